@@ -37,6 +37,8 @@ void TelnetNode::accept(QTcpSocket* socket) {
         socket->abort();
         return;
     }
+    // Each write goes out as it is made, so the pieces a test cuts arrive as cut.
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     clients_.push_back(Client{});
     Client& c = clients_.back();
     c.socket = socket;
@@ -163,6 +165,19 @@ void TelnetNode::sendQueued() {
 
 void TelnetNode::write(Client& c, const QByteArray& bytes) {
     if (!c.socket) return;
+    const qsizetype start = c.written;
+    c.written += bytes.size();
+    if (!cuts_.isEmpty()) {
+        qsizetype from = 0;
+        for (const qsizetype cut : cuts_)
+            if (cut > start + from && cut < start + bytes.size()) {
+                c.out.push_back(bytes.mid(from, cut - start - from));
+                from = cut - start;
+            }
+        c.out.push_back(bytes.mid(from));
+        flushPieces(c);
+        return;
+    }
     if (!splitOnce_.empty()) {
         const int at = splitOnce_.front();
         splitOnce_.pop_front();
@@ -185,7 +200,7 @@ void TelnetNode::write(Client& c, const QByteArray& bytes) {
 
 void TelnetNode::flushPieces(Client& c) {
     if (silent_ || !c.socket || c.out.empty()) return;
-    if (split_ <= 0) {
+    if (split_ <= 0 && cuts_.isEmpty()) {
         while (!c.out.empty()) {
             c.socket->write(c.out.front());
             c.out.pop_front();

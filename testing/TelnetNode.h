@@ -59,6 +59,9 @@ public:
     // Stops listening: a new connection is refused by the system.
     void stop();
 
+    // Cuts what each client gets after these byte offsets, counted from the first byte sent to
+    // it: each write goes out in pieces at the cuts it holds, a split gap apart (empty: no cuts).
+    void setCuts(const QList<qsizetype>& offsets) { cuts_ = offsets; }
     // The next write to a client goes out in two pieces, split after `offset` bytes (a gap of the
     // split timer apart), whatever setSplit says. Each call queues one split for one write, so the
     // prompt and the password prompt can be split apart.
@@ -103,6 +106,7 @@ private:
         QByteArray line; // what came in since the last line end
         QByteArray call;
         std::deque<QByteArray> out; // pieces waiting for the split timer
+        qsizetype written = 0;      // bytes handed to write() for it so far
     };
 
     void accept(QTcpSocket* socket);
@@ -137,6 +141,7 @@ private:
     QElapsedTimer clock_;
     QList<QPair<QByteArray, QList<QByteArray>>> replies_;
     std::deque<int> splitOnce_;
+    QList<qsizetype> cuts_;
     int accepted_ = 0;
     int mostAtOnce_ = 0;
     std::list<Client> clients_;

@@ -12,18 +12,26 @@
 // capped at kMaxLine bytes: a longer one is handed on in pieces of that size, so a node that never
 // sends a line end cannot grow the buffer without bound.
 //
-// Log-in: while armed (startConnection with auto-login on), a name prompt ("login: " or "enter your
-// call") makes the reader send the log-in name, and a password prompt ("password: ") the password,
-// each once per prompt line and followed by CR LF; the password goes at most once per connection
-// and only after its prompt. A prompt is judged when its last byte comes, on the line being
-// assembled as far as it has come then: it is answered unless that much of the line is a spot,
-// WWV/WCY, announcement or talk line. Whether and when the name and the password go thus follow
-// from the node's bytes alone, however they are cut into reads: a prompt split across reads is
-// found, and text after a prompt in the same read or line neither hides it nor takes its answer
-// back.
+// Log-in, while armed (startConnection with auto-login on):
+// - The name (the log-in name, else the own call) answers a name prompt ("login: " or "enter your
+//   call"), once per prompt line, followed by CR LF. The name is public: its prompt is judged when
+//   its last byte comes, on the line as far as it has come then, and is answered unless that much
+//   of the line is a spot, WWV/WCY, announcement or talk line. Whether and when the name goes thus
+//   follows from the node's bytes alone, however they are cut into reads.
+// - The password is a secret: it goes only in the log-in phase of this connection, which starts
+//   when the name was sent on it and ends at the start-up command (endLogin) or at the first spot,
+//   show-DX, WWV/WCY, announcement or talk line; at most once; and only in answer to a password
+//   prompt: "password: " ending the unfinished line the node has paused at (nodePaused: no further
+//   byte came for kPromptPauseMs), a line that is no node message. Text that goes on in the same
+//   line makes it no prompt, however the bytes are cut; a password prompt before the name was sent
+//   is not answered.
 class ClusterReader {
 public:
     static constexpr qsizetype kMaxLine = 8192;
+    // How long the node must stay silent after a password prompt before it counts as waiting for
+    // the answer: long enough for the rest of a line cut by the network to follow, short enough
+    // that the log-in does not drag.
+    static constexpr int kPromptPauseMs = 500;
 
     // Handlers; each may be empty.
     std::function<void(const QByteArray& line)> onLine; // a complete line, ending with CR
@@ -37,9 +45,10 @@ public:
         logInName_ = logInName;
         password_ = password;
     }
-    // A new connection: the log-in is armed when `autoLogin`, and the once-only password is
-    // allowed again. The line being assembled is kept (the terminal shows it as before).
-    void startConnection(bool autoLogin);
+    // A new connection: a new line and a new log-in, armed when `autoLogin`. Returns what was left
+    // of the last connection's unfinished line and not yet handed out (for the terminal to show);
+    // none of it is carried into the new connection.
+    QByteArray startConnection(bool autoLogin);
     // The automatic log-in is still pending (the terminal's AutoConnect).
     bool loginPending() const { return pending_; }
     void setLoginPending(bool pending) { pending_ = pending; }
@@ -49,16 +58,32 @@ public:
     // Takes one chunk as it came from the socket.
     void feed(const QByteArray& chunk);
 
+    // A password prompt ends the line as far as it has come and would be answered if the node now
+    // stays silent: the terminal times the pause.
+    bool awaitsPause() const { return awaitingPause_; }
+    // The node has sent nothing for kPromptPauseMs since the last chunk.
+    void nodePaused();
+    // The start-up command went: the log-in phase of this connection is over.
+    void endLogin();
+
     // The line being assembled (what no line end has ended yet), less what takePartial handed out.
     QByteArray partial() const { return line_.mid(shown_); }
     bool hasPartial() const { return line_.size() > shown_; }
     // Hands the line being assembled out (the partial-line timer shows it); what follows starts a
-    // new line. A prompt is still found across the cut.
+    // new line. A prompt cut by it is still found, but what was handed out answers or blocks none.
     QByteArray takePartial();
 
 private:
     void endLine();
     void checkPrompts();
+    void closeLogin();
+    bool passwordMayGo() const;
+    // Where the text the line's prompts are judged on begins, for a prompt beginning at `at`.
+    qsizetype judgedFrom(qsizetype at) const { return at < shown_ ? at : shown_; }
+    // The same for a password prompt: the node's text after an answered name prompt in the line
+    // is a line of its own.
+    qsizetype passwordJudgedFrom(qsizetype at) const { return qMax(judgedFrom(at), nameEnd_); }
+    void notePasswordPrompt();
 
     QByteArray myCall_, logInName_, password_;
     QByteArray line_;
@@ -66,8 +91,10 @@ private:
     bool lastCR_ = false;
     bool pending_ = false;
     bool connected_ = false;
-    bool passwordSent_ = false;
-    // What the line being assembled has already answered.
-    bool nameAnswered_ = false, passwordAnswered_ = false;
-    qsizetype checkedUpTo_ = 0; // prompts ending up to here have been judged
+    // This connection's log-in: the name went, the phase is over, the password went.
+    bool nameSent_ = false, loginOver_ = false, passwordSent_ = false;
+    bool awaitingPause_ = false;
+    bool nameAnswered_ = false; // the line being assembled has answered a name prompt
+    qsizetype nameEnd_ = 0;     // where the last answered name prompt of the line ends
+    qsizetype checkedUpTo_ = 0; // name prompts ending up to here have been judged
 };

@@ -191,7 +191,15 @@ void WinTerminal::buildForm() {
         backlogBytes_ += line.size();
     };
     reader_.send = [this](const QByteArray& bytes) { Send(bytes); };
+    promptPause_ = new QTimer(this);
+    promptPause_->setSingleShot(true);
+    promptPause_->setInterval(period(ClusterReader::kPromptPauseMs));
+    connect(promptPause_, &QTimer::timeout, this, &WinTerminal::promptPauseEnded);
     reader_.onNamePrompt = [this] {
+        // The start-up command follows every log-in, also one within the last one's collecting
+        // period, which the new one's starts over.
+        TimerCollectorInit->setInterval(period(4000));
+        startUpWaited_ = false;
         TimerCollectorInit->setSingleShot(true);
         TimerCollectorInit->start();
     };
@@ -259,7 +267,11 @@ void WinTerminal::connectTo() {
     const int row = qMax(0, PopCluster->currentIndex());
     if (row < int(DXCluster.size()))
         reader_.setNode(DXCluster[size_t(row)].LogInName.toUtf8(), DXCluster[size_t(row)].Password.toUtf8());
-    reader_.startConnection(AutoConnect);
+    showLeftover(reader_.startConnection(AutoConnect));
+    promptPause_->stop();
+    // The last connection's start-up command, if it has not gone yet, is no part of this one's
+    // log-in (its name prompt starts its own).
+    if (TimerCollectorInit->isActive() && TimerCollectorInit->interval() == period(4000)) TimerCollectorInit->stop();
     endWhy_.reset();
     endedByOperator_ = false;
     qCDebug(lcCluster) << "connecting to" << TCP->property("Address").toString()
@@ -326,6 +338,9 @@ void WinTerminal::connectionEnded() {
     if (endReported_ || closing_) return;
     endReported_ = true;
     policy_.ended(monotonic_.elapsed());
+    // The unfinished line the node left goes before the note, when nothing read waits before it.
+    promptPause_->stop();
+    if (!HeldBack()) AddText(reader_.takePartial());
     AddText(QStringLiteral("\r*** ") + Localisations::Title_Disconnected() + QStringLiteral(": ") + EndReason() +
             u'\r');
     TCP_Error();

@@ -218,6 +218,12 @@ private:
     void keepAliveFinish();
     void setConnectedDisplay();
     void routeLine(const QByteArray& line);
+    // The node has sent nothing for the prompt pause since the reader saw a password prompt.
+    void promptPauseEnded();
+    // Bytes the system holds for the socket that it has not read yet.
+    bool unreadBytes() const;
+    // The end of a line the last connection left unfinished, after the lines still waiting.
+    void showLeftover(const QByteArray& text);
     // Whether the line's routing would build the DX spot window: it then waits at the front of the
     // backlog while windows_ builds it.
     bool reachesSpotWindow(const QByteArray& line) const;
@@ -236,7 +242,10 @@ private:
     struct Waiting {
         QByteArray line;
         qint64 readAt = 0; // when it was read, ms since the epoch of the program's clock
+        bool leftover = false; // an unfinished line of an ended connection: shown, not routed
     };
+    QTimer* promptPause_ = nullptr; // times the node's pause at a password prompt
+    bool startUpWaited_ = false;    // the start-up command waited once for unread bytes
     std::deque<Waiting> backlog_;
     qint64 backlogBytes_ = 0;
     qint64 readAt_ = 0; // the time of the read being taken apart

@@ -17,6 +17,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <utility>
+
 bool WinTerminal::EditCmd_KeyDown(const QString& key) {
     if (key == QStringLiteral("\r") || key == QString(QChar(3))) {
         Send(EditCmd->text().toUtf8() + "\r\n");
@@ -70,9 +72,20 @@ void WinTerminal::BevelEdit_Action() {
 
 void WinTerminal::TimerCollectorInit_Action() {
     if (TimerCollectorInit->interval() == period(4000)) {
+        // The start-up command ends the log-in: while a password prompt waits for its answer it
+        // waits another period, and once while what a stalled window has not read yet may hold one.
+        const bool unread = AutoConnect && (HeldBack() || unreadBytes());
+        if (reader_.awaitsPause() || (unread && !std::exchange(startUpWaited_, true))) {
+            TimerCollectorInit->start();
+            return;
+        }
         // Every line end goes as CR LF, also in a command the settings window set as typed.
         QByteArray cmd = CrLfLineEnds(ClusterInitCmd).toUtf8();
         if (!cmd.isEmpty() && !cmd.endsWith('\n')) cmd += "\r\n";
+        // The log-in is over from here: nothing the node sends now is answered with the password.
+        reader_.endLogin();
+        AutoConnect = false;
+        promptPause_->stop();
         if (!cmd.isEmpty()) Send(cmd);
         CollectorInit_ = true;
         TimerCollectorInit->setInterval(period(20000));

@@ -20,6 +20,8 @@
 #include <QTimer>
 #include <QVarLengthArray>
 
+#include <sys/ioctl.h>
+
 #include <utility>
 
 namespace {
@@ -65,15 +67,27 @@ void WinTerminal::ReadTCP() {
                 reader_.feed(TCP->read(kReadSlice));
             while (TCP->bytesAvailable() > 0 && turn.elapsed() < kReadTurnMs / 2);
             AutoConnect = reader_.loginPending();
+            // A password prompt is answered once the node has paused at it; every read that
+            // leaves one at the line's end starts the pause again, any other ends the wait.
+            if (reader_.awaitsPause())
+                promptPause_->start();
+            else
+                promptPause_->stop();
         }
         dropOldest(Clock::nowUtc().toMSecsSinceEpoch());
         while (!backlog_.empty() && !windows_.busy() && turn.elapsed() < kReadTurnMs) {
-            if (windows_.holdForSpotWindow([&] { return reachesSpotWindow(backlog_.front().line); })) break;
+            if (!backlog_.front().leftover &&
+                windows_.holdForSpotWindow([&] { return reachesSpotWindow(backlog_.front().line); }))
+                break;
             const QByteArray line = std::move(backlog_.front().line);
+            const bool leftover = backlog_.front().leftover;
             backlog_.pop_front();
             backlogBytes_ -= line.size();
             noteSkipped(false);
-            routeLine(line);
+            if (leftover)
+                AddText(line);
+            else
+                routeLine(line);
         }
     } while (!windows_.busy() && (DataToRead || TCP->bytesAvailable() > 0) && turn.elapsed() < kReadTurnMs);
     noteSkipped(backlog_.empty());
@@ -139,6 +153,39 @@ void WinTerminal::TimerOutput_Action() {
     }
     const QByteArray pending = reader_.takePartial();
     if (!pending.isEmpty()) AddText(pending);
+}
+
+void WinTerminal::promptPauseEnded() {
+    // Bytes that came meanwhile, in the system's buffer or held back for a busy log, are the node
+    // going on: their read judges the prompt again.
+    if (HeldBack() || unreadBytes()) {
+        promptPause_->start();
+        return;
+    }
+    reader_.setConnected(TCP->state() == QAbstractSocket::ConnectedState);
+    reader_.setLoginPending(AutoConnect);
+    reader_.nodePaused();
+    AutoConnect = reader_.loginPending();
+}
+
+bool WinTerminal::unreadBytes() const {
+    // What the system has received and the socket has not taken in yet (its notice may still be
+    // on its way when the window was held up).
+    if (TCP->state() != QAbstractSocket::ConnectedState) return false;
+    int n = 0;
+    return ::ioctl(int(TCP->socketDescriptor()), FIONREAD, &n) == 0 && n > 0;
+}
+
+void WinTerminal::showLeftover(const QByteArray& text) {
+    if (text.isEmpty()) return;
+    // Its own line, so the new connection's text does not run on from it.
+    const QByteArray line = text + '\r';
+    if (backlog_.empty()) {
+        AddText(line);
+        return;
+    }
+    backlog_.push_back({line, readAt_, true});
+    backlogBytes_ += line.size();
 }
 
 void WinTerminal::routeLine(const QByteArray& line) {

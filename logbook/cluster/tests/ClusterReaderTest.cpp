@@ -106,18 +106,20 @@ TEST(ClusterReaderLogin, PromptsSplitAtEveryByteAnswerOnce) {
         for (qsizetype at = 0; at <= c.prompt.size(); ++at) {
             Reader t(c.login, c.password);
             t.feedSplit(c.prompt, at);
+            t.r.nodePaused(); // the node waits for the answer
             EXPECT_EQ(t.sent, c.sent) << "split at " << at;
             EXPECT_EQ(t.namePrompts, 1) << "split at " << at;
             EXPECT_FALSE(t.r.loginPending());
             // Later prompts send nothing: the log-in is complete.
             t.r.feed("\r\nlogin: password: ");
+            t.r.nodePaused();
             EXPECT_EQ(t.sent, c.sent);
         }
     }
 }
 
 // What a reader does with a node's bytes, in order: the lines it hands on, the bytes it sends and
-// the name prompts it meets, then the line left assembling.
+// the name prompts it meets, then the line left assembling. The node waits after its last read.
 QList<QByteArray> answers(const QList<QByteArray>& reads, const QByteArray& login,
                           const QByteArray& password) {
     ClusterReader r;
@@ -131,6 +133,7 @@ QList<QByteArray> answers(const QList<QByteArray>& reads, const QByteArray& logi
     r.startConnection(true);
     for (const QByteArray& read : reads)
         r.feed(read);
+    r.nodePaused();
     events << "partial " + r.partial();
     return events;
 }
@@ -194,14 +197,18 @@ TEST(ClusterReaderLogin, AnswersFollowTheBytesNotTheReads) {
 
 TEST(ClusterReaderLogin, PasswordGoesOncePerConnectionOnlyAfterItsPrompt) {
     Reader t("op", "secret");
+    t.r.feed("login: ");
     t.r.feed("password: ");
-    EXPECT_EQ(t.sent, QList<QByteArray>{"secret\r\n"});
+    t.r.nodePaused();
+    EXPECT_EQ(t.sent, (QList<QByteArray>{"op\r\n", "secret\r\n"}));
     t.r.setLoginPending(true);
     t.r.feed("\r\npassword: ");
-    EXPECT_EQ(t.sent.size(), 1) << "a second password prompt on the same connection";
+    t.r.nodePaused();
+    EXPECT_EQ(t.sent.size(), 2) << "a second password prompt on the same connection";
     t.r.startConnection(true);
     t.r.feed("\r\nlogin: \r\npassword: ");
-    EXPECT_EQ(t.sent, (QList<QByteArray>{"secret\r\n", "op\r\n", "secret\r\n"}));
+    t.r.nodePaused();
+    EXPECT_EQ(t.sent, (QList<QByteArray>{"op\r\n", "secret\r\n", "op\r\n", "secret\r\n"}));
 }
 
 TEST(ClusterReaderLogin, NodeThatNeverAsksForThePasswordGetsTheNameAgain) {
@@ -223,6 +230,7 @@ TEST(ClusterReaderLogin, NoPromptInsideSpotWwvAnnouncementOrTalkLines) {
         for (qsizetype at = 0; at <= l.size(); ++at) {
             Reader t("op", "secret");
             t.feedSplit(l, at);
+            t.r.nodePaused();
             EXPECT_TRUE(t.sent.isEmpty()) << l.constData() << " split at " << at;
             EXPECT_TRUE(t.r.loginPending());
         }
@@ -258,7 +266,142 @@ TEST(ClusterReaderLogin, PasswordPromptAfterThePartialLineWasShown) {
             t.r.feed(p);
             if (i++ == shownAfter + 1) t.r.takePartial();
         }
+        t.r.nodePaused();
         EXPECT_EQ(t.sent, (QList<QByteArray>{"op\r\n", "secret\r\n"})) << shownAfter;
     }
 }
+} // namespace
+
+namespace {
+
+// A node's side of a connection as steps: the bytes of a step, after which the node waits (the
+// reader is told of the pause), then what the terminal does next.
+enum Then { kWait = 0, kShown = 1, kStartUp = 2, kReconnect = 4 };
+struct Step {
+    QByteArray bytes;
+    int then = kWait;
+};
+
+// The reader's answers to the steps, each step's bytes cut into reads after the global offsets in
+// `cuts` (no pause between the reads of a step): what it sent, what the partial-line timer showed
+// and what a new connection left over of the old one's line.
+QList<QByteArray> logIn(const QList<Step>& steps, const QByteArray& login, const QList<qsizetype>& cuts) {
+    ClusterReader r;
+    QList<QByteArray> events;
+    r.send = [&](const QByteArray& b) { events << "sent " + b; };
+    r.setMyCall("DL1ABC");
+    r.setNode(login, "secret");
+    r.setConnected(true);
+    r.startConnection(true);
+    qsizetype offset = 0;
+    for (const Step& s : steps) {
+        qsizetype from = 0;
+        for (const qsizetype cut : cuts)
+            if (cut > offset && cut < offset + s.bytes.size()) {
+                r.feed(s.bytes.mid(from, cut - offset - from));
+                from = cut - offset;
+            }
+        r.feed(s.bytes.mid(from));
+        offset += s.bytes.size();
+        r.nodePaused();
+        if (s.then & kShown) {
+            const QByteArray shown = r.takePartial();
+            if (!shown.isEmpty()) events << "shown " + shown;
+        }
+        if (s.then & kStartUp) r.endLogin();
+        if (s.then & kReconnect) {
+            const QByteArray left = r.startConnection(true);
+            if (!left.isEmpty()) events << "left " + left;
+        }
+    }
+    return events;
+}
+
+// The password goes only in the log-in phase of its connection, after the name, at most once, in
+// answer to a prompt the node waits at; the name as before; a new connection starts a new line.
+// Each row whole, a byte a read and cut at every byte.
+TEST(ClusterReaderLogin, ThePasswordAnswersOnlyAPromptTheNodeWaitsAt) {
+    const QByteArray op = "sent op\r\n", secret = "sent secret\r\n";
+    const QByteArray spot = "DX de K1TTT:     14025.0  JA1XYZ       cq                             1231Z";
+    struct Row {
+        const char* name;
+        QList<Step> steps;
+        QList<QByteArray> events;
+        QByteArray login = "op";
+    };
+    const Row rows[] = {
+        {"a sound log-in",
+         {{"\r\nWelcome\r\nlogin: "}, {"password: "}, {"\r\nHello op\r\nop de TEST-1 >", kStartUp}},
+         {op, secret}},
+        {"the prompt in more words", {{"login: "}, {"\r\nPlease enter your password: "}}, {op, secret}},
+        {"both prompts in one send", {{"login: password: "}}, {op, secret}},
+        {"a telnet command after the prompt", {{"login: "}, {"password: \xff\xfb\x01"}}, {op, secret}},
+        {"a go-ahead after the prompt", {{"login: "}, {"Password: \xff\xf9"}}, {op, secret}},
+        {"a hint to set a password",
+         {{"login: "}, {"\r\nHello\r\nTo set a password: type set/password\r\nop de TEST-1 >", kStartUp}},
+         {op}},
+        {"a show-DX reply quoting prompts",
+         {{"login: "},
+          {"\r\nop de TEST-1 >", kStartUp},
+          {"\r\n 14025.0  JA1XYZ      28-Dec-2026 2130Z password: login: here        <K1ABC>\r\n"}},
+         {op}},
+        {"a show-DX reply ending at a prompt",
+         {{"login: "}, {"\r\nop de TEST-1 >", kStartUp}, {"\r\n 14025.0  JA1XYZ  28-Dec-2026 2130Z password: "}},
+         {op}},
+        {"talk from a long call", {{"login: "}, {"\r\nDL1ABC de DL1ABC/P: what is your password: ?\r\n"}}, {op}},
+        {"talk from a long call ending at the prompt",
+         {{"login: "}, {"\r\nDL1ABC de DL1ABC/P: what is your password: "}},
+         {op}},
+        {"a weather line", {{"login: "}, {"\r\nWX de K1XYZ: password: "}}, {op}},
+        {"talk to another call", {{"login: "}, {"\r\nTo K1XYZ de G4ABC: password: "}}, {op}},
+        {"talk to the sysop", {{"login: "}, {"\r\nTo SYSOP de G4ABC: your password: "}}, {op}},
+        {"talk to the log-in name with an SSID",
+         {{"login: "}, {"\r\nDL1ABC-5 de G4ABC: password: "}},
+         {"sent DL1ABC-5\r\n"},
+         "DL1ABC-5"},
+        {"a banner before the name prompt",
+         {{"Forgot your password: mail the sysop\r\nlogin: "}, {"password: "}},
+         {op, secret}},
+        {"the banner paused at", {{"Forgot your password: "}, {"mail the sysop\r\nlogin: "}, {"password: "}}, {op, secret}},
+        {"a password prompt before the name prompt", {{"password: "}, {"\r\nlogin: "}}, {op}},
+        {"a spot ends the log-in", {{"login: "}, {"\r\n" + spot + "\r\npassword: "}}, {op}},
+        {"a WWV line ends the log-in", {{"login: "}, {"\r\nWWV de W0MU <18>:   SFI=150\r\npassword: "}}, {op}},
+        {"an announcement ends the log-in", {{"login: "}, {"\r\nTo ALL de G4ABC: hi\r\npassword: "}}, {op}},
+        {"talk ends the log-in", {{"login: "}, {"\r\nDL1ABC de G4ABC: hi\r\npassword: "}}, {op}},
+        {"a show-DX line ends the log-in",
+         {{"login: "}, {"\r\n 14025.0  JA1XYZ  28-Dec-2026 2130Z cq <K1ABC>\r\npassword: "}},
+         {op}},
+        {"the start-up command ends the log-in", {{"login: ", kStartUp}, {"password: "}}, {op}},
+        {"text after the prompt", {{"login: "}, {"\r\npassword: x"}}, {op}},
+        {"talk glued to the name prompt", {{"login: "}, {"DL1ABC de DL1ABC/P: what is your password: "}}, {op}},
+        {"a spot glued to the name prompt", {{"login: "}, {spot + " password: "}}, {op}},
+        {"the line ends after the prompt", {{"login: "}, {"\r\npassword: \r\n"}}, {op}},
+        {"at most once", {{"login: "}, {"password: "}, {"\r\npassword: "}}, {op, secret}},
+        {"a reconnection after a line left unfinished",
+         {{"login: "}, {"password: "}, {"\r\nop de NODE 28-Dec-2026 2130Z >", kReconnect}, {"login: "}, {"password: "}},
+         {op, secret, "left op de NODE 28-Dec-2026 2130Z >", op, secret}},
+        {"a reconnection after the line was shown",
+         {{"login: "}, {"password: "}, {"\r\nop de NODE >", kShown | kReconnect}, {"login: "}, {"password: "}},
+         {op, secret, "shown op de NODE >", op, secret}},
+        {"a reconnection in the middle of a prompt",
+         {{"log", kReconnect}, {"login: "}, {"password: "}},
+         {"left log", op, secret}},
+        {"a prompt after a shown talk line", {{"DL1ABC de G4ABC: hi", kShown}, {"login: "}, {"password: "}},
+         {"shown DL1ABC de G4ABC: hi", op, secret}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        qsizetype size = 0;
+        for (const Step& s : row.steps)
+            size += s.bytes.size();
+        EXPECT_EQ(logIn(row.steps, row.login, {}), row.events) << "whole";
+        QList<qsizetype> every;
+        for (qsizetype at = 1; at < size; ++at)
+            every << at;
+        EXPECT_EQ(logIn(row.steps, row.login, every), row.events) << "a byte a read";
+        for (qsizetype at = 1; at < size; ++at)
+            ASSERT_EQ(logIn(row.steps, row.login, {at}), row.events) << "cut at " << at;
+    }
+}
+
 } // namespace
