@@ -1,7 +1,7 @@
 // What a DX-cluster node sends, cut into reads in any way: the same lines (each of printable
 // bytes, ending with one CR, no longer than the cap) and the same line being assembled as in one
-// read, and a log-in prompt answered however it was cut. The first byte says where the reads are
-// cut.
+// read, and a log-in prompt answered however it was cut; the password never before the call, and
+// at most once. The first byte says where the reads are cut; the node pauses after the last.
 #include "FuzzSupport.h"
 
 #include "logbook/cluster/ClusterReader.h"
@@ -34,6 +34,7 @@ Run feed(const QByteArray& stream, const QList<qsizetype>& cuts) {
         from = cut;
     }
     reader.feed(stream.mid(from));
+    if (reader.awaitsPause()) reader.nodePaused();
     run.partial = reader.partial();
     return run;
 }
@@ -60,6 +61,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // line cut early may look like a prompt before its rest comes; a prompt found in one read is
     // found in any cut.
     FUZZ_CHECK(once.sent.isEmpty() || !cut.sent.isEmpty(), QStringLiteral("the log-in was not answered when cut"));
+    for (const Run* r : {&once, &cut}) {
+        const qsizetype password = r->sent.indexOf("secret\r\n");
+        FUZZ_CHECK(password < 0 || (r->sent.indexOf("dl1abc\r\n") >= 0 && r->sent.indexOf("dl1abc\r\n") < password),
+                   QStringLiteral("the password went before the call"));
+        FUZZ_CHECK(password < 0 || r->sent.indexOf("secret\r\n", password + 1) < 0,
+                   QStringLiteral("the password went twice"));
+    }
     for (const QByteArray& line : once.lines) {
         FUZZ_CHECK(line.endsWith('\r') && line.size() <= ClusterReader::kMaxLine + 1, QString::fromLatin1(line));
         for (qsizetype i = 0; i + 1 < line.size(); ++i)
