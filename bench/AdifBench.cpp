@@ -4,6 +4,7 @@
 // memory of a write and of a read is measured against the file's size. Two damaged files, generated into the build folder, show that reading stays linear
 // in the file's size: about 100 MB of records without "<eor>" (one record to the end of the file)
 // and a record with one field of 200 MB; their time per MB is printed next to the normal file's.
+#include "bench/AdifBenchData.h"
 #include "common/platform/SaveFile.h"
 #include "logbook/formats/ADIF.h"
 #include "logbook/formats/AdifFile.h"
@@ -43,13 +44,6 @@ QString singleFieldPath;
 
 constexpr qint64 kNoEorBytes = 100'000'000;
 constexpr qint64 kSingleFieldChars = 200'000'000;
-
-std::vector<GeneratedCountry> countries() {
-    std::vector<GeneratedCountry> out;
-    for (const TestCountry& c : kTestCountries)
-        out.push_back({c.key, c.cnt, c.adif});
-    return out;
-}
 
 void writeFile(const QString& path, std::vector<QSO>& qsos = pool) {
     AdifFileWriter writer(path);
@@ -373,16 +367,9 @@ int main(int argc, char** argv) {
     folder = &dir;
 
     // The shipped mode table, a small country list and thresholds as an operator sets them.
-    QFile modes(QStringLiteral(TALVOR_SOURCE_DIR "/data/Modes&Submodes.txt"));
-    if (!modes.open(QIODevice::ReadOnly)) return 1;
-    for (const QByteArray& line : modes.readAll().split('\n'))
-        if (!line.isEmpty()) ADIF::subModes.append(QString::fromUtf8(line));
-    ADIF::power = {1000, 100, 5, 1};
+    if (!loadAdifBenchTables()) return 1;
     TestCountryList list;
-    const auto cs = countries();
-    QsoGenerator gen(42, cs.data(), int(cs.size()), true);
-    for (int i = 0; i < kPool; ++i)
-        pool.push_back(gen.next());
+    pool = generatedBenchQsos(kPool);
     for (int i = 0; i < kPool; ++i)
         plainPool.push_back(plain(pool[std::size_t(i)], i));
 

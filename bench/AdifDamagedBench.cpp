@@ -6,10 +6,9 @@
 // Each row reads the file whole, with the records' texts as the import asks for them and without;
 // x_wellformed is the damaged read's time over the well-formed read's at the same size (limit 3:
 // the read stays linear in the file's bytes).
+#include "bench/AdifBenchData.h"
 #include "logbook/formats/ADIF.h"
 #include "logbook/formats/AdifFile.h"
-#include "logbook/formats/tests/AdifTestCountries.h"
-#include "logbook/formats/tests/QsoGenerator.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -143,18 +142,9 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     folder = &dir;
-    QFile modes(QStringLiteral(TALVOR_SOURCE_DIR "/data/Modes&Submodes.txt"));
-    if (!modes.open(QIODevice::ReadOnly)) return 1;
-    for (const QByteArray& line : modes.readAll().split('\n'))
-        if (!line.isEmpty()) ADIF::subModes.append(QString::fromUtf8(line));
-    ADIF::power = {1000, 100, 5, 1};
+    if (!loadAdifBenchTables()) return 1;
     TestCountryList list;
-    std::vector<GeneratedCountry> countries;
-    for (const TestCountry& c : kTestCountries)
-        countries.push_back({c.key, c.cnt, c.adif});
-    QsoGenerator gen(42, countries.data(), int(countries.size()), true);
-    for (int i = 0; i < kPool; ++i)
-        pool.push_back(gen.next());
+    pool = generatedBenchQsos(kPool);
 
     for (const qint64 values : {kSmallValues, kLargeValues}) {
         const qint64 size = writeDamaged(damagedPath(values), values);
