@@ -102,16 +102,13 @@ void ClusterReader::endLine() {
     nameEnd_ = 0;
     checkedUpTo_ = 0;
     awaitingPause_ = false;
-    // The node's traffic has begun: the log-in is over.
-    const ClusterText::Route r = ClusterText::RouteLine(line, myCall_);
-    if (r.spot || r.wwv || r.ann || !r.talkSender.isEmpty() || r.showDX) closeLogin();
+    // The node's traffic has begun: the log-in is over. Only a log-in under way (the name sent,
+    // traffic before it is no part of it) looks at the line; the terminal routes every line itself.
+    if (nameSent_ && !loginOver_) {
+        const ClusterText::Route r = ClusterText::RouteLine(line, myCall_);
+        if (r.spot || r.wwv || r.ann || !r.talkSender.isEmpty() || r.showDX) endLogin();
+    }
     if (onLine) onLine(line);
-}
-
-void ClusterReader::closeLogin() {
-    // Traffic before the name was sent is no part of this connection's log-in, which has not begun.
-    if (!nameSent_) return;
-    endLogin();
 }
 
 void ClusterReader::endLogin() {

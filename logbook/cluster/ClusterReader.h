@@ -76,7 +76,6 @@ public:
 private:
     void endLine();
     void checkPrompts();
-    void closeLogin();
     bool passwordMayGo() const;
     // Where the text the line's prompts are judged on begins, for a prompt beginning at `at`.
     qsizetype judgedFrom(qsizetype at) const { return at < shown_ ? at : shown_; }
