@@ -32,15 +32,17 @@ with open(sys.argv[1], 'rb') as f:
     print(plistlib.load(f)['Talvor'])
 )";
 
-// A colour scheme's file after its head: the scheme mark and one colour, as this library writes
-// them, and the trailer.
+// A colour scheme's file after its head: the scheme mark, the text `name` under "Name" when it is
+// given, and one colour, as this library writes them (UTF-8), and the trailer; and the tree it
+// loads to.
 struct Scheme {
     QByteArray body; // the entries, then "</dict>" and "</plist>"
     QString tree;
-    explicit Scheme(const QString& path) {
+    explicit Scheme(const QString& path, const QString& name = {}) {
         {
             plist p(path);
             p.root->SetString("Talvor", "2009");
+            if (!name.isEmpty()) p.root->SetString("Name", name);
             p.root->SetColor("BackgroundColor", QColor(0x12, 0x34, 0x56));
             p.Save();
             tree = describe(*p.root);
@@ -156,27 +158,6 @@ with open(sys.argv[1], 'rb') as f:
 sys.stdout.buffer.write((d['Talvor'] + '\n' + d['Name'] + '\n').encode('utf-8'))
 )";
 
-// A scheme file's body with the text `name` under "Name", as this library writes it (UTF-8),
-// and the tree it loads to.
-struct NamedScheme {
-    QByteArray body;
-    QString tree;
-    NamedScheme(const QString& path, const QString& name) {
-        {
-            plist p(path);
-            p.root->SetString("Talvor", "2009");
-            p.root->SetString("Name", name);
-            p.root->SetColor("BackgroundColor", QColor(0x12, 0x34, 0x56));
-            p.Save();
-            tree = describe(*p.root);
-        }
-        const QByteArray whole = readAll(path);
-        EXPECT_TRUE(whole.startsWith(kStandardHead));
-        body = whole.mid(kStandardHead.size());
-        QFile::remove(path);
-    }
-};
-
 // The file as plistutil reads it: converted by it to the binary flavour, then read by plistlib.
 plisttest::PythonRun readThroughPlistutil(const QString& path) {
     const QString converted = path + QStringLiteral(".plistutil");
@@ -221,7 +202,7 @@ TEST(PlistHead, aLatin1FileKeepsEveryLetterAndIsSavedAsUtf8UnderItsOwnHead) {
     const QString path = xdg.path("scheme");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.head.toStdString());
-        const NamedScheme scheme(xdg.path("new scheme"), c.name);
+        const Scheme scheme(xdg.path("new scheme"), c.name);
         // The head's text here is UTF-8, as this source file.
         const QByteArray original = QString::fromUtf8(c.head + scheme.body).toLatin1();
         ASSERT_EQ(QString::fromLatin1(original).toUtf8(), c.head + scheme.body) << "a letter beyond Latin-1";
@@ -269,7 +250,7 @@ TEST(PlistHead, aHeadInAnotherEncodingIsDamagedAndTheSaveWritesTheStandardHead) 
          kDeclaration + "<plist version=\"1.0\xE2\x82\">\n<dict>\n"},
     };
     TempXdg xdg;
-    const NamedScheme scheme(xdg.path("new scheme"), QStringLiteral("K1XYZ"));
+    const Scheme scheme(xdg.path("new scheme"), QStringLiteral("K1XYZ"));
     const QString path = xdg.path("scheme");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -288,7 +269,7 @@ TEST(PlistHead, aHeadInAnotherEncodingIsDamagedAndTheSaveWritesTheStandardHead) 
 // damaged (the copy and the one message), and its sound head is written back.
 TEST(PlistHead, BytesThatAreNoUtf8InTheBodyAreDamage) {
     TempXdg xdg;
-    const NamedScheme scheme(xdg.path("new scheme"), QStringLiteral("J#rg"));
+    const Scheme scheme(xdg.path("new scheme"), QStringLiteral("J#rg"));
     const QString path = xdg.path("scheme");
     QByteArray body = scheme.body;
     const qsizetype at = body.indexOf("J#rg") + 1;

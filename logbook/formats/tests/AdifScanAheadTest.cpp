@@ -3,6 +3,7 @@
 // read, over a file whose letters, tags and damaged records are cut by the reader's chunks and
 // whose records fill many of the batches handed from one thread to the other.
 
+#include "logbook/formats/tests/ReadFunctionScope.h"
 #include "logbook/formats/tests/AdifTestSupport.h"
 
 #include "logbook/formats/AdifFile.h"
@@ -250,15 +251,12 @@ TEST_F(AdifScanAheadTest, PiecesWhoseFirstEorIsNoRecordEndReadAsInOneThread) {
 }
 
 // Counts the bytes that every read of the file readers gives, on every thread, while it lives.
-class CountedReads {
+class CountedReads : ReadFunctionScope {
 public:
-    CountedReads() {
+    CountedReads()
+        : ReadFunctionScope(&read) {
         bytes_ = 0;
-        AdifFileReader::SetReadFunction(&read);
     }
-    ~CountedReads() { AdifFileReader::SetReadFunction(nullptr); }
-    CountedReads(const CountedReads&) = delete;
-    CountedReads& operator=(const CountedReads&) = delete;
     qint64 bytes() const { return bytes_.load(); }
 
 private:

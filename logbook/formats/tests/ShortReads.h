@@ -5,23 +5,20 @@
 // first that gets there, on whichever thread), or every read when `zeros` is -1. A read never
 // crosses `endsAt`, so the file seems to end exactly there.
 
-#include "logbook/formats/AdifFile.h"
+#include "logbook/formats/tests/ReadFunctionScope.h"
 
 #include <QFile>
 
 #include <atomic>
 
-class ShortReads {
+class ShortReads : ReadFunctionScope {
 public:
-    ShortReads(qint64 endsAt, int zeros) {
+    ShortReads(qint64 endsAt, int zeros)
+        : ReadFunctionScope(&read) {
         endsAt_ = endsAt;
         zeros_ = zeros;
         given_ = 0;
-        AdifFileReader::SetReadFunction(&read);
     }
-    ~ShortReads() { AdifFileReader::SetReadFunction(nullptr); }
-    ShortReads(const ShortReads&) = delete;
-    ShortReads& operator=(const ShortReads&) = delete;
 
     // The reads that gave nothing so far.
     int given() const { return given_.load(); }

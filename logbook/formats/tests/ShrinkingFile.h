@@ -6,7 +6,7 @@
 // no read ever gives a byte past `to`, and every read after the cut sees the shorter file (its
 // size as well).
 
-#include "logbook/formats/AdifFile.h"
+#include "logbook/formats/tests/ReadFunctionScope.h"
 
 #include <QFile>
 #include <QString>
@@ -16,17 +16,14 @@
 
 #include <unistd.h>
 
-class ShrinkingFile {
+class ShrinkingFile : ReadFunctionScope {
 public:
-    ShrinkingFile(const QString& path, qint64 to) {
+    ShrinkingFile(const QString& path, qint64 to)
+        : ReadFunctionScope(&read) {
         path_ = QFile::encodeName(path);
         to_ = to;
         cut_ = false;
-        AdifFileReader::SetReadFunction(&read);
     }
-    ~ShrinkingFile() { AdifFileReader::SetReadFunction(nullptr); }
-    ShrinkingFile(const ShrinkingFile&) = delete;
-    ShrinkingFile& operator=(const ShrinkingFile&) = delete;
 
     // Whether the file was cut (a read reached that far).
     bool cut() const { return cut_.load(); }

@@ -94,6 +94,15 @@ protected:
         EXPECT_TRUE(m && QTest::qWaitForWindowExposed(m));
         return m;
     }
+    // The window active with no control focused, then Tab: the list, which has the keyboard then
+    // (nullptr when it has not).
+    FormList* tabIntoList(WinMedia* m) {
+        m->activateWindow();
+        if (!QTest::qWaitForWindowActive(m)) return nullptr;
+        if (QWidget* f = QApplication::focusWidget()) f->clearFocus();
+        QTest::keyClick(m, Qt::Key_Tab);
+        return m->ListTable->hasFocus() ? m->ListTable : nullptr;
+    }
     // Selects one row with a real click on its name cell.
     void clickRow(WinMedia* m, int row) {
         FormList* list = m->ListTable;
@@ -443,13 +452,9 @@ TEST_F(MediaTest, TheCallAndNameCellsAreEditedByKeys) {
     DBModul::SaveMedia("DL1ABC", "Picture", file("card.png", png(200, 100)), QString());
     notes->clear();
     WinMedia* m = open();
-    m->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(m));
-    FormList* list = m->ListTable;
+    FormList* list = tabIntoList(m);
+    ASSERT_NE(list, nullptr) << "Tab did not reach the list";
     ASSERT_EQ(list->rowCount(), 1);
-    if (QWidget* f = QApplication::focusWidget()) f->clearFocus();
-    QTest::keyClick(m, Qt::Key_Tab);
-    ASSERT_TRUE(list->hasFocus());
     QTest::keyClick(list, Qt::Key_Space);
     ASSERT_EQ(list->listIndex(), 0);
     ASSERT_EQ(list->currentIndex().column(), int(WinMedia::ColCall));
@@ -483,13 +488,9 @@ TEST_F(MediaTest, TabMarksTheRowItLandsOnAndReturnShowsTheRowAtTheCursor) {
     makeLog();
     DBModul::SaveMedia("DL1ABC", "PDF", file("card.pdf", "%PDF-1.4\n%%EOF\n"), QString());
     WinMedia* m = open();
-    m->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(m));
-    FormList* list = m->ListTable;
+    FormList* list = tabIntoList(m);
+    ASSERT_NE(list, nullptr) << "Tab did not reach the list";
     ASSERT_EQ(list->rowCount(), 1);
-    if (QWidget* f = QApplication::focusWidget()) f->clearFocus();
-    QTest::keyClick(m, Qt::Key_Tab);
-    ASSERT_TRUE(list->hasFocus());
     EXPECT_EQ(list->listIndex(), 0) << "the row the cursor landed on is marked";
     EXPECT_TRUE(m->PushSave->isEnabled());
     EXPECT_TRUE(m->PushDelete->isEnabled());
