@@ -46,7 +46,9 @@ Picked ReadLine(const QString& line, bool dxGrid) {
     // One decimal and a point in any locale.
     p.qrgText = QString::number(p.kHz, 'f', 1);
     qsizetype at = 0;
-    nextWord(rest, at); // the frequency
+    const QString frequency = nextWord(rest, at);
+    p.qrgFrom = frequency.isEmpty() ? 0 : line.indexOf(frequency, colon + 1);
+    p.qrgTo = p.qrgFrom + frequency.size();
     p.modeWord = MapModeWord(nextWord(rest, at));
     while (at < rest.size() && rest[at] == u' ')
         ++at;

@@ -20,6 +20,7 @@ QString MapModeWord(const QString& modeWord);
 
 struct Picked {
     double kHz = 0;   // the spot frequency of the line
+    qsizetype qrgFrom = 0, qrgTo = 0; // where its word stands in the line: characters qrgFrom .. qrgTo - 1
     QString qrgText;  // that frequency with one decimal and a point
     QString modeWord; // mapped: "Phone" is "SSB", "Digi" is "RTTY"
     QString call;     // without the LoTW-user mark

@@ -60,21 +60,6 @@ void PickSpot(const SpotRow& row) {
     TuneToSpot(LeadingNumber(qrg), mode);
 }
 
-namespace {
-
-// Whether character `at` of a spot line lies in its frequency, the first word after the colon.
-bool inFrequency(const QString& line, qsizetype at) {
-    qsizetype start = line.indexOf(u':') + 1;
-    while (start < line.size() && line[start] == u' ')
-        ++start;
-    qsizetype end = start;
-    while (end < line.size() && line[end] != u' ')
-        ++end;
-    return at >= start && at < end;
-}
-
-} // namespace
-
 bool PickTextLine(const QString& line, const QString& selected, qsizetype from) {
     const MainWindowFace* w = MainWindow::Face();
     if (selected.isEmpty() || (w && w->QSOedit)) return false;
@@ -83,8 +68,8 @@ bool PickTextLine(const QString& line, const QString& selected, qsizetype from) 
     const SpotTextView::Picked spot = SpotTextView::ReadLine(line, false);
     // A double click or a drag may take only "14025" of "14025.7": the spot's own frequency is
     // tuned, the one the form gets; another number of the line (a QSX) is tuned as selected.
-    const double kHz = from >= 0 && inFrequency(line, from) ? spot.kHz
-                                                             : SpotTextView::LeadingNumber(QStringView(selected).trimmed());
+    const bool inFrequency = from >= spot.qrgFrom && from < spot.qrgTo;
+    const double kHz = inFrequency ? spot.kHz : SpotTextView::LeadingNumber(QStringView(selected).trimmed());
     const QString mode = spot.modeWord;
     TuneToSpot(kHz, mode, [line] {
         App* app = App::instance();
