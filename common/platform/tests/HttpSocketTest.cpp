@@ -112,19 +112,23 @@ TEST(HttpSocket, FailuresAndTimeOutsAreErrorsWithTheirCode) {
     ASSERT_TRUE(tls.isListening()) << tls.errorString().toStdString();
     tls.route("GET", "/x", Reply::text(200, "secret page"));
 
+    // Only the silent server's row times out: every other row's own failure comes however long a
+    // busy machine takes to get there (a handshake cut by a short time-out would be a time-out).
+    constexpr int kShort = 300, kLong = 60000;
     const struct {
         QString url;
         int code;
+        int timeoutMs;
     } cases[] = {
-        {server.url("/silent"), HttpSocket::kTimeout},
-        {QStringLiteral("http://127.0.0.1:%1/").arg(unused), QNetworkReply::ConnectionRefusedError},
-        {server.url("/closed"), QNetworkReply::RemoteHostClosedError},
-        {server.url("/garbage"), -1}, // any code: the answer is not HTTP
-        {tls.url("/x").replace("http://", "https://"), QNetworkReply::SslHandshakeFailedError},
+        {server.url("/silent"), HttpSocket::kTimeout, kShort},
+        {QStringLiteral("http://127.0.0.1:%1/").arg(unused), QNetworkReply::ConnectionRefusedError, kLong},
+        {server.url("/closed"), QNetworkReply::RemoteHostClosedError, kLong},
+        {server.url("/garbage"), -1, kLong}, // any code: the answer is not HTTP
+        {tls.url("/x").replace("http://", "https://"), QNetworkReply::SslHandshakeFailedError, kLong},
     };
     for (const auto& c : cases) {
         HttpSocket socket(QStringLiteral("HTTPtest"));
-        socket.TimeoutMs = 300;
+        socket.TimeoutMs = c.timeoutMs;
         Events e(socket);
         socket.get(QUrl(c.url), QStringLiteral("ctx"));
         // The silent server answers after 3 s: a time-out error (and no page) shows the socket gave
