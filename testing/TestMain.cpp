@@ -21,6 +21,10 @@ int main(int argc, char** argv) {
         qputenv("TALVOR_SOURCE_DIR", TALVOR_SOURCE_DIR_DEFAULT);
     if (qEnvironmentVariableIsEmpty("TALVOR_SHARE_DIR"))
         qputenv("TALVOR_SHARE_DIR", TALVOR_SHARE_DIR_DEFAULT);
+    // The keyring is shared by every test program of a run: each keeps its items under a service
+    // of its own, which the programs and tests it starts inherit.
+    if (qEnvironmentVariableIsEmpty("TALVOR_KEYRING_SERVICE"))
+        qputenv("TALVOR_KEYRING_SERVICE", "Talvor test " + QByteArray::number(QCoreApplication::applicationPid()));
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/config"));
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + "/data"));

@@ -116,7 +116,11 @@ int lateAnswers() {
 }
 
 QString service() {
-    return QStringLiteral("Talvor");
+    static const QString name = [] {
+        const QString named = qEnvironmentVariable("TALVOR_KEYRING_SERVICE");
+        return named.isEmpty() ? QStringLiteral("Talvor") : named;
+    }();
+    return name;
 }
 
 QString logItemName(const QString& logFile, const QString& entry) {

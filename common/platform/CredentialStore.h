@@ -37,7 +37,9 @@ struct ReadResult {
     QString error; // the store's message when status is Failed
 };
 
-// The service name every item of the programs is stored under.
+// The service name every item of the programs is stored under: "Talvor", or what the environment
+// variable TALVOR_KEYRING_SERVICE names. The test programs name one of their own for each run
+// (its children inherit it), so that programs sharing one keyring never read each other's items.
 QString service();
 
 // The item key of a log file's secret (see the naming rule above).
