@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -72,6 +73,22 @@ bool WindowDriver::click(const QString& name, int index) {
     if (!w) return false;
     if (!w->isEnabled()) return false;
     QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+    return true;
+}
+
+bool WindowDriver::drop(const QString& name, const QMimeData& data, int index) {
+    QWidget* w = require(name, index);
+    if (!w || !w->acceptDrops()) return false;
+    const QPoint at = w->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, &data, Qt::LeftButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(w, &enter);
+    if (!enter.isAccepted()) return false;
+    QDragMoveEvent move(at, enter.possibleActions(), &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+    // The button is let go: no button is held any more when the drop arrives.
+    QDropEvent dropped(QPointF(at), enter.dropAction(), &data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &dropped);
     return true;
 }
 

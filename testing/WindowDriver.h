@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class QMimeData;
+
 // Drives a window the way the operator does, by its controls' design names: types into a field,
 // clicks a button, picks a pop-up item, reads a control's text. Controls of a control array are
 // addressed by name and index. Waiting is for a condition, while events are processed; never a
@@ -43,6 +45,10 @@ public:
     // the row is then moved as the view's internal move moves it. False for a list that takes no
     // such drag.
     bool dragRow(const QString& name, int from, int to, int index = -1);
+    // Drops `data` on the control as a drag from another program ends there: the drag enters the
+    // control's middle, moves there and is let go. False when the control takes no drops or
+    // refuses the drag as it enters (then nothing is let go).
+    bool drop(const QString& name, const QMimeData& data, int index = -1);
     // Picks the item with this text in a pop-up menu (combo box), as the operator's choice.
     bool select(const QString& name, const QString& item, int index = -1);
     // The text the control shows: a field's, a label's, a button's, a pop-up's current item.

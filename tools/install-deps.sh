@@ -10,6 +10,8 @@ packages=(
   qt6-speech-dev qt6-speech-flite-plugin qt6-tools-dev qt6-svg-dev
   libsqlite3-dev libsqlitecpp-dev libplist-dev libplist-utils qtkeychain-qt6-dev
   libcurl4-openssl-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  # gst-launch-1.0, with which the media drop tests make their short movies and sounds.
+  gstreamer1.0-tools
   libgtest-dev libgmock-dev libbenchmark-dev libhamlib-dev libhamlib-utils
   xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools socat sqlite3 poppler-utils python3 python3-aiosmtpd openssl
   hamradio-files trustedqsl fldigi xplanet-images

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QUrl;
@@ -57,6 +58,16 @@ public:
     virtual SoundStatus status() const = 0;
 };
 
+// What a file opens as in the media player: a movie with a picture, a sound (also a movie whose
+// picture has no width or height), or neither of them.
+enum class FileKind { Neither, Movie, Sound };
+
+// A file being opened to tell its kind. Deleting it ends the look at once, without an answer.
+class Probe {
+public:
+    virtual ~Probe() = default;
+};
+
 class Module {
 public:
     virtual Player* createPlayer(QWidget* parent) = 0;
@@ -64,6 +75,12 @@ public:
     virtual std::unique_ptr<Sound> createEffect(const QUrl& source) = 0;
     // An operator's file of any format the media player reads.
     virtual std::unique_ptr<Sound> createFilePlayer(const QUrl& file) = 0;
+    // Opens `path` in a player of its own, with no sound and no picture shown, and calls `done`
+    // once, from the event loop and never from inside this call, with what the file opened as:
+    // Neither when it cannot be opened or is not loaded within `timeoutMs` (a movie loaded but
+    // without a frame by then counts as one without a picture).
+    virtual std::unique_ptr<Probe> probeFile(const QString& path, int timeoutMs,
+                                             std::function<void(FileKind)> done) = 0;
 
 protected:
     ~Module() = default;

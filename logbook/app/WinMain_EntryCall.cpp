@@ -13,6 +13,7 @@
 #include "logbook/cluster/Talk.h"
 #include "logbook/maps/WinMap.h"
 #include "logbook/media/DBModul_Media.h"
+#include "logbook/media/MediaKind.h"
 #include "logbook/media/WinMedia.h"
 #include "logbook/online/HamQTH.h"
 #include "logbook/online/QRZ.h"
@@ -25,7 +26,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMimeData>
-#include <QMimeDatabase>
 #include <QNetworkReply>
 #include <QTimer>
 #include <QUrl>
@@ -490,22 +490,23 @@ void WinMain_Entry::Rect_DropObject(int index, const QMimeData* data) {
     if (!urls.isEmpty() && urls.front().isLocalFile()) {
         const QString file = urls.front().toLocalFile();
         const QString name = QFileInfo(file).fileName();
-        QString kind;
-        const QMimeType mime = QMimeDatabase().mimeTypeForFile(file);
         if (FileTypes::pPdf.matches(file)) {
-            kind = QStringLiteral("PDF");
+            DBModul::SaveMedia(call, QStringLiteral("PDF"), file, QString());
         } else if (QImageReader(file).canRead()) {
-            kind = QStringLiteral("Picture");
-        } else if (mime.name().startsWith(QLatin1String("video/"))) {
-            kind = QStringLiteral("Movie");
-            WinMedia::PlayMovie(file);
-        } else if (mime.name().startsWith(QLatin1String("audio/"))) {
-            kind = QStringLiteral("Sound");
+            DBModul::SaveMedia(call, QStringLiteral("Picture"), file, QString());
         } else {
-            MsgBox(Localisations::Msg_FileNotAdded() + QLatin1Char(' ') + name);
-            return;
+            // Only opening it tells a movie from a sound or from a file that merely carries such
+            // a name; the window keeps answering meanwhile, and the file is stored for the call
+            // the panel showed at the drop.
+            MediaKind::Probe(file, &w(), [call, file, name](const QString& kind) {
+                if (kind.isEmpty()) {
+                    MsgBox(Localisations::Msg_FileNotAdded() + QLatin1Char(' ') + name);
+                    return;
+                }
+                if (kind == QLatin1String("Movie")) WinMedia::PlayMovie(file);
+                DBModul::SaveMedia(call, kind, file, QString());
+            });
         }
-        DBModul::SaveMedia(call, kind, file, QString());
         return;
     }
     if (data->hasText() && !data->text().isEmpty())

@@ -75,19 +75,26 @@ void DrawLabel(QPainter& p, QPoint corner, const LabelPrinter::Geometry& g, cons
     }
     const int w = int(widest);
     // The size the width allows can still be too tall: a face with a large line height (an Arial
-    // stand-in) or an address of five or six lines would print into the label below.
+    // stand-in) or an address of five or six lines would print into the label below. The block
+    // runs from the first line's ascent down one text height a line to the last line's descent,
+    // and all of it stays inside the margin on every side.
     const int n = std::max(1, int(lines.size()));
+    const int innerHeight = g.labelHeight - 2 * g.rand;
     int size = FittedSize(g, w);
-    int h = 0;
+    int h = 0, ascent = 0;
+    double block = 0;
     for (;; --size) {
         p.setFont(formFont(QStringLiteral("Arial"), size));
-        h = int(QFontMetricsF(p.font(), device).height());
-        if (size <= 1 || g.rand + n * h <= g.labelHeight) break;
+        const QFontMetricsF fm(p.font(), device);
+        h = int(fm.height());
+        ascent = int(std::ceil(fm.ascent()));
+        block = ascent + (n - 1) * h + fm.descent();
+        if (size <= 1 || block <= innerHeight) break;
     }
     QPoint offset = Offset(g, w, h);
-    offset.setY(std::max(0, std::min(offset.y(), g.labelHeight - g.rand - n * h)));
+    offset.setY(std::max(0, std::min(offset.y(), int(std::floor(innerHeight - block)))));
     const double x = corner.x() + offset.x();
-    double y = corner.y() + g.rand + offset.y() + h;
+    double y = corner.y() + g.rand + offset.y() + ascent;
     for (const QString& line : lines) {
         p.drawText(QPointF(x, y), line);
         y += h;

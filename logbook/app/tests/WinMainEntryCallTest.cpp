@@ -9,6 +9,7 @@
 #include "logbook/cluster/Talk.h"
 #include "common/ui/FormList.h"
 #include "logbook/media/DBModul_Media.h"
+#include "logbook/media/MediaPlayerView.h"
 #include "logbook/media/WinMedia.h"
 #include "logbook/online/UCSDB.h"
 #include "logbook/operating/WinCW.h"
@@ -19,6 +20,7 @@
 
 #include <QLineEdit>
 #include <QImage>
+#include <QProcess>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QUrl>
@@ -28,6 +30,16 @@
 namespace {
 
 const QString kStatusEmpty = QStringLiteral("... ... ... ... ... ... ... ... ... ... ... ... ");
+
+// Makes a short media file with GStreamer's own tool: `pipeline` its elements up to the file sink.
+bool gstMake(const QString& path, const QString& pipeline) {
+    QProcess gst;
+    gst.start(QStringLiteral("gst-launch-1.0"),
+              QStringList{"-q"} + pipeline.split(QLatin1Char(' '), Qt::SkipEmptyParts) +
+                  QStringList{"!", "filesink", "location=" + path});
+    return gst.waitForFinished(60000) && gst.exitStatus() == QProcess::NormalExit && gst.exitCode() == 0 &&
+           QFileInfo(path).size() > 0;
+}
 
 } // namespace
 
@@ -226,6 +238,9 @@ TEST_F(WinMainEntryTest, DropsOnTheCallPanelAreStoredByKind) {
     drop({}, "QSL via bureau");
     drop({junk});
     w->Rect_DropObject(0, nullptr);
+    // What a file of no known kind opens as is told from the event loop.
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return notes->messages.size() == 4; }, 20000))
+        << "no message about notes.xyz";
     EXPECT_EQ(notes->messages, (QStringList{"File was added: card.pdf", "File was added: card.png",
                                             "File was added: TextClip", "File was not added: notes.xyz"}));
     // Stored in the log under the call, with the file's bytes.
@@ -238,6 +253,68 @@ TEST_F(WinMainEntryTest, DropsOnTheCallPanelAreStoredByKind) {
     EXPECT_EQ(rows->text(0, 0), "DL1ABC");
     EXPECT_EQ(rows->text(0, 4).size(), 19); // YYYY-MM-DD hh:mm:ss
     EXPECT_TRUE(DBModul::MediaDataAvailable("DL1ABC"));
+}
+
+// Dropped on the call panel, a file is stored as a movie only when it opens as one with a
+// picture, as a sound when it opens as a movie without a picture or as a sound alone, and not at
+// all when it opens as neither, whatever its name says; the drop returns before the file has told.
+TEST_F(WinMainEntryTest, ADroppedFileIsStoredAsWhatItOpensAs) {
+    makeLog();
+    showActive();
+    WindowDriver driver(w.get());
+    ASSERT_TRUE(driver.replace("EditCall", "W1AW"));
+    ASSERT_TRUE(driver.key("EditCall", Qt::Key_Tab));
+    ASSERT_EQ(w->StaticCall->text(), "W1AW");
+    const QString tone = "audiotestsrc num-buffers=5 samplesperbuffer=4410 ! audio/x-raw,rate=44100,channels=1 "
+                         "! audioconvert";
+    ASSERT_TRUE(gstMake(xdg.path("nopicture.mov"), tone + " ! qtmux"));
+    ASSERT_TRUE(gstMake(xdg.path("tone.mp3"), tone + " ! lamemp3enc"));
+    ASSERT_TRUE(gstMake(xdg.path("movie.mov"), "videotestsrc num-buffers=5 ! video/x-raw,width=64,height=48,"
+                                               "framerate=10/1 ! jpegenc ! queue ! qtmux name=mux " +
+                                                   tone + " ! queue ! mux. mux."));
+    for (const char* name : {"garbage.mov", "garbage.mp3"}) {
+        QFile f(xdg.path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("garbage text file\n"); // 18 bytes
+    }
+    const struct {
+        const char* file;
+        const char* kind; // nullptr: not stored
+    } cases[] = {{"garbage.mov", nullptr},
+                 {"garbage.mp3", nullptr},
+                 {"nopicture.mov", "Sound"},
+                 {"tone.mp3", "Sound"},
+                 {"movie.mov", "Movie"}};
+    QStringList stored;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = xdg.path(c.file);
+        const qsizetype before = notes->messages.size();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        ASSERT_TRUE(driver.drop("Rect", data, 1)) << "the call panel refused the drag";
+        EXPECT_EQ(notes->messages.size(), before) << "told inside the drop";
+        ASSERT_TRUE(WindowDriver::waitUntil([&] { return notes->messages.size() > before; }, 20000))
+            << "no message about " << c.file;
+        EXPECT_EQ(notes->messages.mid(before).join(" | ").toStdString(),
+                  (c.kind ? "File was added: " : "File was not added: ") + std::string(c.file));
+        if (c.kind) stored << QStringLiteral("W1AW %1 %2 %3").arg(c.file, c.kind).arg(QFileInfo(path).size());
+        const auto rows = DBModul::Query("select callsign, name, type, length(data) from data order by id");
+        ASSERT_TRUE(rows.has_value());
+        QStringList inLog;
+        for (int r = 0; r < rows->rowCount(); ++r)
+            inLog << QStringList{rows->text(r, 0), rows->text(r, 1), rows->text(r, 2), rows->text(r, 3)}.join(' ');
+        EXPECT_EQ(inLog.join(" | ").toStdString(), stored.join(" | ").toStdString());
+        // Only a movie goes to the media window's player.
+        WinMedia* media = WinMedia::instance();
+        if (QLatin1String(c.kind ? c.kind : "") == QLatin1String("Movie")) {
+            ASSERT_NE(media, nullptr);
+            EXPECT_TRUE(media->MoviePlayer1->isVisible());
+            EXPECT_TRUE(media->MoviePlayer1->hasMovie());
+        } else {
+            EXPECT_EQ(media, nullptr);
+        }
+    }
 }
 
 TEST_F(WinMainEntryTest, AFrequencyTypedIntoTheCallFieldTunesTheActiveTransceiver) {

@@ -1,6 +1,7 @@
 // The multimedia module's factory and its alert sounds. Linked with Qt alone: whatever the module
 // needs of the program comes through the interface.
 #include "common/platform/MultimediaModule.h"
+#include "logbook/media/module/FileProbe.h"
 #include "logbook/media/module/PlayerWidget.h"
 
 #include <QAudioOutput>
@@ -66,6 +67,10 @@ public:
     }
     std::unique_ptr<Multimedia::Sound> createFilePlayer(const QUrl& file) override {
         return std::make_unique<FileSound>(file);
+    }
+    std::unique_ptr<Multimedia::Probe> probeFile(const QString& path, int timeoutMs,
+                                                 std::function<void(Multimedia::FileKind)> done) override {
+        return std::make_unique<FileProbe>(path, timeoutMs, std::move(done));
     }
 };
 

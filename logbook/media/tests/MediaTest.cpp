@@ -9,6 +9,7 @@
 #include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/media/DBModul_Media.h"
+#include "logbook/media/MediaKind.h"
 #include "logbook/media/MediaPlayerView.h"
 #include "logbook/widgets/SmartSplitter.h"
 #include "testing/WindowDriver.h"
@@ -367,6 +368,26 @@ TEST_F(MediaTest, WithoutTheMultimediaModuleThePlayerSaysItCannotPlay) {
     m->close();
     ASSERT_TRUE(WindowDriver::waitUntil([] { return !WinMedia::instance(); }));
     Multimedia::setFolderForTests(QString());
+}
+
+// A file opened to tell its kind answers the one who asked once, and nobody once that one is gone
+// (a window closed while a dropped file was still being opened).
+TEST_F(MediaTest, AFileOpenedForItsKindAnswersItsOwnerOnceAndAGoneOwnerNever) {
+    const QString tone = file("tone.wav", oneSecondWav());
+    int goneAnswers = 0;
+    {
+        QObject gone;
+        MediaKind::Probe(tone, &gone, [&goneAnswers](const QString&) { ++goneAnswers; });
+    }
+    QObject owner;
+    QStringList answers;
+    MediaKind::Probe(tone, &owner, [&answers](const QString& kind) { answers << kind; });
+    EXPECT_TRUE(answers.isEmpty()) << "answered inside the call";
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return !answers.isEmpty(); }, 20000)) << "no answer for tone.wav";
+    // A second answer would come from the event loop, behind the first.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answers, QStringList{"Sound"});
+    EXPECT_EQ(goneAnswers, 0);
 }
 
 // The picture fills the viewer less 8 pixels on the binding side; the splitter bar redraws it.

@@ -185,3 +185,60 @@ TEST(AddressLabels, aTallAddressStaysInsideItsOwnLabel) {
         EXPECT_EQ(seen, 5); // the call, the three address lines, the country
     }
 }
+
+// Printed and drawn again by poppler, every ink pixel of a sheet lies inside the inner box of its
+// own label (the label less its margin on every side), with addresses of four and six lines whose
+// last line reaches below the baseline, on sheets whose labels touch one another; and every label
+// holds ink.
+TEST(AddressLabels, everyLineInkStaysInsideItsLabelsInnerBox) {
+    TestSession s;
+    struct Sheet {
+        const char* name;
+        int width, height, rand, rows, columns;
+    };
+    const Sheet sheets[] = {{"198 x 102, margin 10", 198, 102, 10, 8, 3},
+                            {"150 x 60, margin 4", 150, 60, 4, 13, 3},
+                            {"250 x 120, margin 8", 250, 120, 8, 6, 2}};
+    // The first service's four lines and the second's six, each ending in descenders.
+    const QStringList four = row({"K1JPG", "Peggy", "Quigley", "1 Ivy Way", "Spring", "", "", "", "", "Paraguay jpgyq"});
+    const QStringList six = row({"ZP5JPG", "", "Gregory Pyq", "Apartado 9", "Piso 3", "Barrio Jaguary", "", "1209",
+                                 "Asuncion", "Paraguay jpgyq", "X"});
+    ASSERT_EQ(Lines(four).size(), 4);
+    ASSERT_EQ(Lines(six).size(), 6);
+    for (const Sheet& sheet : sheets) {
+        SCOPED_TRACE(sheet.name);
+        LabelPrinter::Geometry g;
+        g.labelWidth = g.distHori = sheet.width;
+        g.labelHeight = g.distVert = sheet.height;
+        g.rand = sheet.rand;
+        g.rows = sheet.rows;
+        g.columns = sheet.columns;
+        QList<QStringList> rows;
+        for (int i = 0; i < g.rows * g.columns; ++i)
+            rows << ((i / g.columns + i) % 2 ? six : four);
+        const QString pdf = s.xdg.path(QStringLiteral("ink-%1.pdf").arg(sheet.width));
+        ASSERT_TRUE(printPdf(pdf, g, 1, rows));
+        const QImage page = pageImage(pdf);
+        ASSERT_FALSE(page.isNull()) << "pdftoppm drew no page";
+        QList<int> inked(g.rows * g.columns, 0);
+        QStringList outside;
+        int outsideCount = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x) {
+                if (qGray(page.pixel(x, y)) >= 192) continue;
+                const int c = (x - g.left) / g.distHori, r = (y - g.top) / g.distVert;
+                const int x0 = g.left + c * g.distHori, y0 = g.top + r * g.distVert;
+                const bool inside = x >= g.left && y >= g.top && c < g.columns && r < g.rows && x >= x0 + g.rand &&
+                                    x < x0 + g.labelWidth - g.rand && y >= y0 + g.rand &&
+                                    y < y0 + g.labelHeight - g.rand;
+                if (inside) {
+                    ++inked[r * g.columns + c];
+                } else if (++outsideCount <= 5) {
+                    outside << QStringLiteral("(%1, %2) near label row %3 column %4").arg(x).arg(y).arg(r).arg(c);
+                }
+            }
+        EXPECT_EQ(outsideCount, 0) << "ink outside the inner boxes: " << outside.join("; ").toStdString();
+        for (int i = 0; i < inked.size(); ++i)
+            EXPECT_GT(inked[i], 0) << "label " << i + 1 << " holds no ink";
+    }
+}

@@ -1,0 +1,92 @@
+#include "logbook/media/module/FileProbe.h"
+
+#include <QMediaMetaData>
+#include <QMediaPlayer>
+#include <QTimer>
+#include <QUrl>
+#include <QVideoFrame>
+#include <QVideoSink>
+
+namespace {
+
+Multimedia::FileKind byPicture(const QSize& size) {
+    return size.width() > 0 && size.height() > 0 ? Multimedia::FileKind::Movie : Multimedia::FileKind::Sound;
+}
+
+} // namespace
+
+FileProbe::FileProbe(const QString& path, int timeoutMs, std::function<void(Multimedia::FileKind)> done)
+    : done_(std::move(done)) {
+    player_ = new QMediaPlayer(this);
+    sink_ = new QVideoSink(this);
+    player_->setVideoSink(sink_);
+    deadline_ = new QTimer(this);
+    deadline_->setSingleShot(true);
+    // A file still loading at the deadline does not open; a movie loaded but showing no frame
+    // by then has no picture to show.
+    connect(deadline_, &QTimer::timeout, this, [this] {
+        finish(loaded_ ? Multimedia::FileKind::Sound : Multimedia::FileKind::Neither);
+    });
+    connect(player_, &QMediaPlayer::mediaStatusChanged, this, &FileProbe::statusChanged);
+    // An error before the file was loaded means it does not open; after it, while a movie plays
+    // for its first frame, a movie whose picture never shows has none.
+    connect(player_, &QMediaPlayer::errorOccurred, this, [this] {
+        finish(loaded_ ? Multimedia::FileKind::Sound : Multimedia::FileKind::Neither);
+    });
+    connect(sink_, &QVideoSink::videoFrameChanged, this, &FileProbe::frameArrived);
+    deadline_->start(qMax(0, timeoutMs));
+    player_->setSource(QUrl::fromLocalFile(path));
+}
+
+FileProbe::~FileProbe() {
+    // The player goes first, while the sink it feeds is still there.
+    delete player_;
+    player_ = nullptr;
+}
+
+void FileProbe::statusChanged() {
+    if (finished_) return;
+    switch (player_->mediaStatus()) {
+    case QMediaPlayer::InvalidMedia:
+        finish(loaded_ ? Multimedia::FileKind::Sound : Multimedia::FileKind::Neither);
+        return;
+    case QMediaPlayer::EndOfMedia:
+        // Played to the end without a frame: a movie without a picture.
+        finish(Multimedia::FileKind::Sound);
+        return;
+    case QMediaPlayer::LoadedMedia:
+        break;
+    default:
+        return;
+    }
+    if (loaded_) return;
+    loaded_ = true;
+    if (!player_->hasVideo()) {
+        finish(player_->hasAudio() ? Multimedia::FileKind::Sound : Multimedia::FileKind::Neither);
+        return;
+    }
+    const QVariant tagged = player_->metaData().value(QMediaMetaData::Resolution);
+    if (tagged.isValid()) {
+        finish(byPicture(tagged.toSize()));
+        return;
+    }
+    // Not every container tags its picture size: the first frame shows it.
+    player_->play();
+}
+
+void FileProbe::frameArrived(const QVideoFrame& frame) {
+    if (finished_ || !loaded_ || !frame.isValid()) return;
+    finish(byPicture(frame.size()));
+}
+
+void FileProbe::finish(Multimedia::FileKind kind) {
+    if (finished_) return;
+    finished_ = true;
+    deadline_->stop();
+    QTimer::singleShot(0, this, [this, kind] {
+        player_->stop();
+        // The caller may delete the probe in its answer: nothing of it is touched after.
+        const auto done = std::move(done_);
+        if (done) done(kind);
+    });
+}
