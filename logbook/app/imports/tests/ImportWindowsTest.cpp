@@ -296,6 +296,32 @@ TEST_F(ImportWindowsTest, CabrilloWindowStoresTheLines) {
     ASSERT_TRUE(WindowDriver::waitUntil([&] { return !w || !w->isVisible(); }));
 }
 
+// A Cabrillo file written over by another program between the window's count and Import: no
+// line of it is stored, and the window says why.
+TEST_F(ImportWindowsTest, CabrilloWindowStoresNothingOfAFileChangedAfterItsCount) {
+    const QByteArray first = "QSO: 14025 CW 2011-11-26 0001 DL1ABC        599 14     F5ABC         599 14\n"
+                             "QSO: 14025 CW 2011-11-26 0002 DL1ABC        599 14     F5ABD         599 14\n";
+    const QString file = session.xdg.path(QStringLiteral("log.cbr"));
+    importtest::writeOld(file, first);
+    session.notifier.files.push_back(file);
+    QPointer<WinCabrillo> w = WinCabrillo::showModal();
+    WindowDriver d(w);
+    ASSERT_TRUE(
+        WindowDriver::waitUntil([&] { return d.text("StaticCount") == QLatin1String("2 QSOs to import"); }));
+    QByteArray second = first;
+    ASSERT_TRUE(ChangingFile::Make(file, ChangingFile::Change::Overwrite, second.replace("F5AB", "G4XY")));
+    d.click("PushOkay");
+    ASSERT_TRUE(WindowDriver::waitUntil(
+        [&] { return d.text("PushOkay") == QLatin1String("Close") && w->PushOkay->isVisible(); }, 30000));
+    EXPECT_EQ(d.text("StaticCount"), QStringLiteral("0 QSOs imported"));
+    EXPECT_TRUE(w->EditOut->toPlainText().contains(
+        QStringLiteral("The file changed while it was imported: nothing was saved.")))
+        << w->EditOut->toPlainText().toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from logbook")), 0);
+    d.click("PushCancel");
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return !w || !w->isVisible(); }));
+}
+
 TEST_F(ImportWindowsTest, SiblingImportRefusesTheOwnLogThenImportsTheSiblings) {
     const QString sibling = session.xdg.path(QStringLiteral("sibling.db"));
     WriteSiblingLog(sibling, "Pindral2011",
