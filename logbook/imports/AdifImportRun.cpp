@@ -54,9 +54,6 @@ bool AdifImportRun::stopWhenChanged() {
 }
 
 bool AdifImportRun::readSome(const QElapsedTimer& slice) {
-    // Looked at every slice, so a change ends the reading soon; and at the end, after the last
-    // byte was read, so no change before it passes.
-    if (stopWhenChanged()) return false;
     QSO qso;
     QString text;
     while (!timeUp(slice)) {
@@ -65,6 +62,8 @@ bool AdifImportRun::readSome(const QElapsedTimer& slice) {
                 note(QStringLiteral("Reading stopped: ") + reader_->errorString(), RejectedColour());
                 cancel(); // what was read so far is not saved: the file was not read whole
             } else {
+                // Looked at after the last byte was read: no change before it passes. (A file cut
+                // meanwhile ended the reading above, with where it ended.)
                 stopWhenChanged();
             }
             return false;
