@@ -157,7 +157,7 @@ TEST_F(ImportWindowsTest, AdifDialogReadsANamedPipeWhole) {
 // saved and the dialog says why; a file renamed over the name while it is read is imported whole,
 // from the file opened. Either way the reader reads.
 TEST_F(ImportWindowsTest, AdifDialogSavesNothingOfAFileThatChangedAfterItsCount) {
-    constexpr int kRecords = 15000;
+    constexpr int kRecords = 8000; // 1.6 MB: read in more than one chunk
     const QByteArray first = importtest::paddedRecords(kRecords, "DL1ABC");
     const QByteArray second = importtest::paddedRecords(kRecords, "DL9XYZ");
     enum class When { WhileRead, BeforeImport };
@@ -197,7 +197,7 @@ TEST_F(ImportWindowsTest, AdifDialogSavesNothingOfAFileThatChangedAfterItsCount)
             if (c.when == When::BeforeImport) {
                 ASSERT_TRUE(ChangingFile::Make(file, c.change, c.other));
             } else {
-                changing.emplace(file, first.size() / 2, c.change, c.other);
+                changing.emplace(file, first.size() * 3 / 4, c.change, c.other); // past the first chunk
             }
             d.click("PushOkay");
             ASSERT_TRUE(WindowDriver::waitUntil(
