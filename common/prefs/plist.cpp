@@ -124,7 +124,8 @@ QStringList savedFiles(const QString& file) {
     static const QRegularExpression copy(QStringLiteral("^ damaged copy( [0-9]+)?$"));
     const QString head = QLatin1Char('.') + name + QStringLiteral(" damaged copy");
     const QStringList work = QDir(info.absolutePath())
-                                 .entryList({head + QStringLiteral("*.new-*")}, QDir::Files | QDir::Hidden | QDir::System);
+                                 .entryList({head + QStringLiteral("*.new-*")},
+                                            QDir::Files | QDir::Hidden | QDir::System);
     QSet<QString> seen;
     for (const QString& w : work) {
         const QString target = w.mid(1, w.lastIndexOf(QLatin1String(".new-")) - 1);

@@ -12,7 +12,8 @@ CabrilloImportRun::CabrilloImportRun(const QString& file, ImportRules::PaperRule
     , rule_(rule)
     , file_(file) {}
 
-std::optional<qint64> CabrilloImportRun::CountQSOMarks(const QString& file, std::optional<FileIdentity>* identity) {
+std::optional<qint64> CabrilloImportRun::CountQSOMarks(const QString& file,
+                                                      std::optional<FileIdentity>* identity) {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return std::nullopt;
     if (identity) *identity = FileIdentity::OfDescriptor(f.handle());
@@ -34,6 +35,7 @@ bool CabrilloImportRun::begin() {
     opened_ = FileIdentity::OfDescriptor(file_.handle());
     // Cut or replaced since it was counted.
     if (counted_ && changedFile(counted_)) return false;
+    if (opened_) bytes_.reserve(qsizetype(opened_->size) + 1);
     return readLog(Keys::None);
 }
 

@@ -30,7 +30,8 @@ public:
     // The count the window shows when it opens: the QSO lines of the file (leading blanks allowed),
     // each of which the run reads or rejects. Nothing when the file cannot be read.
     // `identity`, when given, receives the identity of the file counted as the count found it.
-    static std::optional<qint64> CountQSOMarks(const QString& file, std::optional<FileIdentity>* identity = nullptr);
+    static std::optional<qint64> CountQSOMarks(const QString& file,
+                                               std::optional<FileIdentity>* identity = nullptr);
     // The window's count, and the identity of the file it counted, which the file the run opens
     // must still have (otherwise the run counts for itself).
     void setCounted(qint64 count, std::optional<FileIdentity> identity) {

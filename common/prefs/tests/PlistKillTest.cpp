@@ -42,7 +42,8 @@ void holdThere(const QString& work) {
 // change, held at one of the save's writes until it is killed.
 TEST(PlistKill, ChildHeldInASave) {
     const QString path = qEnvironmentVariable(kFileVar);
-    if (path.isEmpty()) GTEST_SKIP() << "only run as the child of killedSavesLeaveTheFileAsItWasAndNothingBesideIt";
+    if (path.isEmpty())
+        GTEST_SKIP() << "only run as the child of killedSavesLeaveTheFileAsItWasAndNothingBesideIt";
     ::alarm(120); // never outlives a parent that failed to kill it
     plist p(path);
     holdAt = qEnvironmentVariableIntValue(kAtVar);
@@ -56,7 +57,7 @@ TEST(PlistKill, killedSavesLeaveTheFileAsItWasAndNothingBesideIt) {
     struct Case {
         bool binary; // else XML cut off in its body: damaged
         int at;
-        const char* work; // the work file the kill leaves
+        const char* work;  // the work file the kill leaves
         QStringList files; // beside it after the next load
     };
     // A binary file's save writes the XML work copy, then the binary file; a damaged file's first

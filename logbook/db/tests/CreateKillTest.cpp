@@ -48,7 +48,8 @@ TEST_F(CreateKill, AKilledCreationLeavesNothingForTheNext) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(kFolderVar, folder.path());
         child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=CreateKill.ChildCreatingUntilKilled"});
+        child.start(QCoreApplication::applicationFilePath(),
+                    {"--gtest_filter=CreateKill.ChildCreatingUntilKilled"});
         ASSERT_TRUE(child.waitForStarted(20000));
         QByteArray said;
         while (!(said += child.readAllStandardOutput()).contains("creating"))
@@ -68,8 +69,9 @@ TEST_F(CreateKill, AKilledCreationLeavesNothingForTheNext) {
             SCOPED_TRACE(log.toStdString());
             DBModul::CreateDBFile(folder.filePath(log));
             DBModul::Reset();
-            EXPECT_TRUE(folder.entryList({QLatin1Char('.') + log + QStringLiteral(".rsd.new-*")},
-                                         QDir::Files | QDir::Hidden)
+            EXPECT_TRUE(folder
+                            .entryList({QLatin1Char('.') + log + QStringLiteral(".rsd.new-*")},
+                                       QDir::Files | QDir::Hidden)
                             .isEmpty());
             EXPECT_TRUE(QFileInfo::exists(folder.filePath(log + QStringLiteral(".rsd"))));
         }

@@ -32,7 +32,8 @@ protected:
         return o;
     }
     qint64 logged(const char* call) {
-        return count(QStringLiteral("select count(*) from logbook where callsign = '%1'").arg(QLatin1String(call)));
+        return count(
+            QStringLiteral("select count(*) from logbook where callsign = '%1'").arg(QLatin1String(call)));
     }
 };
 
@@ -52,7 +53,8 @@ TEST_F(AdifImportChangedFileTest, AFileChangedWhileItIsImportedSavesNothing) {
     const Case cases[] = {
         {"written over while read", When::WhileRead, ChangingFile::Change::Overwrite, second},
         {"written over after the count", When::BeforeOpen, ChangingFile::Change::Overwrite, second},
-        {"cut after the count", When::BeforeOpen, ChangingFile::Change::Overwrite, first.left(first.size() / 2)},
+        {"cut after the count", When::BeforeOpen, ChangingFile::Change::Overwrite,
+         first.left(first.size() / 2)},
         {"replaced after the count", When::BeforeOpen, ChangingFile::Change::RenameOver, second},
     };
     for (const Threading threading : {Threading::ScanAhead, Threading::OneThread})
@@ -75,8 +77,9 @@ TEST_F(AdifImportChangedFileTest, AFileChangedWhileItIsImportedSavesNothing) {
                 runToEnd(run);
                 ASSERT_TRUE(changing.changed());
             }
-            EXPECT_EQ(texts(run, Entry::Kind::Notice),
-                      QStringList{QStringLiteral("The file changed while it was imported: nothing was saved.")});
+            EXPECT_EQ(
+                texts(run, Entry::Kind::Notice),
+                QStringList{QStringLiteral("The file changed while it was imported: nothing was saved.")});
             EXPECT_EQ(run.counts().imported, 0);
             if (c.when == When::BeforeOpen) {
                 EXPECT_EQ(run.counts().read, 0);
@@ -102,7 +105,8 @@ TEST_F(AdifImportChangedFileTest, AFileRenamedOverTheNameAfterTheOpenIsImportedW
             runToEnd(run);
             ASSERT_TRUE(changing.changed());
         }
-        EXPECT_TRUE(texts(run, Entry::Kind::Notice).isEmpty()) << texts(run, Entry::Kind::Notice).join('\n').toStdString();
+        EXPECT_TRUE(texts(run, Entry::Kind::Notice).isEmpty())
+            << texts(run, Entry::Kind::Notice).join('\n').toStdString();
         EXPECT_EQ(run.entries().back().text,
                   QStringLiteral("Read %1, imported %1, duplicates 0, rejected 0").arg(kRecords));
         EXPECT_EQ(logged("DL1ABC"), kRecords);

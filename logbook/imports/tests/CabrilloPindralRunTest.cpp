@@ -126,7 +126,8 @@ TEST_F(CabrilloRunTest, AFileChangedBeforeItIsReadWholeStoresNothing) {
     };
     const Case cases[] = {
         {"written over after the count", When::AfterCount, ChangingFile::Change::Overwrite, second, false},
-        {"cut after the count", When::AfterCount, ChangingFile::Change::Overwrite, first.left(first.size() / 2), false},
+        {"cut after the count", When::AfterCount, ChangingFile::Change::Overwrite, first.left(first.size() / 2),
+         false},
         {"replaced after the count", When::AfterCount, ChangingFile::Change::RenameOver, second, false},
         {"written over after the open", When::AfterOpen, ChangingFile::Change::Overwrite, second, false},
         {"renamed over after the open", When::AfterOpen, ChangingFile::Change::RenameOver, second, true},
@@ -153,10 +154,10 @@ TEST_F(CabrilloRunTest, AFileChangedBeforeItIsReadWholeStoresNothing) {
         }
         if (run.phase() != Imports::ImportRun::Phase::Done) loop.exec();
         ASSERT_EQ(run.phase(), Imports::ImportRun::Phase::Done);
-        EXPECT_EQ(texts(run, Entry::Kind::Notice),
-                  c.stored ? QStringList()
-                           : QStringList{QStringLiteral("The file changed while it was imported: nothing was saved.")});
-        EXPECT_EQ(count(QStringLiteral("select count(*) from logbook where callsign = 'F5ABC'")), c.stored ? 200 : 0);
+        const QString changed = QStringLiteral("The file changed while it was imported: nothing was saved.");
+        EXPECT_EQ(texts(run, Entry::Kind::Notice), c.stored ? QStringList() : QStringList{changed});
+        EXPECT_EQ(count(QStringLiteral("select count(*) from logbook where callsign = 'F5ABC'")),
+                  c.stored ? 200 : 0);
         EXPECT_EQ(count(QStringLiteral("select count(*) from logbook where callsign <> 'F5ABC'")), 0);
         EXPECT_EQ(run.CountText(), QStringLiteral("%1 QSOs imported").arg(c.stored ? 200 : 0));
     }

@@ -170,7 +170,8 @@ TEST_F(ImportWindowsTest, AdifDialogSavesNothingOfAFileThatChangedAfterItsCount)
     };
     const Case cases[] = {
         {"written over while read", When::WhileRead, ChangingFile::Change::Overwrite, second, false},
-        {"cut before Import", When::BeforeImport, ChangingFile::Change::Overwrite, first.left(first.size() / 2), false},
+        {"cut before Import", When::BeforeImport, ChangingFile::Change::Overwrite, first.left(first.size() / 2),
+         false},
         {"replaced before Import", When::BeforeImport, ChangingFile::Change::RenameOver, second, false},
         {"renamed over while read", When::WhileRead, ChangingFile::Change::RenameOver, second, true},
     };
