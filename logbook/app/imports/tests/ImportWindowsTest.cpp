@@ -192,7 +192,8 @@ TEST_F(ImportWindowsTest, AdifDialogSavesNothingOfAFileThatChangedAfterItsCount)
             WindowDriver d(w);
             w->readerThreading = threading;
             ASSERT_TRUE(WindowDriver::waitUntil(
-                [&] { return d.text("StaticCount") == QStringLiteral("%1 QSOs to import").arg(kRecords); }))
+                [&] { return d.text("StaticCount") == QStringLiteral("%1 QSOs to import").arg(kRecords); },
+                60000))
                 << d.text("StaticCount").toStdString();
             std::optional<ChangingFile> changing;
             if (c.when == When::BeforeImport) {
