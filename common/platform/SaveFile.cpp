@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <csignal>
@@ -29,6 +30,8 @@ bool commitWhole(QSaveFile& file) {
 namespace {
 
 const char* const kCompanions[] = {"-journal", "-wal", "-shm"};
+
+std::atomic<WrittenHook> writtenHook{nullptr};
 
 QString workPrefix(const QFileInfo& target) {
     return QLatin1Char('.') + target.fileName() + QStringLiteral(".new-");
@@ -74,11 +77,16 @@ int writeWhole(const QString& path, const QByteArray& bytes) {
     if (fd < 0) return 1;
     const bool whole = writeAll(fd, bytes) && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
+    if (const WrittenHook hook = writtenHook.load(); hook && whole && closed) hook(work);
     if (!whole || !closed || ::rename(workName.constData(), QFile::encodeName(target).constData()) != 0) {
         ::unlink(workName.constData());
         return 2;
     }
     return 0;
+}
+
+void setWrittenHook(WrittenHook hook) {
+    writtenHook.store(hook);
 }
 
 int removeStaleWorkFiles(const QString& target) {

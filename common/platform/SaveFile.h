@@ -23,6 +23,11 @@ QString workFileName(const QString& target);
 // 0: written; 1: the work file could not be created; 2: it could not be written whole.
 int writeWhole(const QString& path, const QByteArray& bytes);
 
+// Called by writeWhole with the work file's path once it holds every byte, before it replaces the
+// target; none unless a test sets one (to hold a save at that moment). nullptr removes it.
+using WrittenHook = void (*)(const QString& work);
+void setWrittenHook(WrittenHook hook);
+
 // Removes the work files of `target` (and their "-journal", "-wal", "-shm" companions) that a
 // process of this user left when it ended mid-save: those whose process is gone, and those of the
 // older naming without a process id ("<name>.new-" and twelve hex digits). Returns how many.

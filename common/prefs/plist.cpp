@@ -8,9 +8,11 @@
 #include "common/platform/Resets.h"
 #include "common/platform/SaveFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -112,13 +114,37 @@ QSet<QString>& cleanedFiles() {
 }
 const Resets::Registration kReset(QStringLiteral("plist.StaleWorkFiles"), [] { cleanedFiles().clear(); });
 
+// The files a save of `file` writes, each through a work file of its own beside it: the file, the
+// work copy of the binary flavour ("<file> temp") and the copies kept of a damaged file ("<file>
+// damaged copy", " 2", ...). The last two are looked for among the work files present.
+QStringList savedFiles(const QString& file) {
+    const QFileInfo info(file);
+    const QString name = info.fileName();
+    QStringList out{file, file + QStringLiteral(" temp")};
+    static const QRegularExpression copy(QStringLiteral("^ damaged copy( [0-9]+)?$"));
+    const QString head = QLatin1Char('.') + name + QStringLiteral(" damaged copy");
+    const QStringList work = QDir(info.absolutePath())
+                                 .entryList({head + QStringLiteral("*.new-*")},
+                                            QDir::Files | QDir::Hidden | QDir::System);
+    QSet<QString> seen;
+    for (const QString& w : work) {
+        const QString target = w.mid(1, w.lastIndexOf(QLatin1String(".new-")) - 1);
+        if (copy.match(target.mid(name.size())).hasMatch() && !seen.contains(target)) {
+            seen.insert(target);
+            out << info.absolutePath() + QLatin1Char('/') + target;
+        }
+    }
+    return out;
+}
+
 void removeStaleWorkFilesOnce(const QString& file) {
     QSet<QString>& done = cleanedFiles();
     const QString path = QFileInfo(file).absoluteFilePath();
     if (done.contains(path)) return;
     done.insert(path);
-    if (const int n = SaveFile::removeStaleWorkFiles(path))
-        qCInfo(lcPrefs).noquote() << "removed" << n << "work file(s) of an interrupted save of" << path;
+    for (const QString& saved : savedFiles(path))
+        if (const int n = SaveFile::removeStaleWorkFiles(saved))
+            qCInfo(lcPrefs).noquote() << "removed" << n << "work file(s) of an interrupted save of" << saved;
 }
 
 } // namespace

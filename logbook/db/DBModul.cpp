@@ -6,6 +6,7 @@
 #include "common/platform/Notifier.h"
 #include "common/platform/Paths.h"
 #include "common/platform/Resets.h"
+#include "common/platform/SaveFile.h"
 #include "logbook/texts/Localisations.h"
 
 #ifdef TALVOR_HAVE_PREFS
@@ -352,6 +353,8 @@ std::optional<QString> CreateDB() {
 
 std::optional<QString> CreateDBFile(const QString& chosenPath) {
     const QString path = QFileInfo(chosenPath + QStringLiteral(".rsd")).absoluteFilePath();
+    // A creation of this log that was killed left its half-built file (and journal) beside it.
+    SaveFile::removeStaleWorkFiles(path);
 
     // An existing file is never touched: it may be another log.
     if (QFileInfo::exists(path)) {

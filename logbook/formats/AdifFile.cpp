@@ -54,6 +54,7 @@ bool AdifFileReader::open() {
         return false;
     }
     state_->size = file_.isSequential() ? -1 : file_.size();
+    identity_ = file_.isSequential() ? std::nullopt : FileIdentity::OfDescriptor(file_.handle());
     state_->scan = std::make_unique<ADIF::detail::FileScan>(file_, state_->size);
     opened_ = true;
     return true;
@@ -130,6 +131,12 @@ qint64 AdifFileReader::position() const {
     return state_->position;
 }
 
+bool AdifFileReader::changed() const {
+    if (!identity_) return false;
+    const std::optional<FileIdentity> now = FileIdentity::OfDescriptor(file_.handle());
+    return !now || !identity_->unchangedIn(*now);
+}
+
 std::optional<AdifFileReader::Count> AdifFileReader::CountRecords(const QString& path, QString* error) {
     AdifFileReader reader(path, Threading::OneThread);
     auto fail = [&]() -> std::optional<Count> {
@@ -138,6 +145,7 @@ std::optional<AdifFileReader::Count> AdifFileReader::CountRecords(const QString&
     };
     if (!reader.open()) return fail();
     Count count;
+    count.identity = reader.identity_;
     if (!reader.state_->scan->countRecords(&count.records, &count.trailingFields)) {
         reader.error_ =
             QStringLiteral("%1 (after record %2)").arg(reader.state_->scan->error()).arg(count.records);

@@ -2,6 +2,7 @@
 
 #include "common/records/QSO.h"
 #include "logbook/formats/ADIF.h"
+#include "logbook/formats/FileIdentity.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -36,6 +37,10 @@
 // so before the size the file had when open() opened it is tried again; a file that stays short
 // (one cut while it is read as well), or a read that fails, ends the reading with the reason and
 // the record it came after (the record it cut is not given), on every thread alike.
+//
+// The reader notes the opened file's identity (FileIdentity) at open(); changed() tells whether the
+// file has changed since, in place or cut. A name given to another file meanwhile is no change: the
+// reader reads the file it opened, on every thread.
 class AdifFileReader {
 public:
     enum class Threading { ScanAhead, OneThread };
@@ -59,6 +64,10 @@ public:
     ADIF::RecordZones recordZones() const { return recordZones_; }
     // Bytes of the file read so far (for progress).
     qint64 position() const;
+    // The identity of the file open() opened, as it was then; nothing for a pipe or a device.
+    const std::optional<FileIdentity>& identity() const { return identity_; }
+    // Whether the opened file is no longer in the state open() found it in.
+    bool changed() const;
 
     // The records of a file as next() would give them, by the same scan without converting any:
     // those closed by "<eor>" and whether fields follow the last one. Nothing when the file cannot
@@ -66,6 +75,7 @@ public:
     struct Count {
         qint64 records = 0;
         bool trailingFields = false;
+        std::optional<FileIdentity> identity; // of the file counted, as it was when the count began
     };
     static std::optional<Count> CountRecords(const QString& path, QString* error = nullptr);
 
@@ -85,6 +95,7 @@ private:
     std::unique_ptr<State> state_;
     Threading threading_;
     bool opened_ = false;
+    std::optional<FileIdentity> identity_;
     QString error_;
     bool endedWithEor_ = false;
     ADIF::RecordZones recordZones_;

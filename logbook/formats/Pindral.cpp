@@ -13,6 +13,9 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <vector>
 
 namespace Pindral {
@@ -159,12 +162,25 @@ std::optional<QSO> GetNextQSO(const Row& row, QString* error) {
 }
 
 LogFile::LogFile() = default;
-LogFile::~LogFile() = default;
+LogFile::~LogFile() {
+    Close();
+}
 
 void LogFile::Close() {
     rows_.reset();
     db_.reset();
     maxQSO_ = 0;
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    identity_.reset();
+    replaced_ = false;
+}
+
+bool LogFile::Changed() const {
+    if (replaced_) return true;
+    if (!identity_) return false;
+    const std::optional<FileIdentity> now = FileIdentity::OfDescriptor(fd_);
+    return !now || !identity_->unchangedIn(*now);
 }
 
 QString LogFile::Message(Check check) {
@@ -191,6 +207,11 @@ LogFile::Check LogFile::Open(const QString& path) {
         // not running) the file alone holds the log and is opened immutable; with one, the
         // sibling's own journal files are there already and hold its newest QSOs.
         const bool sharedJournal = QFileInfo::exists(path + QStringLiteral("-wal"));
+        if (!sharedJournal) {
+            // Held from before SQLite opens the file, so that its state is known from the start.
+            fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+            identity_ = FileIdentity::OfDescriptor(fd_);
+        }
         const std::string target =
             sharedJournal ? QFile::encodeName(path).toStdString()
                           : (QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded() + "?immutable=1")
@@ -199,6 +220,11 @@ LogFile::Check LogFile::Open(const QString& path) {
             target, SQLite::OPEN_READONLY | (sharedJournal ? 0 : SQLite::OPEN_URI));
     } catch (const std::exception&) {
         return Check::NoDatabaseFile;
+    }
+    if (identity_) {
+        // SQLite opened the name after this: another file under it by then is not the one looked at.
+        const std::optional<FileIdentity> named = FileIdentity::OfPath(path);
+        replaced_ = !named || named->device != identity_->device || named->inode != identity_->inode;
     }
     try {
         const std::optional<QString> marker = DBModul::SiblingLogMarker(*db);

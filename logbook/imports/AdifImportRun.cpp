@@ -23,15 +23,34 @@ std::optional<qint64> AdifImportRun::CountRecords(const QString& file, QString* 
 
 bool AdifImportRun::begin() {
     // A pipe is not read twice: counting it would leave nothing to import (the bar is busy).
-    if (maximum_ < 0) maximum_ = SpooledFile::Needed(file_) ? 0 : CountRecords(file_).value_or(0);
-    reader_ = std::make_unique<AdifFileReader>(file_);
+    if (maximum_ < 0) {
+        maximum_ = 0;
+        if (!SpooledFile::Needed(file_))
+            if (const auto count = AdifFileReader::CountRecords(file_)) {
+                maximum_ = count->records + (count->trailingFields ? 1 : 0);
+                counted_ = count->identity;
+            }
+    }
+    reader_ = std::make_unique<AdifFileReader>(file_, options_.threading);
     if (!reader_->open()) {
         note(QStringLiteral("The file cannot be read: ") + reader_->errorString(), RejectedColour());
+        return false;
+    }
+    // Cut or replaced since it was counted: the count was of another file.
+    if (counted_ && (!reader_->identity() || !counted_->unchangedIn(*reader_->identity()))) {
+        note(FileChangedMessage(), RejectedColour());
         return false;
     }
     // Room for every record at once: growing moves every QSO kept so far.
     accepted_.reserve(std::size_t(std::clamp<qint64>(maximum_, 0, 1 << 24)));
     return readLog(options_.noDupes ? Keys::Minute : Keys::None);
+}
+
+bool AdifImportRun::stopWhenChanged() {
+    if (!reader_->changed()) return false;
+    note(FileChangedMessage(), RejectedColour());
+    cancel(); // nothing of it is saved
+    return true;
 }
 
 bool AdifImportRun::readSome(const QElapsedTimer& slice) {
@@ -42,6 +61,10 @@ bool AdifImportRun::readSome(const QElapsedTimer& slice) {
             if (!reader_->errorString().isEmpty()) {
                 note(QStringLiteral("Reading stopped: ") + reader_->errorString(), RejectedColour());
                 cancel(); // what was read so far is not saved: the file was not read whole
+            } else {
+                // Looked at after the last byte was read: no change before it passes. (A file cut
+                // meanwhile ended the reading above, with where it ended.)
+                stopWhenChanged();
             }
             return false;
         }

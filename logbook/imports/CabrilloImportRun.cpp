@@ -12,9 +12,11 @@ CabrilloImportRun::CabrilloImportRun(const QString& file, ImportRules::PaperRule
     , rule_(rule)
     , file_(file) {}
 
-std::optional<qint64> CabrilloImportRun::CountQSOMarks(const QString& file) {
+std::optional<qint64> CabrilloImportRun::CountQSOMarks(const QString& file,
+                                                      std::optional<FileIdentity>* identity) {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return std::nullopt;
+    if (identity) *identity = FileIdentity::OfDescriptor(f.handle());
     QTextStream in(&f);
     qint64 count = 0;
     QString line;
@@ -24,17 +26,55 @@ std::optional<qint64> CabrilloImportRun::CountQSOMarks(const QString& file) {
 }
 
 bool CabrilloImportRun::begin() {
-    if (auto count = CountQSOMarks(path_)) maximum_ = *count;
-    if (!file_.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!haveCount_)
+        if (auto count = CountQSOMarks(path_, &counted_)) maximum_ = *count;
+    if (!file_.open(QIODevice::ReadOnly)) {
         note(QStringLiteral("The file cannot be read: ") + file_.errorString(), RejectedColour());
         return false;
     }
-    if (!readLog(Keys::None)) return false;
-    in_ = std::make_unique<QTextStream>(&file_);
+    opened_ = FileIdentity::OfDescriptor(file_.handle());
+    // Cut or replaced since it was counted.
+    if (counted_ && changedFile(counted_)) return false;
+    if (opened_) bytes_.reserve(qsizetype(opened_->size) + 1);
+    return readLog(Keys::None);
+}
+
+bool CabrilloImportRun::changedFile(const std::optional<FileIdentity>& noted) {
+    const std::optional<FileIdentity> now = FileIdentity::OfDescriptor(file_.handle());
+    if (noted && now && noted->unchangedIn(*now)) return false;
+    if (!noted && !now) return false; // not a regular file: nothing to compare
+    note(FileChangedMessage(), RejectedColour());
+    return true;
+}
+
+bool CabrilloImportRun::load(const QElapsedTimer& slice) {
+    constexpr qint64 kPiece = 1 << 20;
+    while (!timeUp(slice)) {
+        const qsizetype old = bytes_.size();
+        bytes_.resize(old + kPiece);
+        const qint64 got = file_.read(bytes_.data() + old, kPiece);
+        bytes_.resize(old + qMax<qint64>(got, 0));
+        if (got < 0) {
+            note(QStringLiteral("The file cannot be read: ") + file_.errorString(), RejectedColour());
+            return false;
+        }
+        if (got > 0) continue;
+        // The end: the file as it was opened, or nothing of it is stored.
+        if (changedFile(opened_)) return false;
+        file_.close();
+        buffer_.setBuffer(&bytes_);
+        buffer_.open(QIODevice::ReadOnly | QIODevice::Text);
+        in_ = std::make_unique<QTextStream>(&buffer_);
+        return true;
+    }
     return true;
 }
 
 bool CabrilloImportRun::readSome(const QElapsedTimer& slice) {
+    if (!in_) {
+        if (cancelled() || !load(slice)) return false;
+        if (!in_) return true; // more to read
+    }
     QString line;
     while (!timeUp(slice)) {
         if (cancelled()) return false;

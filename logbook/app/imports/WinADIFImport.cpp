@@ -128,6 +128,7 @@ void WinADIFImport::count() {
             cannotRead(error);
         } else {
             maxQSO = records->records + (records->trailingFields ? 1 : 0);
+            counted_ = records->identity;
             if (maxQSO < 1 && QFileInfo(read_).size() == 0)
                 StaticCount->setText(QStringLiteral("No QSO found"));
             else
@@ -157,8 +158,9 @@ void WinADIFImport::PushOkay_Action() {
     Imports::AdifImportRun::Options o;
     o.noDupes = CheckNoDupes->isChecked();
     o.defaults = defaults();
+    o.threading = readerThreading;
     auto* r = new Imports::AdifImportRun(read_, o);
-    r->setRecordCount(maxQSO);
+    r->setRecordCount(maxQSO, counted_);
     // The run reads the copy to its end, which may come after the window is gone.
     if (spool_) spool_->setParent(r);
     startRun(r, maxQSO);

@@ -70,11 +70,12 @@ void WinCabrillo::chooseFile() {
     if (!FileTypes::byName(QStringLiteral("Cabrillo"))) FileTypes::Initialize();
     file = Notifier::current().openFileName(QString(), QString(), FileTypes::pCabrillo.dialogFilter());
     if (file.isEmpty()) return;
-    const auto count = Imports::CabrilloImportRun::CountQSOMarks(file);
+    const auto count = Imports::CabrilloImportRun::CountQSOMarks(file, &counted_);
     if (!count || *count == 0) {
         StaticCount->setText(QStringLiteral("No QSO found"));
         return;
     }
+    count_ = *count;
     StaticCount->setText(QString::number(*count) + QStringLiteral(" QSOs to import"));
     ProgressBar1->setRange(0, int(*count));
     ProgressBar1->setValue(0);
@@ -91,6 +92,7 @@ void WinCabrillo::PushOkay_Action() {
     StaticCancel->show();
     ProgressBar1->show();
     auto* run = new Imports::CabrilloImportRun(file, ImportRules::PaperRule(qMax(0, PopQSL->currentIndex())));
+    run->setCounted(count_, counted_);
     run->setDeleteWhenDone(true);
     run_ = run;
     connect(run, &Imports::ImportRun::progress, this, [this](qint64 value, qint64 maximum) {

@@ -13,7 +13,8 @@ class QTextEdit;
 
 // The Cabrillo import window: picks its file as it opens and counts the QSO marks, takes the
 // paper-QSL rule and stores the QSO lines one by one (Imports::CabrilloImportRun). Cancel during a
-// run ends the reading; what was stored stays.
+// run ends the reading; what was stored stays. The run is told the identity of the file counted:
+// a file that changes before it has been read whole stores nothing.
 class WinCabrillo : public QDialog {
     Q_OBJECT
 public:
@@ -42,4 +43,6 @@ protected:
 private:
     void chooseFile();
     QPointer<Imports::CabrilloImportRun> run_;
+    qint64 count_ = 0;
+    std::optional<FileIdentity> counted_; // the identity of the file counted
 };

@@ -1,5 +1,6 @@
 // The Cabrillo import (stored line by line) and the import of the sibling program's log (stored
 // in one step) against a real log file.
+#include "logbook/formats/tests/ChangingFile.h"
 #include "logbook/formats/tests/SiblingLogFixture.h"
 #include "logbook/imports/CabrilloImportRun.h"
 #include "logbook/imports/PindralImportRun.h"
@@ -102,6 +103,66 @@ TEST_F(CabrilloRunTest, ACancelEndsTheReadingAndFinishesWhatWasStored) {
     EXPECT_EQ(count(QStringLiteral("select count(*) from logbook")), 0);
 }
 
+// A Cabrillo file that another program changes before the run has read it whole: written over
+// with another log of the same size or cut after the window's count, replaced under its name
+// then, or written over after the run opened it. No line of it is stored, and the run says why.
+// Renamed over the name after the open, the opened file is read and stored whole.
+TEST_F(CabrilloRunTest, AFileChangedBeforeItIsReadWholeStoresNothing) {
+    QByteArray first = "START-OF-LOG: 3.0\n";
+    for (int k = 0; k < 200; ++k)
+        first += QStringLiteral("QSO: 14025 CW 2011-11-26 %1%2 DL1ABC        599 14     F5ABC         599 14\n")
+                     .arg(k / 60, 2, 10, QLatin1Char('0'))
+                     .arg(k % 60, 2, 10, QLatin1Char('0'))
+                     .toLatin1();
+    QByteArray second = first;
+    second.replace("F5ABC", "G4XYZ");
+    enum class When { AfterCount, AfterOpen };
+    struct Case {
+        const char* name;
+        When when;
+        ChangingFile::Change change;
+        QByteArray other;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"written over after the count", When::AfterCount, ChangingFile::Change::Overwrite, second, false},
+        {"cut after the count", When::AfterCount, ChangingFile::Change::Overwrite, first.left(first.size() / 2),
+         false},
+        {"replaced after the count", When::AfterCount, ChangingFile::Change::RenameOver, second, false},
+        {"written over after the open", When::AfterOpen, ChangingFile::Change::Overwrite, second, false},
+        {"renamed over after the open", When::AfterOpen, ChangingFile::Change::RenameOver, second, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("delete from logbook");
+        const QString file = session.xdg.path(QStringLiteral("log.cbr"));
+        importtest::writeOld(file, first);
+        std::optional<FileIdentity> counted;
+        ASSERT_EQ(Imports::CabrilloImportRun::CountQSOMarks(file, &counted), 200);
+        ASSERT_TRUE(counted);
+        Imports::CabrilloImportRun run(file, ImportRules::PaperRule::Always);
+        run.setCounted(200, counted);
+        if (c.when == When::AfterCount) {
+            ASSERT_TRUE(ChangingFile::Make(file, c.change, c.other));
+        }
+        QEventLoop loop;
+        QObject::connect(&run, &Imports::ImportRun::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        ASSERT_TRUE(run.start()); // opens the file; its lines are read from the next turn of the loop on
+        if (c.when == When::AfterOpen) {
+            ASSERT_TRUE(ChangingFile::Make(file, c.change, c.other));
+        }
+        if (run.phase() != Imports::ImportRun::Phase::Done) loop.exec();
+        ASSERT_EQ(run.phase(), Imports::ImportRun::Phase::Done);
+        const QString changed = QStringLiteral("The file changed while it was imported: nothing was saved.");
+        EXPECT_EQ(texts(run, Entry::Kind::Notice), c.stored ? QStringList() : QStringList{changed});
+        EXPECT_EQ(count(QStringLiteral("select count(*) from logbook where callsign = 'F5ABC'")),
+                  c.stored ? 200 : 0);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from logbook where callsign <> 'F5ABC'")), 0);
+        EXPECT_EQ(run.CountText(), QStringLiteral("%1 QSOs imported").arg(c.stored ? 200 : 0));
+    }
+}
+
 // A sibling log of five rows, one of them without a date.
 QString siblingLog(const QString& path) {
     return WriteSiblingLog(path, "Pindral2011",
@@ -177,6 +238,58 @@ TEST_F(PindralRunTest, AFailedDuplicateQueryStopsTheRunWithNothingSaved) {
     EXPECT_TRUE(texts(run, Entry::Kind::Notice)
                     .contains(QStringLiteral("The log cannot be read: nothing was imported.")));
     EXPECT_EQ(count(QStringLiteral("select count(*) from logbook")), 0);
+}
+
+// A sibling log that another program changes after the window's check counted it (written over
+// in place with another log), or written over once the run has begun to read it: nothing is
+// saved, and the run says why. One renamed over the name after the check opened it is read whole
+// from the file opened.
+TEST_F(PindralRunTest, ASiblingLogChangedAfterItsCheckSavesNothing) {
+    const QString other = WriteSiblingLog(session.xdg.path(QStringLiteral("other.db")), "Pindral2011",
+                                          "('K1ABC','2012-01-01 10:00:00','20m','CW','','','599','599')");
+    QFile o(other);
+    ASSERT_TRUE(o.open(QIODevice::ReadOnly));
+    const QByteArray otherBytes = o.readAll();
+    enum class When { AfterCheck, WhileRead };
+    struct Case {
+        const char* name;
+        When when;
+        ChangingFile::Change change;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"written over after the check", When::AfterCheck, ChangingFile::Change::Overwrite, false},
+        {"written over while read", When::WhileRead, ChangingFile::Change::Overwrite, false},
+        {"renamed over while read", When::WhileRead, ChangingFile::Change::RenameOver, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("delete from logbook");
+        const QString path = siblingLog(session.xdg.path(QStringLiteral("sibling%1.db").arg(++n)));
+        Pindral::LogFile sibling;
+        ASSERT_EQ(sibling.Open(path), Pindral::LogFile::Check::Ok);
+        EXPECT_FALSE(sibling.Changed());
+        Imports::PindralImportRun run(sibling, {});
+        if (c.when == When::AfterCheck) {
+            ASSERT_TRUE(ChangingFile::Make(path, c.change, otherBytes));
+        }
+        QEventLoop loop;
+        QObject::connect(&run, &Imports::ImportRun::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        ASSERT_TRUE(run.start()); // the select begins; the rows are read from the next turn of the loop on
+        if (c.when == When::WhileRead) {
+            ASSERT_TRUE(ChangingFile::Make(path, c.change, otherBytes));
+        }
+        if (run.phase() != Imports::ImportRun::Phase::Done) loop.exec();
+        ASSERT_EQ(run.phase(), Imports::ImportRun::Phase::Done);
+        EXPECT_EQ(texts(run, Entry::Kind::Notice).contains(
+                      QStringLiteral("The file changed while it was imported: nothing was saved.")),
+                  !c.saved)
+            << texts(run, Entry::Kind::Notice).join('\n').toStdString();
+        EXPECT_EQ(count(QStringLiteral("select count(*) from logbook")), c.saved ? 4 : 0);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from logbook where callsign = 'K1ABC'")), 0);
+    }
 }
 
 } // namespace

@@ -18,6 +18,10 @@
 
 #include <map>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+
 namespace importtest {
 
 // `count` records of one call, one second apart from midnight on (none a duplicate of another),
@@ -32,6 +36,27 @@ inline QByteArray secondsApart(int count) {
                    .arg(i % 60, 2, 10, QLatin1Char('0'))
                    .toLatin1();
     return out;
+}
+
+// `count` records of `call` (six letters), each with a comment that makes it about 200 bytes.
+inline QByteArray paddedRecords(int count, const char* call) {
+    QByteArray text = secondsApart(count);
+    text.replace("<eor>", "<COMMENT:120>" + QByteArray(120, 'x') + " <eor>");
+    return text.replace("DL1ABC", call);
+}
+
+// Writes `bytes` to `path` and dates the file back a day, as a file written before the import
+// is: a change made now differs from it however coarse the file system's clock.
+inline void writeOld(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+    f.close();
+    struct timespec times[2];
+    ::clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= 86400;
+    times[1] = times[0];
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
 }
 
 class ImportTest : public ::testing::Test {

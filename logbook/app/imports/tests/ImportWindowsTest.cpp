@@ -7,6 +7,7 @@
 #include "logbook/app/imports/WinCabrillo.h"
 #include "logbook/app/imports/WinPindralImport.h"
 #include "logbook/app/imports/WinRecount.h"
+#include "logbook/formats/tests/ChangingFile.h"
 #include "logbook/formats/tests/SiblingLogFixture.h"
 #include "logbook/imports/tests/ImportTestSupport.h"
 #include "testing/FifoFeeder.h"
@@ -22,6 +23,8 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTreeWidget>
+
+#include <optional>
 
 using importtest::ImportTest;
 
@@ -149,6 +152,74 @@ TEST_F(ImportWindowsTest, AdifDialogReadsANamedPipeWhole) {
     EXPECT_EQ(QDir::temp().entryList(copies, QDir::Files), before);
 }
 
+// A file changed by another program after the dialog counted it: written over in place while
+// the import reads it, cut or replaced under its name before Import is pressed. Nothing of it is
+// saved and the dialog says why; a file renamed over the name while it is read is imported whole,
+// from the file opened. Either way the reader reads.
+TEST_F(ImportWindowsTest, AdifDialogSavesNothingOfAFileThatChangedAfterItsCount) {
+    constexpr int kRecords = 8000; // 1.6 MB: read in more than one chunk
+    const QByteArray first = importtest::paddedRecords(kRecords, "DL1ABC");
+    const QByteArray second = importtest::paddedRecords(kRecords, "DL9XYZ");
+    enum class When { WhileRead, BeforeImport };
+    struct Case {
+        const char* name;
+        When when;
+        ChangingFile::Change change;
+        QByteArray other;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"written over while read", When::WhileRead, ChangingFile::Change::Overwrite, second, false},
+        {"cut before Import", When::BeforeImport, ChangingFile::Change::Overwrite, first.left(first.size() / 2),
+         false},
+        {"replaced before Import", When::BeforeImport, ChangingFile::Change::RenameOver, second, false},
+        {"renamed over while read", When::WhileRead, ChangingFile::Change::RenameOver, second, true},
+    };
+    {
+        plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+        prefs.root->SetBoolean(QStringLiteral("AdifImportNoDupes"), false);
+        prefs.Save();
+    }
+    for (const auto threading : {AdifFileReader::Threading::ScanAhead, AdifFileReader::Threading::OneThread})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) +
+                         (threading == AdifFileReader::Threading::ScanAhead ? ", threads" : ", one thread"));
+            exec("delete from logbook");
+            const QString file = session.xdg.path(QStringLiteral("in.adi"));
+            importtest::writeOld(file, first);
+            session.notifier.files.push_back(file);
+            QPointer<WinADIFImport> w = WinADIFImport::showModal();
+            WindowDriver d(w);
+            w->readerThreading = threading;
+            ASSERT_TRUE(WindowDriver::waitUntil(
+                [&] { return d.text("StaticCount") == QStringLiteral("%1 QSOs to import").arg(kRecords); },
+                60000))
+                << d.text("StaticCount").toStdString();
+            std::optional<ChangingFile> changing;
+            if (c.when == When::BeforeImport) {
+                ASSERT_TRUE(ChangingFile::Make(file, c.change, c.other));
+            } else {
+                changing.emplace(file, first.size() * 3 / 4, c.change, c.other); // past the first chunk
+            }
+            d.click("PushOkay");
+            ASSERT_TRUE(WindowDriver::waitUntil(
+                [&] { return d.text("PushOkay") == QLatin1String("Close") && w->PushOkay->isVisible(); }, 240000));
+            if (changing) {
+                EXPECT_TRUE(changing->changed());
+            }
+            changing.reset();
+            const QString text = w->EditError->toPlainText();
+            const QString message = QStringLiteral("The file changed while it was imported: nothing was saved.");
+            EXPECT_EQ(text.contains(message), !c.saved) << text.toStdString();
+            EXPECT_EQ(d.text("StaticCount"), QStringLiteral("%1 QSOs imported").arg(c.saved ? kRecords : 0));
+            EXPECT_EQ(count(QStringLiteral("select count(*) from logbook where callsign = 'DL1ABC'")),
+                      c.saved ? kRecords : 0);
+            EXPECT_EQ(count(QStringLiteral("select count(*) from logbook where callsign <> 'DL1ABC'")), 0);
+            d.click("PushOkay"); // Close
+            ASSERT_TRUE(WindowDriver::waitUntil([&] { return !w; }));
+        }
+}
+
 // While a pipe is copied the window says that it reads and how much it has (not "0 QSOs to
 // import"), and offers no import; once the pipe ends, the count.
 TEST_F(ImportWindowsTest, AdifDialogSaysHowMuchOfAPipeItHasRead) {
@@ -223,6 +294,32 @@ TEST_F(ImportWindowsTest, CabrilloWindowStoresTheLines) {
     EXPECT_TRUE(w->EditOut->toPlainText().contains(QStringLiteral("ZZ9ZZ")));
     EXPECT_EQ(rows(QStringLiteral("select callsign, qsl from logbook order by id")),
               (QStringList{"F5ABC|W", "ZZ9ZZ|W"}));
+    d.click("PushCancel");
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return !w || !w->isVisible(); }));
+}
+
+// A Cabrillo file written over by another program between the window's count and Import: no
+// line of it is stored, and the window says why.
+TEST_F(ImportWindowsTest, CabrilloWindowStoresNothingOfAFileChangedAfterItsCount) {
+    const QByteArray first = "QSO: 14025 CW 2011-11-26 0001 DL1ABC        599 14     F5ABC         599 14\n"
+                             "QSO: 14025 CW 2011-11-26 0002 DL1ABC        599 14     F5ABD         599 14\n";
+    const QString file = session.xdg.path(QStringLiteral("log.cbr"));
+    importtest::writeOld(file, first);
+    session.notifier.files.push_back(file);
+    QPointer<WinCabrillo> w = WinCabrillo::showModal();
+    WindowDriver d(w);
+    ASSERT_TRUE(
+        WindowDriver::waitUntil([&] { return d.text("StaticCount") == QLatin1String("2 QSOs to import"); }));
+    QByteArray second = first;
+    ASSERT_TRUE(ChangingFile::Make(file, ChangingFile::Change::Overwrite, second.replace("F5AB", "G4XY")));
+    d.click("PushOkay");
+    ASSERT_TRUE(WindowDriver::waitUntil(
+        [&] { return d.text("PushOkay") == QLatin1String("Close") && w->PushOkay->isVisible(); }, 30000));
+    EXPECT_EQ(d.text("StaticCount"), QStringLiteral("0 QSOs imported"));
+    EXPECT_TRUE(w->EditOut->toPlainText().contains(
+        QStringLiteral("The file changed while it was imported: nothing was saved.")))
+        << w->EditOut->toPlainText().toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from logbook")), 0);
     d.click("PushCancel");
     ASSERT_TRUE(WindowDriver::waitUntil([&] { return !w || !w->isVisible(); }));
 }

@@ -1,0 +1,117 @@
+// A file that another program changes while the ADIF import reads it (written over in place,
+// cut, or replaced under its name): the run saves nothing of it and says why, whichever way the
+// reader reads. A file renamed over the name after the open is no change: the opened file is read
+// whole.
+#include "logbook/imports/AdifImportRun.h"
+#include "logbook/imports/tests/ImportTestSupport.h"
+
+#include "logbook/formats/tests/ChangingFile.h"
+
+using Imports::AdifImportRun;
+using Imports::Entry;
+using importtest::ImportTest;
+
+namespace {
+
+using Threading = AdifFileReader::Threading;
+
+const char* modeName(Threading t) {
+    return t == Threading::ScanAhead ? "threads" : "one thread";
+}
+
+class AdifImportChangedFileTest : public ImportTest {
+protected:
+    static constexpr int kRecords = 15000; // about 3 MB: the reader's chunks and pieces, several
+    const QByteArray first = importtest::paddedRecords(kRecords, "DL1ABC");
+    const QByteArray second = importtest::paddedRecords(kRecords, "DL9XYZ");
+
+    AdifImportRun::Options options(Threading threading) {
+        AdifImportRun::Options o;
+        o.noDupes = false;
+        o.threading = threading;
+        return o;
+    }
+    qint64 logged(const char* call) {
+        return count(
+            QStringLiteral("select count(*) from logbook where callsign = '%1'").arg(QLatin1String(call)));
+    }
+};
+
+// Changed while it is read (written over in place with a file of the same size) or between the
+// count and the open (written over, cut, replaced under its name): nothing saved, the reason
+// given once.
+TEST_F(AdifImportChangedFileTest, AFileChangedWhileItIsImportedSavesNothing) {
+    ASSERT_EQ(first.size(), second.size());
+    ASSERT_GT(first.size(), 5 << 19);
+    enum class When { WhileRead, BeforeOpen };
+    struct Case {
+        const char* name;
+        When when;
+        ChangingFile::Change change;
+        QByteArray other;
+    };
+    const Case cases[] = {
+        {"written over while read", When::WhileRead, ChangingFile::Change::Overwrite, second},
+        {"written over after the count", When::BeforeOpen, ChangingFile::Change::Overwrite, second},
+        {"cut after the count", When::BeforeOpen, ChangingFile::Change::Overwrite,
+         first.left(first.size() / 2)},
+        {"replaced after the count", When::BeforeOpen, ChangingFile::Change::RenameOver, second},
+    };
+    for (const Threading threading : {Threading::ScanAhead, Threading::OneThread})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + modeName(threading));
+            exec("delete from logbook");
+            const QString file = session.xdg.path(QStringLiteral("in.adi"));
+            importtest::writeOld(file, first);
+            const auto counted = AdifFileReader::CountRecords(file);
+            ASSERT_TRUE(counted && counted->identity);
+            ASSERT_EQ(counted->records, kRecords);
+            AdifImportRun run(file, options(threading));
+            run.setRecordCount(counted->records, counted->identity);
+            if (c.when == When::BeforeOpen) {
+                ASSERT_TRUE(ChangingFile::Make(file, c.change, c.other));
+                runToEnd(run);
+            } else {
+                // Past the reader's first chunk: records of both files are read.
+                const ChangingFile changing(file, first.size() / 2, c.change, c.other);
+                runToEnd(run);
+                ASSERT_TRUE(changing.changed());
+            }
+            EXPECT_EQ(
+                texts(run, Entry::Kind::Notice),
+                QStringList{QStringLiteral("The file changed while it was imported: nothing was saved.")});
+            EXPECT_EQ(run.counts().imported, 0);
+            if (c.when == When::BeforeOpen) {
+                EXPECT_EQ(run.counts().read, 0);
+            }
+            EXPECT_EQ(count(QStringLiteral("select count(*) from logbook")), 0);
+        }
+}
+
+// Renamed over the name while it is read: the file opened is read whole, as it was, and saved;
+// none of the other file's records.
+TEST_F(AdifImportChangedFileTest, AFileRenamedOverTheNameAfterTheOpenIsImportedWhole) {
+    for (const Threading threading : {Threading::ScanAhead, Threading::OneThread}) {
+        SCOPED_TRACE(modeName(threading));
+        exec("delete from logbook");
+        const QString file = session.xdg.path(QStringLiteral("in.adi"));
+        importtest::writeOld(file, first);
+        const auto counted = AdifFileReader::CountRecords(file);
+        ASSERT_TRUE(counted);
+        AdifImportRun run(file, options(threading));
+        run.setRecordCount(counted->records, counted->identity);
+        {
+            const ChangingFile changing(file, first.size() / 2, ChangingFile::Change::RenameOver, second);
+            runToEnd(run);
+            ASSERT_TRUE(changing.changed());
+        }
+        EXPECT_TRUE(texts(run, Entry::Kind::Notice).isEmpty())
+            << texts(run, Entry::Kind::Notice).join('\n').toStdString();
+        EXPECT_EQ(run.entries().back().text,
+                  QStringLiteral("Read %1, imported %1, duplicates 0, rejected 0").arg(kRecords));
+        EXPECT_EQ(logged("DL1ABC"), kRecords);
+        EXPECT_EQ(logged("DL9XYZ"), 0);
+    }
+}
+
+} // namespace
