@@ -11,7 +11,7 @@ packages=(
   libsqlite3-dev libsqlitecpp-dev libplist-dev libplist-utils qtkeychain-qt6-dev
   libcurl4-openssl-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libgtest-dev libgmock-dev libbenchmark-dev libhamlib-dev libhamlib-utils
-  xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools socat sqlite3 poppler-utils python3 python3-aiosmtpd openssl
+  xvfb xauth openbox dbus dbus-x11 gnome-keyring libsecret-tools socat sqlite3 poppler-utils python3 python3-aiosmtpd openssl
   hamradio-files trustedqsl fldigi xplanet-images
   # The faces a desktop Debian draws Arial, Helvetica, Times and Courier with (the label fonts), and
   # fontconfig's fc-match, which the font tests ask what those names resolve to.
