@@ -17,10 +17,12 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include "common/ui/OutputArea.h"
 #include <QTextEdit>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -172,6 +174,34 @@ TEST_F(Windowed, HelpWindowSizeAndPlace) {
     }
     h.Fill("JA1XYZ", {"one"}, WinHelp::Over::TextView, QPoint(10, 20));
     EXPECT_EQ(h.y(), 40) << "never above 40";
+}
+
+// Show-DX reply lines of 81 characters wrap each spotter onto a line of its own: the window is as
+// high as the wrapped lines, so every listed line shows, the last spotter's too.
+TEST_F(Windowed, HelpWindowHoldsItsWrappedLines) {
+    for (const int count : {1, 5, 8}) {
+        SCOPED_TRACE(count);
+        QStringList lines;
+        for (int i = 0; i < count; ++i) {
+            const QString line = QStringLiteral("14021.0  JA1YAA      28-Dec-2026 21%1Z  CW 599 tnx fer call")
+                                     .arg(i, 2, 10, QLatin1Char('0'))
+                                     .leftJustified(73) +
+                                 QStringLiteral("<SP%1ABC>").arg(i);
+            ASSERT_EQ(line.size(), 81);
+            lines << line;
+        }
+        WinHelp::ShowOrClose("JA1YAA", lines, WinHelp::Over::SpotLists, QPoint(300, 900));
+        WinHelp* h = WinHelp::IfOpen();
+        ASSERT_NE(h, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(h));
+        const QLabel* text = h->StaticText1;
+        ASSERT_EQ(text->width(), h->width() - 10);
+        const QRect needed = text->fontMetrics().boundingRect(
+            QRect(0, 0, text->width(), 100000), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, lines.join(u'\n'));
+        EXPECT_GE(text->height(), needed.height()) << "the wrapped lines fit";
+        EXPECT_GT(needed.height(), count * text->fontMetrics().lineSpacing()) << "each line wraps";
+        EXPECT_EQ(text->y() + text->height(), h->height() - 5);
+    }
 }
 
 TEST_F(Windowed, MacroEditorDefaultsSaveAndCancel) {
