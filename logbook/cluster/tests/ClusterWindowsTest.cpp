@@ -25,6 +25,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <functional>
+
 namespace {
 
 using Windowed = ClusterWindowTest;
@@ -86,6 +88,53 @@ TEST_F(Windowed, OpeningReadsTheSettingsAndClosingWritesPerIndex) {
     // The lowest free number is taken again.
     WinTerminal* again = WinTerminal::OpenNew();
     EXPECT_EQ(again->myindex, 3);
+}
+
+// A terminal comes up in its place and at its size: its stored bounds, or the place a first
+// opening gets, are its own when it is shown, not given to it after it was shown somewhere else.
+TEST_F(Windowed, TerminalIsPlacedBeforeItIsShown) {
+    {
+        plist p(prefsPath());
+        plistWindow stored{QStringLiteral("Terminal"), 310, 220, 720, 260};
+        p.root->SetWindow(QStringLiteral("WinTerminal_3"), stored);
+        stored.left = 260;
+        stored.top = 180;
+        p.root->SetWindow(QStringLiteral("WinTerminal_4"), stored);
+        p.Save();
+    }
+    struct ShowWatch : QObject {
+        QList<QRect> shown;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Show && qobject_cast<WinTerminal*>(o))
+                shown << QRect(static_cast<QWidget*>(o)->pos(), static_cast<QWidget*>(o)->size());
+            return false;
+        }
+    } watch;
+    qApp->installEventFilter(&watch);
+    struct Case {
+        const char* how;
+        std::function<WinTerminal*()> open;
+        QRect bounds; // empty: the place of a first opening
+    };
+    plist startUp(prefsPath());
+    const Case cases[] = {
+        {"the default terminal's first opening", [] { return WinTerminal::OpenDefault(); }, {}},
+        {"a stored terminal by the menu", [] { return WinTerminal::OpenNumbered(3); }, {310, 220, 720, 260}},
+        {"a stored terminal at the start", [&] { return WinTerminal::OpenNumbered(4, startUp.root.get()); },
+         {260, 180, 720, 260}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        watch.shown.clear();
+        WinTerminal* t = c.open();
+        ASSERT_NE(t, nullptr);
+        QTest::qWait(0);
+        const QRect now(t->pos(), t->size());
+        if (!c.bounds.isEmpty()) EXPECT_EQ(now, c.bounds);
+        ASSERT_EQ(watch.shown.size(), 1);
+        EXPECT_EQ(watch.shown[0], now) << "its bounds when it was shown";
+    }
+    qApp->removeEventFilter(&watch);
 }
 
 TEST_F(Windowed, EditButtonShowsFromWiderThan665) {
