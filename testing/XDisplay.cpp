@@ -49,18 +49,21 @@ bool RunTestThere(int timeoutMs) {
         ADD_FAILURE() << "XDisplay::RunTestThere outside a test";
         return true;
     }
-    const QString test = QString::fromLatin1(info->test_suite_name()) + u'.' + QString::fromLatin1(info->name());
+    const QString test =
+        QString::fromLatin1(info->test_suite_name()) + u'.' + QString::fromLatin1(info->name());
 
     // The server writes its display number on the descriptor it is given once it takes clients.
     QProcess server;
     server.setProcessChannelMode(QProcess::SeparateChannels);
-    server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                          QStringLiteral("0"), QStringLiteral("1280x1024x24"),
-                                          QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    server.start(QStringLiteral("Xvfb"),
+                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                  QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                  QStringLiteral("tcp")});
     QByteArray serverOut;
     if (!server.waitForStarted(10000) || !waitForOutput(server, "\n", serverOut, 20000)) {
         ADD_FAILURE() << "Xvfb did not report its display within 20 s (is the xvfb package installed?): "
-                      << server.errorString().toStdString() << ' ' << server.readAllStandardError().toStdString();
+                      << server.errorString().toStdString() << ' '
+                      << server.readAllStandardError().toStdString();
         end(server);
         return true;
     }
@@ -71,13 +74,14 @@ bool RunTestThere(int timeoutMs) {
     env.insert(QStringLiteral("DISPLAY"), display);
     QProcess manager;
     manager.setProcessEnvironment(env);
-    manager.start(QStringLiteral("openbox"),
-                  {QStringLiteral("--sm-disable"), QStringLiteral("--startup"), QStringLiteral("echo talvor-wm-up")});
+    manager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
+                                              QStringLiteral("echo talvor-wm-up")});
     QByteArray managerOut;
     if (!manager.waitForStarted(10000) || !waitForOutput(manager, "talvor-wm-up", managerOut, 20000)) {
         ADD_FAILURE() << "openbox did not come up on " << display.toStdString()
-                      << " within 20 s (is the openbox package installed?): " << manager.errorString().toStdString()
-                      << ' ' << manager.readAllStandardError().toStdString();
+                      << " within 20 s (is the openbox package installed?): "
+                      << manager.errorString().toStdString() << ' '
+                      << manager.readAllStandardError().toStdString();
         end(manager);
         end(server);
         return true;
@@ -88,9 +92,9 @@ bool RunTestThere(int timeoutMs) {
     // The keyboard map's library copies the names of the server's reply with strndup, bounded by
     // their length but not ended by a zero, which the strict string checks take for an overflow.
     if (env.contains(QStringLiteral("ASAN_OPTIONS")))
-        env.insert(QStringLiteral("ASAN_OPTIONS"),
-                   env.value(QStringLiteral("ASAN_OPTIONS"))
-                       .replace(QStringLiteral("strict_string_checks=1"), QStringLiteral("strict_string_checks=0")));
+        env.insert(QStringLiteral("ASAN_OPTIONS"), env.value(QStringLiteral("ASAN_OPTIONS"))
+                                                       .replace(QStringLiteral("strict_string_checks=1"),
+                                                                QStringLiteral("strict_string_checks=0")));
     QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);

@@ -48,9 +48,9 @@ TEST_F(HistoryWindowOnScreen, ShowsItsLinesOverTheListAtOnce) {
     node.push(TelnetNode::spotLine("OH2BH", 7005.0, "IK2JET", "", "1050Z"));
     node.push(TelnetNode::spotLine("SQ5AM", 14012.0, "E79Q", "", "1117Z"));
     node.push(TelnetNode::spotLine("DK0TU", 7012.0, "E79Q", "", "1118Z"));
-    ASSERT_TRUE(WindowDriver::waitUntil(
-        [] { return WinAnnDx::IfOpen() && WinAnnDx::IfOpen()->ListCollector.ListCount() == 4; }))
-        << "the four spots listed";
+    ASSERT_TRUE(WindowDriver::waitUntil([] {
+        return WinAnnDx::IfOpen() && WinAnnDx::IfOpen()->ListCollector.ListCount() == 4;
+    })) << "the four spots listed";
     WinAnnDx* dx = WinAnnDx::IfOpen();
     dx->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(dx));
@@ -79,8 +79,9 @@ TEST_F(HistoryWindowOnScreen, ShowsItsLinesOverTheListAtOnce) {
             QTest::keyClick(v, Qt::Key_End, Qt::ControlModifier);
         else
             QTest::keyClick(v, Qt::Key_Up);
-        ASSERT_TRUE(WindowDriver::waitUntil([] { return WinHelp::IfOpen() && WinHelp::IfOpen()->isVisible(); }))
-            << "the history window open";
+        ASSERT_TRUE(WindowDriver::waitUntil([] {
+            return WinHelp::IfOpen() && WinHelp::IfOpen()->isVisible();
+        })) << "the history window open";
         WinHelp* h = WinHelp::IfOpen();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(h));
         ASSERT_TRUE(WindowDriver::waitUntil([&] { return painted.paints > 0; })) << "the window painted";
@@ -89,7 +90,10 @@ TEST_F(HistoryWindowOnScreen, ShowsItsLinesOverTheListAtOnce) {
         ASSERT_FALSE(screen.isNull());
         EXPECT_LT(differing(screen, h), 0.02) << "the screen shows the window's lines where it stands";
         // It stands over the list's cells, beside the pointer.
-        EXPECT_TRUE(v->viewport()->rect().translated(v->viewport()->mapToGlobal(QPoint(0, 0))).intersects(h->geometry()));
+        EXPECT_TRUE(v->viewport()
+                        ->rect()
+                        .translated(v->viewport()->mapToGlobal(QPoint(0, 0)))
+                        .intersects(h->geometry()));
     }
     qApp->removeEventFilter(&painted);
 }

@@ -5,6 +5,7 @@
 
 #include "common/prefs/plist.h"
 #include "common/prefs/plistDict.h"
+#include "common/ui/OutputArea.h"
 #include "logbook/app/App.h"
 #include "logbook/cluster/WinAnnCall.h"
 #include "logbook/cluster/WinAnnDx.h"
@@ -13,7 +14,6 @@
 #include "logbook/cluster/WinTerminal.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/formats/AdifSettings.h"
-#include "common/ui/OutputArea.h"
 #include "testing/WindowDriver.h"
 #include "testing/XDisplay.h"
 
@@ -61,7 +61,8 @@ TEST_F(WindowsTheNodeOpens, KeepTheKeyboardInTheMainWindowsCallField) {
     WinTerminal* t = open();
     ASSERT_NE(t, nullptr);
     ASSERT_TRUE(node.waitForReceived("sh/dx/50")) << "the first log-in's start-up command, unanswered";
-    node.setReply("sh/dx", {TelnetNode::showDxLine(14021.0, "JA1YAA", "28-Dec-2026", "2130Z", "CW", "K1ABC")});
+    node.setReply("sh/dx",
+                  {TelnetNode::showDxLine(14021.0, "JA1YAA", "28-Dec-2026", "2130Z", "CW", "K1ABC")});
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     // The shown window's first paint read the own call from the settings.
@@ -89,7 +90,8 @@ TEST_F(WindowsTheNodeOpens, KeepTheKeyboardInTheMainWindowsCallField) {
          [] { return WinAnnAnn::IfOpen() && WinAnnDx::IfOpen(); }},
         {"a talk", [&] { node.push(TelnetNode::talkLine("DL1ABC", "OH2BH", "are you there")); },
          [] { return WinTalk::IfOpen() != nullptr; }},
-        {"a spot of a watched call", [&] { node.push(TelnetNode::spotLine("SQ5AM", 14023.0, "VK0EK", "", "1118Z")); },
+        {"a spot of a watched call",
+         [&] { node.push(TelnetNode::spotLine("SQ5AM", 14023.0, "VK0EK", "", "1118Z")); },
          [] { return !WinAnnCall::Open().empty() && WinAnnCall::Open().front()->isVisible(); }},
     };
     for (const Case& c : cases) {
@@ -106,7 +108,8 @@ TEST_F(WindowsTheNodeOpens, KeepTheKeyboardInTheMainWindowsCallField) {
         const std::vector<QWidget*> windows = opened(t);
         ASSERT_FALSE(windows.empty());
         for (QWidget* win : windows)
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(win)) << win->objectName().toStdString() << " on the screen";
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(win))
+                << win->objectName().toStdString() << " on the screen";
         // What the window manager did at the mapping has reached the program.
         ASSERT_TRUE(XDisplay::Sync());
         for (QWidget* win : windows)
@@ -114,13 +117,15 @@ TEST_F(WindowsTheNodeOpens, KeepTheKeyboardInTheMainWindowsCallField) {
         EXPECT_EQ(QApplication::activeWindow(), w.get());
 
         ASSERT_TRUE(WindowDriver::typeAtKeyboard(QStringLiteral("C")));
-        EXPECT_TRUE(WindowDriver::waitUntil([&] { return field("EditCall")->text() == QLatin1String("DL1ABC"); }, 2000))
+        EXPECT_TRUE(WindowDriver::waitUntil(
+            [&] { return field("EditCall")->text() == QLatin1String("DL1ABC"); }, 2000))
             << "the call field holds " << field("EditCall")->text().toStdString();
         EXPECT_EQ(DBModul::CountQSOs(), logged) << "nothing logged";
 
         for (QWidget* win : windows)
             win->close();
-        ASSERT_TRUE(WindowDriver::waitUntil([&] { return opened(t).empty() && !c.up(); })) << "the line's windows closed";
+        ASSERT_TRUE(WindowDriver::waitUntil([&] { return opened(t).empty() && !c.up(); }))
+            << "the line's windows closed";
     }
 }
 
