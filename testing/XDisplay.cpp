@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 namespace XDisplay {
 namespace {
 
@@ -24,6 +27,12 @@ bool waitForOutput(QProcess& p, const QByteArray& wanted, QByteArray& seen, int 
         seen += p.readAllStandardOutput();
     }
     return true;
+}
+
+// The display's processes and the child end with the test program, however it ends (a time-out
+// of the test runner kills it outright).
+void endsWithThisProcess(QProcess& p) {
+    p.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
 }
 
 // Ends a helper process this run started: asked first, killed when it does not go within 5 s.
@@ -54,6 +63,7 @@ bool RunTestThere(int timeoutMs) {
 
     // The server writes its display number on the descriptor it is given once it takes clients.
     QProcess server;
+    endsWithThisProcess(server);
     server.setProcessChannelMode(QProcess::SeparateChannels);
     server.start(QStringLiteral("Xvfb"),
                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
@@ -73,6 +83,7 @@ bool RunTestThere(int timeoutMs) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), display);
     QProcess manager;
+    endsWithThisProcess(manager);
     manager.setProcessEnvironment(env);
     manager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
                                               QStringLiteral("echo talvor-wm-up")});
@@ -96,6 +107,7 @@ bool RunTestThere(int timeoutMs) {
                                                        .replace(QStringLiteral("strict_string_checks=1"),
                                                                 QStringLiteral("strict_string_checks=0")));
     QProcess child;
+    endsWithThisProcess(child);
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
