@@ -57,6 +57,21 @@ bool WindowDriver::key(const QString& name, Qt::Key k, Qt::KeyboardModifiers mod
     return true;
 }
 
+bool WindowDriver::typeAtKeyboard(const QString& text, std::initializer_list<Qt::Key> keys) {
+    // Looked up again before each key: a key may move the keyboard (a window that opens).
+    for (const QChar c : text) {
+        QWidget* at = QApplication::focusWidget();
+        if (!at) return false;
+        QTest::keyClicks(at, QString(c));
+    }
+    for (const Qt::Key k : keys) {
+        QWidget* at = QApplication::focusWidget();
+        if (!at) return false;
+        QTest::keyClick(at, k);
+    }
+    return true;
+}
+
 bool WindowDriver::popupKey(Qt::Key k, Qt::KeyboardModifiers modifiers) {
     QWidget* popup = QApplication::activePopupWidget();
     if (!popup) {

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
 
 class QMimeData;
 
@@ -37,6 +38,9 @@ public:
     // Presses one key in the open pop-up (a menu, a pop-up's list), which has the keyboard while it
     // is open; false when none is open.
     static bool popupKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // Types `text` and then the `keys` where the keyboard is, moving no focus: into the focus
+    // control of the active window, as keys the operator types go. False when no control has it.
+    static bool typeAtKeyboard(const QString& text, std::initializer_list<Qt::Key> keys = {});
     // Clicks the control with the left mouse button (a button, check box, label).
     bool click(const QString& name, int index = -1);
     // Drags row `from` of a list whose rows can be reordered so that it lands as row `to`: a press

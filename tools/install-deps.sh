@@ -13,7 +13,7 @@ packages=(
   # gst-launch-1.0, with which the media drop tests make their short movies and sounds.
   gstreamer1.0-tools
   libgtest-dev libgmock-dev libbenchmark-dev libhamlib-dev libhamlib-utils
-  xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools socat sqlite3 poppler-utils python3 python3-aiosmtpd openssl
+  xvfb xauth openbox dbus dbus-x11 gnome-keyring libsecret-tools socat sqlite3 poppler-utils python3 python3-aiosmtpd openssl
   hamradio-files trustedqsl fldigi xplanet-images
   # The faces a desktop Debian draws Arial, Helvetica, Times and Courier with (the label fonts), and
   # fontconfig's fc-match, which the font tests ask what those names resolve to.

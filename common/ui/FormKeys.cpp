@@ -51,6 +51,33 @@ FormTabPanel* panelFor(QWidget* focus) {
     return found;
 }
 
+// The first control of `page` that Tab reaches, after `from` in the focus chain.
+QWidget* firstOnPage(QWidget* page, QWidget* from) {
+    for (QWidget* i = from->nextInFocusChain(); i && i != from; i = i->nextInFocusChain())
+        if ((i->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !i->focusProxy() && i->isVisibleTo(page) &&
+            i->isEnabled() && page->isAncestorOf(i))
+            return i;
+    return nullptr;
+}
+
+// Shows `page`; the focus that was on the page turned away goes on to the new page's control as Tab
+// hands it on (the page's own stack would hand it on as a focus set by the program), so a control
+// that acts on the first focus the operator moves to it knows the key moved it there.
+void turnWithFocus(FormTabPanel* panel, int page) {
+    QWidget* old = panel->page(panel->currentPage());
+    QWidget* focus = QApplication::focusWidget();
+    if (!old || !focus || !old->isAncestorOf(focus)) {
+        panel->setCurrentPage(page);
+        return;
+    }
+    panel->tabBar()->setFocus(Qt::TabFocusReason);
+    panel->setCurrentPage(page);
+    QWidget* shown = panel->page(page);
+    QWidget* to = shown ? shown->focusWidget() : nullptr;
+    if (!to && shown) to = firstOnPage(shown, focus);
+    if (to) to->setFocus(Qt::TabFocusReason);
+}
+
 // The next page in `step`'s direction that can be shown, round past either end.
 bool turnPage(FormTabPanel* panel, int step) {
     const QTabBar* bar = panel->tabBar();
@@ -59,7 +86,7 @@ bool turnPage(FormTabPanel* panel, int step) {
     for (int tried = 0; tried < n - 1; ++tried) {
         page = (page + step + n) % n;
         if (bar->isTabEnabled(page) && bar->isTabVisible(page)) {
-            panel->setCurrentPage(page);
+            turnWithFocus(panel, page);
             return true;
         }
     }

@@ -162,15 +162,22 @@ void SpotListView::keyPressEvent(QKeyEvent* e) {
 }
 
 void SpotListView::focusInEvent(QFocusEvent* e) {
-    // Reached by the keyboard (Tab, a page key) without a cursor, the list selects the row the
-    // focus puts its cursor on (Qt gives that row the cursor only), so that what the operator sees
-    // marked is the row the keys act on. A click selects what it clicks; a cursor the list had
-    // stays as it was.
+    // Reached by the keys the operator moves the focus with (Tab, Shift+Tab, a page key, which
+    // hands the focus on as Tab does) without a cursor, the list selects the row the focus puts its
+    // cursor on (Qt gives that row the cursor only), so that what the operator sees marked is the
+    // row the keys act on. Any other focus (the window activated, a menu or pop-up closing, a
+    // focus set by the program) leaves no cursor Qt put there: Return would take a row no one
+    // chose. A click selects what it clicks; a cursor the list had stays as it was.
     const bool hadCursor = currentIndex().isValid();
     QTreeView::focusInEvent(e);
     if (hadCursor || e->reason() == Qt::MouseFocusReason) return;
     const QModelIndex at = currentIndex();
-    if (at.isValid() && !selectionModel()->isRowSelected(at.row(), at.parent()))
+    if (!at.isValid()) return;
+    if (e->reason() != Qt::TabFocusReason && e->reason() != Qt::BacktabFocusReason) {
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        return;
+    }
+    if (!selectionModel()->isRowSelected(at.row(), at.parent()))
         selectionModel()->select(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 

@@ -1,5 +1,6 @@
 #include "logbook/cluster/WinAnnCall.h"
 
+#include "common/ui/QuietShow.h"
 #include "common/platform/Paths.h"
 #include "common/platform/Resets.h"
 #include "common/prefs/plist.h"
@@ -57,7 +58,7 @@ int WinAnnCall::LowestFree(std::vector<int> taken) {
 
 WinAnnCall& WinAnnCall::Create() {
     auto* w = new WinAnnCall();
-    w->show();
+    QuietShow::Show(w);
     return *w;
 }
 

@@ -1,6 +1,7 @@
 // WinAnnDx_Form: the DX spot window's form, its opening with the stored settings and its closing.
 #include "logbook/cluster/WinAnnDx.h"
 
+#include "common/ui/QuietShow.h"
 #include "common/platform/Paths.h"
 #include "common/platform/Resets.h"
 #include "common/prefs/plist.h"
@@ -110,7 +111,9 @@ void setColours(QWidget* edit, const App& app) {
 WinAnnDx& WinAnnDx::Get() {
     if (!gAnnDx) {
         gAnnDx = new WinAnnDx();
-        gAnnDx->show();
+        // Opened by a node's line as often as by the operator: the Window menu's command raises
+        // and activates it itself.
+        QuietShow::Show(gAnnDx);
     }
     return *gAnnDx;
 }

@@ -1,5 +1,6 @@
 #include "logbook/cluster/WinAnnText.h"
 
+#include "common/ui/QuietShow.h"
 #include "common/platform/Paths.h"
 #include "common/platform/Resets.h"
 #include "common/prefs/plist.h"
@@ -39,6 +40,7 @@ const bool kRegistered = [] {
                            WinAnnWWV& w = WinAnnWWV::Get();
                            w.show();
                            w.raise();
+                           w.activateWindow();
                        },
                        [] { return WinAnnWWV::IfOpen() != nullptr; }, &closeWWV, [] { return WinAnnWWV::IfOpen() && WinAnnWWV::IfOpen()->isOpenWindow(); }});
     Windows::Register(QStringLiteral("WinAnnAnn"),
@@ -46,6 +48,7 @@ const bool kRegistered = [] {
                            WinAnnAnn& w = WinAnnAnn::Get();
                            w.show();
                            w.raise();
+                           w.activateWindow();
                        },
                        [] { return WinAnnAnn::IfOpen() != nullptr; }, &closeAnn, [] { return WinAnnAnn::IfOpen() && WinAnnAnn::IfOpen()->isOpenWindow(); }});
     return true;
@@ -116,7 +119,7 @@ WinAnnWWV::WinAnnWWV()
 WinAnnWWV& WinAnnWWV::Get() {
     if (!gWWV) {
         gWWV = new WinAnnWWV();
-        gWWV->show();
+        QuietShow::Show(gWWV);
     }
     return *gWWV;
 }
@@ -135,7 +138,7 @@ WinAnnAnn::WinAnnAnn()
 WinAnnAnn& WinAnnAnn::Get() {
     if (!gAnn) {
         gAnn = new WinAnnAnn();
-        gAnn->show();
+        QuietShow::Show(gAnn);
     }
     return *gAnn;
 }

@@ -4,6 +4,7 @@
 #include "common/ui/FormBuilder.h"
 #include "logbook/app/App.h"
 
+#include <QFontMetrics>
 #include <QPointer>
 
 namespace {
@@ -80,7 +81,14 @@ void WinHelp::Fill(const QString& call, const QStringList& lines, Over over, con
     StaticText1->setText(text);
     App* app = App::instance();
     const int w = WidthFor(over, app && app->DXGrid);
-    const int h = HeightFor(int(lines.size()));
+    // A line longer than the text's width wraps (a show-DX reply puts its spotter on a line of
+    // its own): the window is as high as the wrapped text, so every listed line shows. The text
+    // keeps its design margins of 5 on each side.
+    const QRect wrapped =
+        QFontMetrics(StaticText1->font())
+            .boundingRect(QRect(0, 0, w - 10, 1 << 20), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                          lines.join(u'\n'));
+    const int h = qMax(HeightFor(int(lines.size())), wrapped.height() + 10);
     resize(w, h);
     move(pointer.x() + 50, qMax(40, pointer.y() + 30 - h));
 }

@@ -1,5 +1,6 @@
 #include "logbook/cluster/WinTalk.h"
 
+#include "common/ui/QuietShow.h"
 #include "common/platform/Paths.h"
 #include "common/platform/Resets.h"
 #include "common/prefs/plist.h"
@@ -32,7 +33,11 @@ void closeTalk() {
 const Resets::Registration kReset(QStringLiteral("WinTalk"), &closeTalk);
 // The Window menu's "Talks" opens it through the registry.
 const bool kRegistered = [] {
-    Windows::Register(QStringLiteral("WinTalk"), {[](int) { WinTalk::Get().raise(); },
+    Windows::Register(QStringLiteral("WinTalk"), {[](int) {
+                                                      WinTalk& w = WinTalk::Get();
+                                                      w.raise();
+                                                      w.activateWindow();
+                                                  },
                                                   [] { return WinTalk::IfOpen() != nullptr; }, &closeTalk,
                                                   [] { return WinTalk::IsOpen(); }});
     return true;
@@ -59,7 +64,7 @@ QString prefsFile() {
 WinTalk& WinTalk::Get() {
     if (!gTalk) {
         gTalk = new WinTalk();
-        gTalk->show();
+        QuietShow::Show(gTalk);
     }
     return *gTalk;
 }

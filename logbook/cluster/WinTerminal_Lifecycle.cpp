@@ -36,8 +36,12 @@ QString prefsFile() {
 const bool kMenuItems = WinTerminal::AddMenuItems(
     ToolFrame{}, {{"WindowProperties", [](WinTerminal& w, int) { return ClusterWindows::Properties(w.EditIn); }}});
 
-// The opener's steps after the window is up: number, node row, bounds, Connect.
-void restore(WinTerminal* t, int n, plistDict* settings) {
+// The opener's steps once the window is made: number, node row and bounds, given before it is
+// shown (a window mapped at one place and then moved stands unpainted meanwhile), then shown, then
+// Connect.
+WinTerminal* openNumbered(int n, plistDict* settings) {
+    auto* t = new WinTerminal();
+    if (!t->Event_Open()) return nullptr;
     t->myindex = n;
     std::unique_ptr<plist> prefs;
     if (!settings) {
@@ -50,13 +54,8 @@ void restore(WinTerminal* t, int n, plistDict* settings) {
     const bool storedBounds = settings->Exists(QStringLiteral("WinTerminal") + suffix);
     settings->GetWindow(QStringLiteral("WinTerminal") + suffix, t);
     if (!storedBounds) WindowPlacement::PlaceNew(t);
-    t->ConnectAtOpen();
-}
-
-WinTerminal* createTerminal() {
-    auto* t = new WinTerminal();
-    if (!t->Event_Open()) return nullptr;
     t->show();
+    t->ConnectAtOpen();
     return t;
 }
 
@@ -76,10 +75,7 @@ WinTerminal* WinTerminal::OpenDefault(plistDict* settings) {
         d->raise();
         return d;
     }
-    WinTerminal* t = createTerminal();
-    if (!t) return nullptr;
-    restore(t, 1, settings);
-    return t;
+    return openNumbered(1, settings);
 }
 
 WinTerminal* WinTerminal::OpenNew() {
@@ -97,10 +93,7 @@ WinTerminal* WinTerminal::OpenNew() {
 
 WinTerminal* WinTerminal::OpenNumbered(int n, plistDict* settings) {
     if (n == 1) return OpenDefault(settings);
-    WinTerminal* t = createTerminal();
-    if (!t) return nullptr;
-    restore(t, n, settings);
-    return t;
+    return openNumbered(n, settings);
 }
 
 QString WinTerminal::suffix() const {

@@ -17,11 +17,15 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include "common/ui/OutputArea.h"
 #include <QTextEdit>
+#include <QTest>
 #include <QToolButton>
+
+#include <functional>
 
 namespace {
 
@@ -84,6 +88,53 @@ TEST_F(Windowed, OpeningReadsTheSettingsAndClosingWritesPerIndex) {
     // The lowest free number is taken again.
     WinTerminal* again = WinTerminal::OpenNew();
     EXPECT_EQ(again->myindex, 3);
+}
+
+// A terminal comes up in its place and at its size: its stored bounds, or the place a first
+// opening gets, are its own when it is shown, not given to it after it was shown somewhere else.
+TEST_F(Windowed, TerminalIsPlacedBeforeItIsShown) {
+    {
+        plist p(prefsPath());
+        plistWindow stored{QStringLiteral("Terminal"), 310, 220, 720, 260};
+        p.root->SetWindow(QStringLiteral("WinTerminal_3"), stored);
+        stored.left = 260;
+        stored.top = 180;
+        p.root->SetWindow(QStringLiteral("WinTerminal_4"), stored);
+        p.Save();
+    }
+    struct ShowWatch : QObject {
+        QList<QRect> shown;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Show && qobject_cast<WinTerminal*>(o))
+                shown << QRect(static_cast<QWidget*>(o)->pos(), static_cast<QWidget*>(o)->size());
+            return false;
+        }
+    } watch;
+    qApp->installEventFilter(&watch);
+    struct Case {
+        const char* how;
+        std::function<WinTerminal*()> open;
+        QRect bounds; // empty: the place of a first opening
+    };
+    plist startUp(prefsPath());
+    const Case cases[] = {
+        {"the default terminal's first opening", [] { return WinTerminal::OpenDefault(); }, {}},
+        {"a stored terminal by the menu", [] { return WinTerminal::OpenNumbered(3); }, {310, 220, 720, 260}},
+        {"a stored terminal at the start", [&] { return WinTerminal::OpenNumbered(4, startUp.root.get()); },
+         {260, 180, 720, 260}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        watch.shown.clear();
+        WinTerminal* t = c.open();
+        ASSERT_NE(t, nullptr);
+        QTest::qWait(0);
+        const QRect now(t->pos(), t->size());
+        if (!c.bounds.isEmpty()) EXPECT_EQ(now, c.bounds);
+        ASSERT_EQ(watch.shown.size(), 1);
+        EXPECT_EQ(watch.shown[0], now) << "its bounds when it was shown";
+    }
+    qApp->removeEventFilter(&watch);
 }
 
 TEST_F(Windowed, EditButtonShowsFromWiderThan665) {
@@ -172,6 +223,34 @@ TEST_F(Windowed, HelpWindowSizeAndPlace) {
     }
     h.Fill("JA1XYZ", {"one"}, WinHelp::Over::TextView, QPoint(10, 20));
     EXPECT_EQ(h.y(), 40) << "never above 40";
+}
+
+// Show-DX reply lines of 81 characters wrap each spotter onto a line of its own: the window is as
+// high as the wrapped lines, so every listed line shows, the last spotter's too.
+TEST_F(Windowed, HelpWindowHoldsItsWrappedLines) {
+    for (const int count : {1, 5, 8}) {
+        SCOPED_TRACE(count);
+        QStringList lines;
+        for (int i = 0; i < count; ++i) {
+            const QString line = QStringLiteral("14021.0  JA1YAA      28-Dec-2026 21%1Z  CW 599 tnx fer call")
+                                     .arg(i, 2, 10, QLatin1Char('0'))
+                                     .leftJustified(73) +
+                                 QStringLiteral("<SP%1ABC>").arg(i);
+            ASSERT_EQ(line.size(), 81);
+            lines << line;
+        }
+        WinHelp::ShowOrClose("JA1YAA", lines, WinHelp::Over::SpotLists, QPoint(300, 900));
+        WinHelp* h = WinHelp::IfOpen();
+        ASSERT_NE(h, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(h));
+        const QLabel* text = h->StaticText1;
+        ASSERT_EQ(text->width(), h->width() - 10);
+        const QRect needed = text->fontMetrics().boundingRect(
+            QRect(0, 0, text->width(), 100000), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, lines.join(u'\n'));
+        EXPECT_GE(text->height(), needed.height()) << "the wrapped lines fit";
+        EXPECT_GT(needed.height(), count * text->fontMetrics().lineSpacing()) << "each line wraps";
+        EXPECT_EQ(text->y() + text->height(), h->height() - 5);
+    }
 }
 
 TEST_F(Windowed, MacroEditorDefaultsSaveAndCancel) {

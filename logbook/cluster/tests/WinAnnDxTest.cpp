@@ -615,6 +615,81 @@ TEST_F(WinAnnDxNode, ReturnTakesTheRowAtTheCursorReachedByTabOrCtrlHome) {
     }
 }
 
+// Only the keys the operator moves the focus with mark the row a list's first cursor lands on: Tab,
+// Shift+Tab and a page key do, and Return then takes that spot. The window coming to the front with
+// the list as its focus control, a pop-up closing over it or a focus the program sets leave no row
+// marked and no cursor, and Return takes no spot into the form.
+TEST_F(WinAnnDxNode, OnlyTheFocusKeysMarkTheRowTheFirstCursorLandsOn) {
+    WinAnnDx* dx = spotWindowWith({TelnetNode::spotLine("SJ2W-#", 14060.0, "IK2JET", "CW 21 WPM CQ", "1048Z"),
+                                   TelnetNode::spotLine("SQ5AM", 14012.0, "E79Q", "", "1117Z"),
+                                   TelnetNode::spotLine("OH2BH", 7005.0, "LZ1FH", "", "1118Z")},
+                                  [](WinAnnDx& dx) {
+                                      return dx.ListCollector.ListCount() == 3 && dx.ListBandCollector[5].ListCount() == 2;
+                                  });
+    ASSERT_NE(dx, nullptr) << "the three spots in the lists of a shown window";
+    QWidget* tabs = dx->TabPanel1View->tabBar();
+    SpotListView* all = dx->ListCollectorView;
+    SpotListView* band20 = dx->ListBandCollectorView[5];
+    w->show();
+    const auto activate = [](QWidget* window) {
+        window->activateWindow();
+        return QTest::qWaitForWindowActive(window);
+    };
+    struct Case {
+        const char* how;
+        int page;
+        SpotListView* list;
+        std::function<void()> focus;
+        bool marks;
+    };
+    const Case cases[] = {
+        {"the window activated", 1, all,
+         [&] {
+             ASSERT_TRUE(activate(w.get()));
+             all->setFocus(Qt::OtherFocusReason); // the window's focus control while it is behind
+             dx->activateWindow();
+             EXPECT_TRUE(WindowDriver::waitUntil([&] { return all->hasFocus() || !all->selectionModel()->selectedRows().isEmpty(); }))
+                 << "the list focused as its window comes to the front";
+         },
+         false},
+        {"a pop-up closed", 1, all, [&] { all->setFocus(Qt::PopupFocusReason); }, false},
+        {"the program's focus", 1, all, [&] { all->setFocus(Qt::OtherFocusReason); }, false},
+        {"Tab from the tabs", 1, all, [&] { QTest::keyClick(tabs, Qt::Key_Tab); }, true},
+        {"Shift+Tab from the tabs", 1, all, [&] { QTest::keyClick(tabs, Qt::Key_Backtab, Qt::ShiftModifier); }, true},
+        {"Ctrl+Tab from the page before", 5, band20,
+         [&] {
+             dx->ListBandCollectorView[4]->setFocus(Qt::TabFocusReason);
+             QTest::keyClick(dx->ListBandCollectorView[4], Qt::Key_Tab, Qt::ControlModifier);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        ASSERT_TRUE(activate(dx));
+        dx->TabPanel1View->setCurrentPage(c.page);
+        tabs->setFocus(Qt::OtherFocusReason);
+        c.list->clearSelection();
+        c.list->selectionModel()->clearCurrentIndex();
+        c.focus();
+        const QModelIndexList marked = c.list->selectionModel()->selectedRows();
+        EXPECT_EQ(QApplication::focusWidget(), c.list);
+        field("EditCall")->clear();
+        QTest::keyClick(c.list, Qt::Key_Return);
+        if (c.marks) {
+            ASSERT_EQ(marked.size(), 1);
+            EXPECT_EQ(marked[0].row(), 0);
+            const QString first = SpotTuning::FormCall(std::as_const(c.list->spotModel()->list()->rows)[0].cells[SpotRow::DxCall]);
+            EXPECT_TRUE(WindowDriver::waitUntil([&] { return field("EditCall")->text() == first; }))
+                << "Return took " << field("EditCall")->text().toStdString();
+        } else {
+            EXPECT_TRUE(marked.isEmpty());
+            EXPECT_FALSE(c.list->currentIndex().isValid());
+            QTest::qWait(0);
+            EXPECT_EQ(field("EditCall")->text(), QString()) << "Return took a spot no one chose";
+        }
+    }
+}
+
 } // namespace
 
 namespace {

@@ -1,0 +1,155 @@
+#include "testing/XDisplay.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/prctl.h>
+
+namespace XDisplay {
+namespace {
+
+constexpr char kChildVariable[] = "TALVOR_X_DISPLAY_CHILD";
+
+// Reads the process's output until it holds `wanted` (a whole line), the process ends or `ms` pass.
+bool waitForOutput(QProcess& p, const QByteArray& wanted, QByteArray& seen, int ms) {
+    const QDeadlineTimer deadline(ms);
+    while (!seen.contains(wanted)) {
+        if (p.state() == QProcess::NotRunning || deadline.hasExpired()) return false;
+        p.waitForReadyRead(int(qMin<qint64>(deadline.remainingTime(), 500)));
+        seen += p.readAllStandardOutput();
+    }
+    return true;
+}
+
+// The display's processes and the child end with the test program, however it ends (a time-out
+// of the test runner kills it outright).
+void endsWithThisProcess(QProcess& p) {
+    p.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+}
+
+// Ends a helper process this run started: asked first, killed when it does not go within 5 s.
+void end(QProcess& p) {
+    if (p.state() == QProcess::NotRunning) return;
+    p.terminate();
+    if (!p.waitForFinished(5000)) {
+        p.kill();
+        p.waitForFinished(5000);
+    }
+}
+
+} // namespace
+
+bool InChild() {
+    return qEnvironmentVariableIsSet(kChildVariable);
+}
+
+bool RunTestThere(int timeoutMs) {
+    if (InChild()) return false;
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (!info) {
+        ADD_FAILURE() << "XDisplay::RunTestThere outside a test";
+        return true;
+    }
+    const QString test =
+        QString::fromLatin1(info->test_suite_name()) + u'.' + QString::fromLatin1(info->name());
+
+    // The server writes its display number on the descriptor it is given once it takes clients.
+    QProcess server;
+    endsWithThisProcess(server);
+    server.setProcessChannelMode(QProcess::SeparateChannels);
+    server.start(QStringLiteral("Xvfb"),
+                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                  QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                  QStringLiteral("tcp")});
+    QByteArray serverOut;
+    if (!server.waitForStarted(10000) || !waitForOutput(server, "\n", serverOut, 20000)) {
+        ADD_FAILURE() << "Xvfb did not report its display within 20 s (is the xvfb package installed?): "
+                      << server.errorString().toStdString() << ' '
+                      << server.readAllStandardError().toStdString();
+        end(server);
+        return true;
+    }
+    const QString display = u':' + QString::fromLatin1(serverOut.trimmed());
+
+    // The window manager runs its start-up command once it manages the screen.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    QProcess manager;
+    endsWithThisProcess(manager);
+    manager.setProcessEnvironment(env);
+    manager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
+                                              QStringLiteral("echo talvor-wm-up")});
+    QByteArray managerOut;
+    if (!manager.waitForStarted(10000) || !waitForOutput(manager, "talvor-wm-up", managerOut, 20000)) {
+        ADD_FAILURE() << "openbox did not come up on " << display.toStdString()
+                      << " within 20 s (is the openbox package installed?): "
+                      << manager.errorString().toStdString() << ' '
+                      << manager.readAllStandardError().toStdString();
+        end(manager);
+        end(server);
+        return true;
+    }
+
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QString::fromLatin1(kChildVariable), QStringLiteral("1"));
+    // The keyboard map's library copies the names of the server's reply with strndup, bounded by
+    // their length but not ended by a zero, which the strict string checks take for an overflow.
+    if (env.contains(QStringLiteral("ASAN_OPTIONS")))
+        env.insert(QStringLiteral("ASAN_OPTIONS"), env.value(QStringLiteral("ASAN_OPTIONS"))
+                                                       .replace(QStringLiteral("strict_string_checks=1"),
+                                                                QStringLiteral("strict_string_checks=0")));
+    QProcess child;
+    endsWithThisProcess(child);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=") + test, QStringLiteral("--gtest_color=no")});
+    QByteArray out;
+    bool finished = child.waitForStarted(10000);
+    const QDeadlineTimer deadline(timeoutMs);
+    while (finished && child.state() != QProcess::NotRunning) {
+        if (deadline.hasExpired()) {
+            finished = false;
+            break;
+        }
+        child.waitForReadyRead(int(qMin<qint64>(deadline.remainingTime(), 1000)));
+        out += child.readAll();
+    }
+    if (!finished) end(child);
+    out += child.readAll();
+    end(manager);
+    end(server);
+
+    if (!finished)
+        ADD_FAILURE() << test.toStdString() << " on " << display.toStdString() << " did not end within "
+                      << timeoutMs << " ms:\n"
+                      << out.toStdString();
+    else if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 ||
+             !out.contains("[  PASSED  ] 1 test."))
+        ADD_FAILURE() << test.toStdString() << " on " << display.toStdString() << " with a window manager:\n"
+                      << out.toStdString();
+    return true;
+}
+
+QImage GrabScreen() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return {};
+    return screen->grabWindow(0).toImage();
+}
+
+bool Sync() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return false;
+    QGuiApplication::sync();
+    QCoreApplication::processEvents();
+    return true;
+}
+
+} // namespace XDisplay

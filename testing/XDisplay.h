@@ -1,0 +1,34 @@
+#pragma once
+
+// A real X display with a window manager, for the tests that must see what a desktop does with a
+// window and the offscreen platform cannot show: which window the manager gives the keyboard when
+// another one opens, and what stands on the screen after it has drawn.
+//
+// A test program runs offscreen. A test that needs the display begins with
+//
+//     if (XDisplay::RunTestThere()) return;
+//
+// In the test program's own run this starts Xvfb and openbox, runs the same test again in a child
+// process of the test program on that display (platform xcb), waits for it within a bound, reports
+// its failures as the test's, ends the display and answers true. In the child it answers false at
+// once and the test's body runs there.
+
+#include <QByteArray>
+#include <QImage>
+
+namespace XDisplay {
+
+// See above. `timeoutMs` bounds the child's whole run.
+bool RunTestThere(int timeoutMs = 180000);
+// Whether this process is such a child, on the display.
+bool InChild();
+
+// What the screen shows now: the whole root window, as the X server holds it (what the operator
+// sees, the window manager's frames included). Null when it cannot be had.
+QImage GrabScreen();
+
+// Processes events until every request made so far reached the X server and every event it sent
+// back in answer was handled (a round trip to the server). False when the platform is not xcb.
+bool Sync();
+
+} // namespace XDisplay
