@@ -22,8 +22,12 @@ struct Run {
     qsizetype callAfter = -1; // the end of the read that brought the call's prompt
 };
 
+// Whether the node's bytes hold a name prompt, the control bytes that lines drop left out.
 bool holdsNamePrompt(const QByteArray& bytes) {
-    return ClusterText::Contains(bytes, "login: ") || ClusterText::Contains(bytes, "enter your call");
+    QByteArray text;
+    for (const char c : bytes)
+        if (quint8(c) >= 32 || c == '\r' || c == '\n') text += c;
+    return ClusterText::Contains(text, "login: ") || ClusterText::Contains(text, "enter your call");
 }
 
 Run feed(const QByteArray& stream, const QList<qsizetype>& cuts) {
