@@ -1,10 +1,12 @@
 // What a DX-cluster node sends, cut into reads in any way: the same lines (each of printable
 // bytes, ending with one CR, no longer than the cap) and the same line being assembled as in one
-// read, and a log-in prompt answered however it was cut; the password never before the call, and
-// at most once. The first byte says where the reads are cut; the node pauses after the last.
+// read, and the same answers however it was cut; the call at most once and never before the node
+// sent a name prompt, the password never before the call, and at most once. The first byte says
+// where the reads are cut; the node pauses after the last.
 #include "FuzzSupport.h"
 
 #include "logbook/cluster/ClusterReader.h"
+#include "logbook/cluster/ClusterText.h"
 
 #include <QList>
 
@@ -17,7 +19,16 @@ struct Run {
     QList<QByteArray> lines;
     QByteArray sent;
     QByteArray partial;
+    qsizetype callAfter = -1; // the end of the read that brought the call's prompt
 };
+
+// Whether the node's bytes hold a name prompt, the control bytes that lines drop left out.
+bool holdsNamePrompt(const QByteArray& bytes) {
+    QByteArray text;
+    for (const char c : bytes)
+        if (quint8(c) >= 32 || c == '\r' || c == '\n') text += c;
+    return ClusterText::Contains(text, "login: ") || ClusterText::Contains(text, "enter your call");
+}
 
 Run feed(const QByteArray& stream, const QList<qsizetype>& cuts) {
     Run run;
@@ -27,12 +38,18 @@ Run feed(const QByteArray& stream, const QList<qsizetype>& cuts) {
     reader.setConnected(true);
     reader.startConnection(true);
     reader.onLine = [&run](const QByteArray& line) { run.lines << line; };
-    reader.send = [&run](const QByteArray& bytes) { run.sent += bytes; };
+    qsizetype readEnd = 0;
+    reader.send = [&](const QByteArray& bytes) {
+        if (bytes == "dl1abc\r\n" && run.callAfter < 0) run.callAfter = readEnd;
+        run.sent += bytes;
+    };
     qsizetype from = 0;
     for (const qsizetype cut : cuts) {
+        readEnd = cut;
         reader.feed(stream.mid(from, cut - from));
         from = cut;
     }
+    readEnd = stream.size();
     reader.feed(stream.mid(from));
     if (reader.awaitsPause()) reader.nodePaused();
     run.partial = reader.partial();
@@ -57,11 +74,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Run cut = feed(stream, cuts);
     FUZZ_CHECK(once.lines == cut.lines, QStringLiteral("lines differ with reads of %1").arg(step));
     FUZZ_CHECK(once.partial == cut.partial, QStringLiteral("the open line differs"));
-    // A prompt is looked for in the line being assembled (a node's prompt has no line end), so a
-    // line cut early may look like a prompt before its rest comes; a prompt found in one read is
-    // found in any cut.
-    FUZZ_CHECK(once.sent.isEmpty() || !cut.sent.isEmpty(), QStringLiteral("the log-in was not answered when cut"));
+    // A prompt is answered where its line ends or where the node pauses, never where a read ends.
+    FUZZ_CHECK(once.sent == cut.sent, QStringLiteral("the log-in was answered otherwise when cut"));
     for (const Run* r : {&once, &cut}) {
+        FUZZ_CHECK(r->sent.count("dl1abc\r\n") <= 1, QStringLiteral("the call went twice"));
+        FUZZ_CHECK(r->callAfter < 0 || holdsNamePrompt(stream.left(r->callAfter)),
+                   QStringLiteral("the call went before the node asked for it"));
         const qsizetype password = r->sent.indexOf("secret\r\n");
         FUZZ_CHECK(password < 0 || (r->sent.indexOf("dl1abc\r\n") >= 0 && r->sent.indexOf("dl1abc\r\n") < password),
                    QStringLiteral("the password went before the call"));

@@ -48,6 +48,7 @@ void TelnetNode::accept(QTcpSocket* socket) {
     connect(socket, &QTcpSocket::destroyed, this,
             [this] { clients_.remove_if([](const Client& c) { return !c.socket; }); });
     write(c, prompt_);
+    c.askedAt = c.written;
 }
 
 TelnetNode::Client* TelnetNode::find(QTcpSocket* socket) {
@@ -77,15 +78,18 @@ void TelnetNode::receive(Client& c) {
 }
 
 void TelnetNode::loginLine(Client& c, const QByteArray& line) {
+    if (c.flushed < c.askedAt && !line.trimmed().isEmpty()) unasked_ << line;
     if (c.state == Client::State::Call) {
         if (line.trimmed().isEmpty()) {
             write(c, prompt_);
+            c.askedAt = c.written;
             return;
         }
         c.call = line.trimmed().toUpper();
         if (!password_.isEmpty()) {
             c.state = Client::State::Password;
-            write(c, "password: ");
+            write(c, passwordPrompt_);
+            c.askedAt = c.written;
             return;
         }
     } else if (line != password_) {
@@ -166,6 +170,12 @@ void TelnetNode::sendQueued() {
 void TelnetNode::write(Client& c, const QByteArray& bytes) {
     if (!c.socket) return;
     const qsizetype start = c.written;
+    if (holdAt_ > start && holdAt_ < start + bytes.size()) {
+        // Two writes, so that the pause falls between pieces.
+        write(c, bytes.left(holdAt_ - start));
+        write(c, bytes.mid(holdAt_ - start));
+        return;
+    }
     c.written += bytes.size();
     if (!cuts_.isEmpty()) {
         qsizetype from = 0;
@@ -198,19 +208,37 @@ void TelnetNode::write(Client& c, const QByteArray& bytes) {
     flushPieces(c);
 }
 
+bool TelnetNode::holds(Client& c) {
+    if (c.holding) return true;
+    if (c.held || holdAt_ < 0 || c.flushed != holdAt_) return false;
+    c.holding = true;
+    QPointer<QTcpSocket> socket = c.socket;
+    QTimer::singleShot(holdMs_, this, [this, socket] {
+        Client* c = find(socket);
+        if (!c) return;
+        c->holding = false;
+        c->held = true;
+        flushPieces(*c);
+    });
+    return true;
+}
+
 void TelnetNode::flushPieces(Client& c) {
     if (silent_ || !c.socket || c.out.empty()) return;
     if (split_ <= 0 && cuts_.isEmpty()) {
-        while (!c.out.empty()) {
+        while (!c.out.empty() && !holds(c)) {
             c.socket->write(c.out.front());
+            c.flushed += c.out.front().size();
             c.out.pop_front();
         }
         c.socket->flush();
         return;
     }
+    if (holds(c)) return;
     // One piece now, the next after the gap, so the client reads them apart.
     c.socket->write(c.out.front());
     c.socket->flush();
+    c.flushed += c.out.front().size();
     c.out.pop_front();
     if (c.out.empty()) return;
     QPointer<QTcpSocket> socket = c.socket;

@@ -36,6 +36,8 @@ public:
     void setPrompt(const QByteArray& prompt) { prompt_ = prompt; }
     // Asks "password: " after the call and accepts only this one (empty: no password asked).
     void setPassword(const QByteArray& password) { password_ = password; }
+    // What the node sends to ask for the password (default "password: "), e.g. with lines before it.
+    void setPasswordPrompt(const QByteArray& prompt) { passwordPrompt_ = prompt; }
     // Sent after a successful login, before any pushed line ("%1" becomes the call).
     void setGreeting(const QByteArray& greeting) { greeting_ = greeting; }
 
@@ -66,6 +68,12 @@ public:
     // split timer apart), whatever setSplit says. Each call queues one split for one write, so the
     // prompt and the password prompt can be split apart.
     void splitNextWriteAt(int offset) { splitOnce_.push_back(offset); }
+    // The node stops for `ms` after the first `offset` bytes it sent to a client (counted as for
+    // setCuts), as a node that pauses in its greeting; what it writes meanwhile follows the pause.
+    void setHold(qsizetype offset, int ms) {
+        holdAt_ = offset;
+        holdMs_ = ms;
+    }
     // Lines sent back when a logged-in client sends a line that begins with `command` (letter case
     // ignored), e.g. "sh/dx" answered with show-DX reply lines. CR LF is added to each.
     void setReply(const QByteArray& command, const QList<QByteArray>& lines);
@@ -99,6 +107,10 @@ public:
     bool waitForLogin(int timeoutMs = 5000);
     bool waitForReceived(const QByteArray& text, int timeoutMs = 5000);
 
+    // The log-in lines (call or password) a client sent before the node had sent the whole of the
+    // prompt that asks for them: answers to something the node never asked.
+    QList<QByteArray> unasked() const { return unasked_; }
+
 private:
     struct Client {
         QPointer<QTcpSocket> socket;
@@ -107,6 +119,10 @@ private:
         QByteArray call;
         std::deque<QByteArray> out; // pieces waiting for the split timer
         qsizetype written = 0;      // bytes handed to write() for it so far
+        qsizetype flushed = 0;      // bytes written to its socket so far
+        qsizetype askedAt = 0;      // where the prompt for the awaited log-in line ends
+        bool holding = false;       // in the pause of setHold
+        bool held = false;          // that pause is over
     };
 
     void accept(QTcpSocket* socket);
@@ -114,12 +130,18 @@ private:
     void loginLine(Client& c, const QByteArray& line);
     void write(Client& c, const QByteArray& bytes);
     void flushPieces(Client& c);
+    // Whether the client's pieces wait in the pause of setHold (starting it when it is due).
+    bool holds(Client& c);
     void sendQueued();
     Client* find(QTcpSocket* socket);
 
     QTcpServer* server_ = nullptr;
     QByteArray prompt_ = kLoginPrompt;
     QByteArray password_;
+    QByteArray passwordPrompt_ = "password: ";
+    qsizetype holdAt_ = -1;
+    int holdMs_ = 0;
+    QList<QByteArray> unasked_;
     // The node's prompt line ("%1" the call): the greeting's last line, and the answer to a bare
     // line end.
     static inline const QByteArray kPromptLine = "%1 de TEST-1 >\r\n";

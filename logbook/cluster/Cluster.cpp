@@ -11,7 +11,8 @@ Cluster Cluster::FromStored(const QString& element) {
     c.address = f.value(1);
     c.port = qint32(ClusterText::Val(f.value(2)));
     c.LogInName = f.value(3);
-    // The fifth piece of an older file is no password source: the start moves it into the store.
+    // What an older settings file kept there, in use while the store holds no password for the node.
+    c.Password = f.value(4);
     return c;
 }
 

@@ -14,7 +14,8 @@ class plistDict;
 // password field is written empty, because each node's password lives in the credential store under
 // CredentialKey() (the settings window and the terminal share that helper). Older settings files may
 // still hold the password in the fifth field: the start of the program moves it into the store
-// (WinConfigSources::moveOlderSecrets); the node's password is read from the store only.
+// (WinConfigSources::moveOlderSecrets) when the store takes it; until then, and whenever the store
+// holds no password for the node or does not answer, the fifth field is the node's password.
 struct Cluster {
     QString name;
     QString address;
@@ -24,8 +25,8 @@ struct Cluster {
 
     static constexpr qint32 kDefaultPort = 8000;
 
-    // The node of one stored element (missing pieces empty, a port that is no number 0), without a
-    // password: LoadPassword() reads it from the store.
+    // The node of one stored element (missing pieces empty, a port that is no number 0), with the
+    // fifth piece as its password: LoadPassword() puts the store's in its place.
     static Cluster FromStored(const QString& element);
     // The stored element of this node, with the password field empty.
     QString Stored() const;
@@ -36,7 +37,7 @@ struct Cluster {
     QString CredentialKey() const { return CredentialKey(address, port, LogInName); }
 
     // Password from the credential store; when the store holds none (or cannot be reached), the
-    // password stays as it was.
+    // password stays as it was (an older entry's fifth piece).
     void LoadPassword();
     // Writes the password into the store (an empty one removes the item). False when the store
     // refuses; `error` then holds its message.
@@ -46,6 +47,6 @@ struct Cluster {
     // ("ClusterDefaultName", "ClusterDefaultAddress"), its port 8000, no log-in name or password.
     static Cluster DefaultNode(plistDict& root);
     // Row 0 the default node, then one node per element of the array "Cluster", passwords loaded
-    // (or left for the caller to load, when `passwords` is false).
+    // (or left for the caller to load, when `passwords` is false: each holds its fifth piece).
     static std::vector<Cluster> NodeList(plistDict& root, bool passwords = true);
 };

@@ -7,24 +7,48 @@
 namespace {
 const QByteArray kLogin("login: ");
 const QByteArray kCall("enter your call");
+const QByteArray kCallSign("enter your callsign");
 const QByteArray kPassword("password: ");
 const QByteArray kCRLF("\r\n");
 // What takePartial keeps of the handed-out text: enough for a prompt cut by it to be found.
-constexpr qsizetype kPromptTail = 14; // the longest prompt ("enter your call") less one byte
+constexpr qsizetype kPromptTail = 18; // the longest prompt ("enter your callsign") less one byte
 
-// Where the line's text ends, less the telnet commands a node may send after a prompt (IAC GA,
-// IAC WILL ECHO: their control bytes below 32 have been dropped already).
+inline unsigned char byteAt(const QByteArray& line, qsizetype i) {
+    return static_cast<unsigned char>(line[i]);
+}
+
+// The length of a telnet command ending at `n` (IAC GA, IAC WILL ECHO: their control bytes below
+// 32 have been dropped already), or 0.
+qsizetype telnetCommandBefore(const QByteArray& line, qsizetype n) {
+    if (n >= 2 && byteAt(line, n - 2) == 0xFF && byteAt(line, n - 1) >= 0xF0) return 2;
+    if (n >= 3 && byteAt(line, n - 3) == 0xFF && byteAt(line, n - 2) >= 0xFB) return 3;
+    return 0;
+}
+
+// Where the line's text ends, less the telnet commands a node may send after a prompt.
 qsizetype textEnd(const QByteArray& line) {
     qsizetype n = line.size();
-    const auto at = [&](qsizetype i) { return static_cast<unsigned char>(line[i]); };
+    while (const qsizetype k = telnetCommandBefore(line, n))
+        n -= k;
+    return n;
+}
+
+// The same, less the blanks and colons that may stand after a name prompt too.
+qsizetype nameTextEnd(const QByteArray& line) {
+    qsizetype n = line.size();
     for (;;) {
-        if (n >= 2 && at(n - 2) == 0xFF && at(n - 1) >= 0xF0)
-            n -= 2;
-        else if (n >= 3 && at(n - 3) == 0xFF && at(n - 2) >= 0xFB)
-            n -= 3;
+        if (n > 0 && (line[n - 1] == ' ' || line[n - 1] == ':'))
+            --n;
+        else if (const qsizetype k = telnetCommandBefore(line, n))
+            n -= k;
         else
             return n;
     }
+}
+
+// Whether `prompt` stands in the line at `at`.
+bool promptAt(const QByteArray& line, const QByteArray& prompt, qsizetype at) {
+    return at >= 0 && at + prompt.size() <= line.size() && ClusterText::IndexOf(line, prompt, at) == at;
 }
 } // namespace
 
@@ -36,11 +60,9 @@ QByteArray ClusterReader::startConnection(bool autoLogin) {
     shown_ = 0;
     lastCR_ = false;
     pending_ = autoLogin;
-    nameSent_ = loginOver_ = passwordSent_ = false;
-    awaitingPause_ = false;
-    nameAnswered_ = false;
+    nameDone_ = nameSent_ = loginOver_ = passwordSent_ = false;
+    awaiting_ = Awaiting::None;
     nameEnd_ = 0;
-    checkedUpTo_ = 0;
     return left;
 }
 
@@ -51,9 +73,7 @@ QByteArray ClusterReader::takePartial() {
     const qsizetype drop = qMax<qsizetype>(0, line_.size() - kPromptTail);
     line_.remove(0, drop);
     shown_ = line_.size();
-    checkedUpTo_ = qMax<qsizetype>(0, checkedUpTo_ - drop);
     nameEnd_ = qMax<qsizetype>(0, nameEnd_ - drop);
-    nameAnswered_ = false;
     return out;
 }
 
@@ -61,13 +81,10 @@ void ClusterReader::feed(const QByteArray& chunk) {
     const char* p = chunk.constData();
     const qsizetype n = chunk.size();
     qsizetype runStart = -1; // start of a run of printable bytes not yet appended
-    // A run holds no line end, so the prompts it completes are answered before anything that
-    // follows it, wherever the read that brought it ended.
     auto flushRun = [&](qsizetype end) {
         if (runStart < 0) return;
         line_.append(p + runStart, end - runStart);
         runStart = -1;
-        checkPrompts();
     };
     for (qsizetype i = 0; i < n; ++i) {
         const unsigned char c = static_cast<unsigned char>(p[i]);
@@ -76,32 +93,33 @@ void ClusterReader::feed(const QByteArray& chunk) {
             if (runStart < 0) runStart = i;
             if (line_.size() + (i - runStart + 1) >= kMaxLine) {
                 flushRun(i + 1);
-                endLine();
+                endLine(false);
             }
             continue;
         }
         flushRun(i);
         if (c == '\r' || (c == '\n' && !lastCR_)) {
-            endLine();
+            endLine(true);
             lastCR_ = c == '\r';
             continue;
         }
         lastCR_ = false;
     }
     flushRun(n);
-    notePasswordPrompt();
+    notePrompt();
 }
 
-void ClusterReader::endLine() {
+void ClusterReader::endLine(bool lineEnd) {
+    // A name prompt that the line end follows at once is answered before the line goes on; a line
+    // cut at the length cap has not ended.
+    if (lineEnd && nameMayGo() && namePromptAtEnd()) answerName();
     QByteArray line = shown_ > 0 ? line_.mid(shown_) : std::move(line_);
     line.append('\r');
     line_.clear();
     line_.reserve(128);
     shown_ = 0;
-    nameAnswered_ = false;
     nameEnd_ = 0;
-    checkedUpTo_ = 0;
-    awaitingPause_ = false;
+    awaiting_ = Awaiting::None;
     // The node's traffic has begun: the log-in is over. Only a log-in under way (the name sent,
     // traffic before it is no part of it) looks at the line; the terminal routes every line itself.
     if (nameSent_ && !loginOver_) {
@@ -114,60 +132,78 @@ void ClusterReader::endLine() {
 void ClusterReader::endLogin() {
     loginOver_ = true;
     pending_ = false;
-    awaitingPause_ = false;
+    awaiting_ = Awaiting::None;
+}
+
+bool ClusterReader::nameMayGo() const {
+    return pending_ && !loginOver_ && !nameDone_;
 }
 
 bool ClusterReader::passwordMayGo() const {
     return pending_ && nameSent_ && !loginOver_ && !passwordSent_ && !password_.isEmpty();
 }
 
-void ClusterReader::notePasswordPrompt() {
-    // Only the end of the line can be a prompt: the node has stopped there. Whether it waits there
-    // for the answer is for the pause to tell.
-    awaitingPause_ = false;
-    if (!passwordMayGo()) return;
+bool ClusterReader::namePromptAtEnd() const {
+    const qsizetype end = nameTextEnd(line_);
+    // "login: " has its colon and blank in the text skipped; the call prompts end in a letter.
+    qsizetype at = -1, promptEnd = -1;
+    if (promptAt(line_, kLogin, end - (kLogin.size() - 2))) {
+        at = end - (kLogin.size() - 2);
+        promptEnd = at + kLogin.size();
+    } else {
+        for (const QByteArray* p : {&kCall, &kCallSign})
+            if (promptAt(line_, *p, end - p->size())) {
+                at = end - p->size();
+                promptEnd = end;
+            }
+    }
+    if (at < 0) return false;
+    const qsizetype from = judgedFrom(at);
+    return ClusterText::MayHoldPrompt(line_.mid(from, promptEnd - from), myCall_);
+}
+
+bool ClusterReader::passwordPromptAtEnd() const {
     const qsizetype end = textEnd(line_);
     const qsizetype at = end - kPassword.size();
-    if (at < 0 || ClusterText::IndexOf(line_, kPassword, at) != at) return;
+    if (!promptAt(line_, kPassword, at)) return false;
     const qsizetype from = passwordJudgedFrom(at);
     const QByteArray judged = line_.mid(from, end - from);
-    awaitingPause_ = ClusterText::MayHoldPrompt(judged, myCall_) && !ClusterText::IsNodeMessage(judged);
+    return ClusterText::MayHoldPrompt(judged, myCall_) && !ClusterText::IsNodeMessage(judged);
+}
+
+void ClusterReader::notePrompt() {
+    // Only the end of the line can be a prompt: the node has stopped there. Whether it waits there
+    // for the answer is for the pause to tell.
+    awaiting_ = Awaiting::None;
+    if (nameMayGo() && namePromptAtEnd())
+        awaiting_ = Awaiting::Name;
+    else if (passwordMayGo() && passwordPromptAtEnd())
+        awaiting_ = Awaiting::Password;
 }
 
 void ClusterReader::nodePaused() {
-    if (!std::exchange(awaitingPause_, false) || !passwordMayGo()) return;
-    passwordSent_ = true;
-    pending_ = false;
-    if (send) send(password_ + kCRLF);
+    switch (std::exchange(awaiting_, Awaiting::None)) {
+    case Awaiting::Name:
+        if (nameMayGo()) answerName();
+        return;
+    case Awaiting::Password:
+        if (!passwordMayGo()) return;
+        passwordSent_ = true;
+        pending_ = false;
+        if (send) send(password_ + kCRLF);
+        return;
+    case Awaiting::None:
+        return;
+    }
 }
 
-void ClusterReader::checkPrompts() {
-    // Each name prompt is judged once, when its last byte has come, on the line as far as it has
-    // come then: what follows in the line cannot take the answer back, and a read that ends in the
-    // middle of the line cannot give one.
-    qsizetype from = checkedUpTo_;
-    checkedUpTo_ = line_.size();
-    while (pending_ && !loginOver_) {
-        // The name prompt that ends first after `from`.
-        qsizetype at = -1, end = -1;
-        for (const QByteArray* candidate : {&kLogin, &kCall}) {
-            const qsizetype found = ClusterText::IndexOf(line_, *candidate, from - candidate->size() + 1);
-            if (found >= 0 && (end < 0 || found + candidate->size() < end)) {
-                at = found;
-                end = found + candidate->size();
-            }
-        }
-        if (at < 0) return;
-        from = end;
-        if (!ClusterText::MayHoldPrompt(line_.mid(judgedFrom(at), end - judgedFrom(at)), myCall_)) continue;
-        if (nameAnswered_) continue;
-        nameAnswered_ = true;
-        nameEnd_ = end;
-        if (connected_ && send) {
-            send((logInName_.isEmpty() ? myCall_ : logInName_) + kCRLF);
-            nameSent_ = true;
-        }
-        if (password_.isEmpty()) pending_ = false;
-        if (onNamePrompt) onNamePrompt();
+void ClusterReader::answerName() {
+    nameDone_ = true;
+    nameEnd_ = line_.size();
+    if (connected_ && send) {
+        send((logInName_.isEmpty() ? myCall_ : logInName_) + kCRLF);
+        nameSent_ = true;
     }
+    if (password_.isEmpty()) pending_ = false;
+    if (onNamePrompt) onNamePrompt();
 }

@@ -13,11 +13,13 @@
 // sends a line end cannot grow the buffer without bound.
 //
 // Log-in, while armed (startConnection with auto-login on):
-// - The name (the log-in name, else the own call) answers a name prompt ("login: " or "enter your
-//   call"), once per prompt line, followed by CR LF. The name is public: its prompt is judged when
-//   its last byte comes, on the line as far as it has come then, and is answered unless that much
-//   of the line is a spot, WWV/WCY, announcement or talk line. Whether and when the name goes thus
-//   follows from the node's bytes alone, however they are cut into reads.
+// - The name (the log-in name, else the own call) goes at most once per connection, followed by
+//   CR LF, and only in answer to a name prompt ("login: ", "enter your call" or "enter your
+//   callsign") that ends its line's text: nothing but blanks, colons and telnet commands after it,
+//   and then either the node pauses there (nodePaused) or a line end follows. Text after it in the
+//   same line makes it no prompt ("Last login: Sun ..."), however the bytes are cut; nor is a spot,
+//   WWV/WCY, announcement or talk line one. A node that asks again on the same connection has
+//   turned the name down: sending it again would put it where the node reads the password.
 // - The password is a secret: it goes only in the log-in phase of this connection, which starts
 //   when the name was sent on it and ends at the start-up command (endLogin) or at the first spot,
 //   show-DX, WWV/WCY, announcement or talk line; at most once; and only in answer to a password
@@ -28,9 +30,9 @@
 class ClusterReader {
 public:
     static constexpr qsizetype kMaxLine = 8192;
-    // How long the node must stay silent after a password prompt before it counts as waiting for
-    // the answer: long enough for the rest of a line cut by the network to follow, short enough
-    // that the log-in does not drag.
+    // How long the node must stay silent after a prompt before it counts as waiting for the
+    // answer: long enough for the rest of a line cut by the network to follow, short enough that
+    // the log-in does not drag.
     static constexpr int kPromptPauseMs = 500;
 
     // Handlers; each may be empty.
@@ -58,9 +60,9 @@ public:
     // Takes one chunk as it came from the socket.
     void feed(const QByteArray& chunk);
 
-    // A password prompt ends the line as far as it has come and would be answered if the node now
-    // stays silent: the terminal times the pause.
-    bool awaitsPause() const { return awaitingPause_; }
+    // A prompt ends the line as far as it has come and would be answered if the node now stays
+    // silent: the terminal times the pause.
+    bool awaitsPause() const { return awaiting_ != Awaiting::None; }
     // The node has sent nothing for kPromptPauseMs since the last chunk.
     void nodePaused();
     // The start-up command went: the log-in phase of this connection is over.
@@ -74,15 +76,20 @@ public:
     QByteArray takePartial();
 
 private:
-    void endLine();
-    void checkPrompts();
+    enum class Awaiting { None, Name, Password };
+    void endLine(bool lineEnd);
+    void notePrompt();
+    bool nameMayGo() const;
     bool passwordMayGo() const;
+    // The name prompt that ends the line's text, judged on the text it may be; false when none.
+    bool namePromptAtEnd() const;
+    void answerName();
     // Where the text the line's prompts are judged on begins, for a prompt beginning at `at`.
     qsizetype judgedFrom(qsizetype at) const { return at < shown_ ? at : shown_; }
     // The same for a password prompt: the node's text after an answered name prompt in the line
     // is a line of its own.
     qsizetype passwordJudgedFrom(qsizetype at) const { return qMax(judgedFrom(at), nameEnd_); }
-    void notePasswordPrompt();
+    bool passwordPromptAtEnd() const;
 
     QByteArray myCall_, logInName_, password_;
     QByteArray line_;
@@ -90,10 +97,9 @@ private:
     bool lastCR_ = false;
     bool pending_ = false;
     bool connected_ = false;
-    // This connection's log-in: the name went, the phase is over, the password went.
-    bool nameSent_ = false, loginOver_ = false, passwordSent_ = false;
-    bool awaitingPause_ = false;
-    bool nameAnswered_ = false; // the line being assembled has answered a name prompt
-    qsizetype nameEnd_ = 0;     // where the last answered name prompt of the line ends
-    qsizetype checkedUpTo_ = 0; // name prompts ending up to here have been judged
+    // This connection's log-in: a name prompt was answered (sent or met unconnected), the name
+    // went, the phase is over, the password went.
+    bool nameDone_ = false, nameSent_ = false, loginOver_ = false, passwordSent_ = false;
+    Awaiting awaiting_ = Awaiting::None;
+    qsizetype nameEnd_ = 0; // where the answered name prompt's text ends in the line, if in this one
 };

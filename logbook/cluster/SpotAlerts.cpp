@@ -104,8 +104,9 @@ void Country(SpotAnalysis& a, const SpotOptions& o) {
         a.callColor = a.callStatusColor = o.red;
         if (!o.NeverWkd) return;
         if (a.spotSoundMode == 1) {
-            // Raised above the other alerts, but never past the sound's full scale.
-            const int raised = qMin(255, o.volume + 20);
+            // The telnet terminal plays a new country at full scale whatever the volume; the packet
+            // terminal raises it 20 above the other alerts, never past full scale.
+            const int raised = o.packet ? qMin(255, o.volume + 20) : 255;
             a.sounds.push_back({SoundEvent::SetVolume, QStringLiteral("Alert"), raised});
             play(a, "Alert", 2);
         }

@@ -19,7 +19,7 @@ void WriteLine(const SpotAnalysis& a) {
     WinAnnDx::Get().AddPieces(a.dxWindow);
 }
 
-SpotRow EnterRows(const SpotAnalysis& a) {
+SpotRow EnterRows(const SpotAnalysis& a, TabMark mark) {
     WinAnnDx& dx = WinAnnDx::Get();
     // The spot's row is made once and copied into every list, so no re-sorting can mix rows.
     const SpotRow row = SpotPipeline::ListRow(a, false);
@@ -27,7 +27,7 @@ SpotRow EnterRows(const SpotAnalysis& a) {
     if (a.band >= 1 && a.band <= 10) {
         SpotRows::EnterLive(dx.ListBandCollector[size_t(a.band)], SpotPipeline::BandRow(a, row), dx.MouseInList);
         QString& caption = dx.TabCaptions[size_t(a.band + 1)];
-        if (dx.TabPanel1 != a.band + 1 && !caption.contains(u'.')) caption += u'.';
+        if (mark == TabMark::Set && dx.TabPanel1 != a.band + 1 && !caption.contains(u'.')) caption += u'.';
     }
     dx.Refresh();
     return row;

@@ -27,14 +27,13 @@ struct Kind {
     bool (*recognise)(const QByteArray&);
     void (*window)(const QString&);
     QString WinAnnDx::*text;
-    int page;
-    const char* caption;
 };
-const Kind kWWV{&ClusterText::IsWWV, &WinAnnWWV::AddText, &WinAnnDx::TextWWV, 12, "WWV."};
-const Kind kAnn{&ClusterText::IsAnn, &WinAnnAnn::AddText, &WinAnnDx::TextAnn, 13, "Ann."};
+const Kind kWWV{&ClusterText::IsWWV, &WinAnnWWV::AddText, &WinAnnDx::TextWWV};
+const Kind kAnn{&ClusterText::IsAnn, &WinAnnAnn::AddText, &WinAnnDx::TextAnn};
 
 // A new line of the kind goes to its own window when switched on and to its page of the DX
-// announcement window always; a repeat of a recent one goes nowhere.
+// announcement window always; a repeat of a recent one goes nowhere. The packet terminal marks no
+// page unread: that is the telnet terminal's.
 void pass(const Kind& k, RepeatHistory& history, bool on, const QByteArray& line) {
     if (!k.recognise(line)) return;
     QString text = ClusterText::Decode(line);
@@ -43,7 +42,6 @@ void pass(const Kind& k, RepeatHistory& history, bool on, const QByteArray& line
     if (on) k.window(text);
     WinAnnDx& dx = WinAnnDx::Get();
     dx.*k.text += text;
-    if (dx.TabPanel1 != k.page) dx.TabCaptions[size_t(k.page)] = QString::fromLatin1(k.caption);
     dx.Refresh();
 }
 

@@ -2,7 +2,7 @@
 // packet profile, after the window's own repeat history; its sounds and speech are given, its line
 // written to the DX announcement window, and the spot entered into the lists, the band map and the
 // spot database. The packet terminal sends no mail, posts no notification and feeds neither the
-// per-call windows nor the main window.
+// per-call windows nor the main window, and marks no page of the DX spot window unread.
 #include "logbook/cluster/WinTNC.h"
 
 #include "common/platform/Clock.h"
@@ -44,7 +44,7 @@ void WinTNC::CheckForDX(const QByteArray& line) {
     SpotOutput::Say(a);
     if (!a.shown()) return;
     SpotOutput::WriteLine(a);
-    SpotOutput::EnterRows(a);
+    SpotOutput::EnterRows(a, SpotOutput::TabMark::None);
     windows_.enterBandMap(a, a.utcNow, a.lineText);
     SpotOutput::SaveRecord(a);
 }

@@ -67,7 +67,7 @@ void WinTerminal::ReadTCP() {
                 reader_.feed(TCP->read(kReadSlice));
             while (TCP->bytesAvailable() > 0 && turn.elapsed() < kReadTurnMs / 2);
             AutoConnect = reader_.loginPending();
-            // A password prompt is answered once the node has paused at it; every read that
+            // A prompt is answered once the node has paused at it; every read that
             // leaves one at the line's end starts the pause again, any other ends the wait.
             if (reader_.awaitsPause())
                 promptPause_->start();

@@ -163,3 +163,22 @@ TEST(TelnetNode, SplitOnceRepliesAndFixedColumnLines) {
     EXPECT_EQ(TelnetNode::talkLine("DL1ABC", "G4ABC", "hi"), "DL1ABC de G4ABC: hi");
     EXPECT_EQ(TelnetNode::announcement("G4ABC", "qrt"), "To ALL de G4ABC: qrt");
 }
+
+// A node that pauses in its greeting: what it writes meanwhile follows the pause, and a log-in line
+// that came before the prompt asking for it went out whole is told apart from one that answers it.
+TEST(TelnetNode, APauseInTheGreetingAndLinesSentBeforeTheNodeAsked) {
+    TelnetNode node;
+    node.setPrompt("Last login: never.\r\nlogin: ");
+    node.setPassword("s3cret");
+    node.setPasswordPrompt("Hello\r\npassword: ");
+    node.setHold(12, 1000); // far longer than the client takes to answer, however busy the machine
+    Terminal t(node.port());
+    ASSERT_TRUE(t.waitFor("Last login: "));
+    EXPECT_EQ(t.text, "Last login: ") << "the rest waits for the pause";
+    t.send("K1ABC\r\n"); // before the node asked
+    ASSERT_TRUE(t.waitFor("password: "));
+    EXPECT_EQ(t.text, "Last login: never.\r\nlogin: Hello\r\npassword: ");
+    t.send("s3cret\r\n");
+    ASSERT_TRUE(node.waitForLogin());
+    EXPECT_EQ(node.unasked(), QList<QByteArray>{"K1ABC"});
+}

@@ -94,7 +94,12 @@ TEST(ClusterReaderLogin, PromptsSplitAtEveryByteAnswerOnce) {
         {"login, own call", "\r\nWelcome\r\nlogin: ", {}, {}, {"DL1ABC\r\n"}},
         {"call prompt, own call", "Please enter your call: ", {}, {}, {"DL1ABC\r\n"}},
         {"capital prompt, log-in name", "Login: ", "DL1ABC-2", {}, {"DL1ABC-2\r\n"}},
-        {"name and password", "login: password: ", "op", "secret", {"op\r\n", "secret\r\n"}},
+        {"callsign prompt", "Enter your callsign: ", {}, {}, {"DL1ABC\r\n"}},
+        {"blanks, a colon and a go-ahead after the name prompt, then the line end",
+         "login: : \xff\xf9\r\npassword: ",
+         "op",
+         "secret",
+         {"op\r\n", "secret\r\n"}},
         {"password prompt on its own line",
          "login: \r\nPassword: ",
          "op",
@@ -152,8 +157,7 @@ TEST(ClusterReaderLogin, AnswersFollowTheBytesNotTheReads) {
          "\x0f\x02\x05\tlogin: ,L1ABC\x0f\x02%\tE79Q|||t1|dx de a: 70\rHell, DL1ABC,B0",
          {},
          {},
-         {"sent DL1ABC\r\n", "name prompt", "line login: ,L1ABC%E79Q|||t1|dx de a: 70\r",
-          "partial Hell, DL1ABC,B0"}},
+         {"line login: ,L1ABC%E79Q|||t1|dx de a: 70\r", "partial Hell, DL1ABC,B0"}},
         {"a greeting, then the name prompt",
          "\r\nWelcome to TEST-1, a DX cluster node\r\n\r\nlogin: ",
          {},
@@ -164,8 +168,7 @@ TEST(ClusterReaderLogin, AnswersFollowTheBytesNotTheReads) {
          "Please enter your call: \x07Welcome\r\nHello\r\n",
          "DL1ABC-5",
          {},
-         {"sent DL1ABC-5\r\n", "name prompt", "line Please enter your call: Welcome\r", "line Hello\r",
-          "partial "}},
+         {"line Please enter your call: Welcome\r", "line Hello\r", "partial "}},
         {"name and password prompts with a line between",
          "login: \r\nHello op\r\nPassword: ",
          "op",
@@ -173,11 +176,16 @@ TEST(ClusterReaderLogin, AnswersFollowTheBytesNotTheReads) {
          {"sent op\r\n", "name prompt", "line login: \r", "line Hello op\r", "sent secret\r\n",
           "partial Password: "}},
         {"prompts inside a spot line, then the node's own",
-         "DX de K1TTT:     14025.0  JA1XYZ   login: password:  1231Z\r\nlogin: password: ",
+         "DX de K1TTT:     14025.0  JA1XYZ   login: password:  1231Z\r\nlogin: ",
          "op",
          "secret",
          {"line DX de K1TTT:     14025.0  JA1XYZ   login: password:  1231Z\r", "sent op\r\n", "name prompt",
-          "sent secret\r\n", "partial login: password: "}},
+          "partial login: "}},
+        {"a greeting paused at a password prompt before any name prompt",
+         "Last login: never. Forgot your password: ",
+         "op",
+         "secret",
+         {"partial Last login: never. Forgot your password: "}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -198,6 +206,7 @@ TEST(ClusterReaderLogin, AnswersFollowTheBytesNotTheReads) {
 TEST(ClusterReaderLogin, PasswordGoesOncePerConnectionOnlyAfterItsPrompt) {
     Reader t("op", "secret");
     t.r.feed("login: ");
+    t.r.nodePaused();
     t.r.feed("password: ");
     t.r.nodePaused();
     EXPECT_EQ(t.sent, (QList<QByteArray>{"op\r\n", "secret\r\n"}));
@@ -211,11 +220,13 @@ TEST(ClusterReaderLogin, PasswordGoesOncePerConnectionOnlyAfterItsPrompt) {
     EXPECT_EQ(t.sent, (QList<QByteArray>{"op\r\n", "secret\r\n", "op\r\n", "secret\r\n"}));
 }
 
-TEST(ClusterReaderLogin, NodeThatNeverAsksForThePasswordGetsTheNameAgain) {
+TEST(ClusterReaderLogin, NodeThatNeverAsksForThePasswordGetsTheNameOnce) {
     Reader t("op", "secret");
     t.r.feed("login: ");
+    t.r.nodePaused();
     t.r.feed("\r\nsomething else\r\nlogin: ");
-    EXPECT_EQ(t.sent, (QList<QByteArray>{"op\r\n", "op\r\n"}));
+    t.r.nodePaused();
+    EXPECT_EQ(t.sent, (QList<QByteArray>{"op\r\n"}));
     EXPECT_TRUE(t.r.loginPending());
 }
 
@@ -241,6 +252,7 @@ TEST(ClusterReaderLogin, UnconnectedNamePromptSendsNothingButCounts) {
     Reader t;
     t.r.setConnected(false);
     t.r.feed("login: ");
+    t.r.nodePaused();
     EXPECT_TRUE(t.sent.isEmpty());
     EXPECT_EQ(t.namePrompts, 1);
     EXPECT_FALSE(t.r.loginPending());
@@ -260,13 +272,14 @@ namespace {
 TEST(ClusterReaderLogin, PasswordPromptAfterThePartialLineWasShown) {
     for (int shownAfter = 0; shownAfter < 3; ++shownAfter) {
         Reader t("op", "secret");
+        // The node pauses after each piece; the partial-line timer shows the line after one.
         const QByteArray pieces[] = {"l", "ogin: ", "pass", "word: "};
         int i = 0;
         for (const QByteArray& p : pieces) {
             t.r.feed(p);
+            t.r.nodePaused();
             if (i++ == shownAfter + 1) t.r.takePartial();
         }
-        t.r.nodePaused();
         EXPECT_EQ(t.sent, (QList<QByteArray>{"op\r\n", "secret\r\n"})) << shownAfter;
     }
 }
@@ -275,8 +288,9 @@ TEST(ClusterReaderLogin, PasswordPromptAfterThePartialLineWasShown) {
 namespace {
 
 // A node's side of a connection as steps: the bytes of a step, after which the node waits (the
-// reader is told of the pause), then what the terminal does next.
-enum Then { kWait = 0, kShown = 1, kStartUp = 2, kReconnect = 4 };
+// reader is told of the pause), then what the terminal does next. kNoted marks the place among
+// the answers: what was sent before it went before the node's next step.
+enum Then { kWait = 0, kShown = 1, kStartUp = 2, kReconnect = 4, kNoted = 8 };
 struct Step {
     QByteArray bytes;
     int then = kWait;
@@ -309,6 +323,7 @@ QList<QByteArray> logIn(const QList<Step>& steps, const QByteArray& login, const
             if (!shown.isEmpty()) events << "shown " + shown;
         }
         if (s.then & kStartUp) r.endLogin();
+        if (s.then & kNoted) events << "noted";
         if (s.then & kReconnect) {
             const QByteArray left = r.startConnection(true);
             if (!left.isEmpty()) events << "left " + left;
@@ -334,7 +349,31 @@ TEST(ClusterReaderLogin, ThePasswordAnswersOnlyAPromptTheNodeWaitsAt) {
          {{"\r\nWelcome\r\nlogin: "}, {"password: "}, {"\r\nHello op\r\nop de TEST-1 >", kStartUp}},
          {op, secret}},
         {"the prompt in more words", {{"login: "}, {"\r\nPlease enter your password: "}}, {op, secret}},
-        {"both prompts in one send", {{"login: password: "}}, {op, secret}},
+        {"both prompts in one line: text after the name prompt", {{"login: password: "}}, {}},
+        {"a name prompt the line end follows", {{"login: \r\n"}, {"password: "}}, {op, secret}},
+        {"blanks, a colon and telnet commands after the name prompt",
+         {{"Please enter your call : \xff\xfb\x01"}, {"password: "}},
+         {op, secret}},
+        {"text after a name prompt, then the node's own",
+         {{"Last login: yesterday"}, {"\r\nlogin: "}, {"password: "}},
+         {op, secret}},
+        {"a last-login line and no password prompt",
+         {{"login: "}, {"\r\nHello op\r\nLast login: Sun Dec 28 21:00 from 192.0.2.7\r\nop de TEST-1 >"}},
+         {op}},
+        {"a last-login line, then the password prompt",
+         {{"login: "},
+          {"\r\nHello op\r\nLast login: Sun Dec 28 21:00 from 192.0.2.7\r\npassword: "},
+          {"\r\nop de TEST-1 >", kStartUp}},
+         {op, secret}},
+        {"a message of the day and a show-DX comment quoting the prompts in one read",
+         {{"login: "},
+          {"\r\nHello op\r\nlast login: yesterday\r\n 14025.0  JA1XYZ      28-Dec-2026 2130Z "
+           "password: login: here        <K1ABC>\r\nop de TEST-1 >"}},
+         {op}},
+        {"a greeting paused at a password prompt, then the node's own prompts",
+         {{"Last login: never. Forgot your password: ", kNoted}, {"\r\nlogin: "}, {"password: "}},
+         {"noted", op, secret}},
+        {"a second name prompt on the connection", {{"login: "}, {"\r\nlogin: "}, {"password: "}}, {op, secret}},
         {"a telnet command after the prompt", {{"login: "}, {"password: \xff\xfb\x01"}}, {op, secret}},
         {"a go-ahead after the prompt", {{"login: "}, {"Password: \xff\xf9"}}, {op, secret}},
         {"a hint to set a password",

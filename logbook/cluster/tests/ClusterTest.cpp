@@ -21,8 +21,8 @@ TEST(ClusterNode, StoredElements) {
         const char* password;
     };
     const Case cases[] = {
-        // The fifth piece of an older entry is no password: the store is the only source.
-        {"Node#dx.example.org#7300#op#pw", "Node", "dx.example.org", 7300, "op", ""},
+        // The fifth piece of an older entry is the password until the store's takes its place.
+        {"Node#dx.example.org#7300#op#pw", "Node", "dx.example.org", 7300, "op", "pw"},
         {"Node#dx.example.org#7300", "Node", "dx.example.org", 7300, "", ""},
         {"Node#dx.example.org", "Node", "dx.example.org", 0, "", ""},
         {"Node#host#telnet#op", "Node", "host", 0, "op", ""},
@@ -63,8 +63,8 @@ TEST(ClusterNode, NodeListFromSettings) {
     EXPECT_EQ(nodes[0].port, 8000);
     EXPECT_EQ(nodes[0].name, "Local node");
     EXPECT_EQ(nodes[1].name, "One");
-    // The old fifth field is not read: the start has moved it into the store.
-    EXPECT_EQ(nodes[1].Password, "");
+    // The old fifth field, while the store holds no password for the node.
+    EXPECT_EQ(nodes[1].Password, "old");
     EXPECT_EQ(nodes[2].address, "two.example");
 }
 
@@ -75,12 +75,16 @@ TEST(ClusterNode, PasswordFromTheCredentialStore) {
         QStringLiteral("N#%1.example#7300#op#old").arg(QUuid::createUuid().toString(QUuid::Id128)));
     c.Password = QStringLiteral("from-store");
     ASSERT_TRUE(c.SavePassword());
+    // The store's password wins over an older entry's fifth field.
     Cluster read = Cluster::FromStored(c.Stored() + "old");
     read.LoadPassword();
     EXPECT_EQ(read.Password, "from-store");
     c.Password.clear();
     ASSERT_TRUE(c.SavePassword());
     EXPECT_EQ(CredentialStore::read(c.CredentialKey()).status, CredentialStore::Status::NotFound);
+    Cluster older = Cluster::FromStored(c.Stored() + "old");
+    older.LoadPassword();
+    EXPECT_EQ(older.Password, "old");
 }
 
 } // namespace

@@ -72,10 +72,10 @@ TEST_F(SpotTest, RealSpotLines) {
         EXPECT_EQ(a.alertText, c.alert);
         EXPECT_EQ(a.alertRaised, *c.alert != 0);
     }
-    // The new country's double alert plays 20 above the terminal's volume.
+    // The new country's double alert plays at full scale, whatever the terminal's volume.
     const SpotAnalysis& e7 = seen[1];
     EXPECT_EQ(e7.sounds.back(), (SoundEvent{SoundEvent::Play, "Alert", 2}));
-    EXPECT_EQ(e7.sounds[e7.sounds.size() - 2], (SoundEvent{SoundEvent::SetVolume, "Alert", o.volume + 20}));
+    EXPECT_EQ(e7.sounds[e7.sounds.size() - 2], (SoundEvent{SoundEvent::SetVolume, "Alert", 255}));
     // The skimmer's field is cut to 15 characters, the mode piece red for the digital mode class.
     EXPECT_EQ(seen[4].spotterField, "DX de EA8/DF4UE");
     EXPECT_EQ(seen[3].modeColor.name(), o.red.name());
@@ -422,6 +422,19 @@ TEST_F(SpotTest, SoundsAndSpeechOfTheEdgeCases) {
          1,
          250,
          {"Purr=250", "Glass=250", "Alert=250", "Alert=255", "Alert x2"},
+         {},
+         "E7  never worked before on any band in any mode"},
+        // At the default volume and at none it plays at full scale all the same.
+        {"DX de SQ5AM:      7170.5  E79Q",
+         1,
+         127,
+         {"Purr=127", "Glass=127", "Alert=127", "Alert=255", "Alert x2"},
+         {},
+         "E7  never worked before on any band in any mode"},
+        {"DX de SQ5AM:      7170.5  E79Q",
+         1,
+         0,
+         {"Purr=0", "Glass=0", "Alert=0", "Alert=255", "Alert x2"},
          {},
          "E7  never worked before on any band in any mode"},
         // No aurals: nothing heard, the alert still raised.

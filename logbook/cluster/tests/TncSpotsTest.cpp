@@ -9,6 +9,7 @@
 #include "logbook/cluster/SpotLists.h"
 #include "logbook/cluster/WinBandMap.h"
 #include "logbook/cluster/tests/ClusterWindowTest.h"
+#include "common/ui/FormControls.h"
 #include "common/prefs/plist.h"
 #include "common/prefs/plistDict.h"
 #include "logbook/app/App.h"
@@ -22,6 +23,7 @@
 
 #include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QTabBar>
 #include <QRandomGenerator>
 
 #include <memory>
@@ -218,6 +220,50 @@ TEST_F(TncSpots, TheNewCountryAlertRisesBy20AndSettingsAndColoursReachTheNextSpo
     EXPECT_EQ(row("E79Q")->tags[3], QColor(1, 2, 3));
 }
 
+// A 20 m and a 40 m spot, a WWV bulletin and an announcement while the DX spot window shows its
+// text view: the telnet terminal marks the four pages unread, the packet terminal none of them.
+TEST_F(TncSpots, OnlyTheTelnetTerminalMarksPagesUnread) {
+    const QList<QByteArray> lines = {spotLine("DL1XYZ", 14025.0, "K1ABC", "CW"), spotLine("DL1XYZ", 7012.0, "JA1ZZZ", "CW"),
+                                     "WWV de W0MU <18Z> : SFI=150, A=5, K=1, No Storms -> No Storms",
+                                     "To ALL de G4ABC: contest this weekend, pse QRX"};
+    const struct {
+        const char* name;
+        bool packet;
+        QStringList tabs; // the texts of the tabs 40m, 20m, WWV and Ann
+    } rows[] = {
+        {"packet terminal", true, {"40m", "20m", "WWV", "Ann"}},
+        {"telnet terminal", false, {"40m.", "20m.", "WWV.", "Ann."}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        WinAnnDx::reset();
+        WinBandMap::reset();
+        WinAnnDx& dx = WinAnnDx::Get();
+        dx.show();
+        ASSERT_EQ(dx.TabPanel1View->currentPage(), 0) << "the text view";
+        WinTerminal* telnet = nullptr;
+        if (row.packet) {
+            ASSERT_NE(openTnc(), nullptr);
+            ASSERT_TRUE(sendToTnc(lines, 2));
+        } else {
+            settings(true);
+            telnet = open();
+            ASSERT_NE(telnet, nullptr);
+            ASSERT_TRUE(node.waitForReceived("sh/dx/50"));
+            for (const QByteArray& l : lines)
+                node.push(l);
+        }
+        // The announcement comes last.
+        ASSERT_TRUE(WindowDriver::waitUntil([&] {
+            return dx.ListDx.size() == 2 && dx.TextAnn.contains(QLatin1String("contest this weekend"));
+        }));
+        QTabBar* bar = dx.TabPanel1View->tabBar();
+        EXPECT_EQ((QStringList{bar->tabText(4), bar->tabText(6), bar->tabText(12), bar->tabText(13)}), row.tabs);
+        EXPECT_EQ(dx.TabPanel1View->currentPage(), 0);
+        delete telnet;
+    }
+}
+
 // The first spots the TNC passes on, with a bulletin or an announcement before them or none, in one
 // read or cut at random: the DX spot window and the band map are built outside the reader's turn,
 // open, and hold every spot in the order sent, none lost while they were built.
@@ -312,11 +358,16 @@ TEST_F(TncProfile, ParsingDiffersOnlyWhereThePacketTerminalDoes) {
 
 TEST_F(TncProfile, AlertsOfTheNewCountryAndOfANewBandOfAWorkedMode) {
     o.NeverWkd = true;
-    // The raised volume is the same through either terminal, and never past full scale.
+    // The packet terminal raises the new country's alert 20 above the volume, never past full
+    // scale; the telnet terminal plays it at full scale whatever the volume.
+    const struct {
+        int volume, packet, telnet;
+    } volumes[] = {{0, 20, 255}, {127, 147, 255}, {235, 255, 255}, {250, 255, 255}, {255, 255, 255}};
     for (const bool packet : {true, false})
-        for (const auto& [volume, raised] : {std::pair{127, 147}, {235, 255}, {250, 255}, {255, 255}}) {
-            SCOPED_TRACE(testing::Message() << (packet ? "packet " : "telnet ") << volume);
-            o.volume = volume;
+        for (const auto& v : volumes) {
+            SCOPED_TRACE(testing::Message() << (packet ? "packet " : "telnet ") << v.volume);
+            o.volume = v.volume;
+            const int raised = packet ? v.packet : v.telnet;
             const SpotAnalysis a = both(QString::fromLatin1(spotLine("DL1XYZ", 7012.0, "E79Q", "CW")), packet);
             EXPECT_EQ(plays(a), QStringList{"Alertx2"});
             EXPECT_NE(std::find(a.sounds.begin(), a.sounds.end(), SoundEvent{SoundEvent::SetVolume, "Alert", raised}),

@@ -91,9 +91,10 @@ TEST_F(Terminal, LogInWithPromptsSplitAtEveryByte) {
     }
 }
 
-// A greeting whose name prompt is followed in the same send by the rest of a spot line, and an
-// ordinary greeting with a password: the node gets the same answers whether its sends arrive
-// whole, a byte at a time or cut at any byte.
+// A greeting whose "login: " is followed in the same line by the rest of a spot line (no prompt)
+// before the node's own prompt, and an ordinary greeting with a password: the node gets the same
+// answers, each after it asked for it, whether its sends arrive whole, a byte at a time or cut at
+// any byte.
 TEST_F(Terminal, LogInAnswersFollowTheBytesNotTheReads) {
     // Real periods: no keep-alive probe joins the answers while a slow run goes on.
     WinTerminal::setTimeScale(1);
@@ -105,8 +106,8 @@ TEST_F(Terminal, LogInAnswersFollowTheBytesNotTheReads) {
         bool everyCut;
     };
     const Case cases[] = {
-        {"a name prompt, then a spot in the same send",
-         "\x0f\x02\x05\tlogin: ,L1ABC\x0f\x02%\tE79Q|||t1|dx de a: 70\rHell, DL1ABC,B0",
+        {"a name prompt's text, then a spot in the same line, then the node's prompt",
+         "\x0f\x02\x05\tlogin: ,L1ABC\x0f\x02%\tE79Q|||t1|dx de a: 70\rHell, DL1ABC,B0\r\nlogin: ",
          {},
          {},
          {"DL1ABC"},
@@ -142,15 +143,17 @@ TEST_F(Terminal, LogInAnswersFollowTheBytesNotTheReads) {
             })) << "the node's prompt line after the log-in; the terminal shows: "
                 << t->EditIn->toPlainText().toStdString();
             EXPECT_EQ(n.receivedLines(), c.lines);
+            EXPECT_EQ(n.unasked(), QList<QByteArray>{}) << "sent before the node asked for it";
             delete t;
         }
     }
 }
 
 // The program's bytes against what a sound log-in sends (the name once, the password only after
-// the node asked for it, nothing else), with the node's password entry filled in every row: nodes
-// that ask for it and nodes that do not but send its word in other text, whole, a byte a read and
-// cut at every byte of what the node sends. Each run ends with a line typed on the command line
+// the node asked for it, nothing else, and nothing before the node has asked for it), with the
+// node's password entry filled in every row: nodes that ask for it and nodes that do not but send
+// its word, or that of the name prompt, in other text, whole, a byte a read and cut at every byte
+// of what the node sends. Each run ends with a line typed on the command line
 // once the node's last line is shown, so whatever the log-in sent in answer to the node's text has
 // reached the node before it.
 TEST_F(Terminal, LogInSendsThePasswordOnlyWhenTheNodeAsksForIt) {
@@ -165,7 +168,10 @@ TEST_F(Terminal, LogInSendsThePasswordOnlyWhenTheNodeAsksForIt) {
         QList<QByteArray> lines; // what the node gets, before the typed line
         bool dropAfterShown = false; // the link ends after the last send, once it was shown unfinished
         double scale = 0.05;
+        QByteArray passwordPrompt = "password: "; // what the node sends to ask for it
+        qsizetype holdAt = -1; // the node pauses after this many bytes of its first send
     };
+    constexpr int kHoldMs = 60; // longer than the terminal's wait at a prompt at the rows' scale
     const QByteArray prompt = "OP de TEST-1 >\r\n";
     const Row rows[] = {
         {"a node that asks", "login: ", "secret", "Hello %1\r\n%1 de TEST-1 >\r\n", {}, {}, "OP de TEST-1 >\n",
@@ -185,6 +191,20 @@ TEST_F(Terminal, LogInSendsThePasswordOnlyWhenTheNodeAsksForIt) {
         {"a reconnection after a link that ended mid-line", "login: ", "secret",
          "Hello %1\r\n%1 de NODE 28-Dec-2026 2130Z >", {}, {}, "OP de NODE 28-Dec-2026 2130Z >",
          {"op", "secret", "op", "secret"}, true},
+        {"a last-login line and no password prompt", "login: ", {},
+         "\r\nHello %1\r\nLast login: Sun Dec 28 21:00 from 192.0.2.7\r\n%1 de TEST-1 >\r\n", {}, {},
+         "OP de TEST-1 >\n", {"op"}},
+        {"a last-login line before the password prompt", "login: ", "secret", "Hello %1\r\n%1 de TEST-1 >\r\n", {},
+         {}, "OP de TEST-1 >\n", {"op", "secret"}, false, 0.05,
+         "\r\nHello OP\r\nLast login: Sun Dec 28 21:00 from 192.0.2.7\r\npassword: "},
+        {"a message of the day and a show-DX comment quoting the prompts", "login: ", {},
+         "\r\nHello %1\r\nlast login: yesterday\r\n" +
+             TelnetNode::showDxLine(14025.0, "JA1XYZ", "28-Dec-2026", "2130Z", "password: login: here", "K1ABC") +
+             "\r\n%1 de TEST-1 >\r\n",
+         {}, {}, "OP de TEST-1 >\n", {"op"}},
+        {"a greeting paused at a password prompt before the node's own prompts",
+         "Last login: never. Forgot your password: \r\nlogin: ", "secret", "Hello %1\r\n%1 de TEST-1 >\r\n", {},
+         {}, "OP de TEST-1 >\n", {"op", "secret"}, false, 0.05, "password: ", 41},
     };
     constexpr int kWhole = -2, kBytes = -1;
     // The waits keep the event loop running, so the node's pieces go out when they are due.
@@ -196,13 +216,15 @@ TEST_F(Terminal, LogInSendsThePasswordOnlyWhenTheNodeAsksForIt) {
         QByteArray replied;
         for (const QByteArray& l : row.reply)
             replied += l + "\r\n";
-        const int size = int(row.prompt.size() + (row.password.isEmpty() ? 0 : 10) + greeting.size() +
-                             replied.size());
+        const int size = int(row.prompt.size() + (row.password.isEmpty() ? 0 : row.passwordPrompt.size()) +
+                             greeting.size() + replied.size());
         WinTerminal::setTimeScale(row.scale);
         TelnetNode n;
         n.setPrompt(row.prompt);
         n.setPassword(row.password);
+        n.setPasswordPrompt(row.passwordPrompt);
         n.setGreeting(row.greeting);
+        if (row.holdAt >= 0) n.setHold(row.holdAt, kHoldMs);
         if (!row.reply.isEmpty()) n.setReply(row.initCmd, row.reply);
         settings(true, "op", "secret", QString::fromLatin1(row.initCmd));
         const OwnNode own(prefsPath(), n, "op", "secret");
@@ -222,6 +244,7 @@ TEST_F(Terminal, LogInSendsThePasswordOnlyWhenTheNodeAsksForIt) {
             n.setSplit(cut == kBytes ? 1 : 0, 1);
             n.setCuts(cut > 0 ? QList<qsizetype>{cut} : QList<qsizetype>{});
             const qsizetype from = n.received().size();
+            const qsizetype unasked = n.unasked().size();
             const int accepted = n.connectionsAccepted();
             if (cut != kWhole) {
                 t->EditIn->clear();
@@ -255,6 +278,7 @@ TEST_F(Terminal, LogInSendsThePasswordOnlyWhenTheNodeAsksForIt) {
             QList<QByteArray> lines = got.split('\n');
             lines.removeLast();
             EXPECT_EQ(lines, row.lines + QList<QByteArray>{"bye"}) << t->EditIn->toPlainText().toStdString();
+            EXPECT_EQ(n.unasked().mid(unasked), QList<QByteArray>{}) << "sent before the node asked for it";
         }
         delete t;
     }

@@ -130,9 +130,14 @@ TEST_F(TerminalSpots, LiveSpotsReachListsMainWindowAndBandMap) {
     // What the operator heard: the volumes set, the new country's double alert at 255, the other
     // alerts once; nothing spoken with sounds chosen.
     QStringList played;
-    for (const SoundEvent& e : sounds.events)
-        if (e.kind == SoundEvent::Play) played << QStringLiteral("%1x%2").arg(e.name).arg(e.value);
-    EXPECT_EQ(played, (QStringList{"Alertx2", "Alertx1", "Alertx1"}));
+    int alertVolume = -1;
+    for (const SoundEvent& e : sounds.events) {
+        if (e.kind == SoundEvent::SetVolume && e.name == QLatin1String("Alert")) alertVolume = e.value;
+        if (e.kind == SoundEvent::Play)
+            played << QStringLiteral("%1x%2 at %3").arg(e.name).arg(e.value).arg(alertVolume);
+    }
+    // The volume setting is the default 127; the new country's alert alone is raised.
+    EXPECT_EQ(played, (QStringList{"Alertx2 at 255", "Alertx1 at 127", "Alertx1 at 127"}));
     EXPECT_TRUE(speech.said.isEmpty());
     // The DX list window's text view got every spot's line.
     EXPECT_TRUE(dx.EditOut.join(QString()).contains(QStringLiteral("E79Q ")));

@@ -389,6 +389,9 @@ TEST_F(ConfigFixture, ChildStartingWithoutAKeyring) {
     std::printf("UNCHANGED %d\n", bytesOf(prefsFile()) == before ? 1 : 0);
     std::printf("MESSAGES %d %s\n", int(session.notifier.messages.size()),
                 session.notifier.messages.join(" / ").toUtf8().constData());
+    // The node list shows the password the entry still holds.
+    WinConfig* w = open();
+    std::printf("NODE PASSWORD [%s]\n", C::cell(ctl(w, "ListCluster"), 0, 4).toUtf8().constData());
     std::fflush(stdout);
     _exit(0);
 }
@@ -401,6 +404,35 @@ TEST(WinConfigStore, WithoutAKeyringTheStartLeavesTheSettingsFileAlone) {
     EXPECT_TRUE(out.contains("They stay where they are")) << out.toStdString();
     for (const char* what : {"Mail: ", "QRZ: ", "Old (old.example.org): "})
         EXPECT_TRUE(out.contains(what)) << what << out.toStdString();
+    EXPECT_TRUE(out.contains("NODE PASSWORD [node-start-3]")) << out.toStdString();
+}
+
+// A password the keyring holds for a node wins over the one an older entry of it still carries;
+// without one the entry's is shown.
+TEST_F(ConfigFixture, TheKeyringsNodePasswordWinsOverAnOlderEntrys) {
+    if (!haveKeyring()) GTEST_SKIP() << "needs the session keyring (testing/run-tests.sh)";
+    const QString nodeKey = Cluster::CredentialKey("old.example.org", 23, "N0OLD");
+    const struct {
+        const char* name;
+        const char* inKeyring; // empty: no item
+        const char* shown;
+    } rows[] = {{"the keyring holds one", "node-keyring", "node-keyring"}, {"the keyring holds none", "", "node-old"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (*row.inKeyring)
+            ASSERT_TRUE(CredentialStore::write(nodeKey, QLatin1String(row.inKeyring)));
+        else
+            ASSERT_TRUE(CredentialStore::remove(nodeKey));
+        QFile::remove(prefsFile());
+        writePrefs([](plistDict& d) {
+            d.AddArray("Cluster");
+            d.child("Cluster")->AppendString("Old#old.example.org#23#N0OLD#node-old");
+        });
+        WinConfig* w = open();
+        EXPECT_EQ(C::cell(ctl(w, "ListCluster"), 0, 4), row.shown);
+        delete w;
+    }
+    CredentialStore::remove(nodeKey);
 }
 
 namespace {
