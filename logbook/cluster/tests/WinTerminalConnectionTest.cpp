@@ -1,10 +1,10 @@
-#include "logbook/cluster/tests/ClusterWindowTest.h"
-#include "common/ui/OutputArea.h"
 #include "common/prefs/plist.h"
 #include "common/prefs/plistDict.h"
+#include "common/ui/OutputArea.h"
 #include "logbook/app/App.h"
 #include "logbook/cluster/WinAnnDx.h"
 #include "logbook/cluster/WinTerminal.h"
+#include "logbook/cluster/tests/ClusterWindowTest.h"
 #include "logbook/cluster/tests/WindowBuilds.h"
 #include "logbook/online/confirmations/ConfirmationFrame.h"
 #include "testing/RunLoop.h"
@@ -156,133 +156,203 @@ TEST_F(Terminal, LogInAnswersFollowTheBytesNotTheReads) {
 // of what the node sends. Each run ends with a line typed on the command line
 // once the node's last line is shown, so whatever the log-in sent in answer to the node's text has
 // reached the node before it.
-TEST_F(Terminal, LogInSendsThePasswordOnlyWhenTheNodeAsksForIt) {
-    struct Row {
-        const char* name;
-        QByteArray prompt;      // the node's first send
-        QByteArray password;    // the node asks for it after the call (empty: it does not)
-        QByteArray greeting;    // after the log-in ("%1" the call)
-        QByteArray initCmd;     // the terminal's start-up command
-        QList<QByteArray> reply; // the node's answer to it
-        QString lastShown;      // the terminal shows this when the node has sent all
-        QList<QByteArray> lines; // what the node gets, before the typed line
-        bool dropAfterShown = false; // the link ends after the last send, once it was shown unfinished
-        double scale = 0.05;
-        QByteArray passwordPrompt = "password: "; // what the node sends to ask for it
-        qsizetype holdAt = -1; // the node pauses after this many bytes of its first send
-    };
-    constexpr int kHoldMs = 60; // longer than the terminal's wait at a prompt at the rows' scale
-    const QByteArray prompt = "OP de TEST-1 >\r\n";
-    const Row rows[] = {
-        {"a node that asks", "login: ", "secret", "Hello %1\r\n%1 de TEST-1 >\r\n", {}, {}, "OP de TEST-1 >\n",
+struct LogInRow {
+    const char* name;
+    QByteArray prompt;           // the node's first send
+    QByteArray password;         // the node asks for it after the call (empty: it does not)
+    QByteArray greeting;         // after the log-in ("%1" the call)
+    QByteArray initCmd;          // the terminal's start-up command
+    QList<QByteArray> reply;     // the node's answer to it
+    QString lastShown;           // the terminal shows this when the node has sent all
+    QList<QByteArray> lines;     // what the node gets, before the typed line
+    bool dropAfterShown = false; // the link ends after the last send, once it was shown unfinished
+    double scale = 0.05;
+    QByteArray passwordPrompt = "password: "; // what the node sends to ask for it
+    qsizetype holdAt = -1;                    // the node pauses after this many bytes of its first send
+};
+
+constexpr int kHoldMs = 60; // longer than the terminal's wait at a prompt at the rows' scale
+
+const std::vector<LogInRow>& logInRows() {
+    static const std::vector<LogInRow> rows = {
+        {"a node that asks",
+         "login: ",
+         "secret",
+         "Hello %1\r\n%1 de TEST-1 >\r\n",
+         {},
+         {},
+         "OP de TEST-1 >\n",
          {"op", "secret"}},
-        {"a banner before the name prompt", "Forgot your password: mail the sysop\r\nlogin: ", "secret",
-         "Hello %1\r\n%1 de TEST-1 >\r\n", {}, {}, "OP de TEST-1 >\n", {"op", "secret"}},
-        {"a hint to set a password", "login: ", {},
-         "\r\nHello\r\nTo set a password: type set/password\r\n%1 de TEST-1 >\r\n", {}, {}, "OP de TEST-1 >\n",
+        {"a banner before the name prompt",
+         "Forgot your password: mail the sysop\r\nlogin: ",
+         "secret",
+         "Hello %1\r\n%1 de TEST-1 >\r\n",
+         {},
+         {},
+         "OP de TEST-1 >\n",
+         {"op", "secret"}},
+        {"a hint to set a password",
+         "login: ",
+         {},
+         "\r\nHello\r\nTo set a password: type set/password\r\n%1 de TEST-1 >\r\n",
+         {},
+         {},
+         "OP de TEST-1 >\n",
          {"op"}},
-        {"talk and weather quoting the prompt", "login: ", {},
+        {"talk and weather quoting the prompt",
+         "login: ",
+         {},
          "DL1ABC de DL1ABC/P: what is your password: ?\r\nWX de K1XYZ: password: \r\n"
          "To SYSOP de G4ABC: password: x\r\nOP-5 de G4ABC: password: \r\n%1 de TEST-1 >\r\n",
-         {}, {}, "OP de TEST-1 >\n", {"op"}},
-        {"a show-DX reply quoting the prompts", "login: ", {}, "%1 de TEST-1 >\r\n", "sh/dx/50",
-         {TelnetNode::showDxLine(14025.0, "JA1XYZ", "28-Dec-2026", "2130Z", "password: login: here", "K1ABC")},
-         "K1ABC", {"op", "sh/dx/50"}},
-        {"a reconnection after a link that ended mid-line", "login: ", "secret",
-         "Hello %1\r\n%1 de NODE 28-Dec-2026 2130Z >", {}, {}, "OP de NODE 28-Dec-2026 2130Z >",
-         {"op", "secret", "op", "secret"}, true},
-        {"a last-login line and no password prompt", "login: ", {},
-         "\r\nHello %1\r\nLast login: Sun Dec 28 21:00 from 192.0.2.7\r\n%1 de TEST-1 >\r\n", {}, {},
-         "OP de TEST-1 >\n", {"op"}},
-        {"a last-login line before the password prompt", "login: ", "secret", "Hello %1\r\n%1 de TEST-1 >\r\n", {},
-         {}, "OP de TEST-1 >\n", {"op", "secret"}, false, 0.05,
+         {},
+         {},
+         "OP de TEST-1 >\n",
+         {"op"}},
+        {"a show-DX reply quoting the prompts",
+         "login: ",
+         {},
+         "%1 de TEST-1 >\r\n",
+         "sh/dx/50",
+         {TelnetNode::showDxLine(14025.0, "JA1XYZ", "28-Dec-2026", "2130Z", "password: login: here",
+                                 "K1ABC")},
+         "K1ABC",
+         {"op", "sh/dx/50"}},
+        {"a reconnection after a link that ended mid-line",
+         "login: ",
+         "secret",
+         "Hello %1\r\n%1 de NODE 28-Dec-2026 2130Z >",
+         {},
+         {},
+         "OP de NODE 28-Dec-2026 2130Z >",
+         {"op", "secret", "op", "secret"},
+         true},
+        {"a last-login line and no password prompt",
+         "login: ",
+         {},
+         "\r\nHello %1\r\nLast login: Sun Dec 28 21:00 from 192.0.2.7\r\n%1 de TEST-1 >\r\n",
+         {},
+         {},
+         "OP de TEST-1 >\n",
+         {"op"}},
+        {"a last-login line before the password prompt",
+         "login: ",
+         "secret",
+         "Hello %1\r\n%1 de TEST-1 >\r\n",
+         {},
+         {},
+         "OP de TEST-1 >\n",
+         {"op", "secret"},
+         false,
+         0.05,
          "\r\nHello OP\r\nLast login: Sun Dec 28 21:00 from 192.0.2.7\r\npassword: "},
-        {"a message of the day and a show-DX comment quoting the prompts", "login: ", {},
+        {"a message of the day and a show-DX comment quoting the prompts",
+         "login: ",
+         {},
          "\r\nHello %1\r\nlast login: yesterday\r\n" +
-             TelnetNode::showDxLine(14025.0, "JA1XYZ", "28-Dec-2026", "2130Z", "password: login: here", "K1ABC") +
+             TelnetNode::showDxLine(14025.0, "JA1XYZ", "28-Dec-2026", "2130Z", "password: login: here",
+                                    "K1ABC") +
              "\r\n%1 de TEST-1 >\r\n",
-         {}, {}, "OP de TEST-1 >\n", {"op"}},
+         {},
+         {},
+         "OP de TEST-1 >\n",
+         {"op"}},
         {"a greeting paused at a password prompt before the node's own prompts",
-         "Last login: never. Forgot your password: \r\nlogin: ", "secret", "Hello %1\r\n%1 de TEST-1 >\r\n", {},
-         {}, "OP de TEST-1 >\n", {"op", "secret"}, false, 0.05, "password: ", 41},
+         "Last login: never. Forgot your password: \r\nlogin: ",
+         "secret",
+         "Hello %1\r\n%1 de TEST-1 >\r\n",
+         {},
+         {},
+         "OP de TEST-1 >\n",
+         {"op", "secret"},
+         false,
+         0.05,
+         "password: ",
+         41},
     };
+    return rows;
+}
+
+class TerminalLogIn : public ClusterWindowTest, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(TerminalLogIn, SendsThePasswordOnlyWhenTheNodeAsksForIt) {
+    const LogInRow& row = logInRows()[GetParam()];
+    SCOPED_TRACE(row.name);
     constexpr int kWhole = -2, kBytes = -1;
     // The waits keep the event loop running, so the node's pieces go out when they are due.
     constexpr int kWaitMs = 10000;
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        QByteArray greeting = row.greeting;
-        greeting.replace("%1", "OP");
-        QByteArray replied;
-        for (const QByteArray& l : row.reply)
-            replied += l + "\r\n";
-        const int size = int(row.prompt.size() + (row.password.isEmpty() ? 0 : row.passwordPrompt.size()) +
-                             greeting.size() + replied.size());
-        WinTerminal::setTimeScale(row.scale);
-        TelnetNode n;
-        n.setPrompt(row.prompt);
-        n.setPassword(row.password);
-        n.setPasswordPrompt(row.passwordPrompt);
-        n.setGreeting(row.greeting);
-        if (row.holdAt >= 0) n.setHold(row.holdAt, kHoldMs);
-        if (!row.reply.isEmpty()) n.setReply(row.initCmd, row.reply);
-        settings(true, "op", "secret", QString::fromLatin1(row.initCmd));
-        const OwnNode own(prefsPath(), n, "op", "secret");
-        ASSERT_TRUE(own.saved());
-        WinTerminal* t = open();
-        ASSERT_NE(t, nullptr);
-        WindowDriver d(t);
-        const auto shown = [&](const QString& text, int times = 1) {
-            return RunLoop::until([&] { return t->EditIn->toPlainText().count(text) >= times; }, kWaitMs);
-        };
-        // One connection of the same terminal for each way of cutting, the first made at the opening.
-        for (int cut = kWhole; cut < size; ++cut) {
-            if (cut == 0) continue;
-            SCOPED_TRACE(cut == kWhole   ? "whole"
-                         : cut == kBytes ? "byte by byte"
-                                         : "cut at " + std::to_string(cut));
-            n.setSplit(cut == kBytes ? 1 : 0, 1);
-            n.setCuts(cut > 0 ? QList<qsizetype>{cut} : QList<qsizetype>{});
-            const qsizetype from = n.received().size();
-            const qsizetype unasked = n.unasked().size();
-            const int accepted = n.connectionsAccepted();
-            if (cut != kWhole) {
-                t->EditIn->clear();
-                if (t->PushConnect->text() == "Disconnect") ASSERT_TRUE(d.click("PushConnect"));
-                ASSERT_TRUE(RunLoop::until([&] { return t->PushConnect->text() == "Connect"; }, kWaitMs));
-                ASSERT_TRUE(d.click("PushConnect"));
-            }
-            // No keep-alive probe joins the log-in however slow the run.
+    QByteArray greeting = row.greeting;
+    greeting.replace("%1", "OP");
+    QByteArray replied;
+    for (const QByteArray& l : row.reply)
+        replied += l + "\r\n";
+    const int size = int(row.prompt.size() + (row.password.isEmpty() ? 0 : row.passwordPrompt.size()) +
+                         greeting.size() + replied.size());
+    WinTerminal::setTimeScale(row.scale);
+    TelnetNode n;
+    n.setPrompt(row.prompt);
+    n.setPassword(row.password);
+    n.setPasswordPrompt(row.passwordPrompt);
+    n.setGreeting(row.greeting);
+    if (row.holdAt >= 0) n.setHold(row.holdAt, kHoldMs);
+    if (!row.reply.isEmpty()) n.setReply(row.initCmd, row.reply);
+    settings(true, "op", "secret", QString::fromLatin1(row.initCmd));
+    const OwnNode own(prefsPath(), n, "op", "secret");
+    ASSERT_TRUE(own.saved());
+    WinTerminal* t = open();
+    ASSERT_NE(t, nullptr);
+    WindowDriver d(t);
+    const auto shown = [&](const QString& text, int times = 1) {
+        return RunLoop::until([&] { return t->EditIn->toPlainText().count(text) >= times; }, kWaitMs);
+    };
+    // One connection of the same terminal for each way of cutting, the first made at the opening.
+    for (int cut = kWhole; cut < size; ++cut) {
+        if (cut == 0) continue;
+        SCOPED_TRACE(cut == kWhole   ? "whole"
+                     : cut == kBytes ? "byte by byte"
+                                     : "cut at " + std::to_string(cut));
+        n.setSplit(cut == kBytes ? 1 : 0, 1);
+        n.setCuts(cut > 0 ? QList<qsizetype>{cut} : QList<qsizetype>{});
+        const qsizetype from = n.received().size();
+        const qsizetype unasked = n.unasked().size();
+        const int accepted = n.connectionsAccepted();
+        if (cut != kWhole) {
+            t->EditIn->clear();
+            if (t->PushConnect->text() == "Disconnect") ASSERT_TRUE(d.click("PushConnect"));
+            ASSERT_TRUE(RunLoop::until([&] { return t->PushConnect->text() == "Connect"; }, kWaitMs));
+            ASSERT_TRUE(d.click("PushConnect"));
+        }
+        // No keep-alive probe joins the log-in however slow the run.
+        ASSERT_TRUE(RunLoop::until([&] { return connected(t); }, kWaitMs));
+        t->TimerKeepAlive->stop();
+        ASSERT_TRUE(shown(row.lastShown))
+            << "the node's last line; the terminal shows: " << t->EditIn->toPlainText().toStdString();
+        if (row.dropAfterShown) {
+            // The partial-line timer has shown the unfinished line; the link ends, the
+            // terminal connects again and the node greets as before.
+            n.closeClients();
+            ASSERT_TRUE(RunLoop::until([&] { return t->PushConnect->text() == "Connect"; }, kWaitMs));
+            ASSERT_TRUE(d.click("PushConnect"));
             ASSERT_TRUE(RunLoop::until([&] { return connected(t); }, kWaitMs));
             t->TimerKeepAlive->stop();
-            ASSERT_TRUE(shown(row.lastShown)) << "the node's last line; the terminal shows: "
-                                              << t->EditIn->toPlainText().toStdString();
-            if (row.dropAfterShown) {
-                // The partial-line timer has shown the unfinished line; the link ends, the
-                // terminal connects again and the node greets as before.
-                n.closeClients();
-                ASSERT_TRUE(RunLoop::until([&] { return t->PushConnect->text() == "Connect"; }, kWaitMs));
-                ASSERT_TRUE(d.click("PushConnect"));
-                ASSERT_TRUE(RunLoop::until([&] { return connected(t); }, kWaitMs));
-                t->TimerKeepAlive->stop();
-                ASSERT_TRUE(shown(row.lastShown, 2)) << "the next connection's last line; the terminal shows: "
-                                                     << t->EditIn->toPlainText().toStdString();
-                EXPECT_EQ(n.connectionsAccepted(), accepted + 2);
-            }
-            ASSERT_TRUE(d.type("EditCmd", QStringLiteral("bye")));
-            ASSERT_TRUE(d.key("EditCmd", Qt::Key_Return));
-            ASSERT_TRUE(RunLoop::until([&] { return n.received().mid(from).contains("bye\r\n"); }, kWaitMs))
-                << "the typed line";
-            QByteArray got = n.received().mid(from);
-            got.replace("\r\n", "\n");
-            QList<QByteArray> lines = got.split('\n');
-            lines.removeLast();
-            EXPECT_EQ(lines, row.lines + QList<QByteArray>{"bye"}) << t->EditIn->toPlainText().toStdString();
-            EXPECT_EQ(n.unasked().mid(unasked), QList<QByteArray>{}) << "sent before the node asked for it";
+            ASSERT_TRUE(shown(row.lastShown, 2)) << "the next connection's last line; the terminal shows: "
+                                                 << t->EditIn->toPlainText().toStdString();
+            EXPECT_EQ(n.connectionsAccepted(), accepted + 2);
         }
-        delete t;
+        ASSERT_TRUE(d.type("EditCmd", QStringLiteral("bye")));
+        ASSERT_TRUE(d.key("EditCmd", Qt::Key_Return));
+        ASSERT_TRUE(RunLoop::until([&] { return n.received().mid(from).contains("bye\r\n"); }, kWaitMs))
+            << "the typed line";
+        QByteArray got = n.received().mid(from);
+        got.replace("\r\n", "\n");
+        QList<QByteArray> lines = got.split('\n');
+        lines.removeLast();
+        EXPECT_EQ(lines, row.lines + QList<QByteArray>{"bye"}) << t->EditIn->toPlainText().toStdString();
+        EXPECT_EQ(n.unasked().mid(unasked), QList<QByteArray>{}) << "sent before the node asked for it";
     }
+    delete t;
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, TerminalLogIn, ::testing::Range<size_t>(0, logInRows().size()));
 
 TEST_F(Terminal, SilentNodeGetsAProbeAndALivelyOneKeepsItsDisplay) {
     settings(true);
