@@ -9,6 +9,7 @@
 #include "logbook/cluster/tests/ClusterWindowTest.h"
 #include "logbook/db/SpotStore_Sync.h"
 #include "logbook/search/WinProgress.h"
+#include "testing/SqliteLock.h"
 #include "testing/TestSession.h"
 #include "testing/WindowDriver.h"
 
@@ -99,43 +100,6 @@ private:
     bool open_ = false, gaveUp_ = false;
     std::atomic<bool> windowWaited_ = false;
     std::jthread opener_, watcher_;
-};
-
-// Another program holding the store's lock: Debian's sqlite3 inside BEGIN EXCLUSIVE, which keeps
-// every other connection from reading or writing the file until it commits.
-class LockHolder {
-public:
-    explicit LockHolder(const QString& file)
-        : file_(file) {
-        p_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p_.start(QStringLiteral("sqlite3"), {file});
-        p_.write("BEGIN EXCLUSIVE;\n");
-    }
-    ~LockHolder() { release(); }
-    // Whether a writer of this process is refused now (looked at with a connection that does not wait).
-    bool locks() const {
-        try {
-            SQLite::Database db(QFile::encodeName(file_).toStdString(), SQLite::OPEN_READWRITE);
-            db.exec("BEGIN IMMEDIATE");
-            db.exec("ROLLBACK");
-            return false;
-        } catch (const std::exception&) {
-            return true;
-        }
-    }
-    bool waitLocked() {
-        return QTest::qWaitFor([this] { return locks(); }, 10000);
-    }
-    void release() {
-        if (p_.state() == QProcess::NotRunning) return;
-        p_.write("COMMIT;\n.quit\n");
-        p_.closeWriteChannel();
-        p_.waitForFinished(10000);
-    }
-
-private:
-    QString file_;
-    QProcess p_;
 };
 
 class SpotStore : public ::testing::Test {
@@ -678,7 +642,7 @@ TEST_F(SpotStore, ALockHeldByAnotherProgramLosesNoSpot) {
         save(saved[0], "DL1ZZZ");
         DXSpots::Flush();
         ASSERT_EQ(rows(false).size(), 1);
-        auto lock = std::make_unique<LockHolder>(path);
+        auto lock = std::make_unique<SqliteLock>(path);
         ASSERT_TRUE(lock->waitLocked()) << "the other program's lock";
         // Saves in several turns; the writer is refused (longer than the engine's own wait) and
         // keeps them.
