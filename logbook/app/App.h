@@ -200,9 +200,6 @@ public:
     // The guard of the program's single instance (set by main): it takes no more requests once the
     // quit begins, so a start meanwhile waits for this process to end.
     SingleInstance* instanceGuard = nullptr;
-    // The writer of the spot store, made with this object; the quit sequence ends it (waiting at
-    // most DXSpots::Writer::kEndMs for the spots saved before) after the settings are saved.
-    DXSpots::Writer& SpotWriter() { return *spotWriter_; }
     // The quit sequence has ended the program (a quit that came before the main loop ran).
     bool quitDone = false;
     // Runs the main loop; after a quit that came during start-up, closes what start-up opened since
@@ -277,6 +274,8 @@ protected:
 
 private:
     std::future<std::pair<QStringList, QStringList>> userListsRead_;
+    // The writer of the spot store, made with this object; the quit sequence ends it (waiting at
+    // most DXSpots::Writer::kEndMs for the spots saved before) after the settings are saved.
     std::unique_ptr<DXSpots::Writer> spotWriter_;
     void startUserListDownload(bool lotw);
 
