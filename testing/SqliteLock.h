@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QString>
 #include <QThread>
+#include <QTimer>
 
 class SqliteLock {
 public:
@@ -44,6 +45,11 @@ public:
             QThread::msleep(1);
         }
         return true;
+    }
+    // Keeps the lock `ms` longer (the events running), then commits: how long another program
+    // keeps its transaction open.
+    void releaseAfter(int ms) {
+        QTimer::singleShot(ms, &p_, [this] { release(); });
     }
     // Commits and ends the program.
     void release() {

@@ -33,6 +33,8 @@ constexpr int kSliceMs = 20;
 // How long the import tries a slice again while another connection holds the store, how long it
 // lets the writer go first, and the pause between two looks.
 constexpr int kRefusedMs = 10000, kYieldMs = 1000, kPauseMs = 100;
+// How long one slice waits for the lock on the window's thread before the event loop runs again.
+constexpr int kSliceBusyMs = 50;
 
 class Import : public QObject {
 public:
@@ -59,6 +61,9 @@ public:
         } catch (const std::exception& e) {
             MsgBox(QStringLiteral("Database Error: ") + QString::fromUtf8(e.what()));
         }
+        // From here on a held lock costs the window one short wait per try, not the engine's long
+        // one: the slice is tried again between other events.
+        store_->setBusyTimeout(kSliceBusyMs);
         QTimer::singleShot(0, this, [this] { slice(); });
     }
 

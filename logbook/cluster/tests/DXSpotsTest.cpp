@@ -718,6 +718,43 @@ TEST_F(SpotStore, TheEndWaitsOneBoundAndLeavesNoHalfBuiltStore) {
     EXPECT_EQ(s.notifier.messages.size(), 1);
 }
 
+// Another program takes the store's lock in the middle of the store's own import while spots come,
+// and keeps it longer than the engine's own wait: the import waits for it between other events and
+// goes on, reporting its count alone, and every live spot is stored in order.
+TEST_F(SpotStore, AnImportMeetingAnotherProgramsLockWaitsForIt) {
+    const QString other = s.xdg.path("Other.rsd");
+    makeStore();
+    makeStore("Talvor2008-Manager", other);
+    QStringList theirs;
+    for (int i = 0; i < 50000; ++i)
+        theirs << QString("W%1|||t|DX de B: %1").arg(i);
+    addRows(other, theirs);
+    QStringList saved;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (saved.size() >= 40) return;
+        saved << QString("E7%1Q").arg(saved.size());
+        save(saved.last(), "DL1ZZZ");
+    });
+    timer.start(5);
+    s.notifier.messages.clear();
+    DXSpots::ImportDxSpots(other);
+    SqliteLock lock(path);
+    ASSERT_TRUE(lock.waitLocked()) << "the other program's lock";
+    ASSERT_TRUE(DXSpots::ImportRunning()) << "the lock came after the import's end";
+    lock.releaseAfter(2500);
+    const bool ended = QTest::qWaitFor([] { return !DXSpots::ImportRunning(); }, 120000);
+    timer.stop();
+    DXSpots::Flush();
+    ASSERT_TRUE(ended) << "the import's end";
+    EXPECT_EQ(s.notifier.messages, QStringList{"50000 spots imported"});
+    QStringList calls = callsOf(rows());
+    EXPECT_EQ(calls.size(), 50000 + saved.size());
+    calls.removeIf([](const QString& c) { return c.startsWith(u'W'); });
+    EXPECT_EQ(calls, saved);
+    EXPECT_FALSE(saved.isEmpty());
+}
+
 // Spots from a node on 127.0.0.1 while the disk holds the store: the terminal keeps reading and
 // the DX spot window lists every one; once the disk answers, the store holds them in order.
 class SpotStoreBehindATerminal : public ClusterWindowTest {
