@@ -19,7 +19,8 @@ public:
         : file_(file) {
         p_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p_.start(QStringLiteral("sqlite3"), {file});
-        p_.write("BEGIN EXCLUSIVE;\n");
+        // Its own wait for the lock: a look of waitLocked() may hold the file for a moment.
+        p_.write(".timeout 10000\nBEGIN EXCLUSIVE;\n");
     }
     ~SqliteLock() { release(); }
     SqliteLock(const SqliteLock&) = delete;
