@@ -17,20 +17,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMetaObject>
-#include <QPointer>
 #include <QSet>
 #include <QTemporaryFile>
 #include <QTimer>
 
 #include <cerrno>
-#include <chrono>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
-#include <memory>
-#include <mutex>
-#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
