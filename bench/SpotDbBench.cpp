@@ -5,6 +5,7 @@
 // store into the own one (20,000 spots into 20,000: budget 2 s, linear in the spots).
 #include "bench/BenchMain.h"
 #include "logbook/cluster/DXSpots.h"
+#include "logbook/cluster/DXSpots_Writer.h"
 #include "logbook/cluster/WinSpots.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -57,6 +58,8 @@ void BM_SaveDX(benchmark::State& state) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile::remove(path);
     DXSpots::SaveSpots = true;
+    // The store's writer, as the application object owns it.
+    DXSpots::Writer writer;
     const int batch = int(state.range(0));
     int i = 0;
     for (auto _ : state) {

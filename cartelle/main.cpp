@@ -3,6 +3,7 @@
 #include "cartelle/FileTypes.h"
 #include "common/platform/Notifier.h"
 #include "common/platform/Paths.h"
+#include "common/platform/SignalQuit.h"
 #include "common/platform/SingleInstance.h"
 #include "common/ui/FontConfigWarmUp.h"
 #include "common/ui/WidgetNotifier.h"
@@ -15,6 +16,14 @@ int main(int argc, char** argv) {
     FontConfigWarmUp fonts;
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Cartelle"));
+    // SIGTERM, SIGHUP and Ctrl+C quit as the Quit command does: by closing the main window.
+    QWidget* quitTarget = nullptr;
+    SignalQuit signalQuit([&quitTarget](int) {
+        if (quitTarget)
+            quitTarget->close();
+        else
+            QCoreApplication::quit();
+    });
     // The editor runs once per user: a second start brings the running one to the front and ends.
     SingleInstance instance(QStringLiteral("Cartelle"));
     const SingleInstance::Outcome claimed = instance.claim({});
@@ -28,6 +37,7 @@ int main(int argc, char** argv) {
     cartelle::FileTypes::_Initialize();
     cartelle::App app;
     cartelle::WinMain window(app);
+    quitTarget = &window;
     QObject::connect(&instance, &SingleInstance::activationRequested, &window, [&window] {
         if (window.isMinimized()) window.showNormal();
         window.show();

@@ -1,6 +1,7 @@
 #include "pontaleur/App.h"
 #include "pontaleur/MenuBar1.h"
 #include "common/platform/Notifier.h"
+#include "common/platform/SignalQuit.h"
 #include "common/platform/SingleInstance.h"
 #include "common/ui/FontConfigWarmUp.h"
 #include "common/ui/WidgetNotifier.h"
@@ -14,6 +15,14 @@ int main(int argc, char** argv) {
     FontConfigWarmUp fonts;
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pontaleur"));
+    // SIGTERM, SIGHUP and Ctrl+C quit as the Quit command does.
+    pontaleur::WinMain* quitTarget = nullptr;
+    SignalQuit signalQuit([&quitTarget](int) {
+        if (quitTarget)
+            quitTarget->Quit();
+        else
+            QCoreApplication::quit();
+    });
     // The router runs once per user (it owns the keyer's port and the link paths): a second start
     // brings the running one to the front and ends.
     SingleInstance instance(QStringLiteral("Pontaleur"));
@@ -25,6 +34,7 @@ int main(int argc, char** argv) {
     pontaleur::App app;
     pontaleur::MenuBar1 bar(&app);
     pontaleur::WinMain w;
+    quitTarget = &w;
     bar.attach(&w);
     QObject::connect(&instance, &SingleInstance::activationRequested, &w, [&w] {
         if (w.isMinimized()) w.showNormal();

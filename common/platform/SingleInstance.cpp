@@ -11,6 +11,8 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
@@ -37,6 +39,20 @@ SingleInstance::SingleInstance(const QString& program, QObject* parent)
 
 SingleInstance::~SingleInstance() {
     if (server_) server_->close(); // removes the socket file
+}
+
+void SingleInstance::StopServing() {
+    if (!server_) return;
+    // Closing removes the socket file; starts that connected but were not accepted yet are cut off.
+    server_->close();
+    delete server_;
+    server_ = nullptr;
+    // Requests read in part or not answered yet: their starts see the connection end unanswered.
+    for (QLocalSocket* s : findChildren<QLocalSocket*>()) {
+        s->disconnect(this);
+        s->abort();
+        s->deleteLater();
+    }
 }
 
 namespace {
@@ -86,6 +102,10 @@ QString SingleInstance::socketPath(const QString& program) {
 }
 
 QString SingleInstance::failureText(const QString& program) const {
+    if (ending_)
+        return QStringLiteral("%1 cannot start now: the %1 that runs is quitting and has not ended (%2). Start "
+                              "it again once it has ended.")
+            .arg(program, failure_);
     return QStringLiteral("%1 cannot tell whether it runs already (%2). A second start of it would open "
                           "the same log a second time.")
         .arg(program, failure_);
@@ -115,43 +135,82 @@ bool SingleInstance::parseRequest(const QByteArray& bytes, QStringList* files) {
     return true;
 }
 
-SingleInstance::Outcome SingleInstance::claim(const QStringList& files, int timeoutMs) {
+SingleInstance::Outcome SingleInstance::claim(const QStringList& files, int timeoutMs, int endingWaitMs) {
     failure_.clear();
+    ending_ = false;
     if (!makeGuardFolder()) {
         qCWarning(lcPlatform).noquote() << "single instance:" << failure_;
         return Outcome::Failed;
     }
-    QLockFile lock(path_ + QStringLiteral(".lock"));
-    lock.setStaleLockTime(30000);
-    if (!lock.tryLock(timeoutMs)) {
-        failure_ = QStringLiteral("the lock %1.lock stays held").arg(path_);
-        qCWarning(lcPlatform).noquote() << "single instance:" << failure_;
-        return Outcome::Failed;
+    QDeadlineTimer endingDeadline(endingWaitMs);
+    bool waited = false;
+    for (;;) {
+        {
+            QLockFile lock(path_ + QStringLiteral(".lock"));
+            lock.setStaleLockTime(30000);
+            if (!lock.tryLock(timeoutMs)) {
+                failure_ = QStringLiteral("the lock %1.lock stays held").arg(path_);
+                qCWarning(lcPlatform).noquote() << "single instance:" << failure_;
+                return Outcome::Failed;
+            }
+            if (forward(files, timeoutMs) == Forward::Done) return Outcome::Forwarded;
+            // Held while the process lives: never stale by age, only once its process is gone.
+            auto alive = std::make_unique<QLockFile>(path_ + QStringLiteral(".alive"));
+            alive->setStaleLockTime(0);
+            if (alive->tryLock(0)) {
+                if (waited) qCInfo(lcPlatform) << "single instance: the quitting instance has ended";
+                if (!listen()) {
+                    if (failure_.isEmpty()) failure_ = QStringLiteral("the socket %1 cannot be used").arg(path_);
+                    return Outcome::Failed;
+                }
+                alive_ = std::move(alive);
+                return Outcome::Running;
+            }
+            if (alive->error() != QLockFile::LockFailedError) {
+                failure_ = QStringLiteral("the lock %1.alive cannot be made").arg(path_);
+                qCWarning(lcPlatform).noquote() << "single instance:" << failure_;
+                return Outcome::Failed;
+            }
+        }
+        // An instance lives that takes no requests: it is quitting. Its end is waited for with the
+        // first lock free, so further starts wait the same way.
+        if (endingDeadline.hasExpired()) {
+            ending_ = true;
+            failure_ = QStringLiteral("still running after %1 s").arg(endingWaitMs / 1000);
+            qCWarning(lcPlatform).noquote() << "single instance: the quitting instance is" << failure_;
+            return Outcome::Ending;
+        }
+        if (!waited) qCInfo(lcPlatform) << "single instance: waiting for the quitting instance to end";
+        waited = true;
+        QThread::msleep(100);
     }
-    if (forward(files, timeoutMs)) return Outcome::Forwarded;
-    if (listen()) return Outcome::Running;
-    if (failure_.isEmpty()) failure_ = QStringLiteral("the socket %1 cannot be used").arg(path_);
-    return Outcome::Failed;
 }
 
-bool SingleInstance::forward(const QStringList& files, int timeoutMs) {
+SingleInstance::Forward SingleInstance::forward(const QStringList& files, int timeoutMs) {
     QLocalSocket s;
     s.connectToServer(path_);
-    if (!s.waitForConnected(std::min(timeoutMs, 2000))) return false;
+    if (!s.waitForConnected(std::min(timeoutMs, 2000))) return Forward::NoOne;
     // A socket at our path that another user listens on is never told anything.
     if (!LocalLink::peerIsOwnUser(s.socketDescriptor())) {
         qCWarning(lcPlatform) << "single instance: another user listens on" << path_;
-        return false;
+        return Forward::NoOne;
     }
     s.write(request(files));
-    if (!s.waitForBytesWritten(timeoutMs)) return false;
+    if (!s.waitForBytesWritten(timeoutMs)) return Forward::Refused;
     // The running instance answers once it has the request; a busy one gets it from its socket when
-    // its event loop comes round, so the request stands either way.
+    // its event loop comes round, so the request stands while the connection does. One that ends
+    // the connection unanswered is quitting.
     QByteArray answer;
     while (answer.size() < kAnswer.size() && s.waitForReadyRead(timeoutMs))
         answer += s.readAll();
-    if (answer != kAnswer) qCInfo(lcPlatform) << "single instance: no answer yet from" << path_;
-    return true;
+    answer += s.readAll();
+    if (answer == kAnswer) return Forward::Done;
+    if (s.state() != QLocalSocket::ConnectedState) {
+        qCInfo(lcPlatform) << "single instance: the running instance took no request";
+        return Forward::Refused;
+    }
+    qCInfo(lcPlatform) << "single instance: no answer yet from" << path_;
+    return Forward::Done;
 }
 
 bool SingleInstance::listen() {

@@ -4,7 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QLocalServer;
+class QLockFile;
 class QLocalSocket;
 
 // A program runs once per user and settings folder, as on the original platform: a second start
@@ -17,6 +20,10 @@ class QLocalSocket;
 // program, the user and the settings folder, so test runs with their own folders never meet the user's
 // program. Both sides accept the other only when it runs as the same user; the socket is
 // owner-only, and a stale one is removed only when it is the same user's.
+//
+// The running instance holds a second lock beside the socket for as long as its process lives. When
+// its quit begins it stops taking requests (StopServing); a start meanwhile finds no one to hand its
+// request to while that lock is still held, and waits for the old process to end before it starts.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -26,17 +33,25 @@ public:
     enum class Outcome {
         Running,   // this start is the running instance; later starts reach it
         Forwarded, // another instance has the request: this start ends (exit code 0)
-        Failed     // neither: the socket is someone else's or cannot be made; the start goes on alone
+        Failed,    // neither: the socket is someone else's or cannot be made; the start goes on alone
+        Ending     // an instance that is quitting did not end within the wait: this start ends (exit
+                   // code not 0), with failureText() to show
     };
+    // How long a start waits for an instance that is quitting.
+    static constexpr int kEndingWaitMs = 30000;
 
     // Hands the request to a running instance, or becomes the running instance. Two starts at the
     // same moment agree on one through a lock file beside the socket.
-    Outcome claim(const QStringList& files, int timeoutMs = 5000);
+    Outcome claim(const QStringList& files, int timeoutMs = 5000, int endingWaitMs = kEndingWaitMs);
+    // The quit has begun: no more requests are taken, and those read but not answered yet are
+    // dropped (their starts then wait for this process to end). Its lock stays until the object
+    // goes, at the end of the process.
+    void StopServing();
 
     QString path() const { return path_; }
     // Why the last claim failed, for the log.
     QString failure() const { return failure_; }
-    // What to tell the user after a failed claim: the guard is off, and why.
+    // What to tell the user after a failed claim (the guard is off, and why) or an Ending one.
     QString failureText(const QString& program) const;
     // The folder the guard lives in (see above).
     static QString guardFolder();
@@ -54,12 +69,15 @@ signals:
 
 private:
     bool makeGuardFolder();
-    bool forward(const QStringList& files, int timeoutMs);
+    enum class Forward { Done, NoOne, Refused };
+    Forward forward(const QStringList& files, int timeoutMs);
     bool listen();
     void onNewConnection();
     void serve(QLocalSocket* s);
 
     QString path_;
     QString failure_;
+    bool ending_ = false; // the last claim found an instance that was quitting
     QLocalServer* server_ = nullptr;
+    std::unique_ptr<QLockFile> alive_;
 };

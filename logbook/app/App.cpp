@@ -13,6 +13,7 @@
 #include "logbook/app/ScriptingInterface.h"
 #include "logbook/app/WinMain.h"
 #include "logbook/app/Windows.h"
+#include "logbook/cluster/DXSpots_Writer.h"
 #include "logbook/media/DBModul_Media.h"
 #include "logbook/texts/Localisations.h"
 
@@ -41,7 +42,8 @@ constexpr int kFirstPaintFallbackMs = 3000;
 } // namespace
 
 App::App(QObject* parent)
-    : QObject(parent) {
+    : QObject(parent)
+    , spotWriter_(std::make_unique<DXSpots::Writer>()) {
     AppStyle::install();
     previous_ = gInstance;
     gInstance = this;

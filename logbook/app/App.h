@@ -28,7 +28,11 @@
 class HttpSocket;
 class QAction;
 class ScriptingInterface;
+class SingleInstance;
 class WinMain;
+namespace DXSpots {
+class Writer;
+}
 
 // The logbook's application object: what all windows share and what outlives any one window (the
 // colour scheme, the window-open flags, the user lists, the stored addresses, the map settings),
@@ -193,6 +197,9 @@ public:
     std::function<void()> quitProgram;
     // Milliseconds the quit waits for the router message to leave.
     int quitWaitMs = 100;
+    // The guard of the program's single instance (set by main): it takes no more requests once the
+    // quit begins, so a start meanwhile waits for this process to end.
+    SingleInstance* instanceGuard = nullptr;
     // The quit sequence has ended the program (a quit that came before the main loop ran).
     bool quitDone = false;
     // Runs the main loop; after a quit that came during start-up, closes what start-up opened since
@@ -267,6 +274,9 @@ protected:
 
 private:
     std::future<std::pair<QStringList, QStringList>> userListsRead_;
+    // The writer of the spot store, made with this object; the quit sequence ends it (waiting at
+    // most DXSpots::Writer::kEndMs for the spots saved before) after the settings are saved.
+    std::unique_ptr<DXSpots::Writer> spotWriter_;
     void startUserListDownload(bool lotw);
 
     WinMain* winMain_ = nullptr;

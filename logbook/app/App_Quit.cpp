@@ -1,13 +1,15 @@
-// The quit sequence: the window-open flags go into the settings file so the next start reopens the
-// windows, the links to the radios and the keyer end, and the keyer router hears that the logbook
-// goes away.
+// The quit sequence: the instance guard takes no more requests, the window-open flags go into the
+// settings file so the next start reopens the windows, the links to the radios and the keyer end,
+// the keyer router hears that the logbook goes away, and the spot store's writer ends.
 #include "logbook/app/App.h"
 
 #include "common/platform/LocalLink.h"
 #include "common/platform/Paths.h"
+#include "common/platform/SingleInstance.h"
 #include "common/prefs/plist.h"
 #include "logbook/app/WinMain.h"
 #include "logbook/app/Windows.h"
+#include "logbook/cluster/DXSpots_Writer.h"
 #include "logbook/cluster/WinAddBandMap.h"
 
 #include <QComboBox>
@@ -69,6 +71,8 @@ void App::RunQuitSequence(std::function<void()> then) {
     if (quitting_) return;
     quitting_ = true;
     appquitt = true;
+    // A start from now on waits for this process to end instead of handing its request to it.
+    if (instanceGuard) instanceGuard->StopServing();
 
     auto snap = std::make_shared<QuitSnapshot>();
     snap->flags = {
@@ -120,8 +124,13 @@ void App::RunQuitSequence(std::function<void()> then) {
         for (int n : snap->terminals)
             d.SetBoolean(QStringLiteral("WinTerminalIsOpen_%1").arg(n), true);
         prefs.Save();
-        self->quitDone = true;
-        if (then) then();
+        // The spots saved up to here (and any that still come) are written, within the writer's
+        // one bound; the window keeps answering meanwhile.
+        self->spotWriter_->End([self, then = std::move(then)] {
+            if (!self) return;
+            self->quitDone = true;
+            if (then) then();
+        });
     };
     // fldigi's return to receive leaves before anything else (bounded: a modem that does not
     // answer holds the quit for at most a second).

@@ -1,4 +1,5 @@
 #include "common/platform/Notifier.h"
+#include "common/platform/SignalQuit.h"
 #include "common/platform/SingleInstance.h"
 #include "common/records/DXCC.h"
 #include "common/ui/FontConfigWarmUp.h"
@@ -30,12 +31,29 @@ int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
     QApplication::setApplicationName("Talvor");
     QApplication::setApplicationVersion(QStringLiteral(TALVOR_VERSION));
+    // The desktop's SIGTERM at logout, a SIGHUP or a Ctrl+C run the Quit command's sequence, so the
+    // settings and every spot received are saved as at a quit from the menu.
+    App* quitTarget = nullptr;
+    SignalQuit signalQuit([&quitTarget](int) {
+        if (quitTarget)
+            quitTarget->menu_FileQuit_Action();
+        else
+            QCoreApplication::quit();
+    });
     // The logbook runs once per user: a second start hands its log file to the running one, which
     // comes to the front, and ends here.
     const QStringList files = logFilesOf(QCoreApplication::arguments());
     SingleInstance instance(QStringLiteral("Talvor"));
     const SingleInstance::Outcome claimed = instance.claim(files);
     if (claimed == SingleInstance::Outcome::Forwarded) return 0;
+    // A start during another's quit waits for it to end; one that did not end in time is said.
+    if (claimed == SingleInstance::Outcome::Ending) {
+        WidgetNotifier notifier;
+        Notifier::install(&notifier);
+        MsgBox(instance.failureText(QStringLiteral("Talvor")));
+        Notifier::install(nullptr);
+        return 1;
+    }
     // The main window's close ends the program; other windows closing must not.
     QApplication::setQuitOnLastWindowClosed(false);
     WidgetNotifier notifier;
@@ -46,6 +64,8 @@ int main(int argc, char** argv) {
     if (claimed == SingleInstance::Outcome::Failed) MsgBox(instance.failureText(QStringLiteral("Talvor")));
 
     App app;
+    quitTarget = &app;
+    app.instanceGuard = &instance;
     QObject::connect(&instance, &SingleInstance::activationRequested, &app, &App::ActivationRequested);
     // Scripts may ask before the main window is up; setters are refused until it is.
     app.RegisterScripting();
@@ -62,5 +82,6 @@ int main(int argc, char** argv) {
     // start the reading of every page.
     DBModul::ClearDBase();
     Notifier::install(nullptr);
+    quitTarget = nullptr;
     return code;
 }

@@ -2,8 +2,8 @@
 
 // The spot database: QSL managers and IOTA references taken from cluster spots, kept in the SQLite
 // file "Cluster.rsd" of the data folder and searched by call. No connection stays open between
-// operations; each checks the file's kind marker after opening it. Saves are written on a thread of
-// the store's own; everything else runs on the window's thread.
+// operations; each checks the file's kind marker after opening it. Saves are written on the thread
+// of the store's writer; everything else runs on the window's thread.
 
 #include "logbook/db/SpotStore_Queries.h"
 
@@ -40,18 +40,16 @@ QString StorePath();
 void CreateDxDB();
 
 // Takes "'" out of the record's call and manager (also with saving off), then, with saving on,
-// stores it. The saves of one turn of the event loop are handed to the store's own writing thread
-// right after that turn, in the order they were made; the thread writes what it was handed in that
-// order, what waited meanwhile in one transaction, so a slow disk holds no window. Without an event
-// loop the save is written before SaveDX returns. Failures are shown on the window's thread.
+// stores it. The saves of one turn of the event loop are handed to the store's writer
+// (DXSpots::Writer, DXSpots_Writer.h) right after that turn, in the order they were made, so a slow
+// disk or a busy store holds no window. Without an event loop or without a writer the save is
+// written before SaveDX returns; while the writer ends it is handed over at once. Failures are shown
+// on the window's thread.
 void SaveDX(DxSpotRecord& record);
 // Waits until every save made so far is written (at most 3 s), then shows the failures and runs the
 // saved handler; Spots() and the import do this first (the hints count the saves not written yet
 // instead of waiting for them).
 void Flush();
-// The same at the quit (at most 10 s; failures go to the log): the application's quit calls it, so
-// every spot saved before the quit is in the store when the program ends.
-void Close();
 // The saves made and not written yet; whether the window's thread is waiting for the store now.
 size_t Unwritten();
 bool WindowWaitsForStore();
@@ -68,7 +66,8 @@ void setSavedHandler(std::function<void()> handler);
 // The kind marker of an open store, read by the fixed query. `error` gets the engine's message
 // when the query fails.
 enum class Marker { Ok, QueryFailed, NoRow, Other };
-Marker ReadMarker(SQLite::Database& db, QString* error = nullptr);
+// `code` gets the engine's result code then.
+Marker ReadMarker(SQLite::Database& db, QString* error = nullptr, int* code = nullptr);
 
 // Merges the spots of another store that this one lacks: the walk runs in slices between other
 // events, each in a transaction of its own, shown in the progress window; the count of spots added

@@ -7,10 +7,12 @@
 #include "common/platform/Resets.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
+#include "logbook/db/SpotStore_Sync.h"
 #include "logbook/search/WinProgress.h"
 #include "logbook/texts/Localisations.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <sqlite3.h>
 
 #include <QMainWindow>
 
@@ -28,6 +30,11 @@ namespace {
 
 const QString kOperatorLine = QStringLiteral("Added by operator");
 constexpr int kSliceMs = 20;
+// How long the import tries a slice again while another connection holds the store, how long it
+// lets the writer go first, and the pause between two looks.
+constexpr int kRefusedMs = 10000, kYieldMs = 1000, kPauseMs = 100;
+// How long one slice waits for the lock on the window's thread before the event loop runs again.
+constexpr int kSliceBusyMs = 50;
 
 class Import : public QObject {
 public:
@@ -54,17 +61,25 @@ public:
         } catch (const std::exception& e) {
             MsgBox(QStringLiteral("Database Error: ") + QString::fromUtf8(e.what()));
         }
+        // From here on a held lock costs the window one short wait per try, not the engine's long
+        // one: the slice is tried again between other events.
+        store_->setBusyTimeout(kSliceBusyMs);
         QTimer::singleShot(0, this, [this] { slice(); });
     }
 
 private:
     // Rows for `kSliceMs`, in one transaction; then the event loop runs (cluster saves among it).
+    // A slice refused for another connection's lock is rolled back whole and walked again.
     void slice() {
         QElapsedTimer clock;
         clock.start();
+        const qint64 startLast = last_;
+        const int startWalked = walked_, startImported = imported_;
         bool more = true;
         try {
-            SQLite::Transaction t(*store_);
+            // The write lock first: a slice that read first could not get it while the store's
+            // writer waits to commit, and would be refused at once.
+            SQLite::Transaction t(*store_, SQLite::TransactionBehavior::IMMEDIATE);
             SpotStoreQueries::MergeSlice merge(*source_, *store_);
             while (clock.elapsed() < kSliceMs) {
                 merge.batchAfter(last_);
@@ -80,14 +95,39 @@ private:
                 }
             }
             t.commit();
+            refusedSince_.invalidate();
+        } catch (const SQLite::Exception& e) {
+            if ((e.getErrorCode() & 0xff) == SQLITE_BUSY &&
+                (!refusedSince_.isValid() || !refusedSince_.hasExpired(kRefusedMs))) {
+                if (!refusedSince_.isValid()) refusedSince_.start();
+                last_ = startLast;
+                walked_ = startWalked;
+                imported_ = startImported;
+                QTimer::singleShot(kPauseMs, this, [this] { slice(); });
+                return;
+            }
+            MsgBox(QStringLiteral("Database Error: ") + QString::fromUtf8(e.what()));
+            more = false;
         } catch (const std::exception& e) {
             MsgBox(QStringLiteral("Database Error: ") + QString::fromUtf8(e.what()));
             more = false;
         }
         if (more)
-            QTimer::singleShot(0, this, [this] { slice(); });
+            next();
         else
             finish();
+    }
+
+    // The next slice once the spots saved meanwhile are written: the writer gets the store between
+    // two slices (for a second at most), so live spots never wait for the whole import.
+    void next() {
+        if (Unwritten() == 0 || (yieldSince_.isValid() && yieldSince_.hasExpired(kYieldMs))) {
+            yieldSince_.invalidate();
+            QTimer::singleShot(0, this, [this] { slice(); });
+            return;
+        }
+        if (!yieldSince_.isValid()) yieldSince_.start();
+        QTimer::singleShot(kPauseMs / 10, this, [this] { next(); });
     }
 
     void one(SpotStoreQueries::MergeSlice& merge) {
@@ -118,6 +158,7 @@ private:
     qint64 bound_ = 0, last_ = 0;
     int walked_ = 0, imported_ = 0;
     bool lookUpFailed_ = false;
+    QElapsedTimer refusedSince_, yieldSince_;
 };
 
 QPointer<Import> gRunning;
@@ -166,7 +207,8 @@ void ImportDxSpots(const QString& file) {
     std::unique_ptr<SQLite::Database> store;
     try {
         if (!QFileInfo::exists(path)) throw std::runtime_error("no store");
-        store = std::make_unique<SQLite::Database>(nativePath(path), SQLite::OPEN_READWRITE, kBusyMs);
+        store = std::make_unique<SQLite::Database>(nativePath(path), SQLite::OPEN_READWRITE, kBusyMs,
+                                                   SpotStoreSync::Vfs());
     } catch (const std::exception&) {
         MsgBox(QStringLiteral("DX-Spots Database Error 8"));
         return;

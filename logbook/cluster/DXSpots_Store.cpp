@@ -1,7 +1,7 @@
-// DXSpots_Store: the store file, its creation and the saving of spots, written on a thread of their
-// own.
+// DXSpots_Store: the store file, its creation and the saving of spots (written by DXSpots::Writer).
 #include "logbook/cluster/DXSpots.h"
 #include "logbook/cluster/DXSpots_Internal.h"
+#include "logbook/cluster/DXSpots_Writer.h"
 
 #include "common/platform/Logging.h"
 #include "common/platform/Notifier.h"
@@ -11,25 +11,18 @@
 #include "logbook/texts/Localisations.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <sqlite3.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMetaObject>
-#include <QPointer>
 #include <QSet>
 #include <QTemporaryFile>
 #include <QTimer>
 
 #include <cerrno>
-#include <chrono>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
-#include <memory>
-#include <mutex>
-#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -42,24 +35,14 @@ bool SaveSpots = false;
 namespace {
 
 const QString kMarker = QStringLiteral("Talvor2008-Manager");
-// How long a read of the window waits for the saves before it (the reads of the spot history),
-// and how long the quit waits for every save to be written.
-constexpr int kReadWaitMs = 3000, kQuitWaitMs = 10000;
+// How long a read of the window waits for the saves before it (the reads of the spot history).
+constexpr int kReadWaitMs = 3000;
 
-// The failures of saving, each shown once until a save succeeds again.
-enum Failure { CreateFile, ConnectNew, Open, MarkerQuery, NoMarker, OtherMarker, Insert };
 QSet<int> gShown;
 std::vector<DxSpotRecord> gWaiting;
 bool gFlushPlanned = false;
 std::function<void()> gSaved;
 
-// What one write of the store came to: saved, or a failure with the engine's message (for an
-// insert, the whole message).
-struct Outcome {
-    bool saved = false;
-    Failure failure = Open;
-    QString detail;
-};
 using Failed = std::function<void(Failure, const QString&)>;
 
 QString failureText(Failure kind) {
@@ -100,14 +83,22 @@ QString removeQuotes(const QString& text) {
     return t;
 }
 
+// Whether the engine refused for another connection's lock (the write can be tried again).
+bool isBusy(int code) {
+    return (code & 0xff) == SQLITE_BUSY;
+}
+
 // Builds a store in `tempPath`, an empty file of this user.
 void buildStore(const QString& tempPath) {
     SQLite::Database db(nativePath(tempPath), SQLite::OPEN_READWRITE, 0, SpotStoreSync::Vfs());
+    // No journal beside a file nobody else sees before it is whole: a build given up (or cut by a
+    // crash) leaves only the file itself, which the writer removes.
+    db.exec("PRAGMA journal_mode=MEMORY");
     SpotStoreQueries::CreateSchema(db, kMarker);
 }
 
 // Creates the store at `path` on the calling thread; what fails goes to `failed`.
-void createStore(const QString& path, const Failed& failed) {
+void createStore(const QString& path, const Failed& failed, const BuildWatch& watch = {}) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     // Built aside and linked into place: a crash leaves no store without its marker, and an
     // existing file is never written.
@@ -120,34 +111,77 @@ void createStore(const QString& path, const Failed& failed) {
     temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QString tempPath = temp.fileName();
     temp.close();
+    if (watch.begin && !watch.begin(tempPath)) {
+        QFile::remove(tempPath);
+        return;
+    }
+    const auto done = [&] {
+        if (watch.end) watch.end();
+    };
     try {
         buildStore(tempPath);
     } catch (const std::exception& e) {
         QFile::remove(tempPath);
+        QFile::remove(tempPath + QStringLiteral("-journal"));
+        done();
         failed(ConnectNew, QString::fromUtf8(e.what()));
         return;
     }
-    const QByteArray from = QFile::encodeName(tempPath), to = QFile::encodeName(path);
-    const int linked = ::link(from.constData(), to.constData()) == 0 ? 0 : errno;
-    QFile::remove(tempPath);
+    int linked = 0;
+    const auto moveIntoPlace = [&] {
+        const QByteArray from = QFile::encodeName(tempPath), to = QFile::encodeName(path);
+        linked = ::link(from.constData(), to.constData()) == 0 ? 0 : errno;
+        QFile::remove(tempPath);
+    };
+    if (watch.link) {
+        if (!watch.link(moveIntoPlace)) return; // given up: the end removed the files
+    } else {
+        moveIntoPlace();
+    }
+    done();
     if (linked != 0 && linked != EEXIST) failed(CreateFile, QString::fromLocal8Bit(strerror(linked)));
 }
 
-// One write of the store at `path`, on the writing thread: the records in one transaction, after
-// creating the store when it is missing and checking its marker.
-std::vector<Outcome> writeRecords(const QString& path, const std::vector<DxSpotRecord>& records,
-                                  const std::function<void(qint64)>& beforeCommit) {
+// The saves of this turn go to the writing thread (without one, they are written now).
+void handOver() {
+    gFlushPlanned = false;
+    if (gWaiting.empty()) return;
+    if (Writer* w = Writer::current()) {
+        w->handOver(StorePath(), std::exchange(gWaiting, {}));
+        return;
+    }
+    DeliverOutcomes(WriteRecords(StorePath(), std::exchange(gWaiting, {}), {}, {}), false);
+}
+
+const Resets::Registration kReset(QStringLiteral("DXSpots"), [] {
+    reset();
+    ManagerLimit = IotaLimit = 0;
+    SaveSpots = false;
+    gSaved = {};
+});
+
+} // namespace
+
+std::vector<Outcome> WriteRecords(const QString& path, const std::vector<DxSpotRecord>& records,
+                                  const std::function<void(qint64)>& beforeCommit, const BuildWatch& watch) {
     std::vector<Outcome> out;
-    const Failed failed = [&out](Failure kind, const QString& detail) { out.push_back({false, kind, detail}); };
-    if (!QFileInfo::exists(path)) createStore(path, failed);
+    const Failed failed = [&out](Failure kind, const QString& detail) {
+        out.push_back({Outcome::Failed, kind, detail});
+    };
+    if (!QFileInfo::exists(path)) createStore(path, failed, watch);
+    const QString name = QFileInfo(path).fileName() + QStringLiteral(": ");
     try {
-        SQLite::Database db(nativePath(path), SQLite::OPEN_READWRITE, kBusyMs, SpotStoreSync::Vfs());
+        SQLite::Database db(nativePath(path), SQLite::OPEN_READWRITE, kWriteBusyMs, SpotStoreSync::Vfs());
         QString error;
-        switch (ReadMarker(db, &error)) {
+        int code = 0;
+        switch (ReadMarker(db, &error, &code)) {
         case Marker::Ok:
             break;
         case Marker::QueryFailed:
-            failed(MarkerQuery, error);
+            if (isBusy(code))
+                out.push_back({Outcome::Busy, Insert, name + error});
+            else
+                failed(MarkerQuery, error);
             return out;
         case Marker::NoRow:
             failed(NoMarker, {});
@@ -158,186 +192,26 @@ std::vector<Outcome> writeRecords(const QString& path, const std::vector<DxSpotR
         }
         try {
             SpotStoreQueries::InsertSpots(db, records, beforeCommit);
+        } catch (const SQLite::Exception& e) {
+            out.push_back({isBusy(e.getErrorCode()) ? Outcome::Busy : Outcome::Failed, Insert,
+                           name + QString::fromUtf8(e.what())});
+            return out;
         } catch (const std::exception& e) {
-            failed(Insert, QFileInfo(path).fileName() + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+            failed(Insert, name + QString::fromUtf8(e.what()));
             return out;
         }
     } catch (const std::exception&) {
         failed(Open, {});
         return out;
     }
-    out.push_back({true, Open, {}});
+    out.push_back({Outcome::Saved, Open, {}});
     return out;
 }
 
-void deliver();
-
-// The store's writes, on a thread of their own so that a slow disk never holds the window: the
-// window's thread hands the saves of each event-loop turn over in order, the thread writes what it
-// was handed in that order (what waited meanwhile together, in one transaction), and the outcomes
-// go back to the window's thread, which shows the failures and refreshes the saved-spots window.
-class Writer {
-public:
-    Writer()
-        : thread_([this] { run(); }) {}
-
-    void handOver(QString path, std::vector<DxSpotRecord> records) {
-        std::lock_guard lock(m_);
-        queue_.push_back({std::move(path), std::move(records), generation_});
-        wake_.notify_one();
-    }
-
-    // Waits until every save handed over so far is written, at most `ms`; false when some are not.
-    bool waitWritten(int ms) {
-        std::unique_lock lock(m_);
-        ++waiters_;
-        const bool done = written_.wait_for(lock, std::chrono::milliseconds(ms),
-                                            [this] { return queue_.empty() && inFlight_ == 0; });
-        --waiters_;
-        return done;
-    }
-
-    // The saves handed over and not written yet.
-    size_t unwritten() const {
-        std::lock_guard lock(m_);
-        size_t n = inFlight_;
-        for (const Batch& b : queue_)
-            n += b.records.size();
-        return n;
-    }
-    // See UnwrittenSaves().
-    std::vector<DxSpotRecord> unwrittenBeyond(const QString& path, qint64 newestRowid) const {
-        std::vector<DxSpotRecord> out;
-        std::lock_guard lock(m_);
-        if (current_ && current_->path == path && (currentLastRowid_ == 0 || currentLastRowid_ > newestRowid))
-            out = current_->records;
-        for (const Batch& b : queue_)
-            if (b.path == path) out.insert(out.end(), b.records.begin(), b.records.end());
-        return out;
-    }
-    bool windowWaits() const {
-        std::lock_guard lock(m_);
-        return waiters_ > 0;
-    }
-
-    // Drops what waits to be written and the outcomes not yet taken, also those of the write under
-    // way (a new run of the program).
-    void forget() {
-        std::lock_guard lock(m_);
-        queue_.clear();
-        outcomes_.clear();
-        ++generation_;
-    }
-
-    std::vector<Outcome> takeOutcomes() {
-        std::lock_guard lock(m_);
-        deliveryPosted_ = false;
-        return std::exchange(outcomes_, {});
-    }
-
-    // Ends the thread once it has written what it was handed, at most `ms`; false when it is still
-    // writing then (it is left to the end of the process).
-    bool stop(int ms) {
-        {
-            std::unique_lock lock(m_);
-            stop_ = true;
-            wake_.notify_one();
-            if (!written_.wait_for(lock, std::chrono::milliseconds(ms),
-                                   [this] { return queue_.empty() && inFlight_ == 0; }))
-                return false;
-        }
-        thread_.join();
-        return true;
-    }
-
-private:
-    struct Batch {
-        QString path;
-        std::vector<DxSpotRecord> records;
-        quint64 generation;
-    };
-
-    void run() {
-        std::unique_lock lock(m_);
-        for (;;) {
-            wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
-            if (queue_.empty()) return;
-            auto batch = std::make_shared<Batch>(std::move(queue_.front()));
-            queue_.pop_front();
-            while (!queue_.empty() && queue_.front().path == batch->path &&
-                   queue_.front().generation == batch->generation) {
-                for (DxSpotRecord& r : queue_.front().records)
-                    batch->records.push_back(std::move(r));
-                queue_.pop_front();
-            }
-            inFlight_ = batch->records.size();
-            current_ = batch;
-            currentLastRowid_ = 0;
-            lock.unlock();
-            // Only read from here on, also by the window's thread (unwrittenBeyond).
-            const Batch& written = *batch;
-            std::vector<Outcome> outcomes =
-                writeRecords(written.path, written.records, [this](qint64 lastRowid) {
-                    std::lock_guard inner(m_);
-                    currentLastRowid_ = lastRowid;
-                });
-            lock.lock();
-            inFlight_ = 0;
-            current_.reset();
-            if (written.generation == generation_) {
-                for (Outcome& o : outcomes)
-                    outcomes_.push_back(std::move(o));
-                if (!deliveryPosted_)
-                    if (QCoreApplication* app = QCoreApplication::instance()) {
-                        deliveryPosted_ = true;
-                        QMetaObject::invokeMethod(app, [] { deliver(); }, Qt::QueuedConnection);
-                    }
-            }
-            written_.notify_all();
-        }
-    }
-
-    mutable std::mutex m_;
-    std::condition_variable wake_, written_;
-    std::deque<Batch> queue_;
-    // The batch being written, and the rowid of its last row once inserted (0 before).
-    std::shared_ptr<const Batch> current_;
-    qint64 currentLastRowid_ = 0;
-    size_t inFlight_ = 0;
-    int waiters_ = 0;
-    bool stop_ = false, deliveryPosted_ = false;
-    quint64 generation_ = 0;
-    std::vector<Outcome> outcomes_;
-    std::thread thread_;
-};
-
-// Made at the first save; at the end of the process it writes what it holds before its thread
-// ends. A thread that does not finish in time keeps its state: it is never freed.
-Writer* gWriter = nullptr;
-struct WriterEnd {
-    ~WriterEnd() {
-        if (gWriter && gWriter->stop(kQuitWaitMs)) delete std::exchange(gWriter, nullptr);
-    }
-} gWriterEnd;
-
-Writer& writer() {
-    if (!gWriter) gWriter = new Writer;
-    return *gWriter;
-}
-
-// The saves of this turn go to the writing thread.
-void handOver() {
-    gFlushPlanned = false;
-    if (gWaiting.empty()) return;
-    writer().handOver(StorePath(), std::exchange(gWaiting, {}));
-}
-
-// Shows what the writes came to (`quiet`: into the log only) and refreshes after saves.
-void deliverOutcomes(bool quiet) {
-    if (!gWriter) return;
+void DeliverOutcomes(std::vector<Outcome> outcomes, bool quiet) {
     bool saved = false;
-    for (const Outcome& o : gWriter->takeOutcomes()) {
-        if (o.saved) {
+    for (const Outcome& o : outcomes) {
+        if (o.kind == Outcome::Saved) {
             gShown.clear();
             saved = true;
         } else if (quiet) {
@@ -350,35 +224,10 @@ void deliverOutcomes(bool quiet) {
     if (saved) SavedNow();
 }
 
-void deliver() {
-    deliverOutcomes(false);
+std::vector<DxSpotRecord> TakeWaitingSaves() {
+    gFlushPlanned = false;
+    return std::exchange(gWaiting, {});
 }
-
-// Hands over and waits for every save so far, at most `ms`; false when some are not written.
-bool writeAll(int ms, bool quiet) {
-    handOver();
-    const bool done = !gWriter || gWriter->waitWritten(ms);
-    deliverOutcomes(quiet);
-    return done;
-}
-
-// The program's quit writes every save before the application ends.
-void watchQuit() {
-    static QPointer<QCoreApplication> watched;
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || watched == app) return;
-    watched = app;
-    QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] { Close(); });
-}
-
-const Resets::Registration kReset(QStringLiteral("DXSpots"), [] {
-    reset();
-    ManagerLimit = IotaLimit = 0;
-    SaveSpots = false;
-    gSaved = {};
-});
-
-} // namespace
 
 std::string nativePath(const QString& path) {
     return QFile::encodeName(path).toStdString();
@@ -388,11 +237,15 @@ QString StorePath() {
     return Paths::dataFile(QStringLiteral("Cluster.rsd"));
 }
 
-Marker ReadMarker(SQLite::Database& db, QString* error) {
+Marker ReadMarker(SQLite::Database& db, QString* error, int* code) {
     try {
         const std::optional<QString> value = SpotStoreQueries::KindMarker(db);
         if (!value) return Marker::NoRow;
         return value->compare(kMarker, Qt::CaseInsensitive) == 0 ? Marker::Ok : Marker::Other;
+    } catch (const SQLite::Exception& e) {
+        if (error) *error = QString::fromUtf8(e.what());
+        if (code) *code = e.getErrorCode();
+        return Marker::QueryFailed;
     } catch (const std::exception& e) {
         if (error) *error = QString::fromUtf8(e.what());
         return Marker::QueryFailed;
@@ -408,38 +261,40 @@ void SaveDX(DxSpotRecord& record) {
     record.manager = removeQuotes(record.manager);
     if (!SaveSpots) return;
     gWaiting.push_back(record);
-    if (!QCoreApplication::instance()) {
-        Flush();
+    Writer* w = Writer::current();
+    // Without an event loop, or while the writer ends (the quit), the save goes on at once.
+    if (!QCoreApplication::instance() || !w || w->ending()) {
+        handOver();
         return;
     }
-    watchQuit();
     if (gFlushPlanned) return;
     gFlushPlanned = true;
     QTimer::singleShot(0, QCoreApplication::instance(), [] { handOver(); });
 }
 
 void Flush() {
-    writeAll(kReadWaitMs, false);
-}
-
-void Close() {
-    if (writeAll(kQuitWaitMs, true)) return;
-    qCWarning(lcCluster) << gWriter->unwritten() << "spot(s) not saved: the store did not finish writing within"
-                         << kQuitWaitMs << "ms";
+    handOver();
+    Writer* w = Writer::current();
+    if (!w) return;
+    w->waitWritten(kReadWaitMs);
+    DeliverOutcomes(w->takeOutcomes(), false);
 }
 
 size_t Unwritten() {
-    return gWaiting.size() + (gWriter ? gWriter->unwritten() : 0);
+    const Writer* w = Writer::current();
+    return gWaiting.size() + (w ? w->unwritten() : 0);
 }
 
 std::vector<DxSpotRecord> UnwrittenSaves(const QString& path, qint64 newestRowid) {
-    std::vector<DxSpotRecord> out = gWriter ? gWriter->unwrittenBeyond(path, newestRowid) : std::vector<DxSpotRecord>{};
+    const Writer* w = Writer::current();
+    std::vector<DxSpotRecord> out = w ? w->unwrittenBeyond(path, newestRowid) : std::vector<DxSpotRecord>{};
     if (path == StorePath()) out.insert(out.end(), gWaiting.begin(), gWaiting.end());
     return out;
 }
 
 bool WindowWaitsForStore() {
-    return gWriter && gWriter->windowWaits();
+    const Writer* w = Writer::current();
+    return w && w->windowWaits();
 }
 
 std::vector<StoredSpot> Spots(const QString& call) {
@@ -469,11 +324,12 @@ void reset() {
     gShown.clear();
     gWaiting.clear();
     gFlushPlanned = false;
-    if (!gWriter) return;
+    Writer* w = Writer::current();
+    if (!w) return;
     // What the thread is writing now ends before the next run's files are in place.
-    gWriter->forget();
-    gWriter->waitWritten(kQuitWaitMs);
-    gWriter->takeOutcomes();
+    w->forget();
+    w->waitWritten(Writer::kEndMs);
+    w->takeOutcomes();
 }
 
 } // namespace DXSpots

@@ -6,8 +6,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTemporaryDir>
+
+#include <memory>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -144,4 +148,42 @@ TEST_F(SingleInstanceTest, WithoutARuntimeFolderTheGuardKeepsToAPrivateFolder) {
         ::chown(QFile::encodeName(own).constData(), ::geteuid(), ::getegid());
     }
     qputenv("TMPDIR", oldTmp);
+}
+
+// Once the running instance's quit begins it takes no request: one it has not answered yet is cut
+// off, and a start meanwhile does not hand its request to it but waits for its process to end,
+// saying so when it does not end in time; once it has ended, a start runs.
+TEST_F(SingleInstanceTest, AQuittingInstanceTakesNoRequestAndAStartWaitsForItsEnd) {
+    auto first = std::make_unique<SingleInstance>(QStringLiteral("Talvor"));
+    ASSERT_EQ(first->claim({}), SingleInstance::Outcome::Running);
+    const QString path = first->path();
+    QSignalSpy asked(first.get(), &SingleInstance::activationRequested);
+    // A start whose request is only half there when the quit begins.
+    QLocalSocket half;
+    half.connectToServer(path);
+    ASSERT_TRUE(half.waitForConnected(5000));
+    half.write("activate\n/tmp/a.rsd\n");
+    ASSERT_TRUE(half.waitForBytesWritten(5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !first->findChildren<QLocalSocket*>().isEmpty(); }, 5000))
+        << "the request taken in";
+
+    first->StopServing();
+    EXPECT_FALSE(QFileInfo::exists(path));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return half.state() == QLocalSocket::UnconnectedState; }, 5000))
+        << "the unanswered request cut off";
+    half.write("\n");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(asked.count(), 0);
+
+    SingleInstance second(QStringLiteral("Talvor"));
+    EXPECT_EQ(second.claim({"/tmp/Other Log.rsd"}, 300, 400), SingleInstance::Outcome::Ending);
+    EXPECT_TRUE(second.failureText("Talvor").contains("is quitting and has not ended"))
+        << second.failureText("Talvor").toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path)) << "the waiting start took no socket";
+    EXPECT_EQ(asked.count(), 0);
+
+    first.reset(); // its process has ended
+    SingleInstance third(QStringLiteral("Talvor"));
+    EXPECT_EQ(third.claim({}, 300, 400), SingleInstance::Outcome::Running);
+    EXPECT_TRUE(QFileInfo::exists(path));
 }

@@ -3,7 +3,10 @@
 // line.
 #include "common/platform/SingleInstance.h"
 #include "common/prefs/plist.h"
+#include "logbook/cluster/DXSpots.h"
 #include "logbook/db/DBModul.h"
+#include "testing/SqliteLock.h"
+#include "testing/TelnetNode.h"
 #include "testing/TempXdg.h"
 #include "testing/WindowDriver.h"
 
@@ -13,6 +16,10 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <csignal>
+
+#include <SQLiteCpp/SQLiteCpp.h>
 
 namespace {
 
@@ -71,6 +78,9 @@ protected:
         EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(second->exitCode(), 0);
     }
+    QString settingsFile(const char* name) const {
+        return Paths::preferencesFile(QString::fromLatin1(name) + QStringLiteral("Own.plist"));
+    }
     QString logName() const {
         plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
         return p.root->GetString(QStringLiteral("LogName"), QString());
@@ -118,4 +128,128 @@ TEST_F(SecondStartTest, TheEditorAndTheRouterRunOnceEach) {
         first->kill();
         first->waitForFinished(10000);
     }
+}
+
+// SIGTERM (the desktop's at logout), SIGHUP and SIGINT end each program through its own quit: it
+// ends as after its Quit command, with exit code 0 and what that quit saves in its settings file.
+TEST_F(SecondStartTest, QuitSignalsEndEachProgramAsItsQuitCommandDoes) {
+    const struct {
+        const char* program;
+        int signal;
+        const char* keySavedAtTheQuit;
+    } cases[] = {
+        {"Talvor", SIGTERM, "WinAddBandmapIsOpen_1"}, {"Talvor", SIGHUP, "WinAddBandmapIsOpen_1"},
+        {"Talvor", SIGINT, "WinAddBandmapIsOpen_1"},  {"Cartelle", SIGTERM, "WinMain"},
+        {"Pontaleur", SIGTERM, "WinMain"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " " + strsignal(c.signal));
+        QFile::remove(settingsFile(c.program));
+        QProcess* first = nullptr;
+        startFirst(c.program, &first);
+        ASSERT_EQ(::kill(pid_t(first->processId()), c.signal), 0);
+        ASSERT_TRUE(first->waitForFinished(kStartMs)) << "the quit's end";
+        EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(first->exitCode(), 0);
+        plist p(settingsFile(c.program));
+        EXPECT_TRUE(p.root->Exists(QString::fromLatin1(c.keySavedAtTheQuit)));
+    }
+}
+
+namespace {
+
+// Whether process `pid` has the file open now.
+bool hasOpen(qint64 pid, const QString& file) {
+    const QString canonical = QFileInfo(file).canonicalFilePath();
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QFileInfo& fd : fds.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        if (fd.symLinkTarget() == canonical) return true;
+    return false;
+}
+
+QStringList storedCalls(const QString& store) {
+    QStringList calls;
+    SQLite::Database db(QFile::encodeName(store).toStdString(), SQLite::OPEN_READONLY);
+    SQLite::Statement q(db, "SELECT dxcall FROM dxspot ORDER BY rowid");
+    while (q.executeStep())
+        calls << QString::fromStdString(q.getColumn(0).getString());
+    return calls;
+}
+
+} // namespace
+
+// Spots come while another program holds the spot store's lock, then SIGTERM: the quit waits for
+// the lock (the window keeps reading meanwhile), takes no start's request, and a start during it
+// waits for the quitting process to end, then runs. Every spot received is in the store.
+TEST_F(SecondStartTest, ASignalledQuitStoresEverySpotAndAStartMeanwhileWaitsForIt) {
+    ASSERT_TRUE(DBModul::CreateDBFile(xdg.path("Station")).has_value());
+    const QString station = DBModul::DBase()->file();
+    DBModul::ClearDBase();
+    TelnetNode node;
+    ASSERT_TRUE(node.isListening());
+    {
+        plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+        p.root->SetString(QStringLiteral("LogName"), station);
+        p.root->SetBoolean(QStringLiteral("WinTerminalIsOpen"), true);
+        p.root->SetBoolean(QStringLiteral("AutoConnect"), true);
+        p.root->SetBoolean(QStringLiteral("SaveDxSpots"), true);
+        p.root->child(QStringLiteral("Cluster"))
+            ->SetString(QStringLiteral("0"), QStringLiteral("Test#127.0.0.1#%1##").arg(node.port()));
+        p.root->SetInteger(QStringLiteral("ClusterIndex"), 1);
+        p.root->SetString(QStringLiteral("ClusterInitCmd"), QStringLiteral("sh/dx/50"));
+        p.Save();
+    }
+    const QString store = DXSpots::StorePath();
+    DXSpots::CreateDxDB();
+    ASSERT_TRUE(QFileInfo::exists(store));
+
+    QProcess* first = nullptr;
+    startFirst("Talvor", &first);
+    ASSERT_TRUE(node.waitForReceived("sh/dx/50", kStartMs)) << "the terminal's start-up command";
+    SqliteLock lock(store);
+    ASSERT_TRUE(lock.waitLocked()) << "the other program's lock";
+    QStringList spots;
+    for (int i = 0; i < 5; ++i) {
+        spots << QStringLiteral("E7%1Q").arg(i);
+        node.push(QStringLiteral("DX de SQ5AM:      %1  E7%2Q         up 2 qsl via DL1ZZZ           1117Z")
+                      .arg(7010.5 + i, 0, 'f', 1)
+                      .arg(i)
+                      .toLatin1());
+    }
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return hasOpen(first->processId(), store); }, kStartMs))
+        << "the logbook trying to store the spots";
+
+    const QString socket = SingleInstance::socketPath(QStringLiteral("Talvor"));
+    ASSERT_EQ(::kill(pid_t(first->processId()), SIGTERM), 0);
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return !QFileInfo::exists(socket); }, kStartMs))
+        << "the quit taking no more requests";
+    EXPECT_EQ(first->state(), QProcess::Running) << "the quit waits for the store";
+
+    auto secondOwn = std::make_unique<QProcess>();
+    QProcess* second = secondOwn.get();
+    started.push_back(std::move(secondOwn));
+    QProcessEnvironment secondEnv = env;
+    secondEnv.insert("QT_LOGGING_RULES", "talvor.platform.info=true");
+    second->setProcessEnvironment(secondEnv);
+    second->setStandardOutputFile(QProcess::nullDevice());
+    QByteArray said;
+    QObject::connect(second, &QProcess::readyReadStandardError, [&] { said += second->readAllStandardError(); });
+    second->start(program("Talvor"));
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return said.contains("waiting for the quitting instance"); }, kStartMs))
+        << said.toStdString();
+    EXPECT_EQ(first->state(), QProcess::Running);
+    EXPECT_FALSE(QFileInfo::exists(socket));
+
+    lock.release();
+    ASSERT_TRUE(first->waitForFinished(kStartMs)) << "the quit's end";
+    EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first->exitCode(), 0);
+    EXPECT_EQ(storedCalls(store), spots);
+    // The waiting start runs now.
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return QFileInfo::exists(socket) || second->state() != QProcess::Running; },
+                                        kStartMs));
+    EXPECT_EQ(second->state(), QProcess::Running) << said.toStdString();
+    ::kill(pid_t(second->processId()), SIGTERM);
+    ASSERT_TRUE(second->waitForFinished(kStartMs));
+    EXPECT_EQ(second->exitCode(), 0);
 }

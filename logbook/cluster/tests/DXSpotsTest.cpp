@@ -1,6 +1,7 @@
 // The spot store on real files in the test's data folder: creation, saving, the kind marker, and
 // the manager and IOTA hints; the saves written beside the window while the disk holds them.
 #include "logbook/cluster/DXSpots.h"
+#include "logbook/cluster/DXSpots_Writer.h"
 
 #include "common/platform/Clock.h"
 #include "logbook/cluster/SpotLists.h"
@@ -8,6 +9,7 @@
 #include "logbook/cluster/tests/ClusterWindowTest.h"
 #include "logbook/db/SpotStore_Sync.h"
 #include "logbook/search/WinProgress.h"
+#include "testing/SqliteLock.h"
 #include "testing/TestSession.h"
 #include "testing/WindowDriver.h"
 
@@ -104,6 +106,8 @@ class SpotStore : public ::testing::Test {
 public:
     TestSession s;
     QString path;
+    // The store's writer, as the application object owns it.
+    std::unique_ptr<DXSpots::Writer> writer = std::make_unique<DXSpots::Writer>();
 
     void SetUp() override {
         DXSpots::reset();
@@ -585,8 +589,8 @@ TEST_F(SpotStore, AReadRightAfterASaveSeesIt) {
     EXPECT_TRUE(s.notifier.messages.isEmpty());
 }
 
-// The program's quit (the end of its event loop) writes every spot saved before it, in order,
-// while the disk is slow: the file, opened again after the quit, holds them all.
+// The writer's end at the quit writes every spot saved before it, in order, while the disk is slow,
+// and the window keeps turning meanwhile: the file, opened again after the end, holds them all.
 TEST_F(SpotStore, EverySpotSavedBeforeTheQuitIsInTheStoreAfterIt) {
     makeStore();
     SyncGate gate;
@@ -598,12 +602,157 @@ TEST_F(SpotStore, EverySpotSavedBeforeTheQuitIsInTheStoreAfterIt) {
         save(saved.last(), "DL1ZZZ");
         if (i == 20) QCoreApplication::processEvents();
     }
-    // The disk answers once the quit waits for it.
-    gate.openWhen([] { return DXSpots::WindowWaitsForStore(); });
-    QTimer::singleShot(0, [] { QCoreApplication::quit(); });
-    QCoreApplication::exec();
+    gate.watchWindow();
+    bool ending = false;
+    int done = 0;
+    // The disk answers once the end waits for it.
+    gate.openWhen([&] { return ending; });
+    writer->End([&] { ++done; });
+    ending = true;
+    // Saves that still come during the end are written with the others.
+    saved << "K31AA";
+    save(saved.last(), "DL1ZZZ");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done > 0; }, 15000)) << "the end of the writer";
+    EXPECT_EQ(done, 1);
+    EXPECT_FALSE(gate.windowWaited());
+    writer.reset();
     EXPECT_EQ(callsOf(rows(false)), saved);
     EXPECT_FALSE(gate.gaveUp());
+    EXPECT_TRUE(s.notifier.messages.isEmpty());
+}
+
+// Another program holds the store's lock while spots come: the writes wait, in order, and none is
+// lost, whether the lock clears while the program runs or during the quit's end; a lock that
+// outlasts the end's bound is told once, with the number of spots and why.
+TEST_F(SpotStore, ALockHeldByAnotherProgramLosesNoSpot) {
+    enum class Release { WhileRunning, DuringTheEnd, Never };
+    const struct {
+        const char* name;
+        Release release;
+    } cases[] = {{"released while running", Release::WhileRunning},
+                 {"released during the end", Release::DuringTheEnd},
+                 {"held past the end", Release::Never}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writer = std::make_unique<DXSpots::Writer>();
+        QFile::remove(path);
+        s.notifier.messages.clear();
+        makeStore();
+        QStringList saved{"K0AA"};
+        save(saved[0], "DL1ZZZ");
+        DXSpots::Flush();
+        ASSERT_EQ(rows(false).size(), 1);
+        auto lock = std::make_unique<SqliteLock>(path);
+        ASSERT_TRUE(lock->waitLocked()) << "the other program's lock";
+        // Saves in several turns; the writer is refused (longer than the engine's own wait) and
+        // keeps them.
+        const auto saveSome = [&](int n) {
+            for (int i = 0; i < n; ++i) {
+                saved << QStringLiteral("K%1AA").arg(saved.size());
+                save(saved.last(), "DL1ZZZ");
+                if (i % 5 == 4) QCoreApplication::processEvents();
+            }
+        };
+        saveSome(20);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !writer->refusal().isEmpty(); }, 10000)) << "a refused write";
+        EXPECT_EQ(writer->refusal(), "Cluster.rsd: database is locked");
+        saveSome(20);
+        EXPECT_EQ(DXSpots::Unwritten(), size_t(saved.size() - 1)) << "every save kept";
+        if (c.release == Release::WhileRunning) {
+            // Refused again after the saves of the later turns joined the queue.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return DXSpots::Unwritten() == size_t(saved.size() - 1) &&
+                                                     !writer->refusal().isEmpty(); },
+                                        10000));
+            lock->release();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return DXSpots::Unwritten() == 0; }, 10000)) << "the writes";
+            EXPECT_EQ(callsOf(rows()), saved);
+            EXPECT_TRUE(s.notifier.messages.isEmpty());
+            continue;
+        }
+        int done = 0;
+        writer->End([&] { ++done; }, c.release == Release::Never ? 1500 : DXSpots::Writer::kEndMs);
+        EXPECT_EQ(done, 0);
+        if (c.release == Release::DuringTheEnd) lock->release();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done > 0; }, 15000)) << "the end of the writer";
+        lock.reset();
+        writer.reset();
+        EXPECT_EQ(done, 1);
+        if (c.release == Release::DuringTheEnd) {
+            EXPECT_EQ(callsOf(rows(false)), saved);
+            EXPECT_TRUE(s.notifier.messages.isEmpty());
+        } else {
+            EXPECT_EQ(callsOf(rows(false)), QStringList{"K0AA"});
+            EXPECT_EQ(s.notifier.messages,
+                      QStringList{"40 spot(s) could not be saved in Cluster.rsd: Cluster.rsd: database is locked"});
+        }
+    }
+}
+
+// A disk that does not finish the syncs of a new store: the end waits its one bound, tells the
+// operator once, and leaves nothing half built in the data folder; the writer's own end after it
+// waits no second time.
+TEST_F(SpotStore, TheEndWaitsOneBoundAndLeavesNoHalfBuiltStore) {
+    const QDir folder(QFileInfo(path).absolutePath());
+    SyncGate gate;
+    QStringList saved;
+    for (int i = 0; i < 50; ++i) {
+        saved << QStringLiteral("K%1AA").arg(i);
+        save(saved.last(), "DL1ZZZ");
+        if (i == 0) ASSERT_TRUE(QTest::qWaitFor([&] { return gate.held() > 0; }, 10000)) << "the new store's sync";
+    }
+    EXPECT_FALSE(folder.entryList({"Cluster.rsd.*"}, QDir::Files).isEmpty()) << "the store being built aside";
+    gate.watchWindow();
+    int done = 0;
+    writer->End([&] { ++done; }, 1000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done > 0; }, 15000)) << "the end of the writer";
+    EXPECT_EQ(s.notifier.messages,
+              QStringList{"50 spot(s) could not be saved in Cluster.rsd: the disk did not finish writing within 1 s"});
+    EXPECT_EQ(folder.entryList({"Cluster.rsd*"}, QDir::Files), QStringList{});
+    // The object's end: the sync is still held, and it does not wait for it.
+    writer.reset();
+    EXPECT_EQ(gate.held(), 1);
+    EXPECT_FALSE(gate.gaveUp());
+    EXPECT_FALSE(gate.windowWaited());
+    gate.open();
+    EXPECT_EQ(folder.entryList({"Cluster.rsd*"}, QDir::Files), QStringList{});
+    EXPECT_EQ(s.notifier.messages.size(), 1);
+}
+
+// Another program takes the store's lock in the middle of the store's own import while spots come,
+// and keeps it longer than the engine's own wait: the import waits for it between other events and
+// goes on, reporting its count alone, and every live spot is stored in order.
+TEST_F(SpotStore, AnImportMeetingAnotherProgramsLockWaitsForIt) {
+    const QString other = s.xdg.path("Other.rsd");
+    makeStore();
+    makeStore("Talvor2008-Manager", other);
+    QStringList theirs;
+    for (int i = 0; i < 50000; ++i)
+        theirs << QString("W%1|||t|DX de B: %1").arg(i);
+    addRows(other, theirs);
+    QStringList saved;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (saved.size() >= 40) return;
+        saved << QString("E7%1Q").arg(saved.size());
+        save(saved.last(), "DL1ZZZ");
+    });
+    timer.start(5);
+    s.notifier.messages.clear();
+    DXSpots::ImportDxSpots(other);
+    SqliteLock lock(path);
+    ASSERT_TRUE(lock.waitLocked()) << "the other program's lock";
+    ASSERT_TRUE(DXSpots::ImportRunning()) << "the lock came after the import's end";
+    lock.releaseAfter(2500);
+    const bool ended = QTest::qWaitFor([] { return !DXSpots::ImportRunning(); }, 120000);
+    timer.stop();
+    DXSpots::Flush();
+    ASSERT_TRUE(ended) << "the import's end";
+    EXPECT_EQ(s.notifier.messages, QStringList{"50000 spots imported"});
+    QStringList calls = callsOf(rows());
+    EXPECT_EQ(calls.size(), 50000 + saved.size());
+    calls.removeIf([](const QString& c) { return c.startsWith(u'W'); });
+    EXPECT_EQ(calls, saved);
+    EXPECT_FALSE(saved.isEmpty());
 }
 
 // Spots from a node on 127.0.0.1 while the disk holds the store: the terminal keeps reading and
