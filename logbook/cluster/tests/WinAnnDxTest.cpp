@@ -395,6 +395,15 @@ protected:
         dx->activateWindow();
         return QTest::qWaitForWindowActive(dx) ? dx : nullptr;
     }
+    // Two 20 m spots and one 40 m spot in the All list and on the 20 m page of a shown window.
+    WinAnnDx* twentyAndFortyMetreSpots() {
+        return spotWindowWith({TelnetNode::spotLine("SJ2W-#", 14060.0, "IK2JET", "CW 21 WPM CQ", "1048Z"),
+                               TelnetNode::spotLine("SQ5AM", 14012.0, "E79Q", "", "1117Z"),
+                               TelnetNode::spotLine("OH2BH", 7005.0, "LZ1FH", "", "1118Z")},
+                              [](WinAnnDx& dx) {
+                                  return dx.ListCollector.ListCount() == 3 && dx.ListBandCollector[5].ListCount() == 2;
+                              });
+    }
     static QStringList calls(const SpotList& l) {
         QStringList out;
         for (const SpotRow& r : l.rows)
@@ -562,12 +571,7 @@ namespace {
 // and Return takes the row there, also one whose mark Ctrl+Space took off; on a band page the same.
 // The form is emptied before each Return, so each call seen there came from that key.
 TEST_F(WinAnnDxNode, ReturnTakesTheRowAtTheCursorReachedByTabOrCtrlHome) {
-    WinAnnDx* dx = spotWindowWith({TelnetNode::spotLine("SJ2W-#", 14060.0, "IK2JET", "CW 21 WPM CQ", "1048Z"),
-                                   TelnetNode::spotLine("SQ5AM", 14012.0, "E79Q", "", "1117Z"),
-                                   TelnetNode::spotLine("OH2BH", 7005.0, "LZ1FH", "", "1118Z")},
-                                  [](WinAnnDx& dx) {
-                                      return dx.ListCollector.ListCount() == 3 && dx.ListBandCollector[5].ListCount() == 2;
-                                  });
+    WinAnnDx* dx = twentyAndFortyMetreSpots();
     ASSERT_NE(dx, nullptr) << "the three spots in the lists of a shown window";
     QWidget* tabs = dx->TabPanel1View->tabBar();
     const auto formCall = [&] { return field("EditCall")->text(); };
@@ -620,12 +624,7 @@ TEST_F(WinAnnDxNode, ReturnTakesTheRowAtTheCursorReachedByTabOrCtrlHome) {
 // the list as its focus control, a pop-up closing over it or a focus the program sets leave no row
 // marked and no cursor, and Return takes no spot into the form.
 TEST_F(WinAnnDxNode, OnlyTheFocusKeysMarkTheRowTheFirstCursorLandsOn) {
-    WinAnnDx* dx = spotWindowWith({TelnetNode::spotLine("SJ2W-#", 14060.0, "IK2JET", "CW 21 WPM CQ", "1048Z"),
-                                   TelnetNode::spotLine("SQ5AM", 14012.0, "E79Q", "", "1117Z"),
-                                   TelnetNode::spotLine("OH2BH", 7005.0, "LZ1FH", "", "1118Z")},
-                                  [](WinAnnDx& dx) {
-                                      return dx.ListCollector.ListCount() == 3 && dx.ListBandCollector[5].ListCount() == 2;
-                                  });
+    WinAnnDx* dx = twentyAndFortyMetreSpots();
     ASSERT_NE(dx, nullptr) << "the three spots in the lists of a shown window";
     QWidget* tabs = dx->TabPanel1View->tabBar();
     SpotListView* all = dx->ListCollectorView;
