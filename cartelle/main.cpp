@@ -30,6 +30,13 @@ int main(int argc, char** argv) {
     if (claimed == SingleInstance::Outcome::Forwarded) return 0;
     WidgetNotifier notifier;
     Notifier::install(&notifier);
+    // A start during another's quit waited for it to end; one that did not end in time is said.
+    if (claimed == SingleInstance::Outcome::Ending) {
+        MsgBox(instance.failureText(QStringLiteral("Cartelle")));
+        return 1;
+    }
+    // Once the quit has begun, a later start is no longer handed to this instance.
+    QObject::connect(&qapp, &QCoreApplication::aboutToQuit, &instance, &SingleInstance::StopServing);
     if (claimed == SingleInstance::Outcome::Failed) MsgBox(instance.failureText(QStringLiteral("Cartelle")));
     DXCC::SetVariant(DXCC::Variant::Editor);
     Paths::seedDataFolder();
