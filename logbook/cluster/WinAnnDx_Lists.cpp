@@ -58,6 +58,8 @@ void WinAnnDx::refreshList(int list) {
     // it, and a pick needs the row the operator chose).
     const QModelIndexList s = v->selectionModel()->selectedRows();
     const int old = s.isEmpty() ? -1 : s.first().row();
+    // The keys move the cursor from where it stood: on the selected spot it goes along with it.
+    const bool cursorOnSelection = old >= 0 && v->currentIndex().row() == old;
     const std::array<QString, 3> key = selectedKey_[size_t(list)];
     v->spotModel()->refresh();
     if (old >= 0) {
@@ -69,6 +71,8 @@ void WinAnnDx::refreshList(int list) {
             const QSignalBlocker quiet(v->selectionModel());
             v->selectionModel()->select(v->spotModel()->index(r, 0),
                                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            if (cursorOnSelection)
+                v->selectionModel()->setCurrentIndex(v->spotModel()->index(r, 0), QItemSelectionModel::NoUpdate);
             v->viewport()->update();
             break;
         }

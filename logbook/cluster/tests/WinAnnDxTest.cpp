@@ -1,7 +1,6 @@
 // The DX spot window: its pages and controls offscreen, the settings it opens and closes with, the
 // tab marks, the text view's pieces and history pop-up, the look-up call of a selected spot, the
 // pruning of the spot record; and real node lines through a real terminal into its lists.
-#include "logbook/cluster/tests/ClusterWindowTest.h"
 #include "common/prefs/plist.h"
 #include "common/prefs/plistDict.h"
 #include "logbook/app/App.h"
@@ -9,9 +8,10 @@
 #include "logbook/app/MenuBar1.h"
 #include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/cluster/WinTerminal.h"
-#include "testing/WindowDriver.h"
+#include "logbook/cluster/tests/ClusterWindowTest.h"
 #include "logbook/cluster/tests/NoonAppTest.h"
 #include "logbook/cluster/tests/SpotTestSupport.h"
+#include "testing/WindowDriver.h"
 
 #include "common/platform/Clock.h"
 #include "common/platform/ExternalActions.h"
@@ -21,6 +21,7 @@
 #include "logbook/cluster/WinHelp.h"
 #include "logbook/online/WinMain_Online.h"
 
+#include "common/ui/OutputArea.h"
 #include <QApplication>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -28,7 +29,6 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTextBlock>
-#include "common/ui/OutputArea.h"
 #include <QTextEdit>
 #include <QTimer>
 
@@ -81,8 +81,12 @@ TEST_F(WinAnnDxTest, PagesControlsAndTheirVisibility) {
     const struct {
         int page;
         QWidget* control;
-    } pages[] = {{0, dx.EditOutView}, {1, dx.ListCollectorView}, {6, dx.ListBandCollectorView[5]},
-                 {11, dx.ListBandCollectorView[10]}, {12, dx.TextWWVView}, {13, dx.TextAnnView}};
+    } pages[] = {{0, dx.EditOutView},
+                 {1, dx.ListCollectorView},
+                 {6, dx.ListBandCollectorView[5]},
+                 {11, dx.ListBandCollectorView[10]},
+                 {12, dx.TextWWVView},
+                 {13, dx.TextAnnView}};
     for (const auto& p : pages) {
         SCOPED_TRACE(p.page);
         dx.TabPanel1View->setCurrentPage(p.page);
@@ -301,9 +305,9 @@ TEST_F(WinAnnDxTest, LookupCallOfTheSelectedSpot) {
     const struct {
         const char* cell;
         const char* call;
-    } cases[] = {{" DL1ABC ", "DL1ABC"},     {"IK2JET.", "IK2JET"},   {"EA8/DL1ABC/P", "DL1ABC"},
-                 {"EA8/DL1ABC", "DL1ABC"},   {"DL1ABC/P", "DL1ABC"},  {"DL1ABC/MM", "DL1ABC"},
-                 {"F/DL1ABC.", "DL1ABC"},    {"DL1ABC/QRP", "QRP"},   {"", ""}};
+    } cases[] = {{" DL1ABC ", "DL1ABC"},   {"IK2JET.", "IK2JET"},  {"EA8/DL1ABC/P", "DL1ABC"},
+                 {"EA8/DL1ABC", "DL1ABC"}, {"DL1ABC/P", "DL1ABC"}, {"DL1ABC/MM", "DL1ABC"},
+                 {"F/DL1ABC.", "DL1ABC"},  {"DL1ABC/QRP", "QRP"},  {"", ""}};
     for (const auto& c : cases)
         EXPECT_EQ(WinAnnDx::LookupCall(QString::fromLatin1(c.cell)), QString::fromLatin1(c.call)) << c.cell;
 
@@ -380,7 +384,8 @@ protected:
     }
     // The terminal connected to the node with its start-up show-DX asked, then `spots` sent live:
     // the DX spot window once `ready` holds for it, shown and active (nullptr on a failure).
-    WinAnnDx* spotWindowWith(std::initializer_list<QByteArray> spots, const std::function<bool(WinAnnDx&)>& ready) {
+    WinAnnDx* spotWindowWith(std::initializer_list<QByteArray> spots,
+                             const std::function<bool(WinAnnDx&)>& ready) {
         settings(true);
         if (!open() || !node.waitForReceived("sh/dx/50")) return nullptr;
         for (const QByteArray& spot : spots)
@@ -401,7 +406,8 @@ protected:
                                TelnetNode::spotLine("SQ5AM", 14012.0, "E79Q", "", "1117Z"),
                                TelnetNode::spotLine("OH2BH", 7005.0, "LZ1FH", "", "1118Z")},
                               [](WinAnnDx& dx) {
-                                  return dx.ListCollector.ListCount() == 3 && dx.ListBandCollector[5].ListCount() == 2;
+                                  return dx.ListCollector.ListCount() == 3 &&
+                                         dx.ListBandCollector[5].ListCount() == 2;
                               });
     }
     static QStringList calls(const SpotList& l) {
@@ -438,7 +444,8 @@ TEST_F(WinAnnDxNode, LinesFillTheListsTheMarksAndTheTextView) {
     EXPECT_EQ(calls(dx->ListCollector),
               (QStringList{"E79Q|CW|40m|7012.0", "DL1XYZ|Phone|2m|144300.0", "LZ1FH|CW|20m|14022.5",
                            "IK2JET.|CW|20m|14061.0", "IK2JET.|CW|40m|7005.0", "UA3ABC|Phone|10m|28400.0"}));
-    EXPECT_EQ(calls(dx->ListBandCollector[5]), (QStringList{"LZ1FH|CW|20m|14022.5", "IK2JET.|CW|20m|14061.0"}));
+    EXPECT_EQ(calls(dx->ListBandCollector[5]),
+              (QStringList{"LZ1FH|CW|20m|14022.5", "IK2JET.|CW|20m|14061.0"}));
     EXPECT_EQ(calls(dx->ListBandCollector[3]), (QStringList{"E79Q|CW|40m|7012.0", "IK2JET.|CW|40m|7005.0"}));
     EXPECT_EQ(calls(dx->ListBandCollector[9]), (QStringList{"UA3ABC|Phone|10m|28400.0"}));
     // The 2 m spot is in the all-bands list only.
@@ -600,10 +607,12 @@ TEST_F(WinAnnDxNode, ReturnTakesTheRowAtTheCursorReachedByTabOrCtrlHome) {
         const QModelIndexList selected = p.view->selectionModel()->selectedRows();
         ASSERT_EQ(selected.size(), 1) << "the row the first keyboard focus landed on is selected";
         EXPECT_EQ(selected[0].row(), p.view->currentIndex().row());
-        EXPECT_TRUE(pressReturn(p.view, first)) << "Return after Tab: the form holds " << formCall().toStdString();
+        EXPECT_TRUE(pressReturn(p.view, first))
+            << "Return after Tab: the form holds " << formCall().toStdString();
         QTest::keyClick(p.view, Qt::Key_End, Qt::ControlModifier);
         QTest::keyClick(p.view, Qt::Key_Down);
-        EXPECT_TRUE(pressReturn(p.view, last)) << "Return at the end: the form holds " << formCall().toStdString();
+        EXPECT_TRUE(pressReturn(p.view, last))
+            << "Return at the end: the form holds " << formCall().toStdString();
         QTest::keyClick(p.view, Qt::Key_Home, Qt::ControlModifier);
         ASSERT_EQ(p.view->currentIndex().row(), 0);
         EXPECT_TRUE(pressReturn(p.view, first))
@@ -647,14 +656,16 @@ TEST_F(WinAnnDxNode, OnlyTheFocusKeysMarkTheRowTheFirstCursorLandsOn) {
              ASSERT_TRUE(activate(w.get()));
              all->setFocus(Qt::OtherFocusReason); // the window's focus control while it is behind
              dx->activateWindow();
-             EXPECT_TRUE(WindowDriver::waitUntil([&] { return all->hasFocus() || !all->selectionModel()->selectedRows().isEmpty(); }))
-                 << "the list focused as its window comes to the front";
+             EXPECT_TRUE(WindowDriver::waitUntil([&] {
+                 return all->hasFocus() || !all->selectionModel()->selectedRows().isEmpty();
+             })) << "the list focused as its window comes to the front";
          },
          false},
         {"a pop-up closed", 1, all, [&] { all->setFocus(Qt::PopupFocusReason); }, false},
         {"the program's focus", 1, all, [&] { all->setFocus(Qt::OtherFocusReason); }, false},
         {"Tab from the tabs", 1, all, [&] { QTest::keyClick(tabs, Qt::Key_Tab); }, true},
-        {"Shift+Tab from the tabs", 1, all, [&] { QTest::keyClick(tabs, Qt::Key_Backtab, Qt::ShiftModifier); }, true},
+        {"Shift+Tab from the tabs", 1, all,
+         [&] { QTest::keyClick(tabs, Qt::Key_Backtab, Qt::ShiftModifier); }, true},
         {"Ctrl+Tab from the page before", 5, band20,
          [&] {
              dx->ListBandCollectorView[4]->setFocus(Qt::TabFocusReason);
@@ -677,7 +688,8 @@ TEST_F(WinAnnDxNode, OnlyTheFocusKeysMarkTheRowTheFirstCursorLandsOn) {
         if (c.marks) {
             ASSERT_EQ(marked.size(), 1);
             EXPECT_EQ(marked[0].row(), 0);
-            const QString first = SpotTuning::FormCall(std::as_const(c.list->spotModel()->list()->rows)[0].cells[SpotRow::DxCall]);
+            const QString first = SpotTuning::FormCall(
+                std::as_const(c.list->spotModel()->list()->rows)[0].cells[SpotRow::DxCall]);
             EXPECT_TRUE(WindowDriver::waitUntil([&] { return field("EditCall")->text() == first; }))
                 << "Return took " << field("EditCall")->text().toStdString();
         } else {
@@ -686,6 +698,51 @@ TEST_F(WinAnnDxNode, OnlyTheFocusKeysMarkTheRowTheFirstCursorLandsOn) {
             QTest::qWait(0);
             EXPECT_EQ(field("EditCall")->text(), QString()) << "Return took a spot no one chose";
         }
+    }
+}
+
+// A spot that comes in redraws the lists: the spot the operator clicked stays marked and keeps the
+// cursor, so Up, Down and Return go on from it, on the All list as on a band page.
+TEST_F(WinAnnDxNode, ASpotComingInLeavesTheCursorOnTheClickedSpot) {
+    WinAnnDx* dx = twentyAndFortyMetreSpots();
+    ASSERT_NE(dx, nullptr) << "the three spots in the lists of a shown window";
+    struct Page {
+        int page;
+        SpotListView* view;
+        int spots; // after the new spot
+    };
+    int sent = 0;
+    for (const Page& p : {Page{1, dx->ListCollectorView, 4}, Page{6, dx->ListBandCollectorView[5], 4}}) {
+        SCOPED_TRACE(p.page);
+        dx->TabPanel1View->setCurrentPage(p.page);
+        const SpotList& rows = *p.view->spotModel()->list();
+        const auto callAt = [&](int r) {
+            return SpotTuning::FormCall(std::as_const(rows.rows)[size_t(r)].cells[SpotRow::DxCall]);
+        };
+        // The middle one of the rows, so that both neighbours exist whichever way the rows sort.
+        const int clicked = rows.ListCount() / 2;
+        const QString call = callAt(clicked);
+        QTest::mouseClick(p.view->viewport(), Qt::LeftButton, {},
+                          p.view->visualRect(p.view->model()->index(clicked, 1)).center());
+        ASSERT_EQ(p.view->currentIndex().row(), clicked);
+        node.push(
+            TelnetNode::spotLine("DK0TU", 14030.0 + ++sent, sent == 1 ? "LZ1FH" : "SV1ABC", "", "1119Z"));
+        ASSERT_TRUE(WindowDriver::waitUntil([&] {
+            return rows.ListCount() == p.spots + (p.page == 1 ? sent - 1 : 0);
+        })) << "the new spot listed";
+        const QModelIndexList marked = p.view->selectionModel()->selectedRows();
+        ASSERT_EQ(marked.size(), 1);
+        EXPECT_EQ(callAt(marked[0].row()), call) << "the clicked spot still marked";
+        ASSERT_EQ(p.view->currentIndex().row(), marked[0].row()) << "the cursor stays on the clicked spot";
+        const int at = marked[0].row();
+        const int next = at + 1 < rows.ListCount() ? at + 1 : at - 1;
+        QTest::keyClick(p.view, next > at ? Qt::Key_Down : Qt::Key_Up);
+        const QString neighbour = callAt(next);
+        field("EditCall")->clear();
+        QTest::keyClick(p.view, Qt::Key_Return);
+        EXPECT_TRUE(WindowDriver::waitUntil([&] { return field("EditCall")->text() == neighbour; }))
+            << "Return after the arrow key took " << field("EditCall")->text().toStdString() << ", not "
+            << neighbour.toStdString();
     }
 }
 
@@ -722,8 +779,9 @@ TEST_F(WinAnnDxNode, TheHistoryWindowShowsFilledAndInItsPlace) {
     qApp->installEventFilter(&watch);
     const auto checkShown = [&](const char* step) {
         SCOPED_TRACE(step);
-        ASSERT_TRUE(WindowDriver::waitUntil([] { return WinHelp::IfOpen() && WinHelp::IfOpen()->isVisible(); }))
-            << "the history window open";
+        ASSERT_TRUE(WindowDriver::waitUntil([] {
+            return WinHelp::IfOpen() && WinHelp::IfOpen()->isVisible();
+        })) << "the history window open";
         ASSERT_EQ(watch.shown.size(), 1u);
         const WinHelp* h = WinHelp::IfOpen();
         EXPECT_EQ(watch.shown[0].title.toStdString(), h->windowTitle().toStdString());
@@ -739,7 +797,8 @@ TEST_F(WinAnnDxNode, TheHistoryWindowShowsFilledAndInItsPlace) {
         ASSERT_TRUE(WindowDriver::waitUntil([] { return !WinHelp::IfOpen(); }));
         watch.shown.clear();
         if (step == std::string_view("click"))
-            QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(0, 1)).center());
+            QTest::mouseClick(v->viewport(), Qt::LeftButton, {},
+                              v->visualRect(v->model()->index(0, 1)).center());
         else if (step == std::string_view("Ctrl+End"))
             QTest::keyClick(v, Qt::Key_End, Qt::ControlModifier);
         else
@@ -865,8 +924,10 @@ TEST_F(WinAnnDxTest, AListFilledWhileHiddenShowsItsNewestRowWhenItsPageIsChosen)
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
     ASSERT_EQ(dx.TabPanel1, 1);
     QScrollBar* scroll = dx.ListCollectorView->verticalScrollBar();
-    ASSERT_TRUE(WindowDriver::waitUntil([&] { return scroll->maximum() > 0 && scroll->value() == scroll->maximum(); }))
-        << "the list at its end: " << scroll->value() << " of " << scroll->maximum();
+    ASSERT_TRUE(WindowDriver::waitUntil([&] {
+        return scroll->maximum() > 0 && scroll->value() == scroll->maximum();
+    })) << "the list at its end: "
+        << scroll->value() << " of " << scroll->maximum();
     // Hidden, given more rows, shown again on the same page: at its end again.
     dx.hide();
     for (int i = 300; i < 400; ++i) {
