@@ -12,7 +12,6 @@
 #include "logbook/texts/Localisations.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
-#include <sqlite3.h>
 
 #include <QMainWindow>
 
@@ -97,7 +96,7 @@ private:
             t.commit();
             refusedSince_.invalidate();
         } catch (const SQLite::Exception& e) {
-            if ((e.getErrorCode() & 0xff) == SQLITE_BUSY &&
+            if (isBusy(e.getErrorCode()) &&
                 (!refusedSince_.isValid() || !refusedSince_.hasExpired(kRefusedMs))) {
                 if (!refusedSince_.isValid()) refusedSince_.start();
                 last_ = startLast;

@@ -17,6 +17,8 @@ constexpr int kBusyMs = 2000;
 // How long one write of the writer waits for the lock before it is tried again later: short, so
 // that the writer knows soon why it waits, and its end sees the reason.
 constexpr int kWriteBusyMs = 250;
+// Whether the engine's result code says another connection holds the lock (tried again later).
+bool isBusy(int code);
 // A path as the engine takes it.
 std::string nativePath(const QString& path);
 // Runs the handler of setSavedHandler() (new rows are in the store).

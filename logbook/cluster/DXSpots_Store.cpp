@@ -83,11 +83,6 @@ QString removeQuotes(const QString& text) {
     return t;
 }
 
-// Whether the engine refused for another connection's lock (the write can be tried again).
-bool isBusy(int code) {
-    return (code & 0xff) == SQLITE_BUSY;
-}
-
 // Builds a store in `tempPath`, an empty file of this user.
 void buildStore(const QString& tempPath) {
     SQLite::Database db(nativePath(tempPath), SQLite::OPEN_READWRITE, 0, SpotStoreSync::Vfs());
@@ -144,13 +139,13 @@ void createStore(const QString& path, const Failed& failed, const BuildWatch& wa
 
 // The saves of this turn go to the writing thread (without one, they are written now).
 void handOver() {
-    gFlushPlanned = false;
-    if (gWaiting.empty()) return;
+    std::vector<DxSpotRecord> waiting = TakeWaitingSaves();
+    if (waiting.empty()) return;
     if (Writer* w = Writer::current()) {
-        w->handOver(StorePath(), std::exchange(gWaiting, {}));
+        w->handOver(StorePath(), std::move(waiting));
         return;
     }
-    DeliverOutcomes(WriteRecords(StorePath(), std::exchange(gWaiting, {}), {}, {}), false);
+    DeliverOutcomes(WriteRecords(StorePath(), waiting, {}, {}), false);
 }
 
 const Resets::Registration kReset(QStringLiteral("DXSpots"), [] {
@@ -215,7 +210,8 @@ void DeliverOutcomes(std::vector<Outcome> outcomes, bool quiet) {
             gShown.clear();
             saved = true;
         } else if (quiet) {
-            qCWarning(lcCluster) << "spot not saved:" << (o.failure == Insert ? o.detail : failureText(o.failure))
+            qCWarning(lcCluster) << "spot not saved:"
+                                 << (o.failure == Insert ? o.detail : failureText(o.failure))
                                  << (o.failure == Insert ? QString() : o.detail);
         } else {
             fail(o.failure, o.detail);
@@ -227,6 +223,10 @@ void DeliverOutcomes(std::vector<Outcome> outcomes, bool quiet) {
 std::vector<DxSpotRecord> TakeWaitingSaves() {
     gFlushPlanned = false;
     return std::exchange(gWaiting, {});
+}
+
+bool isBusy(int code) {
+    return (code & 0xff) == SQLITE_BUSY;
 }
 
 std::string nativePath(const QString& path) {

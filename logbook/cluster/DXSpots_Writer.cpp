@@ -33,11 +33,6 @@ std::vector<Writer*>& writers() {
 // that clears at once costs little and a long one costs no busy thread.
 constexpr int kFirstPauseMs = 50, kLastPauseMs = 1000;
 
-qint64 steadyMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 } // namespace
 
 struct Batch {
@@ -102,7 +97,8 @@ void run(const std::shared_ptr<Writer::Shared>& d) {
         },
     };
     for (;;) {
-        if (pauseMs > 0) d->wake.wait_for(lock, std::chrono::milliseconds(pauseMs), [&] { return d->abandoned; });
+        if (pauseMs > 0)
+            d->wake.wait_for(lock, std::chrono::milliseconds(pauseMs), [&] { return d->abandoned; });
         d->wake.wait(lock, [&] { return d->abandoned || d->stop || !d->queue.empty(); });
         if (d->abandoned || d->queue.empty()) break;
         auto batch = std::make_shared<Batch>(std::move(d->queue.front()));
@@ -174,15 +170,13 @@ Writer::~Writer() {
     if (!ended_) {
         // An owner that ends without its quit (or in the middle of it): what waits is written
         // first, within the bound left.
-        if (current() == this && !ending_) {
-            std::vector<DxSpotRecord> waiting = TakeWaitingSaves();
-            if (!waiting.empty()) handOver(StorePath(), std::move(waiting));
-        }
-        const int left = ending_ ? int(std::max<qint64>(0, deadline_ - steadyMs())) : kEndMs;
+        if (!ending_) handOverThisTurn();
+        const int left = ending_ ? int(deadline_.remainingTime()) : kEndMs;
         waitWritten(left);
         DeliverOutcomes(takeOutcomes(), true);
         if (const size_t n = unwritten(); n > 0) {
-            qCWarning(lcCluster) << n << "spot(s) not saved: the store did not finish writing within the bound";
+            qCWarning(lcCluster) << n
+                                 << "spot(s) not saved: the store did not finish writing within the bound";
             giveUp();
         }
     }
@@ -218,11 +212,8 @@ void Writer::End(std::function<void()> done, int boundMs) {
     if (ending_) return;
     ending_ = true;
     boundMs_ = boundMs;
-    deadline_ = steadyMs() + boundMs;
-    if (current() == this) {
-        std::vector<DxSpotRecord> waiting = TakeWaitingSaves();
-        if (!waiting.empty()) handOver(StorePath(), std::move(waiting));
-    }
+    deadline_.setRemainingTime(boundMs);
+    handOverThisTurn();
     {
         std::lock_guard lock(d_->m);
         if (d_->allWritten()) {
@@ -260,6 +251,12 @@ void Writer::finishEnd() {
     }
     for (auto& done : std::exchange(endDone_, {}))
         if (done) done();
+}
+
+void Writer::handOverThisTurn() {
+    if (current() != this) return;
+    std::vector<DxSpotRecord> waiting = TakeWaitingSaves();
+    if (!waiting.empty()) handOver(StorePath(), std::move(waiting));
 }
 
 void Writer::giveUp() {

@@ -12,6 +12,7 @@
 
 #include "logbook/cluster/DXSpots.h"
 
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
 
@@ -77,6 +78,9 @@ public:
 
 private:
     void finishEnd();
+    // The saves of this turn of the event loop that SaveDX holds, handed over now (the newest
+    // writer only: it is the one SaveDX hands to).
+    void handOverThisTurn();
     void giveUp();
 
     std::shared_ptr<Shared> d_;
@@ -85,7 +89,7 @@ private:
     std::unique_ptr<QObject> context_;
     std::vector<std::function<void()>> endDone_;
     bool ending_ = false, ended_ = false;
-    qint64 deadline_ = 0; // of End, on the steady clock in ms
+    QDeadlineTimer deadline_; // of End
     int boundMs_ = kEndMs;
 };
 

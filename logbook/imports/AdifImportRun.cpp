@@ -38,7 +38,7 @@ bool AdifImportRun::begin() {
     }
     // Cut or replaced since it was counted: the count was of another file.
     if (counted_ && (!reader_->identity() || !counted_->unchangedIn(*reader_->identity()))) {
-        note(FileChangedMessage(), RejectedColour());
+        noteFileChanged();
         return false;
     }
     // Room for every record at once: growing moves every QSO kept so far.
@@ -48,7 +48,7 @@ bool AdifImportRun::begin() {
 
 bool AdifImportRun::stopWhenChanged() {
     if (!reader_->changed()) return false;
-    note(FileChangedMessage(), RejectedColour());
+    noteFileChanged();
     cancel(); // nothing of it is saved
     return true;
 }

@@ -43,7 +43,7 @@ bool CabrilloImportRun::changedFile(const std::optional<FileIdentity>& noted) {
     const std::optional<FileIdentity> now = FileIdentity::OfDescriptor(file_.handle());
     if (noted && now && noted->unchangedIn(*now)) return false;
     if (!noted && !now) return false; // not a regular file: nothing to compare
-    note(FileChangedMessage(), RejectedColour());
+    noteFileChanged();
     return true;
 }
 

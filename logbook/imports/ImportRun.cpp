@@ -1,5 +1,7 @@
 #include "logbook/imports/ImportRun.h"
 
+#include "logbook/formats/FileIdentity.h"
+
 #include "common/platform/Resets.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/imports/LogSnapshot.h"
@@ -152,6 +154,10 @@ void ImportRun::reject(const QString& reason, const QString& text) {
 
 void ImportRun::note(const QString& text, const QColor& colour) {
     addEntry({Entry::Kind::Notice, {}, text, colour});
+}
+
+void ImportRun::noteFileChanged() {
+    note(FileChangedMessage(), RejectedColour());
 }
 
 void ImportRun::touch(const QString& key) {

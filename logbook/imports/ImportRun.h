@@ -118,6 +118,8 @@ protected:
     void addEntry(Entry entry);
     void reject(const QString& reason, const QString& text);
     void note(const QString& text, const QColor& colour);
+    // The notice of a file that another program changed while it was imported.
+    void noteFileChanged();
     // Queues a country key for the status update (not "" or "??").
     void touch(const QString& key);
     bool timeUp(const QElapsedTimer& slice) const { return slice.elapsed() >= kSliceMs; }

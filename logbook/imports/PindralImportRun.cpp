@@ -12,7 +12,7 @@ PindralImportRun::PindralImportRun(Pindral::LogFile& log, Options options, QObje
 bool PindralImportRun::begin() {
     // Written over or replaced since the window's check counted it.
     if (log_.Changed()) {
-        note(FileChangedMessage(), RejectedColour());
+        noteFileChanged();
         return false;
     }
     if (!log_.SelectAll()) {
@@ -24,7 +24,7 @@ bool PindralImportRun::begin() {
 
 bool PindralImportRun::stopWhenChanged() {
     if (!log_.Changed()) return false;
-    note(FileChangedMessage(), RejectedColour());
+    noteFileChanged();
     cancel(); // rows of two files, or of a file half written: nothing is saved
     return true;
 }

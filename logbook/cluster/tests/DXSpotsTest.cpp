@@ -698,7 +698,9 @@ TEST_F(SpotStore, TheEndWaitsOneBoundAndLeavesNoHalfBuiltStore) {
     for (int i = 0; i < 50; ++i) {
         saved << QStringLiteral("K%1AA").arg(i);
         save(saved.last(), "DL1ZZZ");
-        if (i == 0) ASSERT_TRUE(QTest::qWaitFor([&] { return gate.held() > 0; }, 10000)) << "the new store's sync";
+        if (i == 0) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return gate.held() > 0; }, 10000)) << "the new store's sync";
+        }
     }
     EXPECT_FALSE(folder.entryList({"Cluster.rsd.*"}, QDir::Files).isEmpty()) << "the store being built aside";
     gate.watchWindow();
