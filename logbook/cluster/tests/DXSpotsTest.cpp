@@ -142,6 +142,17 @@ public:
         q.exec();
     }
     // Rows "call|manager|iota|datetime|spot" into a store file.
+    // A second store, "Other.rsd", of `n` spots of calls `prefix`0, `prefix`1, ... by spotter `by`.
+    QString otherStoreWith(int n, char prefix, char by) {
+        const QString other = s.xdg.path("Other.rsd");
+        makeStore("Talvor2008-Manager", other);
+        QStringList rows;
+        for (int i = 0; i < n; ++i)
+            rows << QString("%1%2|||t|DX de %3: %2")
+                        .arg(QString(QChar(prefix)), QString::number(i), QString(QChar(by)));
+        addRows(other, rows);
+        return other;
+    }
     static void addRows(const QString& file, const QStringList& rows) {
         SQLite::Database db(QFile::encodeName(file).toStdString(), SQLite::OPEN_READWRITE);
         SQLite::Transaction t(db);
@@ -210,9 +221,10 @@ TEST_F(SpotStore, FirstSaveCreatesTheStoreWhole) {
     DXSpots::SaveDX(r);
     EXPECT_EQ(rows(), QStringList{"1|E7Q|DL1ZZ|EU-005|2024-06-01 12:00:00|it's a spot"});
     // Mode 0600: only the owner reads and writes it.
-    const QFileDevice::Permissions all = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                         QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
-                                         QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const QFileDevice::Permissions all =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+        QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther |
+        QFileDevice::ExeOther;
     EXPECT_EQ(QFileInfo(path).permissions() & all, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     // The schema as the engine's own shell shows it, equal to the three statements run by it.
     const QString reference = s.xdg.path("reference.db");
@@ -478,13 +490,8 @@ TEST_F(SpotStore, ImportRefusesFilesThatAreNoStores) {
 
 // The walk shows its progress every ten rows, and spots saved meanwhile are all stored.
 TEST_F(SpotStore, ImportProgressAndSavesMeanwhile) {
-    const QString other = s.xdg.path("Other.rsd");
     makeStore();
-    makeStore("Talvor2008-Manager", other);
-    QStringList theirs;
-    for (int i = 0; i < 95; ++i)
-        theirs << QString("K%1|||t|DX de A: %1").arg(i);
-    addRows(other, theirs);
+    const QString other = otherStoreWith(95, 'K', 'A');
     QStringList shown;
     WinProgress::InstallRecorder([&](const QString& what) {
         if (what.startsWith("value") || what == "close") shown << what;
@@ -497,7 +504,7 @@ TEST_F(SpotStore, ImportProgressAndSavesMeanwhile) {
     EXPECT_EQ(shown, expected);
     WinProgress::InstallRecorder({});
 
-    theirs.clear();
+    QStringList theirs;
     for (int i = 0; i < 20000; ++i)
         theirs << QString("W%1|||t|DX de B: %1").arg(i);
     addRows(other, theirs);
@@ -581,9 +588,11 @@ TEST_F(SpotStore, AReadRightAfterASaveSeesIt) {
         save("T2AB", "ZL2BB", "OC-015");
         save("T2AB", "ZL1AA");
         if (written) DXSpots::Flush();
-        EXPECT_EQ(DXSpots::SearchForQSLInfoInSpots("T2AB"),
-                  written ? (QStringList{"ZL1AA (2)", "ZL2BB (4)"}) : (QStringList{"ZL1AA (1)", "ZL2BB (3)"}));
-        EXPECT_EQ(DXSpots::SearchForIotaInfoInSpots("T2AB"), QStringList{written ? "OC-015 (4)" : "OC-015 (3)"});
+        EXPECT_EQ(DXSpots::SearchForQSLInfoInSpots("T2AB"), written
+                                                                ? (QStringList{"ZL1AA (2)", "ZL2BB (4)"})
+                                                                : (QStringList{"ZL1AA (1)", "ZL2BB (3)"}));
+        EXPECT_EQ(DXSpots::SearchForIotaInfoInSpots("T2AB"),
+                  QStringList{written ? "OC-015 (4)" : "OC-015 (3)"});
         EXPECT_TRUE(QTest::qWaitFor([&] { return DXSpots::Unwritten() == 0; }, 10000)) << "the writes";
     }
     EXPECT_TRUE(s.notifier.messages.isEmpty());
@@ -654,15 +663,18 @@ TEST_F(SpotStore, ALockHeldByAnotherProgramLosesNoSpot) {
             }
         };
         saveSome(20);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !writer->refusal().isEmpty(); }, 10000)) << "a refused write";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !writer->refusal().isEmpty(); }, 10000))
+            << "a refused write";
         EXPECT_EQ(writer->refusal(), "Cluster.rsd: database is locked");
         saveSome(20);
         EXPECT_EQ(DXSpots::Unwritten(), size_t(saved.size() - 1)) << "every save kept";
         if (c.release == Release::WhileRunning) {
             // Refused again after the saves of the later turns joined the queue.
-            ASSERT_TRUE(QTest::qWaitFor([&] { return DXSpots::Unwritten() == size_t(saved.size() - 1) &&
-                                                     !writer->refusal().isEmpty(); },
-                                        10000));
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return DXSpots::Unwritten() == size_t(saved.size() - 1) && !writer->refusal().isEmpty();
+                },
+                10000));
             lock->release();
             ASSERT_TRUE(QTest::qWaitFor([&] { return DXSpots::Unwritten() == 0; }, 10000)) << "the writes";
             EXPECT_EQ(callsOf(rows()), saved);
@@ -682,8 +694,9 @@ TEST_F(SpotStore, ALockHeldByAnotherProgramLosesNoSpot) {
             EXPECT_TRUE(s.notifier.messages.isEmpty());
         } else {
             EXPECT_EQ(callsOf(rows(false)), QStringList{"K0AA"});
-            EXPECT_EQ(s.notifier.messages,
-                      QStringList{"40 spot(s) could not be saved in Cluster.rsd: Cluster.rsd: database is locked"});
+            EXPECT_EQ(
+                s.notifier.messages,
+                QStringList{"40 spot(s) could not be saved in Cluster.rsd: Cluster.rsd: database is locked"});
         }
     }
 }
@@ -707,8 +720,10 @@ TEST_F(SpotStore, TheEndWaitsOneBoundAndLeavesNoHalfBuiltStore) {
     int done = 0;
     writer->End([&] { ++done; }, 1000);
     ASSERT_TRUE(QTest::qWaitFor([&] { return done > 0; }, 15000)) << "the end of the writer";
-    EXPECT_EQ(s.notifier.messages,
-              QStringList{"50 spot(s) could not be saved in Cluster.rsd: the disk did not finish writing within 1 s"});
+    EXPECT_EQ(
+        s.notifier.messages,
+        QStringList{
+            "50 spot(s) could not be saved in Cluster.rsd: the disk did not finish writing within 1 s"});
     EXPECT_EQ(folder.entryList({"Cluster.rsd*"}, QDir::Files), QStringList{});
     // The object's end: the sync is still held, and it does not wait for it.
     writer.reset();
@@ -724,13 +739,8 @@ TEST_F(SpotStore, TheEndWaitsOneBoundAndLeavesNoHalfBuiltStore) {
 // and keeps it longer than the engine's own wait: the import waits for it between other events and
 // goes on, reporting its count alone, and every live spot is stored in order.
 TEST_F(SpotStore, AnImportMeetingAnotherProgramsLockWaitsForIt) {
-    const QString other = s.xdg.path("Other.rsd");
     makeStore();
-    makeStore("Talvor2008-Manager", other);
-    QStringList theirs;
-    for (int i = 0; i < 50000; ++i)
-        theirs << QString("W%1|||t|DX de B: %1").arg(i);
-    addRows(other, theirs);
+    const QString other = otherStoreWith(50000, 'W', 'B');
     QStringList saved;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] {
