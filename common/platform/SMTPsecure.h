@@ -30,9 +30,9 @@ public:
         QString subject;
         QString body;
         // Further header lines, in order (a name or value with a line break is refused).
-        QList<QPair<QString, QString>> headers;
+        QList<QPair<QString, QString>> headers{};
         // Files sent as Base64 MIME attachments under their file names.
-        QStringList attachments;
+        QStringList attachments{};
     };
 
     explicit SMTPsecure(QObject* parent = nullptr);

@@ -22,7 +22,7 @@ struct SpotQuestion {
         QVariant adif, zone;
         QString start;
     };
-    std::optional<Year> year;
+    std::optional<Year> year{};
 };
 
 // The answers in one read of the log: the call's QSOs on the band in the mode class, the country's

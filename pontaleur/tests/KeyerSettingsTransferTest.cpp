@@ -122,7 +122,7 @@ TEST_F(RouterTest, MicroKeyerApplySendsTheBlockAndWelcomeLinesAndStoresEverythin
     const qint64 third = clock.elapsed();
     EXPECT_GE(second, 150);
     EXPECT_GE(third, 350);
-    QTest::qWaitFor([&] { return w->sequencer->idle(); }, 2000);
+    (void)QTest::qWaitFor([&] { return w->sequencer->idle(); }, 2000);
 
     KeyerBlock X{};
     X[0] = 128;
@@ -256,7 +256,7 @@ TEST_F(RouterTest, ASecondApplyDuringAPauseNeverSplitsACommand) {
         },
         5000));
     w->TimerMicroHam->stop();
-    QTest::qWaitFor([&] { return w->sequencer->idle(); }, 2000);
+    (void)QTest::qWaitFor([&] { return w->sequencer->idle(); }, 2000);
     rawQuiet();
     expectWholeCommands(keyer.items());
     QList<QByteArray> ours;

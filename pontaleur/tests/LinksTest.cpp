@@ -108,7 +108,7 @@ TEST_F(RouterTest, AnotherUsersPeerIsRefused) {
     }
     int status = 0;
     bool done = false;
-    QTest::qWaitFor([&] { return (done = ::waitpid(child, &status, WNOHANG) == child); }, 5000);
+    (void)QTest::qWaitFor([&] { return (done = ::waitpid(child, &status, WNOHANG) == child); }, 5000);
     ASSERT_TRUE(done);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(w->IPCTalvor->state(), LocalLink::State::Listening);

@@ -139,7 +139,7 @@ protected:
     }
     // Lets the router's waits run out and forgets what the keyer received so far.
     void settle() {
-        QTest::qWaitFor([&] { return w->sequencer->idle(); }, 2000);
+        (void)QTest::qWaitFor([&] { return w->sequencer->idle(); }, 2000);
         QTest::qWait(5);
         keyer.pty().drain();
         keyer.clear();

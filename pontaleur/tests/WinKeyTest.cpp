@@ -116,9 +116,10 @@ TEST_F(RouterTest, WinKeyCommandsCarryTheirParameters) {
         PeerEnd* logbook = &routerOfType(c.type, &pontaleur::WinMain::IPCTalvor);
         w->MinPoti = 7;
         logbook->send(c.command);
-        if (!c.winKey.isEmpty())
+        if (!c.winKey.isEmpty()) {
             ASSERT_TRUE(keyer.waitFor(
                 [&] { return keyer.channel(FakeKeyer::Channel::WinKey).size() >= c.winKey.size(); }));
+        }
         rawQuiet();
         EXPECT_EQ(keyer.channel(FakeKeyer::Channel::WinKey).toHex(' '), c.winKey.toHex(' '));
         EXPECT_EQ(w->MinPoti, c.minPoti);

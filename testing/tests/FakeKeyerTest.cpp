@@ -24,7 +24,7 @@ protected:
     }
     // What the keyer sent the program, once `count` bytes are there.
     QByteArray read(qsizetype count, int timeoutMs = 3000) {
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] {
                 got += port.readAll();
                 return got.size() >= count;

@@ -191,8 +191,9 @@ TEST(ExternalActions, NotificationServiceActions) {
     EXPECT_EQ(recorder.launches[1].action, "Growl_Init");
     ExternalActions::installRecorder(nullptr);
     // Without a notification service on the bus (none runs in the tests) it answers "FALSE".
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
         EXPECT_EQ(ExternalActions::Is_Growl_Running(), "FALSE");
+    }
 }
 
 // Each notification takes the place of the one whose id it passes, while the service still shows
@@ -260,11 +261,12 @@ TEST(ExternalActions, MailDXHandsTheMessageToTheAgent) {
         QTest::qWait(20);
         EXPECT_EQ(answers, 1);
         EXPECT_EQ(handedOver, c.handedOver);
-        if (c.exit)
+        if (c.exit) {
             EXPECT_EQ(readFile(out),
                       "-t -i\nTo: alerts@example.org\nSubject: E7 new  Bcc: other@example.org\n"
                       "X-Mailer: Talvor by Nelbrand\nMIME-Version: 1.0\n"
                       "Content-Type: text/plain; charset=UTF-8\n\nDX de SQ5AM:\n.\nmore\n");
+        }
     }
     qunsetenv("MTA_EXIT");
     qputenv("PATH", path);

@@ -121,7 +121,7 @@ TEST_F(SingleInstanceTest, WithoutARuntimeFolderTheGuardKeepsToAPrivateFolder) {
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write("99999\nTalvor\nelsewhere\n");
         }
-        if (::geteuid() == 0) ASSERT_EQ(::chown(QFile::encodeName(planted).constData(), 54321, 54321), 0);
+        if (::geteuid() == 0) { ASSERT_EQ(::chown(QFile::encodeName(planted).constData(), 54321, 54321), 0); }
 
         SingleInstance first(QStringLiteral("Talvor"));
         ASSERT_EQ(first.claim({}, 300), SingleInstance::Outcome::Running) << first.failure().toStdString();

@@ -72,7 +72,7 @@ TEST(KeyringWaitSlow, ChildTwoWindowsDuringASlowSave) {
         aHeld = wait.isHeld(&a);
         closed = a.close();
         b.activateWindow();
-        QTest::qWaitForWindowActive(&b);
+        (void)QTest::qWaitForWindowActive(&b);
         WindowDriver db(&b);
         db.click(QStringLiteral("Count"));
         db.type(QStringLiteral("Field"), QStringLiteral("DL1ABC"));

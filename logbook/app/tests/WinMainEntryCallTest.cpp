@@ -771,7 +771,7 @@ TEST_F(WinMainEntryTest, TabAndTheDateShowTheStatusACountOfTheLogGives) {
         ASSERT_TRUE(driver.replace("EditCall", c.call));
         ASSERT_TRUE(driver.key("EditCall", Qt::Key_Tab));
         ASSERT_FALSE(w->EditCall->hasFocus());
-        if (c.date) ASSERT_TRUE(driver.replace("EditDate", c.date));
+        if (c.date) { ASSERT_TRUE(driver.replace("EditDate", c.date)); }
         const QString key = w->CntrySet.DXCC;
         keys << key;
         EXPECT_EQ(w->StaticStatDXCC->text(), dbtest::countedStatus(DBModul::DBase()->file(), key))

@@ -417,8 +417,9 @@ TEST_F(WinMainLogListTest, TheHeadersKeptSizesFollowItsFontAndSortIndicator) {
         change(&fresh);
         w->PopLog_Change(); // a refill resets the header
         for (int c = 0; c < LogListModel::kColumns; ++c)
-            if (!header->isSectionHidden(c))
+            if (!header->isSectionHidden(c)) {
                 EXPECT_EQ(header->sectionSizeHint(c), fresh.sectionSizeHint(c)) << what << ", column " << c;
+            }
     }
 }
 

@@ -154,9 +154,10 @@ inline void expectCommands(FakeRadio& radio, const PauseLog* pauses, const QList
     ASSERT_TRUE(pauses || expected.size() < 2) << "the pauses were not watched";
     qsizetype end = 0;
     for (qsizetype i = 0; i < expected.size(); ++i) {
-        if (i > 0)
+        if (i > 0) {
             EXPECT_EQ(pauses->last(end, index), expected[i].afterMs)
                 << "before command " << i << " (" << want[size_t(i)] << ")";
+        }
         end += expected[i].bytes.size();
     }
 }

@@ -72,7 +72,7 @@ protected:
             p.Save();
         }
         WinTNC* t = WinTNC::Show();
-        if (t) EXPECT_TRUE(tnc->waitForItems(5));
+        if (t) { EXPECT_TRUE(tnc->waitForItems(5)); }
         return t;
     }
     // Sends the lines in reads of random sizes and waits until the recent-spot list has `rows`.

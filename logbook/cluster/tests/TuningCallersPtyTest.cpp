@@ -132,9 +132,10 @@ TEST_F(TuningCallersPty, EachFamilyGetsItsOrderAndEachCallerItsPause) {
             PauseLog pauses({&radio->pty()});
             tuneFrom(caller);
             RigOnPty::expectCommands(*radio, &pauses, first + second);
-            if (caller != Caller::CallField)
+            if (caller != Caller::CallField) {
                 EXPECT_TRUE(RigOnPty::runUntil([&] { return field("EditCall")->text() == "K1ABC"; }, 3000))
                     << "the form is filled after the tuning";
+            }
             EXPECT_EQ(field("EditMode")->text(), QStringLiteral("CW"));
             RigOnPty::port(1)->close();
             field("EditCall")->clear();

@@ -725,8 +725,8 @@ TEST_F(WinAnnDxNode, ASpotComingInLeavesTheCursorOnTheClickedSpot) {
         QTest::mouseClick(p.view->viewport(), Qt::LeftButton, {},
                           p.view->visualRect(p.view->model()->index(clicked, 1)).center());
         ASSERT_EQ(p.view->currentIndex().row(), clicked);
-        node.push(
-            TelnetNode::spotLine("DK0TU", 14030.0 + ++sent, sent == 1 ? "LZ1FH" : "SV1ABC", "", "1119Z"));
+        ++sent;
+        node.push(TelnetNode::spotLine("DK0TU", 14030.0 + sent, sent == 1 ? "LZ1FH" : "SV1ABC", "", "1119Z"));
         ASSERT_TRUE(WindowDriver::waitUntil([&] {
             return rows.ListCount() == p.spots + (p.page == 1 ? sent - 1 : 0);
         })) << "the new spot listed";

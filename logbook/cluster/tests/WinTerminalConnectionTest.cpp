@@ -317,7 +317,7 @@ TEST_P(TerminalLogIn, SendsThePasswordOnlyWhenTheNodeAsksForIt) {
         const int accepted = n.connectionsAccepted();
         if (cut != kWhole) {
             t->EditIn->clear();
-            if (t->PushConnect->text() == "Disconnect") ASSERT_TRUE(d.click("PushConnect"));
+            if (t->PushConnect->text() == "Disconnect") { ASSERT_TRUE(d.click("PushConnect")); }
             ASSERT_TRUE(RunLoop::until([&] { return t->PushConnect->text() == "Connect"; }, kWaitMs));
             ASSERT_TRUE(d.click("PushConnect"));
         }

@@ -183,7 +183,7 @@ TEST_F(CleanCloseTest, TheLogsCountIsKnownOnlyWhileTheFileIsAsItWasCounted) {
     // them) vouch for nothing and do not stop the next clean close from recording.
     {
         plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
-        for (const QString key : {QStringLiteral("LogCleanClose"), QStringLiteral("LogCleanCloseQSOs")}) {
+        for (const QString& key : {QStringLiteral("LogCleanClose"), QStringLiteral("LogCleanCloseQSOs")}) {
             p.root->Remove(key);
             p.root->SetInteger(key, 1);
         }

@@ -311,8 +311,9 @@ TEST_F(MediaTest, AfterTheWindowWasSmallThePictureTakesItsHeightBackAboveTheList
             m->resize(down);
             ASSERT_EQ(m->size(), down);
             // Small, the picture's place never reaches into the list.
-            if (m->ImagePicture->height() > 0 && m->ListTable->height() > 0)
+            if (m->ImagePicture->height() > 0 && m->ListTable->height() > 0) {
                 EXPECT_LE(m->ImagePicture->geometry().bottom(), m->ListTable->y()) << show(layout());
+            }
             m->resize(large[k]);
             const Layout now = layout();
             EXPECT_EQ(show(now), show(plain[k])) << "the first: after the small size; the second: after a plain resize";

@@ -17,10 +17,10 @@ inline const QString kDefaultReportUrl = QStringLiteral("https://lotw.arrl.org/l
 struct RequestOptions {
     QString endpoint = kDefaultReportUrl;
     QString user, password;
-    QString since; // "YYYY-MM-DD hh:mm:ss", or empty for everything
+    QString since{}; // "YYYY-MM-DD hh:mm:ss", or empty for everything
     bool details = false;
     bool ownCallOnly = false;
-    QString myCall;
+    QString myCall{};
 };
 
 // The request address, its query keys in the service's order.

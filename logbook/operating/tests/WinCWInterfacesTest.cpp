@@ -178,7 +178,7 @@ TEST_F(CWWindowTest, FunctionKeysSendTheFirstHeldMemoryOnlyWithAnInterface) {
 }
 
 TEST_F(CWWindowTest, TheMenuItemsActOnTheWindowAndTheMainForm) {
-    WindowDriver d = open();
+    [[maybe_unused]] WindowDriver d = open();
     cw->TextCall->setText("DL1ABC");
     EXPECT_EQ(EditCall->text(), "DL1ABC");
     EXPECT_TRUE(cw->menuAction("LogClear", -1));

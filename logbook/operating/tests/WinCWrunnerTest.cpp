@@ -71,7 +71,7 @@ protected:
         return texts;
     }
     QStringList sentAfter(int count) {
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] {
                 QByteArray bytes = router->received();
                 return LocalLink::takeMessages(bytes).size() >= count;

@@ -365,8 +365,9 @@ TEST(ReplyFramer, RepliesDoNotDependOnReadBoundaries) {
                                           << " / " << show(once);
                 // What waits for its terminator is the same too, unless a stretch without one
                 // was capped (then the newest bytes are kept, as many as the cap left).
-                if (whole.size() < ReplyFramer::kKeep && cut.size() < ReplyFramer::kKeep)
+                if (whole.size() < ReplyFramer::kKeep && cut.size() < ReplyFramer::kKeep) {
                     ASSERT_EQ(cut.bytes().toHex(), whole.bytes().toHex()) << "type " << type << " round " << round;
+                }
             }
         }
     }

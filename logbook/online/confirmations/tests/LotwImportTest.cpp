@@ -10,7 +10,7 @@ using namespace Lotw;
 // One record in the service's form.
 struct Rec {
     QString call, band, mode, date, time;
-    QString extra; // further fields, already tagged
+    QString extra{}; // further fields, already tagged
 };
 
 QString field(const char* name, const QString& v) {
