@@ -95,10 +95,16 @@ void DrawLabel(QPainter& p, QPoint corner, const LabelPrinter::Geometry& g, cons
     offset.setY(std::max(0, std::min(offset.y(), int(std::floor(innerHeight - block)))));
     const double x = corner.x() + offset.x();
     double y = corner.y() + g.rand + offset.y() + ascent;
+    // At the smallest size a block can still be too tall or a line too wide for the inner box (a
+    // box a few points high, a line of a hundred letters): what does not fit is cut off at the
+    // box's edge, never printed into the margin and the neighbouring labels.
+    p.save();
+    p.setClipRect(QRect(corner.x() + g.rand, corner.y() + g.rand, g.labelWidth - 2 * g.rand, innerHeight));
     for (const QString& line : lines) {
         p.drawText(QPointF(x, y), line);
         y += h;
     }
+    p.restore();
 }
 
 bool Print(QPrinter& printer, const LabelPrinter::Geometry& g, int startLabel, const QList<QStringList>& rows) {

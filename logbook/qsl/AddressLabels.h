@@ -32,8 +32,8 @@ int FittedSize(const LabelPrinter::Geometry& g, int widest);
 // centred down as four lines of `textHeight` points, below the margin.
 QPoint Offset(const LabelPrinter::Geometry& g, int widest, int textHeight);
 
-// Draws one address label at `corner` in "Arial" (through the forms' font fallbacks). A label
-// not larger than twice its margin stays empty.
+// Draws one address label at `corner` in "Arial" (through the forms' font fallbacks), nothing of
+// it outside the label's inner box. A label not larger than twice its margin stays empty.
 void DrawLabel(QPainter& p, QPoint corner, const LabelPrinter::Geometry& g, const QStringList& cells);
 
 // Prints `rows` from `startLabel` on an open printer; false when no painter could be opened on it.

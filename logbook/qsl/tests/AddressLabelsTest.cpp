@@ -188,23 +188,32 @@ TEST(AddressLabels, aTallAddressStaysInsideItsOwnLabel) {
 
 // Printed and drawn again by poppler, every ink pixel of a sheet lies inside the inner box of its
 // own label (the label less its margin on every side), with addresses of four and six lines whose
-// last line reaches below the baseline, on sheets whose labels touch one another; and every label
-// holds ink.
+// last line reaches below the baseline and one with a line of 120 characters, on sheets whose
+// labels touch one another; and every label whose inner box can hold the address at the smallest
+// size holds ink. An inner box too small for even that may stay empty, but is never printed past.
 TEST(AddressLabels, everyLineInkStaysInsideItsLabelsInnerBox) {
     TestSession s;
     struct Sheet {
         const char* name;
         int width, height, rand, rows, columns;
+        bool holdsText;
     };
-    const Sheet sheets[] = {{"198 x 102, margin 10", 198, 102, 10, 8, 3},
-                            {"150 x 60, margin 4", 150, 60, 4, 13, 3},
-                            {"250 x 120, margin 8", 250, 120, 8, 6, 2}};
-    // The first service's four lines and the second's six, each ending in descenders.
+    const Sheet sheets[] = {{"198 x 102, margin 10", 198, 102, 10, 8, 3, true},
+                            {"150 x 60, margin 4", 150, 60, 4, 13, 3, true},
+                            {"250 x 120, margin 8", 250, 120, 8, 6, 2, true},
+                            {"148 x 84, margin 40: an inner box of 68 x 4", 148, 84, 40, 10, 4, false}};
+    // The first service's four lines and the second's six, each ending in descenders, and six
+    // lines whose first, the one an inner box of a few points holds, is far wider than any label.
     const QStringList four = row({"K1JPG", "Peggy", "Quigley", "1 Ivy Way", "Spring", "", "", "", "", "Paraguay jpgyq"});
     const QStringList six = row({"ZP5JPG", "", "Gregory Pyq", "Apartado 9", "Piso 3", "Barrio Jaguary", "", "1209",
                                  "Asuncion", "Paraguay jpgyq", "X"});
+    QStringList wide = six;
+    wide[Call] = QString();
+    wide[Name] = QStringLiteral("MOUNT WOMBAT WAY ").repeated(8).left(120);
     ASSERT_EQ(Lines(four).size(), 4);
     ASSERT_EQ(Lines(six).size(), 6);
+    ASSERT_EQ(Lines(wide).front().size(), 120);
+    const QStringList* addresses[] = {&four, &six, &wide};
     for (const Sheet& sheet : sheets) {
         SCOPED_TRACE(sheet.name);
         LabelPrinter::Geometry g;
@@ -215,7 +224,7 @@ TEST(AddressLabels, everyLineInkStaysInsideItsLabelsInnerBox) {
         g.columns = sheet.columns;
         QList<QStringList> rows;
         for (int i = 0; i < g.rows * g.columns; ++i)
-            rows << ((i / g.columns + i) % 2 ? six : four);
+            rows << *addresses[(i / g.columns + i) % 3];
         const QString pdf = s.xdg.path(QStringLiteral("ink-%1.pdf").arg(sheet.width));
         ASSERT_TRUE(printPdf(pdf, g, 1, rows));
         const QImage page = pageImage(pdf);
@@ -238,7 +247,7 @@ TEST(AddressLabels, everyLineInkStaysInsideItsLabelsInnerBox) {
                 }
             }
         EXPECT_EQ(outsideCount, 0) << "ink outside the inner boxes: " << outside.join("; ").toStdString();
-        for (int i = 0; i < inked.size(); ++i)
+        for (int i = 0; sheet.holdsText && i < inked.size(); ++i)
             EXPECT_GT(inked[i], 0) << "label " << i + 1 << " holds no ink";
     }
 }
