@@ -34,15 +34,16 @@
 // records from there on read again.
 //
 // The file ends where a read gives nothing (on a named pipe or a device as well). A read that does
-// so before the size the file had when open() opened it is tried again; a file that stays short (one
-// cut while it is read as well), or a read that fails, ends the reading with the reason and the
-// record it came after (the record it cut is not given), on every thread alike. A name given to
-// another file meanwhile changes nothing: the reader reads the file it opened, on every thread.
+// so before the size the file had when open() opened it is tried again; a file that stays short
+// (one cut while it is read as well), or a read that fails, ends the reading with the reason and
+// the record it came after (the record it cut is not given), on every thread alike. A name given
+// to another file meanwhile changes nothing: the reader reads the file it opened, on every thread.
 //
 // Told the bytes a count read (expect()), the reader reads no more of the file than those (bytes
-// written on after the count are not read: no part of a record being written) and compares every piece it reads with them, on every thread: changed() tells whether any differed
-// (or the file no longer holds them all at the open), and next() then gives no more records. The
-// same bytes pass whatever the file's times say.
+// written on after the count are not read: no part of a record being written) and compares every
+// piece it reads with them, on every thread: changed() tells whether any differed (or the file no
+// longer holds them all at the open), and next() then gives no more records. The same bytes pass
+// whatever the file's times say.
 class AdifFileReader {
 public:
     enum class Threading { ScanAhead, OneThread };

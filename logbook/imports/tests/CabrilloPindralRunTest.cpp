@@ -253,7 +253,8 @@ TEST_F(PindralRunTest, AFailedDuplicateQueryStopsTheRunWithNothingSaved) {
 // A sibling log that another program changes after the window's check counted it (written over
 // in place with another log, its times put back or not), or changes once the run has begun to read
 // it (written over, renamed over): the run reads the rows of the bytes the check read, all of
-// them and nothing of the other log.
+// them and nothing of the other log. The log is larger than the database's page cache, so the
+// run's select reads pages again that the check's count read.
 TEST_F(PindralRunTest, ASiblingLogChangedAfterItsCheckImportsTheRowsChecked) {
     const QString other = WriteSiblingLog(session.xdg.path(QStringLiteral("other.db")), "Pindral2011",
                                           "('K1ABC','2012-01-01 10:00:00','20m','CW','','','599','599')");
@@ -278,6 +279,13 @@ TEST_F(PindralRunTest, ASiblingLogChangedAfterItsCheckImportsTheRowsChecked) {
         SCOPED_TRACE(c.name);
         exec("delete from logbook");
         const QString path = siblingLog(session.xdg.path(QStringLiteral("sibling%1.db").arg(++n)));
+        {
+            SQLite::Database db(QFile::encodeName(path).toStdString(), SQLite::OPEN_READWRITE);
+            db.exec("insert into logbook(callsign, datetime, band, mode, qrgtx, qrgrx, rstrx, rsttx, note) "
+                    "select 'K2AAA', '2010-01-01 00:00:00', '20m', 'CW', '', '', '599', '599', printf('%0100d', x) "
+                    "from (with recursive c(x) as (select 1 union all select x + 1 from c where x < 30000) "
+                    "select x from c)");
+        }
         Pindral::LogFile sibling;
         ASSERT_EQ(sibling.Open(path), Pindral::LogFile::Check::Ok);
         Imports::PindralImportRun run(sibling, {});
@@ -295,8 +303,9 @@ TEST_F(PindralRunTest, ASiblingLogChangedAfterItsCheckImportsTheRowsChecked) {
         ASSERT_EQ(run.phase(), Imports::ImportRun::Phase::Done);
         EXPECT_TRUE(texts(run, Entry::Kind::Notice).isEmpty())
             << texts(run, Entry::Kind::Notice).join('\n').toStdString();
-        EXPECT_EQ(run.entries().back().text, QStringLiteral("Read 5, imported 4, duplicates 0, rejected 1"));
-        EXPECT_EQ(count(QStringLiteral("select count(*) from logbook")), 4);
+        EXPECT_EQ(run.entries().back().text,
+                  QStringLiteral("Read 30005, imported 30004, duplicates 0, rejected 1"));
+        EXPECT_EQ(count(QStringLiteral("select count(*) from logbook")), 30004);
         EXPECT_EQ(count(QStringLiteral("select count(*) from logbook where callsign = 'K1ABC'")), 0);
     }
 }
