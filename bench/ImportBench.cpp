@@ -118,8 +118,10 @@ void BM_AdifImportEndToEnd(benchmark::State& state) {
         QElapsedTimer phase;
         phase.start();
         Imports::AdifImportRun run(f.file, options);
-        const auto count = Imports::AdifImportRun::CountRecords(f.file); // as the window counts at opening
-        run.setRecordCount(count.value_or(0));
+        // As the window counts at opening, and what it hands the run of the bytes it counted.
+        const auto count = AdifFileReader::CountRecords(f.file);
+        if (!count) state.SkipWithError("the count failed");
+        run.setRecordCount(count->records + (count->trailingFields ? 1 : 0), count->checksum);
         countMs += phase.restart();
         QEventLoop loop;
         QObject::connect(&run, &Imports::ImportRun::finished, &loop, &QEventLoop::quit);

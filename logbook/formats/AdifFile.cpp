@@ -24,9 +24,11 @@ constexpr qsizetype kPendingBytes = 1 << 20;
 } // namespace
 
 struct AdifFileReader::State {
-    // The file's size when it was opened (-1 for a pipe or a device): every scan of the read, on
-    // every thread, takes a read that ends before it for a file that ended early.
+    // The file's size when it was opened (-1 for a pipe or a device), or the bytes counted when
+    // fewer: every scan of the read, on every thread, reads no further and takes a read that ends
+    // before it for a file that ended early.
     qint64 size = -1;
+    ADIF::detail::ReadCheck check; // the counted bytes, when a count gave them
     std::unique_ptr<ADIF::detail::FileScan> scan;        // the scan in the call (OneThread), from open()
     std::unique_ptr<ADIF::detail::SegmentRead> segments; // the threads reading ahead, once started
     std::optional<ADIF::detail::Conversion> conversion;  // taken at the first record
@@ -53,9 +55,17 @@ bool AdifFileReader::open() {
         error_ = file_.errorString();
         return false;
     }
-    state_->size = file_.isSequential() ? -1 : file_.size();
-    identity_ = file_.isSequential() ? std::nullopt : FileIdentity::OfDescriptor(file_.handle());
-    state_->scan = std::make_unique<ADIF::detail::FileScan>(file_, state_->size);
+    State& s = *state_;
+    s.size = file_.isSequential() ? -1 : file_.size();
+    if (s.size < 0) s.check.counted.reset(); // nothing to compare a pipe's bytes with
+    ADIF::detail::ReadCheck* check = nullptr;
+    if (s.check.counted) {
+        check = &s.check;
+        // Fewer bytes than were counted: not the file counted. More: only the counted are read.
+        if (s.size < s.check.counted->size()) s.check.differs = true;
+        s.size = qMin(s.size, s.check.counted->size());
+    }
+    s.scan = std::make_unique<ADIF::detail::FileScan>(file_, s.size, ADIF::detail::FileScan::kChunkBytes, check);
     opened_ = true;
     return true;
 }
@@ -71,7 +81,7 @@ bool AdifFileReader::next(QSO& qso, QString* recordText) {
         if (s.segments && s.segments->wantText() != wantText) s.segments.reset();
         if (!s.segments) {
             s.segments = ADIF::detail::SegmentRead::start(file_, s.size, s.position, !s.anyRecord, wantText,
-                                                           *s.conversion);
+                                                           *s.conversion, s.check.counted ? &s.check : nullptr);
             if (!s.segments) {
                 threading_ = Threading::OneThread; // no threads to be had: scanned in the calls
                 if (s.anyRecord) s.scan->restartAt(s.position);
@@ -90,6 +100,7 @@ bool AdifFileReader::next(QSO& qso, QString* recordText) {
             s.segments.reset();
             return false;
         }
+        if (changed()) return stopChanged();
         endedWithEor_ = r.eor;
         recordZones_ = r.zones;
         // The caller's QSO goes back for a later record to be built in its buffers.
@@ -108,6 +119,7 @@ bool AdifFileReader::next(QSO& qso, QString* recordText) {
         s.finished = true;
         return false;
     }
+    if (changed()) return stopChanged();
     endedWithEor_ = r.eor;
     ADIF::detail::convertBatchRecord(s.single, r, s.record, qso, &s.repeated, &recordZones_, *s.conversion);
     if (wantText) *recordText = std::move(r.text);
@@ -123,6 +135,13 @@ bool AdifFileReader::stop(const QString& reason) {
     return false;
 }
 
+// Bytes read (of this record or read ahead) are not the counted ones: no record of a mix is given.
+bool AdifFileReader::stopChanged() {
+    state_->finished = true;
+    state_->segments.reset();
+    return false;
+}
+
 void AdifFileReader::SetReadFunction(ReadFunction read) {
     ADIF::detail::setReadFunction(read);
 }
@@ -131,10 +150,12 @@ qint64 AdifFileReader::position() const {
     return state_->position;
 }
 
+void AdifFileReader::expect(std::shared_ptr<const FileChecksum> counted) {
+    state_->check.counted = std::move(counted);
+}
+
 bool AdifFileReader::changed() const {
-    if (!identity_) return false;
-    const std::optional<FileIdentity> now = FileIdentity::OfDescriptor(file_.handle());
-    return !now || !identity_->unchangedIn(*now);
+    return state_->check.differs.load(std::memory_order_relaxed);
 }
 
 std::optional<AdifFileReader::Count> AdifFileReader::CountRecords(const QString& path, QString* error) {
@@ -145,12 +166,13 @@ std::optional<AdifFileReader::Count> AdifFileReader::CountRecords(const QString&
     };
     if (!reader.open()) return fail();
     Count count;
-    count.identity = reader.identity_;
-    if (!reader.state_->scan->countRecords(&count.records, &count.trailingFields)) {
+    auto checksum = std::make_shared<FileChecksum>();
+    if (!reader.state_->scan->countRecords(&count.records, &count.trailingFields, checksum.get())) {
         reader.error_ =
             QStringLiteral("%1 (after record %2)").arg(reader.state_->scan->error()).arg(count.records);
         return fail();
     }
+    if (reader.state_->size >= 0) count.checksum = std::move(checksum);
     return count;
 }
 

@@ -2,7 +2,7 @@
 
 #include "common/records/QSO.h"
 #include "logbook/formats/ADIF.h"
-#include "logbook/formats/FileIdentity.h"
+#include "logbook/formats/FileChecksum.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -36,11 +36,14 @@
 // The file ends where a read gives nothing (on a named pipe or a device as well). A read that does
 // so before the size the file had when open() opened it is tried again; a file that stays short
 // (one cut while it is read as well), or a read that fails, ends the reading with the reason and
-// the record it came after (the record it cut is not given), on every thread alike.
+// the record it came after (the record it cut is not given), on every thread alike. A name given
+// to another file meanwhile changes nothing: the reader reads the file it opened, on every thread.
 //
-// The reader notes the opened file's identity (FileIdentity) at open(); changed() tells whether the
-// file has changed since, in place or cut. A name given to another file meanwhile is no change: the
-// reader reads the file it opened, on every thread.
+// Told the bytes a count read (expect()), the reader reads no more of the file than those (bytes
+// written on after the count are not read: no part of a record being written) and compares every
+// piece it reads with them, on every thread: changed() tells whether any differed (or the file no
+// longer holds them all at the open), and next() then gives no more records. The same bytes pass
+// whatever the file's times say.
 class AdifFileReader {
 public:
     enum class Threading { ScanAhead, OneThread };
@@ -64,9 +67,9 @@ public:
     ADIF::RecordZones recordZones() const { return recordZones_; }
     // Bytes of the file read so far (for progress).
     qint64 position() const;
-    // The identity of the file open() opened, as it was then; nothing for a pipe or a device.
-    const std::optional<FileIdentity>& identity() const { return identity_; }
-    // Whether the opened file is no longer in the state open() found it in.
+    // Before open(): the bytes a count read (Count::checksum), which this read must find.
+    void expect(std::shared_ptr<const FileChecksum> counted);
+    // Whether the bytes read so far differ from those expect() gave.
     bool changed() const;
 
     // The records of a file as next() would give them, by the same scan without converting any:
@@ -75,7 +78,7 @@ public:
     struct Count {
         qint64 records = 0;
         bool trailingFields = false;
-        std::optional<FileIdentity> identity; // of the file counted, as it was when the count began
+        std::shared_ptr<const FileChecksum> checksum; // of the bytes counted; nothing for a pipe or a device
     };
     static std::optional<Count> CountRecords(const QString& path, QString* error = nullptr);
 
@@ -88,6 +91,8 @@ public:
 private:
     // Ends the reading for a failed read (`reason`), after the records given so far.
     bool stop(const QString& reason);
+    // Ends the reading for bytes that differ from the counted ones.
+    bool stopChanged();
 
     struct State;
 
@@ -95,7 +100,6 @@ private:
     std::unique_ptr<State> state_;
     Threading threading_;
     bool opened_ = false;
-    std::optional<FileIdentity> identity_;
     QString error_;
     bool endedWithEor_ = false;
     ADIF::RecordZones recordZones_;

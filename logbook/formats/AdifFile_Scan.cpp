@@ -83,10 +83,22 @@ void FileScan::readChunk() {
     // FUSE file system may end a read early.
     const qint64 at = base_ + old;
     const bool early = expected_ >= 0 && at < expected_;
-    qint64 got = read(buffer_.data() + old, chunk_);
-    for (int tries = 1; got == 0 && early && tries < kReadTries; ++tries)
-        got = read(buffer_.data() + old, chunk_);
+    // Nothing past the bytes counted: what was written on after the count is neither compared
+    // nor a part of a record.
+    const qint64 want = check_ ? qMin(chunk_, check_->counted->size() - at) : chunk_;
+    qint64 got = 0;
+    if (want > 0) {
+        got = read(buffer_.data() + old, want);
+        for (int tries = 1; got == 0 && early && tries < kReadTries; ++tries)
+            got = read(buffer_.data() + old, want);
+    }
     buffer_.resize(old + qMax<qint64>(got, 0));
+    if (got > 0) {
+        const char* const data = buffer_.constData() + old;
+        if (counting_) counting_->add(at, data, got);
+        if (check_ && !check_->counted->matches(file_.handle(), at, data, got))
+            check_->differs.store(true, std::memory_order_relaxed);
+    }
     if (got <= 0) {
         // A failed read, or a file that stays shorter than it was, must not pass for the end of
         // the file: an import would stop short silently.
@@ -346,7 +358,8 @@ FileScan::Outcome FileScan::scanRecord(RecordBatch& b, bool wantText, const std:
     }
 }
 
-bool FileScan::countRecords(qint64* records, bool* trailingFields) {
+bool FileScan::countRecords(qint64* records, bool* trailingFields, FileChecksum* checksum) {
+    counting_ = checksum;
     begin();
     ByteScanner& scanner = scanner_;
     scanner.reportEveryValue(false);

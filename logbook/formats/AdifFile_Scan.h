@@ -6,6 +6,7 @@
 
 #include "logbook/formats/ADIF_Scan.h"
 #include "logbook/formats/AdifFile.h"
+#include "logbook/formats/FileChecksum.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -14,6 +15,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace ADIF::detail {
@@ -47,6 +49,13 @@ struct RecordBatch {
     void clear();
 };
 
+// The bytes a read must find (the count's), shared by every scan of the read on every thread: a
+// piece read that differs from them marks the read.
+struct ReadCheck {
+    std::shared_ptr<const FileChecksum> counted;
+    std::atomic<bool> differs{false};
+};
+
 // Puts `read` in the place of QFile::read for every scan (AdifFileReader::SetReadFunction).
 void setReadFunction(AdifFileReader::ReadFunction read);
 // Reads from `file` as every scan does: QFile::read, or the function put in its place.
@@ -61,19 +70,23 @@ void convertBatchRecord(const RecordBatch& b, const BatchRecord& r, ScannedRecor
 // batches. It holds only a window of the file (chunks of 1 MiB unless told otherwise; a value the
 // reader takes is held until it ends).
 //
-// `size` is the file's size when the reader opened it (-1 for a pipe or a device), the same for
-// every scan of one read on every thread: a read that gives nothing before it is the file ending
-// early, however short the file is by then. A size taken again later would be the shrunk file's,
-// and a file cut while it is read would pass for one read whole.
+// `size` is the file's size when the reader opened it (-1 for a pipe or a device), or the bytes
+// counted when fewer, the same for every scan of one read on every thread: a read that gives
+// nothing before it is the file ending early, however short the file is by then. A size taken
+// again later would be the shrunk file's, and a file cut while it is read would pass for one read
+// whole. With `check`, the scan reads no further than the counted bytes (bytes written on after
+// the count are neither compared nor a part of a record) and compares every piece it reads with
+// them.
 class alignas(64) FileScan {
 public:
     static constexpr qint64 kChunkBytes = 1 << 20;
     // Reads that give nothing before the file's size, in a row, before the file counts as ended.
     static constexpr int kReadTries = 3;
-    FileScan(QFile& file, qint64 size, qint64 chunkBytes = kChunkBytes)
+    FileScan(QFile& file, qint64 size, qint64 chunkBytes = kChunkBytes, ReadCheck* check = nullptr)
         : file_(file)
         , chunk_(chunkBytes)
-        , expected_(size) {}
+        , expected_(size)
+        , check_(check) {}
 
     enum class Outcome : std::uint8_t {
         Record,   // a record was added to the batch
@@ -88,8 +101,9 @@ public:
                        qint64 longest = -1);
     // The next record starts at `position` (a record boundary the scan gave before).
     void restartAt(qint64 position);
-    // Counts the records as scanRecord would give them (see AdifFileReader::CountRecords).
-    bool countRecords(qint64* records, bool* trailingFields);
+    // Counts the records as scanRecord would give them (see AdifFileReader::CountRecords), the
+    // bytes read going into `checksum`.
+    bool countRecords(qint64* records, bool* trailingFields, FileChecksum* checksum);
     QString error() const { return error_; }
 
 private:
@@ -115,6 +129,8 @@ private:
     qint64 base_ = 0;
     bool atEnd_ = false;   // the buffer reaches the end of the file
     const qint64 expected_; // the file's size when the reader opened it; -1 for a pipe or a device
+    ReadCheck* const check_;
+    FileChecksum* counting_ = nullptr; // the count's checksum, while it counts
     bool started_ = false;
     bool finished_ = false;
     qint64 recordStart_ = 0;

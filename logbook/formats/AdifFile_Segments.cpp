@@ -73,12 +73,12 @@ struct SegmentRead::Worker {
 };
 
 std::unique_ptr<SegmentRead> SegmentRead::start(const QFile& file, qint64 size, qint64 start, bool fromBeginning,
-                                                bool wantText, const Conversion& conversion) {
+                                                bool wantText, const Conversion& conversion, ReadCheck* check) {
     // Only a file of its own can be opened again by its handle without taking another reader's
     // bytes (a pipe would be).
     struct stat st {};
     if (::fstat(file.handle(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
-    std::unique_ptr<SegmentRead> read(new SegmentRead(start, size, fromBeginning, wantText, conversion));
+    std::unique_ptr<SegmentRead> read(new SegmentRead(start, size, fromBeginning, wantText, conversion, check));
     // No more threads than segments: a small file is read by one.
     const std::size_t threads = std::min<std::size_t>(
         std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, kMostThreads + 1) - 1, std::size_t(read->count_));
@@ -88,7 +88,7 @@ std::unique_ptr<SegmentRead> SegmentRead::start(const QFile& file, qint64 size, 
         auto worker = std::make_unique<Worker>();
         worker->file.setFileName(path);
         if (!worker->file.open(QIODevice::ReadOnly)) break;
-        worker->scan = std::make_unique<FileScan>(worker->file, size, kChunkBytes);
+        worker->scan = std::make_unique<FileScan>(worker->file, size, kChunkBytes, check);
         worker->index = read->workers_.size();
         Worker& w = *read->workers_.emplace_back(std::move(worker));
         try {
@@ -102,13 +102,15 @@ std::unique_ptr<SegmentRead> SegmentRead::start(const QFile& file, qint64 size, 
     return read;
 }
 
-SegmentRead::SegmentRead(qint64 first, qint64 size, bool fromBeginning, bool wantText, const Conversion& conversion)
+SegmentRead::SegmentRead(qint64 first, qint64 size, bool fromBeginning, bool wantText, const Conversion& conversion,
+                         ReadCheck* check)
     : first_(first)
     , size_(size)
     , count_(size > first ? (size - first + kSegmentBytes - 1) / kSegmentBytes : 1)
     , fromBeginning_(fromBeginning)
     , wantText_(wantText)
     , conversion_(conversion)
+    , check_(check)
     , slots_(kSlots)
     , chainEnd_(first) {
     for (qint64 k = 0; k < qint64(kSlots); ++k)
@@ -191,12 +193,12 @@ void SegmentRead::scan(Worker& w, Segment& s) {
         if (s.index == 0 && s.start == first_ && fromBeginning_) {
             // The file's own start, with its byte-order mark and header, as a fresh scan reads it.
             // (The handle is fresh: the first segment is the first any thread takes.)
-            w.scan = std::make_unique<FileScan>(w.file, size_, kChunkBytes);
+            w.scan = std::make_unique<FileScan>(w.file, size_, kChunkBytes, check_);
         } else {
             w.scan->restartAt(s.start);
         }
     } else {
-        s.start = firstEor(w.file, s.from, s.from + kSegmentBytes, stop_);
+        s.start = firstEor(w.file, s.from, qMin(s.from + kSegmentBytes, size_), stop_);
         if (s.start < 0) return;
         w.scan->restartAt(s.start);
     }

@@ -19,6 +19,8 @@
 
 namespace ADIF::detail {
 
+struct ReadCheck;
+
 // One record as next() gives it, or the end of the file.
 struct ReadRecord {
     bool finished = false; // no record: the file is read (or reading failed)
@@ -48,8 +50,9 @@ public:
     // Nothing when the file cannot be opened again by its handle or no thread can be had.
     // `size`: the file's size when the reader opened it, which bounds every segment's reads (see
     // FileScan). `fromBeginning`: `start` is the file's start (a byte-order mark is skipped there).
+    // `check`: the counted bytes every piece read is compared with (not owned), or none.
     static std::unique_ptr<SegmentRead> start(const QFile& file, qint64 size, qint64 start, bool fromBeginning,
-                                              bool wantText, const Conversion& conversion);
+                                              bool wantText, const Conversion& conversion, ReadCheck* check);
     ~SegmentRead(); // stops the threads at their next record (or the next chunk of a long one)
     SegmentRead(const SegmentRead&) = delete;
     SegmentRead& operator=(const SegmentRead&) = delete;
@@ -73,7 +76,8 @@ private:
     };
     struct Worker;
 
-    SegmentRead(qint64 first, qint64 size, bool fromBeginning, bool wantText, const Conversion& conversion);
+    SegmentRead(qint64 first, qint64 size, bool fromBeginning, bool wantText, const Conversion& conversion,
+                ReadCheck* check);
     void run(Worker& worker);
     void leave(Worker& worker, std::unique_lock<std::mutex>& lock);
     void scan(Worker& worker, Segment& segment);
@@ -87,6 +91,7 @@ private:
     const bool fromBeginning_;
     const bool wantText_;
     const Conversion conversion_;
+    ReadCheck* const check_;
     std::vector<Segment> slots_;
     std::mutex mutex_;
     std::condition_variable queued_, done_;

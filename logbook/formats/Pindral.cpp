@@ -9,12 +9,8 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <QFile>
-#include <QUrl>
 #include <QFileInfo>
 #include <QTextStream>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <vector>
 
@@ -170,17 +166,7 @@ void LogFile::Close() {
     rows_.reset();
     db_.reset();
     maxQSO_ = 0;
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-    identity_.reset();
-    replaced_ = false;
-}
-
-bool LogFile::Changed() const {
-    if (replaced_) return true;
-    if (!identity_) return false;
-    const std::optional<FileIdentity> now = FileIdentity::OfDescriptor(fd_);
-    return !now || !identity_->unchangedIn(*now);
+    bytes_.clear();
 }
 
 QString LogFile::Message(Check check) {
@@ -204,27 +190,22 @@ LogFile::Check LogFile::Open(const QString& path) {
     try {
         // Nothing is ever written beside the sibling's log: a log in WAL mode opened for reading
         // would leave "-wal" and "-shm" files next to it. Without a "-wal" file (the sibling is
-        // not running) the file alone holds the log and is opened immutable; with one, the
-        // sibling's own journal files are there already and hold its newest QSOs.
+        // not running) the file alone holds the log: its bytes are read once, whole, and the check
+        // and the run read those, whatever happens to the file afterwards (written over, cut,
+        // renamed over). With one, the sibling's own journal files are there already and hold its
+        // newest QSOs, and the file is read where it lies.
         const bool sharedJournal = QFileInfo::exists(path + QStringLiteral("-wal"));
-        if (!sharedJournal) {
-            // Held from before SQLite opens the file, so that its state is known from the start.
-            fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-            identity_ = FileIdentity::OfDescriptor(fd_);
+        if (sharedJournal) {
+            db = std::make_unique<SQLite::Database>(QFile::encodeName(path).toStdString(), SQLite::OPEN_READONLY);
+        } else {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly)) return Check::NoDatabaseFile;
+            bytes_ = file.readAll();
+            if (file.error() != QFileDevice::NoError) return Check::NoDatabaseFile;
+            db = DBModul::OpenSiblingLogBytes(bytes_);
         }
-        const std::string target =
-            sharedJournal ? QFile::encodeName(path).toStdString()
-                          : (QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded() + "?immutable=1")
-                                .toStdString();
-        db = std::make_unique<SQLite::Database>(
-            target, SQLite::OPEN_READONLY | (sharedJournal ? 0 : SQLite::OPEN_URI));
     } catch (const std::exception&) {
         return Check::NoDatabaseFile;
-    }
-    if (identity_) {
-        // SQLite opened the name after this: another file under it by then is not the one looked at.
-        const std::optional<FileIdentity> named = FileIdentity::OfPath(path);
-        replaced_ = !named || named->device != identity_->device || named->inode != identity_->inode;
     }
     try {
         const std::optional<QString> marker = DBModul::SiblingLogMarker(*db);

@@ -4,8 +4,8 @@
 // its QSO text list.
 
 #include "common/records/QSO.h"
-#include "logbook/formats/FileIdentity.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -58,11 +58,11 @@ std::optional<QSO> GetNextQSO(const Row& row, QString* error = nullptr);
 
 // The sibling's log file, opened read-only: the file is never written, nor a journal beside it.
 //
-// Where the sibling is not running, the file alone is read, without the database's locks, from
-// the check's count to the last row: Changed() tells whether another program changed it meanwhile
-// (wrote over it, cut it, or put another file under its name before it was opened), so that what
-// was read of it may be a mix. A file renamed over the name after the open is no change: the file
-// opened is read.
+// Where the sibling is not running (no "-wal" file beside the log), the file's bytes are read
+// once, whole, when it is opened, and the check's count and every row come from those bytes: a
+// file another program writes over, cuts or renames over afterwards changes nothing of what is
+// read. Where it runs, the file is read where it lies, under the database's own locks and its
+// journal.
 class LogFile {
 public:
     enum class Check { Ok, NoDatabaseFile, WrongDatabaseFile, NoPindralLogfile, CountFailed };
@@ -85,19 +85,14 @@ public:
     // The next row; false at the end or when reading failed (Failed() tells which).
     bool NextRow(Row& row);
     bool Failed() const { return failed_; }
-    // Whether the file opened is no longer as Open found it (see above); false while the sibling
-    // is running, whose journal and the database's locks keep every read whole.
-    bool Changed() const;
     QString ErrorMessage() const { return error_; }
     void Close();
 
 private:
+    QByteArray bytes_; // the file as it was read, which db_ reads (where the sibling is not running)
     std::unique_ptr<SQLite::Database> db_;
     std::unique_ptr<SQLite::Statement> rows_;
     qint32 maxQSO_ = 0;
-    int fd_ = -1; // the file SQLite reads, held open to look at it
-    std::optional<FileIdentity> identity_;
-    bool replaced_ = false; // another file came under the name while it was opened
     bool failed_ = false;
     QString error_;
 };

@@ -28,16 +28,17 @@ bool AdifImportRun::begin() {
         if (!SpooledFile::Needed(file_))
             if (const auto count = AdifFileReader::CountRecords(file_)) {
                 maximum_ = count->records + (count->trailingFields ? 1 : 0);
-                counted_ = count->identity;
+                counted_ = count->checksum;
             }
     }
     reader_ = std::make_unique<AdifFileReader>(file_, options_.threading);
+    reader_->expect(counted_);
     if (!reader_->open()) {
         note(QStringLiteral("The file cannot be read: ") + reader_->errorString(), RejectedColour());
         return false;
     }
-    // Cut or replaced since it was counted: the count was of another file.
-    if (counted_ && (!reader_->identity() || !counted_->unchangedIn(*reader_->identity()))) {
+    // Cut since it was counted: the count was of another file.
+    if (reader_->changed()) {
         noteFileChanged();
         return false;
     }
@@ -62,8 +63,8 @@ bool AdifImportRun::readSome(const QElapsedTimer& slice) {
                 note(QStringLiteral("Reading stopped: ") + reader_->errorString(), RejectedColour());
                 cancel(); // what was read so far is not saved: the file was not read whole
             } else {
-                // Looked at after the last byte was read: no change before it passes. (A file cut
-                // meanwhile ended the reading above, with where it ended.)
+                // Every piece read was compared with the count's bytes: one that differed ended the
+                // reading. (A file cut meanwhile ended it above, with where it ended.)
                 stopWhenChanged();
             }
             return false;

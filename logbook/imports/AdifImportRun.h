@@ -2,7 +2,6 @@
 
 #include "common/records/QSO.h"
 #include "logbook/formats/AdifFile.h"
-#include "logbook/formats/FileIdentity.h"
 #include "logbook/formats/ImportRules.h"
 #include "logbook/imports/ImportRun.h"
 
@@ -15,11 +14,14 @@ namespace Imports {
 // file streamed), completed by the import rules, the duplicates of the log skipped when asked, and
 // all accepted QSOs saved in one transaction after the last record.
 //
-// A file that changes while it is imported (in place, cut, or replaced under its name between the
-// count and the open) is not saved at all: what was read of it may be a mix of two files. The run
-// compares the file's identity as the count found it with the file it opens, and the opened file's
-// identity at the open with the one at the end of the reading. A file renamed over the name after
-// the open changes nothing: the run reads the file it opened, whole.
+// The run reads the bytes that were counted, and judges the file by them: every piece it reads is
+// compared with the count's checksum (AdifFileReader::expect). Other bytes (a file written over
+// in place, cut, or replaced under its name since the count) save nothing at all: what was read
+// of it may be a mix of two files. The same bytes import as usual whatever the file's times say
+// (a touch, a chmod, the same bytes copied over). A file that only grew after its count (a logging
+// program appending beside the import) imports the records counted; the summary says how many
+// were read. A file renamed over the name after the open changes nothing: the run reads the file
+// it opened, whole.
 class AdifImportRun : public ImportRun {
     Q_OBJECT
 public:
@@ -35,9 +37,9 @@ public:
     // and one more when fields follow the last one. Nothing when the file cannot be read.
     static std::optional<qint64> CountRecords(const QString& file, QString* error = nullptr);
     // The bar's maximum, when the window counted the records already (otherwise the run counts,
-    // unless the file is a pipe or a device, which can be read only once), and the identity of the
-    // file the window counted, which the file the run opens must still have.
-    void setRecordCount(qint64 count, std::optional<FileIdentity> counted = std::nullopt) {
+    // unless the file is a pipe or a device, which can be read only once), and the checksum of the
+    // bytes the window counted, which the run must read.
+    void setRecordCount(qint64 count, std::shared_ptr<const FileChecksum> counted = nullptr) {
         maximum_ = count;
         counted_ = counted;
     }
@@ -58,7 +60,7 @@ private:
     Options options_;
     std::unique_ptr<AdifFileReader> reader_;
     qint64 maximum_ = -1;
-    std::optional<FileIdentity> counted_;
+    std::shared_ptr<const FileChecksum> counted_;
     std::vector<QSO> accepted_;
 };
 

@@ -13,11 +13,19 @@ CabrilloImportRun::CabrilloImportRun(const QString& file, ImportRules::PaperRule
     , file_(file) {}
 
 std::optional<qint64> CabrilloImportRun::CountQSOMarks(const QString& file,
-                                                      std::optional<FileIdentity>* identity) {
+                                                      std::shared_ptr<const FileChecksum>* checksum) {
     QFile f(file);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return std::nullopt;
-    if (identity) *identity = FileIdentity::OfDescriptor(f.handle());
-    QTextStream in(&f);
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) return std::nullopt;
+    if (checksum) {
+        auto sum = std::make_shared<FileChecksum>();
+        sum->add(0, bytes.constData(), bytes.size());
+        *checksum = f.isSequential() ? nullptr : std::move(sum);
+    }
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly | QIODevice::Text);
+    QTextStream in(&buffer);
     qint64 count = 0;
     QString line;
     while (in.readLineInto(&line))
@@ -32,17 +40,16 @@ bool CabrilloImportRun::begin() {
         note(QStringLiteral("The file cannot be read: ") + file_.errorString(), RejectedColour());
         return false;
     }
-    opened_ = FileIdentity::OfDescriptor(file_.handle());
-    // Cut or replaced since it was counted.
-    if (counted_ && changedFile(counted_)) return false;
-    if (opened_) bytes_.reserve(qsizetype(opened_->size) + 1);
+    if (counted_) {
+        size_ = counted_->size();
+        bytes_.reserve(qsizetype(size_) + 1);
+    }
     return readLog(Keys::None);
 }
 
-bool CabrilloImportRun::changedFile(const std::optional<FileIdentity>& noted) {
-    const std::optional<FileIdentity> now = FileIdentity::OfDescriptor(file_.handle());
-    if (noted && now && noted->unchangedIn(*now)) return false;
-    if (!noted && !now) return false; // not a regular file: nothing to compare
+bool CabrilloImportRun::changedFile() {
+    if (!counted_ || (bytes_.size() == size_ && counted_->matches(file_.handle(), 0, bytes_.constData(), size_)))
+        return false;
     noteFileChanged();
     return true;
 }
@@ -50,17 +57,19 @@ bool CabrilloImportRun::changedFile(const std::optional<FileIdentity>& noted) {
 bool CabrilloImportRun::load(const QElapsedTimer& slice) {
     constexpr qint64 kPiece = 1 << 20;
     while (!timeUp(slice)) {
+        // No more than the bytes counted: what was written on after the count is not read.
+        const qint64 want = size_ < 0 ? kPiece : qMin(kPiece, size_ - bytes_.size());
         const qsizetype old = bytes_.size();
-        bytes_.resize(old + kPiece);
-        const qint64 got = file_.read(bytes_.data() + old, kPiece);
+        bytes_.resize(old + want);
+        const qint64 got = want > 0 ? file_.read(bytes_.data() + old, want) : 0;
         bytes_.resize(old + qMax<qint64>(got, 0));
         if (got < 0) {
             note(QStringLiteral("The file cannot be read: ") + file_.errorString(), RejectedColour());
             return false;
         }
         if (got > 0) continue;
-        // The end: the file as it was opened, or nothing of it is stored.
-        if (changedFile(opened_)) return false;
+        // The end: the bytes counted, or nothing of the file is stored.
+        if (changedFile()) return false;
         file_.close();
         buffer_.setBuffer(&bytes_);
         buffer_.open(QIODevice::ReadOnly | QIODevice::Text);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "logbook/formats/Cabrillo.h"
-#include "logbook/formats/FileIdentity.h"
+#include "logbook/formats/FileChecksum.h"
 #include "logbook/formats/ImportRules.h"
 #include "logbook/imports/ImportRun.h"
 
@@ -11,6 +11,7 @@
 #include <QTextStream>
 
 #include <memory>
+#include <optional>
 
 namespace Imports {
 
@@ -18,10 +19,11 @@ namespace Imports {
 // completed (country at the QSO's date, LoTW "W", the paper-QSL rule on bands up to 70 cm) and
 // stored as it is read. A cancel ends the reading; what was stored stays and is finished.
 //
-// The file is read whole before its first line is stored, and stored only when it did not change
-// meanwhile: its identity as the count found it is compared with the file opened, and the opened
-// file's at the open with the one after the last byte was read. So a file written over, cut or
-// replaced under its name while it is imported stores nothing, rather than lines of two files.
+// The file is read whole before its first line is stored, as far as the bytes the count read, and
+// stored only when those bytes are the ones counted (the count's checksum). So a file written
+// over, cut or replaced under its name since its count stores nothing, rather than lines of two
+// files; the same bytes import whatever the file's times say, and a file that only grew imports
+// the lines counted.
 class CabrilloImportRun : public ImportRun {
     Q_OBJECT
 public:
@@ -29,14 +31,14 @@ public:
 
     // The count the window shows when it opens: the QSO lines of the file (leading blanks allowed),
     // each of which the run reads or rejects. Nothing when the file cannot be read.
-    // `identity`, when given, receives the identity of the file counted as the count found it.
+    // `checksum`, when given, receives the checksum of the bytes counted.
     static std::optional<qint64> CountQSOMarks(const QString& file,
-                                               std::optional<FileIdentity>* identity = nullptr);
-    // The window's count, and the identity of the file it counted, which the file the run opens
-    // must still have (otherwise the run counts for itself).
-    void setCounted(qint64 count, std::optional<FileIdentity> identity) {
+                                               std::shared_ptr<const FileChecksum>* checksum = nullptr);
+    // The window's count, and the checksum of the bytes it counted, which the run must read
+    // (otherwise the run counts for itself).
+    void setCounted(qint64 count, std::shared_ptr<const FileChecksum> checksum) {
         maximum_ = count;
-        counted_ = identity;
+        counted_ = std::move(checksum);
         haveCount_ = true;
     }
 
@@ -52,17 +54,18 @@ private:
     void take(const QString& line);
     // Reads on into `bytes_`; true once the whole file is held and did not change.
     bool load(const QElapsedTimer& slice);
-    bool changedFile(const std::optional<FileIdentity>& noted);
+    // Whether the bytes read are not the ones counted (after the notice).
+    bool changedFile();
 
     QString path_;
     ImportRules::PaperRule rule_;
     QFile file_;
-    std::optional<FileIdentity> opened_; // the identity of the opened file at the open
+    qint64 size_ = -1;                    // the bytes to read: the counted ones (-1: to the end)
     QByteArray bytes_;                    // the file, read whole before any line is stored
     QBuffer buffer_;
     std::unique_ptr<QTextStream> in_;     // the lines of bytes_, once it is whole
     qint64 maximum_ = 0;
-    std::optional<FileIdentity> counted_;
+    std::shared_ptr<const FileChecksum> counted_;
     bool haveCount_ = false;
     qint64 lines_ = 0; // QSO lines read
     Cabrillo::Exchange exchange_ = Cabrillo::Exchange::ByShape; // by the header's CONTEST:

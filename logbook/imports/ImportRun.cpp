@@ -1,6 +1,6 @@
 #include "logbook/imports/ImportRun.h"
 
-#include "logbook/formats/FileIdentity.h"
+#include "logbook/formats/FileChecksum.h"
 
 #include "common/platform/Resets.h"
 #include "logbook/db/DBModul.h"

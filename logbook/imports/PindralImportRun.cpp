@@ -10,11 +10,6 @@ PindralImportRun::PindralImportRun(Pindral::LogFile& log, Options options, QObje
     , options_(std::move(options)) {}
 
 bool PindralImportRun::begin() {
-    // Written over or replaced since the window's check counted it.
-    if (log_.Changed()) {
-        noteFileChanged();
-        return false;
-    }
     if (!log_.SelectAll()) {
         note(QStringLiteral("The sibling's log cannot be read: ") + log_.ErrorMessage(), RejectedColour());
         return false;
@@ -22,27 +17,13 @@ bool PindralImportRun::begin() {
     return readLog(options_.noDupes ? Keys::Exact : Keys::None);
 }
 
-bool PindralImportRun::stopWhenChanged() {
-    if (!log_.Changed()) return false;
-    noteFileChanged();
-    cancel(); // rows of two files, or of a file half written: nothing is saved
-    return true;
-}
-
 bool PindralImportRun::readSome(const QElapsedTimer& slice) {
-    // At every slice, and once more after the last row.
-    if (stopWhenChanged()) return false;
     Pindral::Row row;
     while (!timeUp(slice)) {
         if (!log_.NextRow(row)) {
             if (log_.Failed()) {
-                // A file changed under the reader may fail to read as a database: said as a change.
-                if (!stopWhenChanged()) {
-                    note(QStringLiteral("Reading stopped: ") + log_.ErrorMessage(), RejectedColour());
-                    cancel(); // a log read in part is not saved
-                }
-            } else {
-                stopWhenChanged();
+                note(QStringLiteral("Reading stopped: ") + log_.ErrorMessage(), RejectedColour());
+                cancel(); // a log read in part is not saved
             }
             return false;
         }

@@ -11,8 +11,8 @@ namespace Imports {
 
 // The import of the sibling program's log: its rows in date-time order, duplicates of the log
 // skipped when asked (same call, band, mode and date-time), the paper-QSL rule and the defaults,
-// and all QSOs saved in one transaction after the last row. A file that another program changed
-// between the window's check and the last row read saves nothing.
+// and all QSOs saved in one transaction after the last row. The rows are those of the bytes the
+// window's check read (Pindral::LogFile): a file another program changes afterwards changes none.
 class PindralImportRun : public ImportRun {
     Q_OBJECT
 public:
@@ -31,9 +31,6 @@ protected:
     qint64 progressMaximum() const override { return log_.maxQSO(); }
 
 private:
-    // Ends the reading with nothing saved when the sibling's file changed since it was opened.
-    bool stopWhenChanged();
-
     Pindral::LogFile& log_;
     Options options_;
     std::vector<QSO> accepted_;

@@ -128,7 +128,7 @@ void WinADIFImport::count() {
             cannotRead(error);
         } else {
             maxQSO = records->records + (records->trailingFields ? 1 : 0);
-            counted_ = records->identity;
+            counted_ = records->checksum;
             if (maxQSO < 1 && QFileInfo(read_).size() == 0)
                 StaticCount->setText(QStringLiteral("No QSO found"));
             else

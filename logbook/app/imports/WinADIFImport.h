@@ -14,8 +14,8 @@ class SpooledFile;
 // runs the import (Imports::AdifImportRun) and shows what it did. One run per dialog. A file that
 // can be read only once (a named pipe, /dev/stdin) is copied whole first (Imports::SpooledFile),
 // the window saying how much it has read; the count and the run read the copy, which the run
-// keeps until it ends. The run is told the identity of the file counted: a file that changes
-// between the count and the end of the reading is not saved.
+// keeps until it ends. The run is told the checksum of the bytes counted: a file whose bytes
+// differ from them when the run reads them is not saved.
 class WinADIFImport : public ImportOptionsDialog {
     Q_OBJECT
 public:
@@ -46,7 +46,7 @@ private:
     void nothingToImport(const QString& notice);
 
     QString read_; // what the count and the run read: `file`, or its copy
-    std::optional<FileIdentity> counted_; // the identity of what was counted
+    std::shared_ptr<const FileChecksum> counted_; // the checksum of the bytes counted
     QPointer<Imports::SpooledFile> spool_;
     QTimer reading_; // while the copy runs
 };

@@ -44,5 +44,5 @@ private:
     void chooseFile();
     QPointer<Imports::CabrilloImportRun> run_;
     qint64 count_ = 0;
-    std::optional<FileIdentity> counted_; // the identity of the file counted
+    std::shared_ptr<const FileChecksum> counted_; // the checksum of the bytes counted
 };

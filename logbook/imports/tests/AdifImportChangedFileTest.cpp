@@ -1,7 +1,8 @@
 // A file that another program changes while the ADIF import reads it (written over in place,
 // cut, or replaced under its name): the run saves nothing of it and says why, whichever way the
-// reader reads. A file renamed over the name after the open is no change: the opened file is read
-// whole.
+// reader reads, and whatever the file's times say. A file whose counted bytes stay (touched,
+// its mode changed, the same bytes copied over, records appended) imports what was counted. A file
+// renamed over the name after the open is no change: the opened file is read whole.
 #include "logbook/imports/AdifImportRun.h"
 #include "logbook/imports/tests/ImportTestSupport.h"
 
@@ -39,7 +40,8 @@ protected:
 
 // Changed while it is read (written over in place with a file of the same size) or between the
 // count and the open (written over, cut, replaced under its name): nothing saved, the reason
-// given once.
+// given once. A rewrite of the same size whose times are put back (what a file system of whole
+// seconds shows of a rewrite within the second) is a change all the same.
 TEST_F(AdifImportChangedFileTest, AFileChangedWhileItIsImportedSavesNothing) {
     ASSERT_EQ(first.size(), second.size());
     ASSERT_GT(first.size(), 5 << 19);
@@ -52,7 +54,11 @@ TEST_F(AdifImportChangedFileTest, AFileChangedWhileItIsImportedSavesNothing) {
     };
     const Case cases[] = {
         {"written over while read", When::WhileRead, ChangingFile::Change::Overwrite, second},
+        {"written over while read, its times kept", When::WhileRead, ChangingFile::Change::OverwriteKeepingTimes,
+         second},
         {"written over after the count", When::BeforeOpen, ChangingFile::Change::Overwrite, second},
+        {"written over after the count, its times kept", When::BeforeOpen,
+         ChangingFile::Change::OverwriteKeepingTimes, second},
         {"cut after the count", When::BeforeOpen, ChangingFile::Change::Overwrite,
          first.left(first.size() / 2)},
         {"replaced after the count", When::BeforeOpen, ChangingFile::Change::RenameOver, second},
@@ -64,10 +70,10 @@ TEST_F(AdifImportChangedFileTest, AFileChangedWhileItIsImportedSavesNothing) {
             const QString file = session.xdg.path(QStringLiteral("in.adi"));
             importtest::writeOld(file, first);
             const auto counted = AdifFileReader::CountRecords(file);
-            ASSERT_TRUE(counted && counted->identity);
+            ASSERT_TRUE(counted && counted->checksum);
             ASSERT_EQ(counted->records, kRecords);
             AdifImportRun run(file, options(threading));
-            run.setRecordCount(counted->records, counted->identity);
+            run.setRecordCount(counted->records, counted->checksum);
             if (c.when == When::BeforeOpen) {
                 ASSERT_TRUE(ChangingFile::Make(file, c.change, c.other));
                 runToEnd(run);
@@ -99,7 +105,7 @@ TEST_F(AdifImportChangedFileTest, AFileRenamedOverTheNameAfterTheOpenIsImportedW
         const auto counted = AdifFileReader::CountRecords(file);
         ASSERT_TRUE(counted);
         AdifImportRun run(file, options(threading));
-        run.setRecordCount(counted->records, counted->identity);
+        run.setRecordCount(counted->records, counted->checksum);
         {
             const ChangingFile changing(file, first.size() / 2, ChangingFile::Change::RenameOver, second);
             runToEnd(run);
@@ -112,6 +118,53 @@ TEST_F(AdifImportChangedFileTest, AFileRenamedOverTheNameAfterTheOpenIsImportedW
         EXPECT_EQ(logged("DL1ABC"), kRecords);
         EXPECT_EQ(logged("DL9XYZ"), 0);
     }
+}
+
+// The counted bytes stay, after the count or while the file is read: touched, its mode changed,
+// the same bytes copied over, or 1,000 records appended at its end (a logging program beside the
+// import). No false alarm: the counted records are imported, and only those; the summary says how
+// many were read.
+TEST_F(AdifImportChangedFileTest, AFileWhoseCountedBytesStayImportsWhatWasCounted) {
+    const QByteArray appended = importtest::paddedRecords(1000, "DL9XYZ");
+    enum class When { WhileRead, BeforeOpen };
+    struct Case {
+        const char* name;
+        ChangingFile::Change change;
+        QByteArray other;
+    };
+    const Case cases[] = {
+        {"touched", ChangingFile::Change::Touch, {}},
+        {"its mode changed", ChangingFile::Change::Chmod, {}},
+        {"the same bytes copied over", ChangingFile::Change::Overwrite, first},
+        {"1000 records appended", ChangingFile::Change::Append, appended},
+    };
+    for (const Threading threading : {Threading::ScanAhead, Threading::OneThread})
+        for (const When when : {When::BeforeOpen, When::WhileRead})
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(c.name) + (when == When::BeforeOpen ? " after the count, " : " while read, ") +
+                             modeName(threading));
+                exec("delete from logbook");
+                const QString file = session.xdg.path(QStringLiteral("in.adi"));
+                importtest::writeOld(file, first);
+                const auto counted = AdifFileReader::CountRecords(file);
+                ASSERT_TRUE(counted && counted->checksum);
+                AdifImportRun run(file, options(threading));
+                run.setRecordCount(counted->records, counted->checksum);
+                if (when == When::BeforeOpen) {
+                    ASSERT_TRUE(ChangingFile::Make(file, c.change, c.other));
+                    runToEnd(run);
+                } else {
+                    const ChangingFile changing(file, first.size() / 2, c.change, c.other);
+                    runToEnd(run);
+                    ASSERT_TRUE(changing.changed());
+                }
+                EXPECT_TRUE(texts(run, Entry::Kind::Notice).isEmpty())
+                    << texts(run, Entry::Kind::Notice).join('\n').toStdString();
+                EXPECT_EQ(run.entries().back().text,
+                          QStringLiteral("Read %1, imported %1, duplicates 0, rejected 0").arg(kRecords));
+                EXPECT_EQ(logged("DL1ABC"), kRecords);
+                EXPECT_EQ(logged("DL9XYZ"), 0);
+            }
 }
 
 } // namespace

@@ -104,9 +104,11 @@ TEST_F(CabrilloRunTest, ACancelEndsTheReadingAndFinishesWhatWasStored) {
 }
 
 // A Cabrillo file that another program changes before the run has read it whole: written over
-// with another log of the same size or cut after the window's count, replaced under its name
-// then, or written over after the run opened it. No line of it is stored, and the run says why.
-// Renamed over the name after the open, the opened file is read and stored whole.
+// with another log of the same size (its times put back or not) or cut after the window's count,
+// replaced under its name then, or written over after the run opened it. No line of it is
+// stored, and the run says why. Renamed over the name after the open, the opened file is read and
+// stored whole; touched, its mode changed, the same bytes copied over or lines appended, the lines
+// counted are stored, and only those.
 TEST_F(CabrilloRunTest, AFileChangedBeforeItIsReadWholeStoresNothing) {
     QByteArray first = "START-OF-LOG: 3.0\n";
     for (int k = 0; k < 200; ++k)
@@ -126,18 +128,26 @@ TEST_F(CabrilloRunTest, AFileChangedBeforeItIsReadWholeStoresNothing) {
     };
     const Case cases[] = {
         {"written over after the count", When::AfterCount, ChangingFile::Change::Overwrite, second, false},
+        {"written over after the count, its times kept", When::AfterCount,
+         ChangingFile::Change::OverwriteKeepingTimes, second, false},
         {"cut after the count", When::AfterCount, ChangingFile::Change::Overwrite, first.left(first.size() / 2),
          false},
         {"replaced after the count", When::AfterCount, ChangingFile::Change::RenameOver, second, false},
         {"written over after the open", When::AfterOpen, ChangingFile::Change::Overwrite, second, false},
         {"renamed over after the open", When::AfterOpen, ChangingFile::Change::RenameOver, second, true},
+        {"touched after the count", When::AfterCount, ChangingFile::Change::Touch, {}, true},
+        {"its mode changed after the count", When::AfterCount, ChangingFile::Change::Chmod, {}, true},
+        {"the same bytes copied over after the count", When::AfterCount, ChangingFile::Change::Overwrite, first,
+         true},
+        {"lines appended after the count", When::AfterCount, ChangingFile::Change::Append, second, true},
+        {"lines appended after the open", When::AfterOpen, ChangingFile::Change::Append, second, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         exec("delete from logbook");
         const QString file = session.xdg.path(QStringLiteral("log.cbr"));
         importtest::writeOld(file, first);
-        std::optional<FileIdentity> counted;
+        std::shared_ptr<const FileChecksum> counted;
         ASSERT_EQ(Imports::CabrilloImportRun::CountQSOMarks(file, &counted), 200);
         ASSERT_TRUE(counted);
         Imports::CabrilloImportRun run(file, ImportRules::PaperRule::Always);
@@ -241,10 +251,11 @@ TEST_F(PindralRunTest, AFailedDuplicateQueryStopsTheRunWithNothingSaved) {
 }
 
 // A sibling log that another program changes after the window's check counted it (written over
-// in place with another log), or written over once the run has begun to read it: nothing is
-// saved, and the run says why. One renamed over the name after the check opened it is read whole
-// from the file opened.
-TEST_F(PindralRunTest, ASiblingLogChangedAfterItsCheckSavesNothing) {
+// in place with another log, its times put back or not), or changes once the run has begun to read
+// it (written over, renamed over): the run reads the rows of the bytes the check read, all of
+// them and nothing of the other log. The log is larger than the database's page cache, so the
+// run's select reads pages again that the check's count read.
+TEST_F(PindralRunTest, ASiblingLogChangedAfterItsCheckImportsTheRowsChecked) {
     const QString other = WriteSiblingLog(session.xdg.path(QStringLiteral("other.db")), "Pindral2011",
                                           "('K1ABC','2012-01-01 10:00:00','20m','CW','','','599','599')");
     QFile o(other);
@@ -255,21 +266,28 @@ TEST_F(PindralRunTest, ASiblingLogChangedAfterItsCheckSavesNothing) {
         const char* name;
         When when;
         ChangingFile::Change change;
-        bool saved;
     };
     const Case cases[] = {
-        {"written over after the check", When::AfterCheck, ChangingFile::Change::Overwrite, false},
-        {"written over while read", When::WhileRead, ChangingFile::Change::Overwrite, false},
-        {"renamed over while read", When::WhileRead, ChangingFile::Change::RenameOver, true},
+        {"written over after the check", When::AfterCheck, ChangingFile::Change::Overwrite},
+        {"written over after the check, its times kept", When::AfterCheck,
+         ChangingFile::Change::OverwriteKeepingTimes},
+        {"written over while read", When::WhileRead, ChangingFile::Change::Overwrite},
+        {"renamed over while read", When::WhileRead, ChangingFile::Change::RenameOver},
     };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         exec("delete from logbook");
         const QString path = siblingLog(session.xdg.path(QStringLiteral("sibling%1.db").arg(++n)));
+        {
+            SQLite::Database db(QFile::encodeName(path).toStdString(), SQLite::OPEN_READWRITE);
+            db.exec("insert into logbook(callsign, datetime, band, mode, qrgtx, qrgrx, rstrx, rsttx, note) "
+                    "select 'K2AAA', '2010-01-01 00:00:00', '20m', 'CW', '', '', '599', '599', printf('%0100d', x) "
+                    "from (with recursive c(x) as (select 1 union all select x + 1 from c where x < 30000) "
+                    "select x from c)");
+        }
         Pindral::LogFile sibling;
         ASSERT_EQ(sibling.Open(path), Pindral::LogFile::Check::Ok);
-        EXPECT_FALSE(sibling.Changed());
         Imports::PindralImportRun run(sibling, {});
         if (c.when == When::AfterCheck) {
             ASSERT_TRUE(ChangingFile::Make(path, c.change, otherBytes));
@@ -283,11 +301,11 @@ TEST_F(PindralRunTest, ASiblingLogChangedAfterItsCheckSavesNothing) {
         }
         if (run.phase() != Imports::ImportRun::Phase::Done) loop.exec();
         ASSERT_EQ(run.phase(), Imports::ImportRun::Phase::Done);
-        EXPECT_EQ(texts(run, Entry::Kind::Notice).contains(
-                      QStringLiteral("The file changed while it was imported: nothing was saved.")),
-                  !c.saved)
+        EXPECT_TRUE(texts(run, Entry::Kind::Notice).isEmpty())
             << texts(run, Entry::Kind::Notice).join('\n').toStdString();
-        EXPECT_EQ(count(QStringLiteral("select count(*) from logbook")), c.saved ? 4 : 0);
+        EXPECT_EQ(run.entries().back().text,
+                  QStringLiteral("Read 30005, imported 30004, duplicates 0, rejected 1"));
+        EXPECT_EQ(count(QStringLiteral("select count(*) from logbook")), 30004);
         EXPECT_EQ(count(QStringLiteral("select count(*) from logbook where callsign = 'K1ABC'")), 0);
     }
 }

@@ -153,13 +153,17 @@ TEST_F(ImportWindowsTest, AdifDialogReadsANamedPipeWhole) {
 }
 
 // A file changed by another program after the dialog counted it: written over in place while
-// the import reads it, cut or replaced under its name before Import is pressed. Nothing of it is
-// saved and the dialog says why; a file renamed over the name while it is read is imported whole,
-// from the file opened. Either way the reader reads.
+// the import reads it or before Import is pressed (its times put back or not: a file system of
+// whole seconds shows no other time), cut or replaced under its name before Import. Nothing of it
+// is saved and the dialog says why; a file renamed over the name while it is read is imported
+// whole, from the file opened. A file whose counted bytes stay (touched, its mode changed, the
+// same bytes copied over, 1,000 records appended) imports the records counted, without a notice.
+// Either way the reader reads.
 TEST_F(ImportWindowsTest, AdifDialogSavesNothingOfAFileThatChangedAfterItsCount) {
     constexpr int kRecords = 8000; // 1.6 MB: read in more than one chunk
     const QByteArray first = importtest::paddedRecords(kRecords, "DL1ABC");
     const QByteArray second = importtest::paddedRecords(kRecords, "DL9XYZ");
+    const QByteArray appended = importtest::paddedRecords(1000, "DL9XYZ");
     enum class When { WhileRead, BeforeImport };
     struct Case {
         const char* name;
@@ -170,10 +174,21 @@ TEST_F(ImportWindowsTest, AdifDialogSavesNothingOfAFileThatChangedAfterItsCount)
     };
     const Case cases[] = {
         {"written over while read", When::WhileRead, ChangingFile::Change::Overwrite, second, false},
+        {"written over while read, its times kept", When::WhileRead, ChangingFile::Change::OverwriteKeepingTimes,
+         second, false},
+        {"written over before Import, its times kept", When::BeforeImport,
+         ChangingFile::Change::OverwriteKeepingTimes, second, false},
         {"cut before Import", When::BeforeImport, ChangingFile::Change::Overwrite, first.left(first.size() / 2),
          false},
         {"replaced before Import", When::BeforeImport, ChangingFile::Change::RenameOver, second, false},
         {"renamed over while read", When::WhileRead, ChangingFile::Change::RenameOver, second, true},
+        {"touched before Import", When::BeforeImport, ChangingFile::Change::Touch, {}, true},
+        {"its mode changed before Import", When::BeforeImport, ChangingFile::Change::Chmod, {}, true},
+        {"the same bytes copied over before Import", When::BeforeImport, ChangingFile::Change::Overwrite, first,
+         true},
+        {"the same bytes copied over while read", When::WhileRead, ChangingFile::Change::Overwrite, first, true},
+        {"1000 records appended before Import", When::BeforeImport, ChangingFile::Change::Append, appended, true},
+        {"1000 records appended while read", When::WhileRead, ChangingFile::Change::Append, appended, true},
     };
     {
         plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
@@ -211,6 +226,11 @@ TEST_F(ImportWindowsTest, AdifDialogSavesNothingOfAFileThatChangedAfterItsCount)
             const QString text = w->EditError->toPlainText();
             const QString message = QStringLiteral("The file changed while it was imported: nothing was saved.");
             EXPECT_EQ(text.contains(message), !c.saved) << text.toStdString();
+            if (c.saved) {
+                EXPECT_TRUE(text.trimmed().endsWith(
+                    QStringLiteral("Read %1, imported %1, duplicates 0, rejected 0").arg(kRecords)))
+                    << text.toStdString();
+            }
             EXPECT_EQ(d.text("StaticCount"), QStringLiteral("%1 QSOs imported").arg(c.saved ? kRecords : 0));
             EXPECT_EQ(count(QStringLiteral("select count(*) from logbook where callsign = 'DL1ABC'")),
                       c.saved ? kRecords : 0);
@@ -298,30 +318,50 @@ TEST_F(ImportWindowsTest, CabrilloWindowStoresTheLines) {
     ASSERT_TRUE(WindowDriver::waitUntil([&] { return !w || !w->isVisible(); }));
 }
 
-// A Cabrillo file written over by another program between the window's count and Import: no
-// line of it is stored, and the window says why.
+// A Cabrillo file written over by another program between the window's count and Import (its
+// times put back or not): no line of it is stored, and the window says why. Touched, or with
+// lines appended, the lines counted are stored, without a notice.
 TEST_F(ImportWindowsTest, CabrilloWindowStoresNothingOfAFileChangedAfterItsCount) {
     const QByteArray first = "QSO: 14025 CW 2011-11-26 0001 DL1ABC        599 14     F5ABC         599 14\n"
                              "QSO: 14025 CW 2011-11-26 0002 DL1ABC        599 14     F5ABD         599 14\n";
-    const QString file = session.xdg.path(QStringLiteral("log.cbr"));
-    importtest::writeOld(file, first);
-    session.notifier.files.push_back(file);
-    QPointer<WinCabrillo> w = WinCabrillo::showModal();
-    WindowDriver d(w);
-    ASSERT_TRUE(
-        WindowDriver::waitUntil([&] { return d.text("StaticCount") == QLatin1String("2 QSOs to import"); }));
     QByteArray second = first;
-    ASSERT_TRUE(ChangingFile::Make(file, ChangingFile::Change::Overwrite, second.replace("F5AB", "G4XY")));
-    d.click("PushOkay");
-    ASSERT_TRUE(WindowDriver::waitUntil(
-        [&] { return d.text("PushOkay") == QLatin1String("Close") && w->PushOkay->isVisible(); }, 30000));
-    EXPECT_EQ(d.text("StaticCount"), QStringLiteral("0 QSOs imported"));
-    EXPECT_TRUE(w->EditOut->toPlainText().contains(
-        QStringLiteral("The file changed while it was imported: nothing was saved.")))
-        << w->EditOut->toPlainText().toStdString();
-    EXPECT_EQ(count(QStringLiteral("select count(*) from logbook")), 0);
-    d.click("PushCancel");
-    ASSERT_TRUE(WindowDriver::waitUntil([&] { return !w || !w->isVisible(); }));
+    second.replace("F5AB", "G4XY");
+    const struct {
+        const char* name;
+        ChangingFile::Change change;
+        QByteArray other;
+        bool stored;
+    } cases[] = {
+        {"written over", ChangingFile::Change::Overwrite, second, false},
+        {"written over, its times kept", ChangingFile::Change::OverwriteKeepingTimes, second, false},
+        {"touched", ChangingFile::Change::Touch, {}, true},
+        {"lines appended", ChangingFile::Change::Append, second, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("delete from logbook");
+        const QString file = session.xdg.path(QStringLiteral("log.cbr"));
+        importtest::writeOld(file, first);
+        session.notifier.files.push_back(file);
+        QPointer<WinCabrillo> w = WinCabrillo::showModal();
+        WindowDriver d(w);
+        ASSERT_TRUE(
+            WindowDriver::waitUntil([&] { return d.text("StaticCount") == QLatin1String("2 QSOs to import"); }));
+        ASSERT_TRUE(ChangingFile::Make(file, c.change, c.other));
+        d.click("PushOkay");
+        ASSERT_TRUE(WindowDriver::waitUntil(
+            [&] { return d.text("PushOkay") == QLatin1String("Close") && w->PushOkay->isVisible(); }, 30000));
+        EXPECT_EQ(d.text("StaticCount"), QStringLiteral("%1 QSOs imported").arg(c.stored ? 2 : 0));
+        EXPECT_EQ(w->EditOut->toPlainText().contains(
+                      QStringLiteral("The file changed while it was imported: nothing was saved.")),
+                  !c.stored)
+            << w->EditOut->toPlainText().toStdString();
+        EXPECT_EQ(rows(QStringLiteral("select callsign from logbook order by id")),
+                  c.stored ? (QStringList{"F5ABC", "F5ABD"}) : QStringList());
+        d.click("PushCancel");
+        ASSERT_TRUE(WindowDriver::waitUntil([&] { return !w || !w->isVisible(); }));
+        delete w.data(); // the next case opens its own window
+    }
 }
 
 TEST_F(ImportWindowsTest, SiblingImportRefusesTheOwnLogThenImportsTheSiblings) {
