@@ -14,6 +14,7 @@
 #include "testing/XDisplay.h"
 
 #include <QMessageBox>
+#include <QSerialPort>
 #include <QWindow>
 
 #include <functional>
