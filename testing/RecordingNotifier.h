@@ -20,6 +20,8 @@ public:
     };
 
     QStringList messages;
+    // Those of `messages` raised as notices (at a peer's or a timer's event), in order.
+    QStringList notices;
     std::vector<Question> questions;
     QStringList dialogs; // captions of file dialogs, in order
     QStringList saveFilters; // the filters of save dialogs, in order
@@ -41,6 +43,10 @@ public:
     std::deque<QString> printFiles;
 
     void message(const QString& text) override { messages << text; }
+    void notice(const QString& text) override {
+        messages << text;
+        notices << text;
+    }
     int question(const QString& text, const QStringList& buttons, int defaultButton, int) override {
         questions.push_back({text, buttons});
         if (whileAsking) whileAsking();
@@ -88,6 +94,7 @@ public:
 
     void clear() {
         messages.clear();
+        notices.clear();
         questions.clear();
         dialogs.clear();
         beeps = 0;

@@ -24,6 +24,7 @@ public:
 };
 
 SilentNotifier gSilent;
+thread_local int gUnattended = 0;
 std::atomic<Notifier*> gCurrent{&gSilent};
 const Resets::Registration kReset(QStringLiteral("Notifier"), [] { Notifier::install(nullptr); });
 
@@ -32,3 +33,9 @@ const Resets::Registration kReset(QStringLiteral("Notifier"), [] { Notifier::ins
 Notifier& Notifier::current() { return *gCurrent.load(); }
 
 void Notifier::install(Notifier* n) { gCurrent.store(n ? n : &gSilent); }
+
+Notifier::Unattended::Unattended() { ++gUnattended; }
+
+Notifier::Unattended::~Unattended() { --gUnattended; }
+
+bool Notifier::Unattended::held() { return gUnattended > 0; }

@@ -15,6 +15,12 @@ public:
 
     // A message box with one text and an OK button.
     virtual void message(const QString& text) = 0;
+    // A message the program raises on its own, not in answer to the operator's command: at a
+    // peer's or a timer's event (a port or a link lost, a background reply). The operator is busy
+    // elsewhere, so it must neither take the keyboard from the window they type in nor hold up
+    // the program until it is answered; it stays until dismissed. Where nothing tells the two
+    // apart, it is a message.
+    virtual void notice(const QString& text) { message(text); }
 
     // A question with the given buttons (left to right); returns the index of the button chosen.
     // `defaultButton` answers Return, `cancelButton` answers Escape (-1: none).
@@ -55,8 +61,27 @@ public:
     static Notifier& current();
     // Installs `n` (not owned; nullptr restores the silent one).
     static void install(Notifier* n);
+
+    // Held by the handler of a peer's or a timer's event while it runs code that also serves the
+    // operator's commands (saving a QSO, loading the country data): every MsgBox raised meanwhile,
+    // however deep, is a notice.
+    class Unattended {
+    public:
+        Unattended();
+        ~Unattended();
+        Unattended(const Unattended&) = delete;
+        Unattended& operator=(const Unattended&) = delete;
+        // Whether one is held on this thread now.
+        static bool held();
+    };
 };
 
 // Shorthands for the common cases.
-inline void MsgBox(const QString& text) { Notifier::current().message(text); }
+inline void Notice(const QString& text) { Notifier::current().notice(text); }
+inline void MsgBox(const QString& text) {
+    if (Notifier::Unattended::held())
+        Notice(text);
+    else
+        Notifier::current().message(text);
+}
 inline void Beep() { Notifier::current().beep(); }

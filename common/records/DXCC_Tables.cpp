@@ -223,6 +223,9 @@ void installWaitingTables() {
 
 // From the event loop once the worker is done; a load dropped meanwhile has another id.
 void finishLoad(quint64 id) {
+    // The operator may be typing by now: the load's messages and what runs after it must not take
+    // the keyboard.
+    const Notifier::Unattended unattended;
     if (!pendingSlot() || pendingSlot()->id != id) return;
     if (tablesWaiting.load()) installWaitingTables();
     const std::unique_ptr<Pending> p = std::move(pendingSlot());

@@ -17,6 +17,9 @@ public:
     static void splitLongText(const QString& text, QString* head, QString* list);
 
     void message(const QString& text) override;
+    // A box beside the window the operator works in, shown without taking the keyboard and
+    // without holding the program up; it stays until the operator dismisses it.
+    void notice(const QString& text) override;
     int question(const QString& text, const QStringList& buttons, int defaultButton, int cancelButton) override;
     void beep() override;
     QString openFileName(const QString& caption, const QString& folder, const QString& filter) override;

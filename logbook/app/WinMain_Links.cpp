@@ -96,6 +96,8 @@ bool WinMain_Frame::SendToRouter(const QByteArray& text) {
 }
 
 void WinMain_Frame::AnalyseCmd(const QByteArray& text) {
+    // A peer's message: what it makes the program say must not take the operator's keys.
+    const Notifier::Unattended unattended;
     const qsizetype comma = text.indexOf(',');
     if (comma < 0) return;
     const QString name = QString::fromLatin1(text.left(comma));

@@ -3,6 +3,7 @@
 #include "logbook/app/WinMain.h"
 
 #include "common/platform/LocalLink.h"
+#include "common/platform/Notifier.h"
 #include "common/platform/Paths.h"
 #include "logbook/app/Windows.h"
 #include "logbook/operating/FLdigi.h"
@@ -15,6 +16,7 @@
 // ---- fldigi and cocoaModem ----------------------------------------------------------------------
 
 void WinMain_Frame::HTTPRPC_PageReceived(int status, const QByteArray& content) {
+    const Notifier::Unattended unattended;
     if (status == 200) FLdigi::ParseData(w(), content);
 }
 
@@ -23,6 +25,8 @@ void WinMain_Frame::TimerFldigi_Action() {
 }
 
 void WinMain_Frame::TimerCheckFlDigiLog_Action() {
+    // The same check as the menu's, but on its own: what it reports must not take the keyboard.
+    const Notifier::Unattended unattended;
     FLdigi::CheckForNewQso();
 }
 

@@ -73,8 +73,8 @@ void fail(Failure kind, const QString& detail = {}) {
         return;
     }
     gShown.insert(kind);
-    MsgBox(text);
-    if (!more.isEmpty()) MsgBox(more);
+    Notice(text);
+    if (!more.isEmpty()) Notice(more);
 }
 
 QString removeQuotes(const QString& text) {

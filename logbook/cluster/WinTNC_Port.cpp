@@ -161,5 +161,5 @@ void WinTNC::portError() {
     TNC->close();
     TNCOkay = false;
     setWindowTitle(Localisations::Title_Disconnected());
-    MsgBox(Localisations::Msg_TNCPortlost() + name);
+    Notice(Localisations::Msg_TNCPortlost() + name);
 }

@@ -280,6 +280,8 @@ void WinMap::cancel() {
 }
 
 void WinMap::TimerMap_Action() {
+    // The map's own redraw: what it has to say must not take the keyboard.
+    const Notifier::Unattended unattended;
     TimerMap->setInterval(300000);
     Calculate();
 }

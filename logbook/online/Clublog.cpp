@@ -119,7 +119,7 @@ StoreLink& storeLink() {
 
 void writeReady(const std::vector<DBModul::QueueRow>& rows) {
     const auto missing = DBModul::WriteReadyRows(rows);
-    if (missing && *missing > 0) MsgBox(QStringLiteral("Clublogerror 3"));
+    if (missing && *missing > 0) Notice(QStringLiteral("Clublogerror 3"));
 }
 
 // One QSO to prepare: its plain record, or (with `first`) a modification record.
@@ -264,7 +264,7 @@ void FileUpload() {
     QObject::connect(t, &ThreadFileUpload::status, context, [](const QString& text, const QColor& colour) {
         if (WinMain_Online* online = MainWindow::Get<WinMain_Online>()) online->ShowClublogStatus(text, colour);
     });
-    QObject::connect(t, &ThreadFileUpload::message, context, [](const QString& text) { MsgBox(text); });
+    QObject::connect(t, &ThreadFileUpload::message, context, [](const QString& text) { Notice(text); });
     QObject::connect(t, &ThreadFileUpload::request, context, [](const HttpSocket::Request& r) { post(r); });
     QObject::connect(t, &QThread::finished, t, [t] {
         State& st = state();
@@ -346,7 +346,7 @@ void FileUploadFinished(const Carried& carried) {
     rows.reserve(std::size_t(carried.rows.size()));
     for (qsizetype k = 0; k < carried.rows.size() && k < carried.texts.size(); ++k)
         rows.push_back({carried.rows[k], carried.texts[k]});
-    if (!DBModul::MarkRowsSent(rows)) MsgBox(QStringLiteral("Clublog Database Error 3"));
+    if (!DBModul::MarkRowsSent(rows)) Notice(QStringLiteral("Clublog Database Error 3"));
 }
 
 void DeleteDeadEntries(const Carried& carried) {

@@ -74,7 +74,7 @@ QString xmlAddress() {
 }
 
 void showServiceError(const QString& text) {
-    MsgBox(Localisations::Msg_qth_com_XML_Error() + QLatin1Char(' ') + text);
+    Notice(Localisations::Msg_qth_com_XML_Error() + QLatin1Char(' ') + text);
 }
 
 } // namespace

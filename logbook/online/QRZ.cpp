@@ -48,7 +48,7 @@ bool isSessionError(const QString& t) {
 }
 
 void showServiceError(const QString& text) {
-    MsgBox(Localisations::Msg_qrz_com_XML_Error() + QLatin1Char(' ') + text);
+    Notice(Localisations::Msg_qrz_com_XML_Error() + QLatin1Char(' ') + text);
 }
 
 } // namespace

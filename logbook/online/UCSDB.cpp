@@ -163,7 +163,7 @@ void DataArrived(const QString& xml) {
     }
     DBModul::LogDatabase& db = database();
     if (!db.ConnectCreate()) {
-        MsgBox(QStringLiteral("Can't connect to UCSDB database!"));
+        Notice(QStringLiteral("Can't connect to UCSDB database!"));
         return;
     }
     // One transaction: the list is replaced when the whole new list is in, never half.
@@ -178,7 +178,7 @@ void DataArrived(const QString& xml) {
         const QString message = db.ErrorMessage();
         db.Rollback();
         db.Close();
-        MsgBox(QStringLiteral("The QSL-manager list was not stored: ") + message);
+        Notice(QStringLiteral("The QSL-manager list was not stored: ") + message);
         return;
     }
     try {

@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <optional>
 #include <utility>
 
 AskedHook WinMain_Online::asked{lcOnline, AskedHook::Kind::Built};
@@ -136,13 +137,23 @@ HttpSocket& WinMain_Online::http(Http which) {
         s->DeadlineMs = 60 * 1000;
         break;
     }
-    const auto page = [this, s](void (WinMain_Online::*handler)(const HttpSocket::Reply&)) {
-        QObject::connect(s, &HttpSocket::pageReceived, s,
-                         [this, handler](const HttpSocket::Reply& r) { (this->*handler)(r); });
+    // The look-ups at each call, the lists fetched on their own and the real-time uploads answer
+    // while the operator types on: what their handlers say is a notice. The eQSL upload's answer is
+    // that of the operator's command.
+    const bool unattended = which != Http::eQSL;
+    const auto page = [this, s, unattended](void (WinMain_Online::*handler)(const HttpSocket::Reply&)) {
+        QObject::connect(s, &HttpSocket::pageReceived, s, [this, handler, unattended](const HttpSocket::Reply& r) {
+            std::optional<Notifier::Unattended> scope;
+            if (unattended) scope.emplace();
+            (this->*handler)(r);
+        });
     };
-    const auto failed = [this, s](void (WinMain_Online::*handler)(int)) {
-        QObject::connect(s, &HttpSocket::error, s,
-                         [this, handler](int code, const HttpSocket::Request&) { (this->*handler)(code); });
+    const auto failed = [this, s, unattended](void (WinMain_Online::*handler)(int)) {
+        QObject::connect(s, &HttpSocket::error, s, [this, handler, unattended](int code, const HttpSocket::Request&) {
+            std::optional<Notifier::Unattended> scope;
+            if (unattended) scope.emplace();
+            (this->*handler)(code);
+        });
     };
     switch (which) {
     case Http::QRZ:
@@ -155,7 +166,7 @@ HttpSocket& WinMain_Online::http(Http which) {
         // so is an answer past its limits (a service gone wrong, not one that is down).
         QObject::connect(s, &HttpSocket::error, s, [s](int code, const HttpSocket::Request&) {
             if (toldFailure(code))
-                MsgBox(Localisations::Msg_qrz_com_XML_Error() + QLatin1Char(' ') + s->errorText());
+                Notice(Localisations::Msg_qrz_com_XML_Error() + QLatin1Char(' ') + s->errorText());
         });
         break;
     case Http::QRZQSL:
@@ -165,13 +176,14 @@ HttpSocket& WinMain_Online::http(Http which) {
     case Http::HamQTH:
         page(&WinMain_Online::HTTPHamQTH_PageReceived);
         QObject::connect(s, &HttpSocket::error, s, [s](int code, const HttpSocket::Request&) {
-            if (toldFailure(code)) MsgBox(QStringLiteral("HamQTH.com: ") + s->errorText());
+            if (toldFailure(code)) Notice(QStringLiteral("HamQTH.com: ") + s->errorText());
         });
         break;
     case Http::LoTWUser:
     case Http::eQSLUser: {
         const bool lotw = which == Http::LoTWUser;
         QObject::connect(s, &HttpSocket::downloadComplete, s, [this, lotw](const HttpSocket::Reply& r) {
+            const Notifier::Unattended scope;
             lotw ? HTTPLoTWUser_DownloadComplete(r) : HTTPeQSLUser_DownloadComplete(r);
         });
         failed(lotw ? &WinMain_Online::HTTPLoTWUser_Error : &WinMain_Online::HTTPeQSLUser_Error);
@@ -180,7 +192,10 @@ HttpSocket& WinMain_Online::http(Http which) {
     case Http::UCSDB:
         page(&WinMain_Online::HTTPUCSDB_PageReceived);
         QObject::connect(s, &HttpSocket::headersReceived, s,
-                         [this](const HttpSocket::Reply&) { HTTPUCSDB_HeadersReceived(); });
+                         [this](const HttpSocket::Reply&) {
+                             const Notifier::Unattended scope;
+                             HTTPUCSDB_HeadersReceived();
+                         });
         break;
     case Http::clubLog:
         page(&WinMain_Online::HTTPclubLog_PageReceived);

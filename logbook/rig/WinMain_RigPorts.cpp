@@ -276,17 +276,17 @@ void WinMain_RigPorts::portLost(QSerialPort* port) {
         win.TimerYaesu->stop();
         switchOffTRX1();
         arrangeTRXButtons();
-        MsgBox(Localisations::Msg_TRX1Controlportlost() + name);
+        Notice(Localisations::Msg_TRX1Controlportlost() + name);
     } else if (port == tx2 && TRCVR::TRXType2 != 0) {
         win.TimerYaesu2->stop();
         switchOffTRX2();
         arrangeTRXButtons();
-        MsgBox(Localisations::Msg_TRX2Controlportlost() + name);
+        Notice(Localisations::Msg_TRX2Controlportlost() + name);
     } else if (port == WinKeyer && CW_Interface == CWWinKeyer) {
         ++keyerGeneration_;
         CW_Interface = CWNone;
         CWtoSend.clear();
-        MsgBox(Localisations::Msg_WinKeyerportlost() + name);
+        Notice(Localisations::Msg_WinKeyerportlost() + name);
     }
 }
 
@@ -399,44 +399,52 @@ void WinMain_RigPorts::wireRigPorts() {
             if (!alive.expired()) f();
         };
     };
+    // A radio's, a keyer's or a timer's event: what its handler has to say is a notice.
+    auto peer = [live](std::function<void()> f) {
+        return live([f] {
+            const Notifier::Unattended unattended;
+            f();
+        });
+    };
     ports_->toRouter = [&win](const QByteArray& text) { win.SendToRouter(text); };
     bindTRXButtons();
     for (QSerialPort* port : {tx, tx2, WinKeyer}) {
         QObject::connect(port, &QSerialPort::errorOccurred, &win,
                          [this, alive, port](QSerialPort::SerialPortError e) {
                              if (alive.expired() || e == QSerialPort::NoError) return;
+                             const Notifier::Unattended unattended;
                              qCDebug(lcRig) << port->portName() << "error" << e << port->errorString();
                              // An unplugged adapter (or a hung-up line) fails every read from then on.
                              if (e == QSerialPort::ResourceError || e == QSerialPort::ReadError)
                                  portLost(port);
                          });
     }
-    QObject::connect(tx, &QSerialPort::readyRead, &win, live([this] { tx_DataAvailable(); }));
-    QObject::connect(tx2, &QSerialPort::readyRead, &win, live([this] { tx2_DataAvailable(); }));
-    QObject::connect(WinKeyer, &QSerialPort::readyRead, &win, live([this] { WinKeyer_DataAvailable(); }));
+    QObject::connect(tx, &QSerialPort::readyRead, &win, peer([this] { tx_DataAvailable(); }));
+    QObject::connect(tx2, &QSerialPort::readyRead, &win, peer([this] { tx2_DataAvailable(); }));
+    QObject::connect(WinKeyer, &QSerialPort::readyRead, &win, peer([this] { WinKeyer_DataAvailable(); }));
     QObject::connect(UDPSdrRX1, &QUdpSocket::readyRead, &win,
-                     live([this] { UDPSdrRX1_DataAvailable(); }));
+                     peer([this] { UDPSdrRX1_DataAvailable(); }));
     QObject::connect(UDPSdrRX2, &QUdpSocket::readyRead, &win,
-                     live([this] { UDPSdrRX2_DataAvailable(); }));
+                     peer([this] { UDPSdrRX2_DataAvailable(); }));
     QObject::connect(UDPSdrTX1, &QUdpSocket::readyRead, &win,
-                     live([this] { UDPSdrTX1_DataAvailable(); }));
+                     peer([this] { UDPSdrTX1_DataAvailable(); }));
     QObject::connect(UDPSdrTX2, &QUdpSocket::readyRead, &win,
-                     live([this] { UDPSdrTX2_DataAvailable(); }));
-    QObject::connect(UDPSdrRX1, &QUdpSocket::errorOccurred, &win, live([this] { UDPSdrRX1_Error(); }));
-    QObject::connect(UDPSdrRX2, &QUdpSocket::errorOccurred, &win, live([this] { UDPSdrRX2_Error(); }));
-    QObject::connect(UDPSdrTX1, &QUdpSocket::errorOccurred, &win, live([this] { UDPSdrTX1_Error(); }));
-    QObject::connect(UDPSdrTX2, &QUdpSocket::errorOccurred, &win, live([this] { UDPSdrTX2_Error(); }));
-    QObject::connect(TCPSdrDx1, &QTcpSocket::connected, &win, live([this] { TCPSdrDx1_Connected(); }));
-    QObject::connect(TCPSdrDx2, &QTcpSocket::connected, &win, live([this] { TCPSdrDx2_Connected(); }));
-    QObject::connect(TCPSdrDx1, &QTcpSocket::errorOccurred, &win, live([this] { TCPSdrDx1_Error(); }));
-    QObject::connect(TCPSdrDx2, &QTcpSocket::errorOccurred, &win, live([this] { TCPSdrDx2_Error(); }));
+                     peer([this] { UDPSdrTX2_DataAvailable(); }));
+    QObject::connect(UDPSdrRX1, &QUdpSocket::errorOccurred, &win, peer([this] { UDPSdrRX1_Error(); }));
+    QObject::connect(UDPSdrRX2, &QUdpSocket::errorOccurred, &win, peer([this] { UDPSdrRX2_Error(); }));
+    QObject::connect(UDPSdrTX1, &QUdpSocket::errorOccurred, &win, peer([this] { UDPSdrTX1_Error(); }));
+    QObject::connect(UDPSdrTX2, &QUdpSocket::errorOccurred, &win, peer([this] { UDPSdrTX2_Error(); }));
+    QObject::connect(TCPSdrDx1, &QTcpSocket::connected, &win, peer([this] { TCPSdrDx1_Connected(); }));
+    QObject::connect(TCPSdrDx2, &QTcpSocket::connected, &win, peer([this] { TCPSdrDx2_Connected(); }));
+    QObject::connect(TCPSdrDx1, &QTcpSocket::errorOccurred, &win, peer([this] { TCPSdrDx1_Error(); }));
+    QObject::connect(TCPSdrDx2, &QTcpSocket::errorOccurred, &win, peer([this] { TCPSdrDx2_Error(); }));
     QObject::connect(TCPSdrDx1, &QTcpSocket::readyRead, &win,
-                     live([this] { TCPSdrDx1_DataAvailable(); }));
+                     peer([this] { TCPSdrDx1_DataAvailable(); }));
     QObject::connect(TCPSdrDx2, &QTcpSocket::readyRead, &win,
-                     live([this] { TCPSdrDx2_DataAvailable(); }));
-    QObject::connect(win.TimerYaesu, &QTimer::timeout, &win, live([this] { TimerYaesu_Action(); }));
-    QObject::connect(win.TimerYaesu2, &QTimer::timeout, &win, live([this] { TimerYaesu2_Action(); }));
-    QObject::connect(win.TimerK3askKY, &QTimer::timeout, &win, live([this] { TimerK3askKY_Action(); }));
+                     peer([this] { TCPSdrDx2_DataAvailable(); }));
+    QObject::connect(win.TimerYaesu, &QTimer::timeout, &win, peer([this] { TimerYaesu_Action(); }));
+    QObject::connect(win.TimerYaesu2, &QTimer::timeout, &win, peer([this] { TimerYaesu2_Action(); }));
+    QObject::connect(win.TimerK3askKY, &QTimer::timeout, &win, peer([this] { TimerK3askKY_Action(); }));
     QObject::connect(win.BevelTRX1, &QToolButton::clicked, &win, live([this] { BevelTRX1_Action(); }));
     QObject::connect(win.BevelTRX2, &QToolButton::clicked, &win, live([this] { BevelTRX2_Action(); }));
 }

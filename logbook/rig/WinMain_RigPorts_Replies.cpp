@@ -139,7 +139,7 @@ void WinMain_RigPorts::sdrDatagrams(QUdpSocket* s, int trx, bool commandSocket) 
             continue;
         }
         if (commandSocket)
-            MsgBox(QString::fromLatin1(d.data()) + QStringLiteral(" TX Address: ") +
+            Notice(QString::fromLatin1(d.data()) + QStringLiteral(" TX Address: ") +
                    d.senderAddress().toString() + QStringLiteral(" Port: ") +
                    QString::number(d.senderPort()));
         else if (trx == 1)
@@ -163,7 +163,7 @@ void WinMain_RigPorts::UDPSdrTX2_DataAvailable() {
 }
 
 void WinMain_RigPorts::sdrUdpError(QUdpSocket* s, int trx, bool commandSocket) {
-    MsgBox(QStringLiteral("SdrDx #%1 %2 Socket Failure:\n").arg(trx).arg(commandSocket ? "TX" : "RX") +
+    Notice(QStringLiteral("SdrDx #%1 %2 Socket Failure:\n").arg(trx).arg(commandSocket ? "TX" : "RX") +
            failureOf(s->error()).reason);
     ports_->SetShown(trx, false);
 }
@@ -193,7 +193,7 @@ void WinMain_RigPorts::TCPSdrDx2_Connected() {
 void WinMain_RigPorts::sdrTcpError(QTcpSocket* s, int trx) {
     ports_->SetShown(trx, false);
     // The code as the message has always shown it, then the system's words for it.
-    MsgBox(QStringLiteral("SdrDx #%1 TCP Control Error: %2\n").arg(trx).arg(failureOf(s->error()).code) +
+    Notice(QStringLiteral("SdrDx #%1 TCP Control Error: %2\n").arg(trx).arg(failureOf(s->error()).code) +
            s->errorString());
 }
 

@@ -195,6 +195,7 @@ TEST_F(LocalLinkSocket, ATakenPathIsToldOnceWithItsOwner) {
     EXPECT_TRUE(rec->messages[0].contains(path("plain"))) << rec->messages[0].toStdString();
     EXPECT_TRUE(rec->messages[0].contains("a regular file of user")) << rec->messages[0].toStdString();
     if (asOther) { EXPECT_TRUE(rec->messages[0].contains("nobody")) << rec->messages[0].toStdString(); }
+    EXPECT_EQ(rec->notices, rec->messages) << "told at a retry, not at a command: a notice";
     // Once the path is free the link comes up; a later block is told again.
     QFile::remove(path("plain"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return blocked.state() == LocalLink::State::Listening; }, 5000));

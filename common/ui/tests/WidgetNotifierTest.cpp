@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -77,4 +79,76 @@ TEST(WidgetNotifier, AListMessageFitsTheScreenWithItsButtonInReach) {
     });
     probe.start(20);
     EXPECT_EQ(notifier.question(QStringLiteral("Delete these?\n\n") + list, {"Delete", "Keep"}, 0, 1), 1);
+}
+
+// A notice holds nothing up: it returns at once and its box stays, without a modal loop, until it
+// is dismissed, standing beside the window the operator works in; one raised while the operator
+// answers a modal box stands beside that box's window and outlives the box. A long one lists its
+// rest the same way.
+TEST(WidgetNotifier, ANoticeStaysBesideTheWindowUntilDismissedAndHoldsNothingUp) {
+    QWidget main;
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    const auto shown = [](const QString& text) -> QDialog* {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QDialog*>(top);
+            if (!box || !box->isVisible()) continue;
+            if (auto* m = qobject_cast<QMessageBox*>(box); m && m->text() == text) return box;
+            if (auto* list = box->findChild<QPlainTextEdit*>(QStringLiteral("ListMessageText"));
+                list && list->toPlainText() == text)
+                return box;
+        }
+        return nullptr;
+    };
+    // A notice that waited for its answer would hold the test up: it is closed from the loop it
+    // runs, and told.
+    bool heldUp = false;
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* question = qobject_cast<QMessageBox*>(modal);
+        if (!modal || (question && question->text() == QLatin1String("Delete?"))) return;
+        heldUp = true;
+        modal->close();
+    });
+    guard.start(50);
+    WidgetNotifier notifier;
+    notifier.notice(QStringLiteral("TRX#1 Control Port lost: /dev/pts/9"));
+    EXPECT_FALSE(heldUp) << "the notice waited for its answer";
+    const QPointer<QDialog> first = shown(QStringLiteral("TRX#1 Control Port lost: /dev/pts/9"));
+    ASSERT_FALSE(first.isNull()) << "the notice is on the screen when the call returns";
+    EXPECT_FALSE(first->isModal());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(first->parentWidget(), &main);
+
+    // While the operator answers a question, a port goes: its notice stays after the answer.
+    QPointer<QDialog> second;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        probe.stop();
+        notifier.notice(QStringLiteral("Corrected entities:\n\n") + listOf(30));
+        second = shown(listOf(30));
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    probe.start(20);
+    EXPECT_EQ(notifier.question(QStringLiteral("Delete?"), {"Delete", "Keep"}, 0, 1), 1);
+    EXPECT_FALSE(heldUp) << "the notice waited for its answer";
+    ASSERT_FALSE(second.isNull()) << "the long notice outlived the question";
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_FALSE(second->isModal());
+    EXPECT_EQ(second->parentWidget(), &main);
+    EXPECT_TRUE(first->isVisible());
+
+    // Dismissed, each box goes.
+    for (const QPointer<QDialog>& box : {first, second}) {
+        QPushButton* ok = nullptr;
+        for (QPushButton* b : box->findChildren<QPushButton*>())
+            if (b->text().remove(QLatin1Char('&')) == QLatin1String("OK")) ok = b;
+        ASSERT_NE(ok, nullptr);
+        QTest::mouseClick(ok, Qt::LeftButton);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first.isNull() && second.isNull(); }, 5000)) << "both boxes deleted";
 }

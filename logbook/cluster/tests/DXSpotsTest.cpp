@@ -282,7 +282,7 @@ TEST_F(SpotStore, ForeignFilesRefuseSavesOnce) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(path);
-        s.notifier.messages.clear();
+        s.notifier.clear();
         DXSpots::reset();
         c.make(*this);
         QFile before(path);
@@ -295,6 +295,7 @@ TEST_F(SpotStore, ForeignFilesRefuseSavesOnce) {
         save("E79Q", "DL1ZZZ");
         DXSpots::Flush();
         EXPECT_EQ(s.notifier.messages, c.messages);
+        EXPECT_EQ(s.notifier.notices, c.messages) << "raised at a spot's arrival: notices";
         QFile after(path);
         ASSERT_TRUE(after.open(QIODevice::ReadOnly));
         EXPECT_EQ(after.readAll(), bytes);

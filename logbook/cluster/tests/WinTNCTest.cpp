@@ -409,6 +409,7 @@ TEST_F(WinTNCTest, ALostPortClosesWithOneMessage) {
     EXPECT_FALSE(t->TNC->isOpen());
     QTest::qWait(50);
     EXPECT_EQ(s.notifier.messages, QStringList{QStringLiteral("TNC Port lost: ") + path});
+    EXPECT_EQ(s.notifier.notices, s.notifier.messages) << "a port's event: a notice";
     // Closing then sends nothing and does not fail.
     t->close();
     EXPECT_FALSE(app->WinTNCIsOpen);

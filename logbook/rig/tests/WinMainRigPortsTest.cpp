@@ -382,6 +382,7 @@ TEST_F(RigPortsTest, AnUnpluggedAdapterSwitchesItsTransceiverOffWithAMessage) {
     EXPECT_EQ(TRCVR::TRXType, 0);
     EXPECT_TRUE(BevelTRX1->isHidden());
     EXPECT_EQ(notes->messages, QStringList{"TRX#1 Control Port lost: " + path});
+    EXPECT_EQ(notes->notices, notes->messages) << "the operator did not ask: a notice";
     // Writes afterwards go nowhere and show nothing.
     w->TRXWrite("FA;");
     EXPECT_EQ(notes->messages.size(), 1);

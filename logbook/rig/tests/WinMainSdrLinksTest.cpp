@@ -107,6 +107,7 @@ TEST_F(RigPortsTest, SdrOverTcpShowsItsButtonWhenConnectedAndReportsAFailure) {
     ASSERT_EQ(notes->messages.size(), 1);
     EXPECT_TRUE(notes->messages[0].startsWith("SdrDx #2 TCP Control Error: 102"))
         << notes->messages[0].toStdString();
+    EXPECT_EQ(notes->notices, notes->messages) << "the program's going is not the operator's command";
     EXPECT_EQ(TRCVR::TRXType2, 23);
 }
 
@@ -124,6 +125,7 @@ TEST_F(RigPortsTest, AReceivePortInUseIsReportedAndHidesTheButton) {
     w->TXPortInit2();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !notes->messages.isEmpty(); }, 5000));
     EXPECT_EQ(notes->messages, QStringList{"SdrDx #2 RX Socket Failure:\nAddress in use Error"});
+    EXPECT_EQ(notes->notices, notes->messages) << "a socket's event: a notice";
     EXPECT_TRUE(BevelTRX2->isHidden());
     // The transceiver stays an SdrDx one; the operator re-initialises it.
     EXPECT_EQ(TRCVR::TRXType2, 23);

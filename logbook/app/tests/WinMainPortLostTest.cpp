@@ -1,0 +1,143 @@
+// A port lost while the operator types a call, on a real X display with a window manager (the
+// offscreen platform activates every window it shows, so only there does a box take the keyboard
+// the way a desktop gives it): the message stays beside the main window and what the operator
+// types on goes into the call field, and Return logs the QSO.
+#include "logbook/app/tests/WinMainEntryTestSupport.h"
+
+// The window's own form tests reach the window whole.
+#include "logbook/app/WinMain.h"
+
+#include "common/ui/WidgetNotifier.h"
+#include "logbook/app/Windows.h"
+#include "testing/FakeRadioFamilies.h"
+#include "testing/WindowDriver.h"
+#include "testing/XDisplay.h"
+
+#include <QMessageBox>
+#include <QSerialPort>
+#include <QWindow>
+
+#include <functional>
+
+namespace {
+
+// The message box on the screen now, if any.
+QMessageBox* shownBox() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) return box;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(WinMainEntryTest, APortLostWhileTheOperatorTypesLeavesTheKeysInTheCallField) {
+    if (XDisplay::RunTestThere()) return;
+    WidgetNotifier boxes;
+    Notifier::install(&boxes);
+    struct Restore {
+        RecordingNotifier& recording;
+        ~Restore() {
+            if (QMessageBox* box = shownBox()) delete box;
+            Windows::Close(QStringLiteral("WinCW"));
+            Notifier::install(&recording);
+        }
+    } restore{notes.notifier};
+    makeLog();
+    w->PopupDate->setCurrentIndex(0); // date and time typed
+    w->setMark(QStringLiteral("LogShowprevQSOs"), false);
+    showActive();
+
+    struct Case {
+        const char* what;
+        const char* typedAfter; // what the operator types once the port is gone, then Return
+        std::function<std::unique_ptr<FakeRadio>()> open;
+        QString message;
+    };
+    const Case cases[] = {
+        {"transceiver 1", "QGQ",
+         [&]() -> std::unique_ptr<FakeRadio> {
+             auto radio = std::make_unique<FakeKenwood>(FakeKenwood::Kenwood);
+             writePrefs([&](plistDict& d) {
+                 d.SetString("TRCVRPortName", radio->slavePath());
+                 d.SetInteger("TRCVRType", 21);
+             });
+             w->TXPortInit();
+             EXPECT_TRUE(w->tx->isOpen());
+             return radio;
+         },
+         QStringLiteral("TRX#1 Control Port lost: ")},
+        {"transceiver 2", "QHQ",
+         [&]() -> std::unique_ptr<FakeRadio> {
+             auto radio = std::make_unique<FakeKenwood>(FakeKenwood::Kenwood);
+             writePrefs([&](plistDict& d) {
+                 d.SetString("TRCVRPortName2", radio->slavePath());
+                 d.SetInteger("TRCVRType2", 1);
+             });
+             w->TXPortInit2();
+             EXPECT_TRUE(w->tx2->isOpen());
+             return radio;
+         },
+         QStringLiteral("TRX#2 Control Port lost: ")},
+        {"the WinKeyer", "QJQ",
+         [&]() -> std::unique_ptr<FakeRadio> {
+             auto keyer = std::make_unique<FakeWinKeyer>();
+             writePrefs([&](plistDict& d) { d.SetString("CWPortName", keyer->slavePath()); });
+             Windows::Show(QStringLiteral("WinCW"));
+             w->CW_Interface_Org = 1;
+             w->InitCW();
+             EXPECT_TRUE(WindowDriver::waitUntil([&] { return w->CW_Interface == 1 && w->CWSpeed != 0; }, 6000))
+                 << "the keyer started";
+             return keyer;
+         },
+         QStringLiteral("WinKeyer Port lost: ")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<FakeRadio> peer = c.open();
+        const QString path = peer->slavePath();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get())) << "the main window active";
+        fillFormButCall();
+        w->EditLocator->clear();
+        w->EditCall->clear();
+        w->EditCall->setFocus();
+        ASSERT_TRUE(WindowDriver::typeAtKeyboard(QStringLiteral("DL7")));
+        ASSERT_EQ(w->EditCall->text(), "DL7");
+
+        // Once the message is on the screen (and what the window manager did at its mapping has
+        // reached the program), the operator types on. Driven from the event loop: a box that
+        // waited for its answer would run its own loop until then.
+        const QString call = QStringLiteral("DL7") + QLatin1String(c.typedAfter);
+        bool typed = false, boxActive = true;
+        QString shownText;
+        QTimer operatorTypes;
+        operatorTypes.setInterval(10);
+        QObject::connect(&operatorTypes, &QTimer::timeout, [&] {
+            QMessageBox* box = shownBox();
+            if (!box || !box->windowHandle() || !box->windowHandle()->isExposed()) return;
+            operatorTypes.stop();
+            XDisplay::Sync();
+            shownText = box->text();
+            boxActive = box->isActiveWindow();
+            WindowDriver::typeAtKeyboard(QLatin1String(c.typedAfter).left(2));
+            WindowDriver::typeAtKeyboard(QLatin1String(c.typedAfter).mid(2), {Qt::Key_Return});
+            typed = true;
+        });
+        operatorTypes.start();
+        peer.reset(); // the adapter is unplugged
+        ASSERT_TRUE(WindowDriver::waitUntil([&] { return typed; }, 10000)) << "the message came up";
+
+        EXPECT_EQ(shownText, c.message + path);
+        EXPECT_FALSE(boxActive) << "the message took the keyboard";
+        EXPECT_EQ(QApplication::activeWindow(), w.get());
+        EXPECT_TRUE(WindowDriver::waitUntil(
+            [&] { return text("select count(*) from logbook where callsign=?", {call}) == QLatin1String("1"); }, 5000))
+            << call.toStdString() << " logged; the call field holds " << w->EditCall->text().toStdString();
+        // The message stays until the operator dismisses it.
+        QMessageBox* box = shownBox();
+        ASSERT_NE(box, nullptr) << "the message is still shown";
+        EXPECT_EQ(box->text(), c.message + path);
+        box->close();
+        EXPECT_TRUE(WindowDriver::waitUntil([] { return shownBox() == nullptr; })) << "the message dismissed";
+    }
+}
