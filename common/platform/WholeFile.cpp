@@ -13,15 +13,24 @@ namespace WholeFile {
 
 std::optional<QByteArray> Read(const QString& path, qint64 limit, QString* why) {
     QString refused;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const QByteArray name = QFile::encodeName(path);
+    const QString irregular = QStringLiteral("not a regular file");
+    const QString larger = QStringLiteral("larger than %1 bytes").arg(limit);
     struct stat st {};
+    int fd = -1;
     QByteArray bytes;
-    if (fd < 0) {
+    // What is no regular file is not even opened (a pipe's other end would see a reader come);
+    // what is put under the name between the look and the open is told by the open file itself.
+    if (::stat(name.constData(), &st) != 0) {
+        refused = qt_error_string(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        refused = irregular;
+    } else if ((fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) < 0) {
         refused = qt_error_string(errno);
     } else if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        refused = QStringLiteral("not a regular file");
+        refused = irregular;
     } else if (st.st_size > limit) {
-        refused = QStringLiteral("larger than %1 bytes").arg(limit);
+        refused = larger;
     } else {
         // To its end, but never past the limit: a file that grows meanwhile is not followed.
         bytes.reserve(qsizetype(st.st_size));
@@ -34,7 +43,7 @@ std::optional<QByteArray> Read(const QString& path, qint64 limit, QString* why) 
             if (n == 0) break;
             if (n < 0 && errno != EINTR) refused = qt_error_string(errno);
         }
-        if (refused.isEmpty() && bytes.size() > limit) refused = QStringLiteral("larger than %1 bytes").arg(limit);
+        if (refused.isEmpty() && bytes.size() > limit) refused = larger;
     }
     if (fd >= 0) ::close(fd);
     if (refused.isEmpty()) return bytes;

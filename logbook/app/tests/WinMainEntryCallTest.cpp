@@ -17,6 +17,7 @@
 #include "logbook/operating/WinCWrunner.h"
 #include "logbook/rig/TRCVR.h"
 #include "logbook/db/DBModul_StatusCache.h"
+#include "testing/FifoFeeder.h"
 #include "testing/WindowDriver.h"
 
 #include <QDir>
@@ -28,14 +29,9 @@
 #include <QRegularExpression>
 #include <QUrl>
 
-#include <atomic>
-#include <chrono>
-#include <thread>
 #include <tuple>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <cstdio>
 
 namespace {
 
@@ -58,6 +54,11 @@ const QString kTone = QStringLiteral("audiotestsrc num-buffers=5 samplesperbuffe
 const QString kMovie = QStringLiteral("videotestsrc num-buffers=5 ! video/x-raw,width=64,height=48,framerate=10/1 ! "
                                       "jpegenc ! queue ! qtmux name=mux ") +
                        kTone + QStringLiteral(" ! queue ! mux. mux.");
+
+// The call typed into the call field and checked with Tab: the call the call panel's drops go to.
+bool checkCall(WindowDriver& driver, const QString& call) {
+    return driver.replace("EditCall", call) && driver.key("EditCall", Qt::Key_Tab);
+}
 
 // The media table's rows: call, name, kind and size, one text each, in the order stored.
 QStringList mediaRows() {
@@ -291,8 +292,7 @@ TEST_F(WinMainEntryTest, ADroppedFileIsStoredAsWhatItOpensAs) {
     makeLog();
     showActive();
     WindowDriver driver(w.get());
-    ASSERT_TRUE(driver.replace("EditCall", "W1AW"));
-    ASSERT_TRUE(driver.key("EditCall", Qt::Key_Tab));
+    ASSERT_TRUE(checkCall(driver, "W1AW"));
     ASSERT_EQ(w->StaticCall->text(), "W1AW");
     ASSERT_TRUE(gstMake(xdg.path("nopicture.mov"), kTone + " ! qtmux"));
     ASSERT_TRUE(gstMake(xdg.path("tone.mp3"), kTone + " ! lamemp3enc"));
@@ -348,8 +348,7 @@ TEST_F(WinMainEntryTest, AFileReplacedWhileItsKindIsToldIsStoredAsItWasDropped) 
     makeLog();
     showActive();
     WindowDriver driver(w.get());
-    ASSERT_TRUE(driver.replace("EditCall", "W1AW"));
-    ASSERT_TRUE(driver.key("EditCall", Qt::Key_Tab));
+    ASSERT_TRUE(checkCall(driver, "W1AW"));
     const QString movie = xdg.path("swapped.mov"), text = xdg.path("text.bin");
     ASSERT_TRUE(gstMake(movie, kMovie));
     QFile t(text);
@@ -377,68 +376,39 @@ TEST_F(WinMainEntryTest, AFileReplacedWhileItsKindIsToldIsStoredAsItWasDropped) 
 }
 
 // Anything but a regular file dropped (a named pipe, whatever its name says, a device, a folder) is
-// refused at once, inside the drop: nothing waits for a pipe's other end or reads a device, nobody
-// holds the pipe open afterwards, and nothing is stored.
+// refused at once, inside the drop: nothing opens a pipe (a writer waits at each for a reader, and
+// so ends a drop that would wait on it) or reads a device, and nothing is stored.
 TEST_F(WinMainEntryTest, WhatIsNoRegularFileIsRefusedAtOnceAndNeverWaitedOn) {
     makeLog();
     showActive();
     WindowDriver driver(w.get());
-    ASSERT_TRUE(driver.replace("EditCall", "W1AW"));
-    ASSERT_TRUE(driver.key("EditCall", Qt::Key_Tab));
-    const QStringList pipes = {xdg.path("pipe.mov"), xdg.path("pipe.pdf")};
-    for (const QString& p : pipes)
-        ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0600), 0) << p.toStdString();
+    ASSERT_TRUE(checkCall(driver, "W1AW"));
+    // Each writer gives up when no reader has come within three seconds.
+    FifoFeeder movie(xdg.path("pipe.mov"), "garbage text file\n", 3000),
+        pdf(xdg.path("pipe.pdf"), "%PDF-1.4\n%%EOF\n", 3000);
     ASSERT_TRUE(QDir().mkpath(xdg.path("folder.mov")));
     ASSERT_TRUE(QFile::link("/dev/zero", xdg.path("zero.mov")));
-    // Should a drop wait on a pipe after all, a writer comes after a while and ends the wait, so
-    // that the test tells it instead of hanging.
-    std::atomic<bool> dropping{false}, over{false};
-    std::atomic<int> rescued{0};
-    std::thread rescuer([&] {
-        for (int idle = 0; !over.load(); std::this_thread::sleep_for(std::chrono::milliseconds(100))) {
-            idle = dropping.load() ? idle + 1 : 0;
-            if (idle < 50) continue;
-            for (const QString& p : pipes) {
-                const int fd = ::open(QFile::encodeName(p).constData(), O_WRONLY | O_NONBLOCK);
-                if (fd < 0) continue;
-                ++rescued;
-                [[maybe_unused]] const ssize_t n = ::write(fd, "xx", 2);
-                ::close(fd);
-            }
-        }
-    });
-    const struct Over {
-        std::atomic<bool>& over;
-        std::thread& thread;
-        ~Over() {
-            over = true;
-            thread.join();
-        }
-    } joined{over, rescuer};
-    for (const QString& path : pipes + QStringList{xdg.path("folder.mov"), xdg.path("zero.mov")}) {
+    for (const QString& path : {movie.path(), pdf.path(), xdg.path("folder.mov"), xdg.path("zero.mov")}) {
         const QString name = QFileInfo(path).fileName();
         SCOPED_TRACE(name.toStdString());
         const qsizetype before = notes->messages.size();
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(path)});
-        dropping = true;
         ASSERT_TRUE(driver.drop("Rect", data, 1)) << "the call panel refused the drag";
-        dropping = false;
-        EXPECT_EQ(rescued.load(), 0) << "the drop waited for the pipe's other end";
         EXPECT_EQ(notes->messages.mid(before), QStringList{"File was not added: " + name}) << "not refused at once";
     }
-    // The window goes on: its event loop turns, nothing opened a pipe afterwards, nothing came of it.
+    // The window goes on, and nothing of the drops comes later from its event loop.
     bool turned = false;
     QTimer::singleShot(0, w.get(), [&turned] { turned = true; });
     ASSERT_TRUE(WindowDriver::waitTurning([&] { return turned; })) << "the event loop did not turn";
-    for (const QString& p : pipes) {
-        const int fd = ::open(QFile::encodeName(p).constData(), O_WRONLY | O_NONBLOCK);
-        EXPECT_LT(fd, 0) << p.toStdString() << " is held open to be read";
-        if (fd >= 0) ::close(fd);
-    }
     EXPECT_EQ(notes->messages.size(), 4);
     EXPECT_TRUE(mediaRows().isEmpty());
     EXPECT_EQ(WinMedia::instance(), nullptr);
+    for (FifoFeeder* pipe : {&movie, &pdf}) {
+        QString why;
+        EXPECT_FALSE(pipe->finish(&why)) << pipe->path().toStdString() << " was read";
+        EXPECT_EQ(why.toStdString(), "no reader opened the pipe") << pipe->path().toStdString();
+    }
 }
 
 TEST_F(WinMainEntryTest, AFrequencyTypedIntoTheCallFieldTunesTheActiveTransceiver) {

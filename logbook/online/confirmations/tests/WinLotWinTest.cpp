@@ -6,6 +6,7 @@
 #include "logbook/online/confirmations/WinQSLIn.h"
 #include "common/ui/WindowPlacement.h"
 #include "testing/FakeServices.h"
+#include "testing/FifoFeeder.h"
 #include "testing/LocalHttpServer.h"
 #include "testing/TestCa.h"
 #include "testing/WindowDriver.h"
@@ -64,6 +65,35 @@ TEST_F(WinLotWinTest, OpenedByNameAndAFileIsImported) {
     ASSERT_EQ(w->ListQSO->topLevelItemCount(), 1);
     EXPECT_EQ(w->ListQSO->topLevelItem(0)->text(Lotw::ColCall), "DL2AB");
     EXPECT_TRUE(w->PushClose->isEnabled());
+}
+
+// A pipe or a device given as the file is refused at once in both import windows: nothing waits
+// for the pipe's other end (a writer there waits for a reader) or reads the device.
+TEST_F(WinLotWinTest, APipeOrADeviceGivenAsTheFileIsRefusedAtOnce) {
+    Windows::Show(QStringLiteral("WinLotWin"));
+    Windows::Show(QStringLiteral("WineQSLin"));
+    WinLotWin* lotw = WinLotWin::instance();
+    WineQSLin* eqsl = WineQSLin::instance();
+    ASSERT_TRUE(lotw && eqsl);
+    // One pipe for each window; each writer gives up when no reader has come within three seconds.
+    FifoFeeder lotwPipe(xdg.path("lotw.adi"), report("DL1AB", "1234"), 3000),
+        eqslPipe(xdg.path("eqsl.adi"), report("DL1AB", "1234"), 3000);
+    ASSERT_TRUE(QFile::link("/dev/zero", xdg.path("zero.adi")));
+    const QString zero = xdg.path("zero.adi");
+    for (const auto& [lotwFile, eqslFile] : {std::pair{lotwPipe.path(), eqslPipe.path()}, std::pair{zero, zero}}) {
+        SCOPED_TRACE(lotwFile.toStdString());
+        lotw->ReadFile(lotwFile);
+        eqsl->ReadFile(eqslFile);
+        EXPECT_EQ(lotw->StaticText1->text().toStdString(), "The file could not be read: not a regular file");
+        EXPECT_EQ(eqsl->StaticText1->text().toStdString(), "The file could not be read: not a regular file");
+        EXPECT_FALSE(lotw->importing() || eqsl->importing());
+    }
+    for (FifoFeeder* pipe : {&lotwPipe, &eqslPipe}) {
+        QString why;
+        EXPECT_FALSE(pipe->finish(&why)) << pipe->path().toStdString() << " was read";
+        EXPECT_EQ(why.toStdString(), "no reader opened the pipe");
+    }
+    EXPECT_EQ(scalar("select count(*) from logbook where lotwqsl='X'"), "0");
 }
 
 // A large report's summary is shown whole at the windows' default size, in both confirmation
