@@ -66,6 +66,10 @@ public:
 
     // Processes events until `condition` holds; false when `timeoutMs` passes first.
     static bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+    // As waitUntil, but the event loop turns all the while, each event handled as it comes, as in
+    // the program (waitUntil sleeps 10 ms between rounds): for a peer fed by queued calls one at a
+    // time, as the media player reads content from memory.
+    static bool waitTurning(const std::function<bool()>& condition, int timeoutMs = 5000);
 
 private:
     QWidget* require(const QString& name, int index) const;

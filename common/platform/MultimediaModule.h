@@ -31,7 +31,6 @@ public:
     virtual QWidget* widget() = 0;
     // The content to play; `name` hints at its format ("x.mov", "x.mp3"). Played from memory.
     virtual void setContent(const QByteArray& bytes, const QString& name) = 0;
-    virtual void setFile(const QString& path) = 0;
     virtual void clear() = 0;
     virtual bool hasMovie() const = 0;
     virtual void play() = 0;
@@ -75,12 +74,13 @@ public:
     virtual std::unique_ptr<Sound> createEffect(const QUrl& source) = 0;
     // An operator's file of any format the media player reads.
     virtual std::unique_ptr<Sound> createFilePlayer(const QUrl& file) = 0;
-    // Opens `path` in a player of its own, with no sound and no picture shown, and calls `done`
-    // once, from the event loop and never from inside this call, with what the file opened as:
-    // Neither when it cannot be opened or is not loaded within `timeoutMs` (a movie loaded but
-    // without a frame by then counts as one without a picture).
-    virtual std::unique_ptr<Probe> probeFile(const QString& path, int timeoutMs,
-                                             std::function<void(FileKind)> done) = 0;
+    // Opens `bytes` (a file's content; `name` hints at its format) in a player of its own, with no
+    // sound and no picture shown, and calls `done` once, from the event loop and never from inside
+    // this call, with what they opened as: Neither when they cannot be opened or are not loaded
+    // within `timeoutMs` (a movie loaded but without a frame by then counts as one without a
+    // picture). The content is read from memory: no file is opened.
+    virtual std::unique_ptr<Probe> probeContent(const QByteArray& bytes, const QString& name, int timeoutMs,
+                                                std::function<void(FileKind)> done) = 0;
 
 protected:
     ~Module() = default;

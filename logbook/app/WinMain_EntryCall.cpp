@@ -23,6 +23,7 @@
 #include "logbook/operating/WinCWrunner.h"
 #include "logbook/rig/TRCVR_Tune.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMimeData>
@@ -489,24 +490,32 @@ void WinMain_Entry::Rect_DropObject(int index, const QMimeData* data) {
     const QList<QUrl> urls = data->urls();
     if (!urls.isEmpty() && urls.front().isLocalFile()) {
         const QString file = urls.front().toLocalFile();
-        const QString name = QFileInfo(file).fileName();
         if (FileTypes::pPdf.matches(file)) {
             DBModul::SaveMedia(call, QStringLiteral("PDF"), file, QString());
-        } else if (QImageReader(file).canRead()) {
-            DBModul::SaveMedia(call, QStringLiteral("Picture"), file, QString());
-        } else {
-            // Only opening it tells a movie from a sound or from a file that merely carries such
-            // a name; the window keeps answering meanwhile, and the file is stored for the call
-            // the panel showed at the drop.
-            MediaKind::Probe(file, &w(), [call, file, name](const QString& kind) {
-                if (kind.isEmpty()) {
-                    MsgBox(Localisations::Msg_FileNotAdded() + QLatin1Char(' ') + name);
-                    return;
-                }
-                if (kind == QLatin1String("Movie")) WinMedia::PlayMovie(file);
-                DBModul::SaveMedia(call, kind, file, QString());
-            });
+            return;
         }
+        // Read once, here: the kind is told by these bytes and these are stored, whatever comes
+        // under the name meanwhile; a pipe or a device is refused at once, never waited on.
+        const std::optional<QByteArray> bytes = DBModul::ReadMediaFile(file);
+        if (!bytes) return;
+        const QString name = QFileInfo(file).fileName();
+        QBuffer content;
+        content.setData(*bytes);
+        if (QImageReader(&content).canRead()) {
+            DBModul::SaveMediaContent(call, QStringLiteral("Picture"), name, *bytes);
+            return;
+        }
+        // Only opening it tells a movie from a sound or from a file that merely carries such a
+        // name; the window keeps answering meanwhile, and the file is stored for the call the
+        // panel showed at the drop.
+        MediaKind::Probe(*bytes, name, &w(), [call, name, bytes = *bytes](const QString& kind) {
+            if (kind.isEmpty()) {
+                DBModul::RefuseMedia(name);
+                return;
+            }
+            if (kind == QLatin1String("Movie")) WinMedia::PlayMovie(bytes, name);
+            DBModul::SaveMediaContent(call, kind, name, bytes);
+        });
         return;
     }
     if (data->hasText() && !data->text().isEmpty())

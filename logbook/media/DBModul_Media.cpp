@@ -3,6 +3,7 @@
 #include "common/platform/ExternalActions.h"
 #include "common/platform/Logging.h"
 #include "common/platform/Notifier.h"
+#include "common/platform/WholeFile.h"
 #include "common/ui/FormList.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
@@ -46,30 +47,35 @@ void told(MediaStored stored, const QString& name) {
 
 void SaveMedia(const QString& call, const QString& type, const QString& file, const QString& text) {
     const QDateTime now = utcNow();
-    if (!file.isEmpty()) {
-        const QString name = QFileInfo(file).fileName();
-        QFile f(file);
-        const qint64 limit = MediaSizeLimit();
-        if (limit > 0) {
-            // Checked before reading: a file the log cannot hold is never read whole.
-            QByteArray bytes;
-            const bool fits = QFileInfo(file).size() <= limit;
-            if (fits && f.open(QIODevice::ReadOnly)) {
-                bytes = f.readAll();
-                if (f.error() == QFileDevice::NoError)
-                    told(StoreMedia(call, name, type, bytes, now), name);
-                else
-                    told(MediaStored::Failed, name);
-            } else {
-                qCWarning(lcMedia()) << "attachment not stored:" << file << (fits ? "unreadable" : "too large");
-                told(MediaStored::Failed, name);
-            }
+    if (!file.isEmpty())
+        if (const std::optional<QByteArray> bytes = ReadMediaFile(file)) {
+            const QString name = QFileInfo(file).fileName();
+            told(StoreMedia(call, name, type, *bytes, now), name);
         }
-    }
     if (!text.isEmpty()) {
         const QString name = QStringLiteral("TextClip");
         told(StoreMedia(call, name, type, text, now), name);
     }
+}
+
+std::optional<QByteArray> ReadMediaFile(const QString& file) {
+    const qint64 limit = MediaSizeLimit();
+    if (limit <= 0) return std::nullopt;
+    QString why;
+    std::optional<QByteArray> bytes = WholeFile::Read(file, limit, &why);
+    if (!bytes) {
+        qCWarning(lcMedia()) << "attachment not stored:" << file << why;
+        RefuseMedia(QFileInfo(file).fileName());
+    }
+    return bytes;
+}
+
+void SaveMediaContent(const QString& call, const QString& type, const QString& name, const QByteArray& bytes) {
+    told(StoreMedia(call, name, type, bytes, utcNow()), name);
+}
+
+void RefuseMedia(const QString& name) {
+    told(MediaStored::Failed, name);
 }
 
 void FillMediaBox(const QString& call) {

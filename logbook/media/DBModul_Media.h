@@ -9,14 +9,26 @@
 #include <QImage>
 #include <QString>
 
+#include <optional>
+
 class FormList;
 
 namespace DBModul {
 
 // Stores a dropped file (`file`) and/or a text clip (`text`) for the call, the file first, and
 // tells the operator of each whether it was added; an open media window then lists every
-// attachment. A file larger than the log can hold, or one that cannot be read, is not stored.
+// attachment. The file is read as ReadMediaFile reads it; one it refuses is not stored.
 void SaveMedia(const QString& call, const QString& type, const QString& file, const QString& text);
+// A file's bytes to store, read whole at once (what is stored is what was read, whatever comes
+// under the name afterwards). Refused, and the operator told "File was not added:" with its name,
+// when it is not a regular file (a pipe, a device or a folder is never waited on: it is opened
+// without waiting and refused), cannot be read, or is larger than the log can hold. With no log
+// open nothing is read or told.
+std::optional<QByteArray> ReadMediaFile(const QString& file);
+// Stores bytes read before (a dropped file's, `name` its file's name) as SaveMedia stores a file.
+void SaveMediaContent(const QString& call, const QString& type, const QString& name, const QByteArray& bytes);
+// Tells the operator that the file `name` was not added.
+void RefuseMedia(const QString& name);
 // Opens the media window (when closed) and lists the attachments of `call` there.
 void FillMediaBox(const QString& call);
 // Empties `list` and lists the attachments of `call` ("" every call): id, call, type, name, date.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -7,17 +8,27 @@
 class QObject;
 
 // What a dropped file is stored as when it is neither a PDF document nor a picture: the media
-// player opens it to tell.
+// player opens its bytes to tell.
 namespace MediaKind {
 
 // How long a file may take to open before it counts as one that does not.
 inline constexpr int kProbeMs = 10000;
+// How many players may try one file within kProbeMs. The media backend now and then fails a file
+// that the next player opens well ("Internal data stream error", most often right after another
+// player went, and more often on a busy machine): a file is neither only when none of them
+// opened it.
+inline constexpr int kTries = 3;
 
-// Opens `file` in the media player and calls `done`, from the event loop and within kProbeMs, with
-// "Movie" for a movie with a picture, "Sound" for a sound or a movie whose picture has no width or
-// height, and an empty text for a file that opens as neither (every file, when the multimedia
-// module cannot be loaded). Nothing is called once `owner` is gone; the window keeps answering
-// meanwhile.
-void Probe(const QString& file, QObject* owner, std::function<void(const QString& kind)> done);
+// Opens `bytes` (a file's content, read before; `name` is the file's name) in the media player
+// and calls `done`, from the event loop and within kProbeMs, with "Movie" for a movie with a
+// picture, "Sound" for a sound or a movie whose picture has no width or height, and an empty
+// text for content that opens as neither (all content, when the multimedia module cannot be
+// loaded). Nothing is called once `owner` is gone; the window keeps answering meanwhile.
+void Probe(const QByteArray& bytes, const QString& name, QObject* owner,
+           std::function<void(const QString& kind)> done);
+
+// Tests: the first `tries` players of each probe that follows are handed no content, so that the
+// backend fails them, as it does now and then (0: none).
+void setFailingTriesForTests(int tries);
 
 } // namespace MediaKind

@@ -26,10 +26,6 @@ void MediaPlayerView::setContent(const QByteArray& bytes, const QString& name) {
     if (player_) player_->setContent(bytes, name);
 }
 
-void MediaPlayerView::setFile(const QString& path) {
-    if (player_) player_->setFile(path);
-}
-
 void MediaPlayerView::clear() {
     if (player_) player_->clear();
 }

@@ -21,8 +21,6 @@ public:
     // The content to play; `name` hints at its format ("x.mov", "x.mp3"). An empty content leaves
     // the player without a movie.
     void setContent(const QByteArray& bytes, const QString& name);
-    // A movie file (a drop on the main window).
-    void setFile(const QString& path);
     void clear();
     bool hasMovie() const;
     void play();

@@ -54,13 +54,13 @@ WinMedia::WinMedia(QWidget* parent)
 
 WinMedia::~WinMedia() = default;
 
-void WinMedia::PlayMovie(const QString& file) {
+void WinMedia::PlayMovie(const QByteArray& bytes, const QString& name) {
     WinMedia* w = Show();
     if (!w) return;
     w->ImagePicture->hide();
     w->TextOut->hide();
     w->MoviePlayer1->show();
-    w->MoviePlayer1->setFile(file);
+    w->MoviePlayer1->setContent(bytes, name);
 }
 
 void WinMedia::Open() {

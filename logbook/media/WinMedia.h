@@ -26,8 +26,9 @@ public:
     explicit WinMedia(QWidget* parent = nullptr);
     ~WinMedia() override;
 
-    // The movie player given a dropped movie; opens the window when it is closed.
-    static void PlayMovie(const QString& file);
+    // The movie player given a dropped movie's bytes (`name` its file's name); opens the window
+    // when it is closed.
+    static void PlayMovie(const QByteArray& bytes, const QString& name);
 
     FormList* ListTable = nullptr;
     SmartSplitter* SmartSplitter1 = nullptr;

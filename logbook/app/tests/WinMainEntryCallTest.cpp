@@ -9,6 +9,7 @@
 #include "logbook/cluster/Talk.h"
 #include "common/ui/FormList.h"
 #include "logbook/media/DBModul_Media.h"
+#include "logbook/media/MediaKind.h"
 #include "logbook/media/MediaPlayerView.h"
 #include "logbook/media/WinMedia.h"
 #include "logbook/online/UCSDB.h"
@@ -16,16 +17,21 @@
 #include "logbook/operating/WinCWrunner.h"
 #include "logbook/rig/TRCVR.h"
 #include "logbook/db/DBModul_StatusCache.h"
+#include "testing/FifoFeeder.h"
 #include "testing/WindowDriver.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QImage>
 #include <QProcess>
 #include <QMimeData>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QUrl>
 
 #include <tuple>
+
+#include <cstdio>
 
 namespace {
 
@@ -39,6 +45,28 @@ bool gstMake(const QString& path, const QString& pipeline) {
                   QStringList{"!", "filesink", "location=" + path});
     return gst.waitForFinished(60000) && gst.exitStatus() == QProcess::NormalExit && gst.exitCode() == 0 &&
            QFileInfo(path).size() > 0;
+}
+
+// A tenth of a second of a tone, and half a second of a small Motion-JPEG picture with that tone,
+// for gstMake.
+const QString kTone = QStringLiteral("audiotestsrc num-buffers=5 samplesperbuffer=4410 ! audio/x-raw,rate=44100,"
+                                     "channels=1 ! audioconvert");
+const QString kMovie = QStringLiteral("videotestsrc num-buffers=5 ! video/x-raw,width=64,height=48,framerate=10/1 ! "
+                                      "jpegenc ! queue ! qtmux name=mux ") +
+                       kTone + QStringLiteral(" ! queue ! mux. mux.");
+
+// The call typed into the call field and checked with Tab: the call the call panel's drops go to.
+bool checkCall(WindowDriver& driver, const QString& call) {
+    return driver.replace("EditCall", call) && driver.key("EditCall", Qt::Key_Tab);
+}
+
+// The media table's rows: call, name, kind and size, one text each, in the order stored.
+QStringList mediaRows() {
+    const auto rows = DBModul::Query("select callsign, name, type, length(data) from data order by id");
+    QStringList texts;
+    for (int r = 0; rows && r < rows->rowCount(); ++r)
+        texts << QStringList{rows->text(r, 0), rows->text(r, 1), rows->text(r, 2), rows->text(r, 3)}.join(' ');
+    return texts;
 }
 
 } // namespace
@@ -239,7 +267,7 @@ TEST_F(WinMainEntryTest, DropsOnTheCallPanelAreStoredByKind) {
     drop({junk});
     w->Rect_DropObject(0, nullptr);
     // What a file of no known kind opens as is told from the event loop.
-    ASSERT_TRUE(WindowDriver::waitUntil([&] { return notes->messages.size() == 4; }, 20000))
+    ASSERT_TRUE(WindowDriver::waitTurning([&] { return notes->messages.size() == 4; }, 30000))
         << "no message about notes.xyz";
     EXPECT_EQ(notes->messages, (QStringList{"File was added: card.pdf", "File was added: card.png",
                                             "File was added: TextClip", "File was not added: notes.xyz"}));
@@ -258,20 +286,19 @@ TEST_F(WinMainEntryTest, DropsOnTheCallPanelAreStoredByKind) {
 // Dropped on the call panel, a file is stored as a movie only when it opens as one with a
 // picture, as a sound when it opens as a movie without a picture or as a sound alone, and not at
 // all when it opens as neither, whatever its name says; the drop returns before the file has told.
+// The same again when the media backend fails the first players that try each file, as it does
+// now and then: a real file is still stored as what it is.
 TEST_F(WinMainEntryTest, ADroppedFileIsStoredAsWhatItOpensAs) {
     makeLog();
     showActive();
     WindowDriver driver(w.get());
-    ASSERT_TRUE(driver.replace("EditCall", "W1AW"));
-    ASSERT_TRUE(driver.key("EditCall", Qt::Key_Tab));
+    ASSERT_TRUE(checkCall(driver, "W1AW"));
     ASSERT_EQ(w->StaticCall->text(), "W1AW");
-    const QString tone = "audiotestsrc num-buffers=5 samplesperbuffer=4410 ! audio/x-raw,rate=44100,channels=1 "
-                         "! audioconvert";
-    ASSERT_TRUE(gstMake(xdg.path("nopicture.mov"), tone + " ! qtmux"));
-    ASSERT_TRUE(gstMake(xdg.path("tone.mp3"), tone + " ! lamemp3enc"));
-    ASSERT_TRUE(gstMake(xdg.path("movie.mov"), "videotestsrc num-buffers=5 ! video/x-raw,width=64,height=48,"
-                                               "framerate=10/1 ! jpegenc ! queue ! qtmux name=mux " +
-                                                   tone + " ! queue ! mux. mux."));
+    ASSERT_TRUE(gstMake(xdg.path("nopicture.mov"), kTone + " ! qtmux"));
+    ASSERT_TRUE(gstMake(xdg.path("tone.mp3"), kTone + " ! lamemp3enc"));
+    // A WAV file, under a name the call panel takes.
+    ASSERT_TRUE(gstMake(xdg.path("wave.mov"), kTone + " ! wavenc"));
+    ASSERT_TRUE(gstMake(xdg.path("movie.mov"), kMovie));
     for (const char* name : {"garbage.mov", "garbage.mp3"}) {
         QFile f(xdg.path(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -280,40 +307,107 @@ TEST_F(WinMainEntryTest, ADroppedFileIsStoredAsWhatItOpensAs) {
     const struct {
         const char* file;
         const char* kind; // nullptr: not stored
-    } cases[] = {{"garbage.mov", nullptr},
-                 {"garbage.mp3", nullptr},
-                 {"nopicture.mov", "Sound"},
-                 {"tone.mp3", "Sound"},
-                 {"movie.mov", "Movie"}};
+    } cases[] = {{"garbage.mov", nullptr}, {"garbage.mp3", nullptr}, {"nopicture.mov", "Sound"},
+                 {"tone.mp3", "Sound"},    {"wave.mov", "Sound"},    {"movie.mov", "Movie"}};
     QStringList stored;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.file);
-        const QString path = xdg.path(c.file);
+    for (const int failing : {0, MediaKind::kTries - 1}) {
+        MediaKind::setFailingTriesForTests(failing);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1, the first %2 player(s) failing").arg(c.file).arg(failing).toStdString());
+            const QString path = xdg.path(c.file);
+            const qsizetype before = notes->messages.size();
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(path)});
+            ASSERT_TRUE(driver.drop("Rect", data, 1)) << "the call panel refused the drag";
+            EXPECT_EQ(notes->messages.size(), before) << "told inside the drop";
+            ASSERT_TRUE(WindowDriver::waitTurning([&] { return notes->messages.size() > before; }, 30000))
+                << "no message about " << c.file;
+            EXPECT_EQ(notes->messages.mid(before).join(" | ").toStdString(),
+                      (c.kind ? "File was added: " : "File was not added: ") + std::string(c.file));
+            if (c.kind) stored << QStringLiteral("W1AW %1 %2 %3").arg(c.file, c.kind).arg(QFileInfo(path).size());
+            EXPECT_EQ(mediaRows().join(" | ").toStdString(), stored.join(" | ").toStdString());
+            // Only a movie goes to the media window's player.
+            WinMedia* media = WinMedia::instance();
+            if (QLatin1String(c.kind ? c.kind : "") == QLatin1String("Movie")) {
+                ASSERT_NE(media, nullptr);
+                EXPECT_TRUE(media->MoviePlayer1->isVisible());
+                EXPECT_TRUE(media->MoviePlayer1->hasMovie());
+            } else {
+                EXPECT_EQ(media, nullptr);
+            }
+        }
+        WinMedia::CloseInstance();
+        ASSERT_TRUE(WindowDriver::waitUntil([] { return !WinMedia::instance(); })) << "the media window stays";
+    }
+    MediaKind::setFailingTriesForTests(0);
+}
+
+// What is stored is the bytes the kind was told by, read at the drop: a text file moved over the
+// dropped movie's name while the player still opens the movie changes nothing of what is stored.
+TEST_F(WinMainEntryTest, AFileReplacedWhileItsKindIsToldIsStoredAsItWasDropped) {
+    makeLog();
+    showActive();
+    WindowDriver driver(w.get());
+    ASSERT_TRUE(checkCall(driver, "W1AW"));
+    const QString movie = xdg.path("swapped.mov"), text = xdg.path("text.bin");
+    ASSERT_TRUE(gstMake(movie, kMovie));
+    QFile t(text);
+    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+    t.write("garbage text file\n");
+    t.close();
+    QFile m(movie);
+    ASSERT_TRUE(m.open(QIODevice::ReadOnly));
+    const QByteArray bytes = m.readAll();
+    m.close();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(movie)});
+    ASSERT_TRUE(driver.drop("Rect", data, 1)) << "the call panel refused the drag";
+    ASSERT_TRUE(notes->messages.isEmpty()) << "told inside the drop, before the file could be replaced";
+    ASSERT_EQ(::rename(QFile::encodeName(text).constData(), QFile::encodeName(movie).constData()), 0);
+    ASSERT_TRUE(WindowDriver::waitTurning([&] { return !notes->messages.isEmpty(); }, 30000))
+        << "no message about swapped.mov";
+    EXPECT_EQ(notes->messages, QStringList{"File was added: swapped.mov"});
+    EXPECT_EQ(mediaRows().join(" | ").toStdString(), QStringLiteral("W1AW swapped.mov Movie %1").arg(bytes.size()).toStdString());
+    const auto stored = DBModul::Query("select data from data");
+    ASSERT_TRUE(stored.has_value() && stored->rowCount() == 1);
+    EXPECT_TRUE(stored->value(0, 0).toByteArray() == bytes) << "other bytes than the movie's stored";
+    ASSERT_NE(WinMedia::instance(), nullptr);
+    EXPECT_TRUE(WinMedia::instance()->MoviePlayer1->hasMovie());
+}
+
+// Anything but a regular file dropped (a named pipe, whatever its name says, a device, a folder) is
+// refused at once, inside the drop: nothing opens a pipe (a writer waits at each for a reader, and
+// so ends a drop that would wait on it) or reads a device, and nothing is stored.
+TEST_F(WinMainEntryTest, WhatIsNoRegularFileIsRefusedAtOnceAndNeverWaitedOn) {
+    makeLog();
+    showActive();
+    WindowDriver driver(w.get());
+    ASSERT_TRUE(checkCall(driver, "W1AW"));
+    // Each writer gives up when no reader has come within three seconds.
+    FifoFeeder movie(xdg.path("pipe.mov"), "garbage text file\n", 3000),
+        pdf(xdg.path("pipe.pdf"), "%PDF-1.4\n%%EOF\n", 3000);
+    ASSERT_TRUE(QDir().mkpath(xdg.path("folder.mov")));
+    ASSERT_TRUE(QFile::link("/dev/zero", xdg.path("zero.mov")));
+    for (const QString& path : {movie.path(), pdf.path(), xdg.path("folder.mov"), xdg.path("zero.mov")}) {
+        const QString name = QFileInfo(path).fileName();
+        SCOPED_TRACE(name.toStdString());
         const qsizetype before = notes->messages.size();
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(path)});
         ASSERT_TRUE(driver.drop("Rect", data, 1)) << "the call panel refused the drag";
-        EXPECT_EQ(notes->messages.size(), before) << "told inside the drop";
-        ASSERT_TRUE(WindowDriver::waitUntil([&] { return notes->messages.size() > before; }, 20000))
-            << "no message about " << c.file;
-        EXPECT_EQ(notes->messages.mid(before).join(" | ").toStdString(),
-                  (c.kind ? "File was added: " : "File was not added: ") + std::string(c.file));
-        if (c.kind) stored << QStringLiteral("W1AW %1 %2 %3").arg(c.file, c.kind).arg(QFileInfo(path).size());
-        const auto rows = DBModul::Query("select callsign, name, type, length(data) from data order by id");
-        ASSERT_TRUE(rows.has_value());
-        QStringList inLog;
-        for (int r = 0; r < rows->rowCount(); ++r)
-            inLog << QStringList{rows->text(r, 0), rows->text(r, 1), rows->text(r, 2), rows->text(r, 3)}.join(' ');
-        EXPECT_EQ(inLog.join(" | ").toStdString(), stored.join(" | ").toStdString());
-        // Only a movie goes to the media window's player.
-        WinMedia* media = WinMedia::instance();
-        if (QLatin1String(c.kind ? c.kind : "") == QLatin1String("Movie")) {
-            ASSERT_NE(media, nullptr);
-            EXPECT_TRUE(media->MoviePlayer1->isVisible());
-            EXPECT_TRUE(media->MoviePlayer1->hasMovie());
-        } else {
-            EXPECT_EQ(media, nullptr);
-        }
+        EXPECT_EQ(notes->messages.mid(before), QStringList{"File was not added: " + name}) << "not refused at once";
+    }
+    // The window goes on, and nothing of the drops comes later from its event loop.
+    bool turned = false;
+    QTimer::singleShot(0, w.get(), [&turned] { turned = true; });
+    ASSERT_TRUE(WindowDriver::waitTurning([&] { return turned; })) << "the event loop did not turn";
+    EXPECT_EQ(notes->messages.size(), 4);
+    EXPECT_TRUE(mediaRows().isEmpty());
+    EXPECT_EQ(WinMedia::instance(), nullptr);
+    for (FifoFeeder* pipe : {&movie, &pdf}) {
+        QString why;
+        EXPECT_FALSE(pipe->finish(&why)) << pipe->path().toStdString() << " was read";
+        EXPECT_EQ(why.toStdString(), "no reader opened the pipe") << pipe->path().toStdString();
     }
 }
 
@@ -771,7 +865,9 @@ TEST_F(WinMainEntryTest, TabAndTheDateShowTheStatusACountOfTheLogGives) {
         ASSERT_TRUE(driver.replace("EditCall", c.call));
         ASSERT_TRUE(driver.key("EditCall", Qt::Key_Tab));
         ASSERT_FALSE(w->EditCall->hasFocus());
-        if (c.date) { ASSERT_TRUE(driver.replace("EditDate", c.date)); }
+        if (c.date) {
+            ASSERT_TRUE(driver.replace("EditDate", c.date));
+        }
         const QString key = w->CntrySet.DXCC;
         keys << key;
         EXPECT_EQ(w->StaticStatDXCC->text(), dbtest::countedStatus(DBModul::DBase()->file(), key))

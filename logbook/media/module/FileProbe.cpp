@@ -1,5 +1,6 @@
 #include "logbook/media/module/FileProbe.h"
 
+#include <QBuffer>
 #include <QMediaMetaData>
 #include <QMediaPlayer>
 #include <QTimer>
@@ -15,8 +16,12 @@ Multimedia::FileKind byPicture(const QSize& size) {
 
 } // namespace
 
-FileProbe::FileProbe(const QString& path, int timeoutMs, std::function<void(Multimedia::FileKind)> done)
+FileProbe::FileProbe(const QByteArray& bytes, const QString& name, int timeoutMs,
+                     std::function<void(Multimedia::FileKind)> done)
     : done_(std::move(done)) {
+    content_ = new QBuffer(this);
+    content_->setData(bytes);
+    content_->open(QIODevice::ReadOnly);
     player_ = new QMediaPlayer(this);
     sink_ = new QVideoSink(this);
     player_->setVideoSink(sink_);
@@ -35,11 +40,15 @@ FileProbe::FileProbe(const QString& path, int timeoutMs, std::function<void(Mult
     });
     connect(sink_, &QVideoSink::videoFrameChanged, this, &FileProbe::frameArrived);
     deadline_->start(qMax(0, timeoutMs));
-    player_->setSource(QUrl::fromLocalFile(path));
+    // The name only hints at the format; as a local file's URL any name makes a valid one.
+    player_->setSourceDevice(content_, QUrl::fromLocalFile(name));
 }
 
 FileProbe::~FileProbe() {
-    // The player goes first, while the sink it feeds is still there.
+    // The player lets go of its source and goes first, while the sink it feeds and the content it
+    // reads are still there: a player deleted with its source still set can crash the backend.
+    player_->stop();
+    player_->setSourceDevice(nullptr);
     delete player_;
     player_ = nullptr;
 }

@@ -109,11 +109,6 @@ void PlayerWidget::setContent(const QByteArray& bytes, const QString& name) {
     player_->setSourceDevice(buffer_, QUrl(name));
 }
 
-void PlayerWidget::setFile(const QString& path) {
-    clear();
-    player_->setSource(QUrl::fromLocalFile(path));
-}
-
 void PlayerWidget::clear() {
     player_->stop();
     player_->setSource(QUrl());

@@ -22,7 +22,6 @@ public:
 
     QWidget* widget() override { return this; }
     void setContent(const QByteArray& bytes, const QString& name) override;
-    void setFile(const QString& path) override;
     void clear() override;
     bool hasMovie() const override;
     void play() override;

@@ -374,21 +374,44 @@ TEST_F(MediaTest, WithoutTheMultimediaModuleThePlayerSaysItCannotPlay) {
 // A file opened to tell its kind answers the one who asked once, and nobody once that one is gone
 // (a window closed while a dropped file was still being opened).
 TEST_F(MediaTest, AFileOpenedForItsKindAnswersItsOwnerOnceAndAGoneOwnerNever) {
-    const QString tone = file("tone.wav", oneSecondWav());
+    const QByteArray tone = oneSecondWav();
     int goneAnswers = 0;
     {
         QObject gone;
-        MediaKind::Probe(tone, &gone, [&goneAnswers](const QString&) { ++goneAnswers; });
+        MediaKind::Probe(tone, "tone.wav", &gone, [&goneAnswers](const QString&) { ++goneAnswers; });
     }
     QObject owner;
     QStringList answers;
-    MediaKind::Probe(tone, &owner, [&answers](const QString& kind) { answers << kind; });
+    MediaKind::Probe(tone, "tone.wav", &owner, [&answers](const QString& kind) { answers << kind; });
     EXPECT_TRUE(answers.isEmpty()) << "answered inside the call";
-    ASSERT_TRUE(WindowDriver::waitUntil([&] { return !answers.isEmpty(); }, 20000)) << "no answer for tone.wav";
+    ASSERT_TRUE(WindowDriver::waitTurning([&] { return !answers.isEmpty(); }, 20000)) << "no answer for tone.wav";
     // A second answer would come from the event loop, behind the first.
     QCoreApplication::processEvents();
     EXPECT_EQ(answers, QStringList{"Sound"});
     EXPECT_EQ(goneAnswers, 0);
+}
+
+// The media backend now and then fails a player on a file the next player opens well: a file is
+// tried by new players until one opens it, and counts as neither only when every try failed. The
+// failing players are real ones, handed no content.
+TEST_F(MediaTest, AFileThePlayerFailsIsTriedAgainByANewPlayerWithinTheBound) {
+    const QByteArray tone = oneSecondWav();
+    struct Case {
+        int failing;
+        QString kind;
+    };
+    for (const Case& c : {Case{MediaKind::kTries - 1, "Sound"}, Case{MediaKind::kTries, ""}}) {
+        SCOPED_TRACE(c.failing);
+        MediaKind::setFailingTriesForTests(c.failing);
+        QObject owner;
+        QStringList answers;
+        MediaKind::Probe(tone, "tone.wav", &owner, [&answers](const QString& kind) { answers << kind; });
+        const bool answered = WindowDriver::waitTurning([&] { return !answers.isEmpty(); }, 20000);
+        MediaKind::setFailingTriesForTests(0);
+        ASSERT_TRUE(answered) << "no answer for tone.wav";
+        QCoreApplication::processEvents();
+        EXPECT_EQ(answers, QStringList{c.kind});
+    }
 }
 
 // The picture fills the viewer less 8 pixels on the binding side; the splitter bar redraws it.

@@ -3,6 +3,7 @@
 
 #include "common/platform/Notifier.h"
 #include "common/platform/Paths.h"
+#include "common/platform/WholeFile.h"
 #include "common/prefs/plist.h"
 #include "common/prefs/plistDict.h"
 #include "common/ui/WindowPlacement.h"
@@ -20,6 +21,7 @@
 #include <QMimeData>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QLabel>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QTreeWidget>
@@ -149,6 +151,16 @@ void ConfirmationFrame::dropEvent(QDropEvent* e) {
     if (urls.isEmpty() || !urls.first().isLocalFile()) return;
     e->acceptProposedAction();
     ReadFile(urls.first().toLocalFile());
+}
+
+std::optional<QString> ConfirmationFrame::ReadText(const QString& path, QLabel* status) {
+    QString why;
+    const std::optional<QByteArray> bytes = WholeFile::Read(path, kMostFileBytes, &why);
+    if (!bytes) {
+        status->setText(QStringLiteral("The file could not be read: ") + why);
+        return std::nullopt;
+    }
+    return QString::fromUtf8(*bytes);
 }
 
 void ConfirmationFrame::StoreFrame(QCheckBox* checkBox) {

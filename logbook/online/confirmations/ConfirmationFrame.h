@@ -8,11 +8,13 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QCloseEvent;
 class QDragEnterEvent;
 class QDropEvent;
+class QLabel;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -75,6 +77,11 @@ protected:
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dropEvent(QDropEvent* e) override;
     virtual void ReadFile(const QString&) {}
+    // The text of a file to read in, read whole at once and at most kMostFileBytes: a pipe or a
+    // device is refused at once, never waited on. Nothing when it cannot be read, and `status`
+    // then says "The file could not be read: " and why.
+    static std::optional<QString> ReadText(const QString& path, QLabel* status);
+    static constexpr qint64 kMostFileBytes = qint64(1) << 30;
 
     // Runs `step` on the window's timer until it returns false, with the log busy and `controls`
     // off meanwhile; then `done`, the terminals' catch-up and importFinished().

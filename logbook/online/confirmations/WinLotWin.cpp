@@ -19,7 +19,6 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QMimeData>
@@ -178,12 +177,7 @@ void WinLotWin::PushReadARRL_Action() {
 }
 
 void WinLotWin::ReadFile(const QString& file) {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) {
-        StaticText1->setText(QStringLiteral("The file could not be read: ") + f.errorString());
-        return;
-    }
-    TakePage(QString::fromUtf8(f.readAll()), true);
+    if (const std::optional<QString> text = ReadText(file, StaticText1)) TakePage(*text, true);
 }
 
 void WinLotWin::TakePage(const QString& page, bool fromFile) {

@@ -19,7 +19,6 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QMimeData>
@@ -242,17 +241,13 @@ void WineQSLin::ReadFile(const QString& file) {
     ListQSO->clear();
     shown_ = updated_ = 0;
     if (file.isEmpty()) return;
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) {
-        StaticText1->setText(QStringLiteral("The file could not be read: ") + f.errorString());
-        return;
-    }
-    const QString text = QString::fromUtf8(f.readAll());
-    if (!Eqsl::ParseInbox(text).accepted) {
+    const std::optional<QString> text = ReadText(file, StaticText1);
+    if (!text) return;
+    if (!Eqsl::ParseInbox(*text).accepted) {
         StaticText1->setText(QStringLiteral("No eQSL ADIF file"));
         return;
     }
-    startImport(text, true);
+    startImport(*text, true);
 }
 
 void WineQSLin::startImport(const QString& text, bool fromFile) {

@@ -6,6 +6,7 @@
 #include "logbook/online/confirmations/WinQSLIn.h"
 #include "common/ui/WindowPlacement.h"
 #include "testing/FakeServices.h"
+#include "testing/FifoFeeder.h"
 #include "testing/LocalHttpServer.h"
 #include "testing/TestCa.h"
 #include "testing/WindowDriver.h"
@@ -41,6 +42,12 @@ protected:
         f.write(text);
         return p;
     }
+    // Both import windows opened by name, as the Window menu opens them.
+    static std::pair<WinLotWin*, WineQSLin*> showBoth() {
+        Windows::Show(QStringLiteral("WinLotWin"));
+        Windows::Show(QStringLiteral("WineQSLin"));
+        return {WinLotWin::instance(), WineQSLin::instance()};
+    }
     static QByteArray report(const char* call, const char* time) {
         return QByteArray("<PROGRAMID:4>LoTW<APP_LoTW_LASTQSL:19>2014-03-01 10:00:00<eoh>\n<CALL:5>") + call +
                "<BAND:3>20M<MODE:2>CW<QSO_DATE:8>20140301<TIME_ON:4>" + time +
@@ -66,17 +73,41 @@ TEST_F(WinLotWinTest, OpenedByNameAndAFileIsImported) {
     EXPECT_TRUE(w->PushClose->isEnabled());
 }
 
+// A pipe or a device given as the file is refused at once in both import windows: nothing waits
+// for the pipe's other end (a writer there waits for a reader) or reads the device.
+TEST_F(WinLotWinTest, APipeOrADeviceGivenAsTheFileIsRefusedAtOnce) {
+    const auto [lotw, eqsl] = showBoth();
+    ASSERT_TRUE(lotw && eqsl);
+    // One pipe for each window; each writer gives up when no reader has come within three seconds.
+    FifoFeeder lotwPipe(xdg.path("lotw.adi"), report("DL1AB", "1234"), 3000),
+        eqslPipe(xdg.path("eqsl.adi"), report("DL1AB", "1234"), 3000);
+    ASSERT_TRUE(QFile::link("/dev/zero", xdg.path("zero.adi")));
+    const QString zero = xdg.path("zero.adi");
+    for (const auto& [lotwFile, eqslFile] : {std::pair{lotwPipe.path(), eqslPipe.path()}, std::pair{zero, zero}}) {
+        SCOPED_TRACE(lotwFile.toStdString());
+        lotw->ReadFile(lotwFile);
+        eqsl->ReadFile(eqslFile);
+        EXPECT_EQ(lotw->StaticText1->text().toStdString(), "The file could not be read: not a regular file");
+        EXPECT_EQ(eqsl->StaticText1->text().toStdString(), "The file could not be read: not a regular file");
+        EXPECT_FALSE(lotw->importing() || eqsl->importing());
+    }
+    for (FifoFeeder* pipe : {&lotwPipe, &eqslPipe}) {
+        QString why;
+        EXPECT_FALSE(pipe->finish(&why)) << pipe->path().toStdString() << " was read";
+        EXPECT_EQ(why.toStdString(), "no reader opened the pipe");
+    }
+    EXPECT_EQ(scalar("select count(*) from logbook where lotwqsl='X'"), "0");
+    WineQSLin::CloseInstance();
+}
+
 // A large report's summary is shown whole at the windows' default size, in both confirmation
 // windows, and their titles tell them apart.
 TEST_F(WinLotWinTest, ALargeSummaryIsShownWholeAtTheDefaultSize) {
-    Windows::Show(QStringLiteral("WinLotWin"));
-    Windows::Show(QStringLiteral("WineQSLin"));
-    QWidget* lotw = WinLotWin::instance();
-    QWidget* eqsl = WineQSLin::instance();
+    const auto [lotw, eqsl] = showBoth();
     ASSERT_TRUE(lotw && eqsl);
     EXPECT_NE(lotw->windowTitle(), eqsl->windowTitle());
     const QString summary = QStringLiteral("2628 QSO(s) read, 28 QSO(s) not in log and 2600 QSL(s) received");
-    for (QWidget* w : {lotw, eqsl}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{lotw, eqsl}) {
         auto* label = w->findChild<QLabel*>(QStringLiteral("StaticText1"));
         ASSERT_NE(label, nullptr);
         label->setText(summary);
