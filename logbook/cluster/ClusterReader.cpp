@@ -200,7 +200,8 @@ int ClusterReader::nodePaused() {
     // A timer may fire before its time: the node's silence is what counts.
     using namespace std::chrono;
     const auto silent = (clock ? clock() : Steady::now()) - lastChunkAt_;
-    if (silent < milliseconds(pauseMs_)) return int(ceil<milliseconds>(milliseconds(pauseMs_) - silent).count());
+    if (silent < milliseconds(pauseMs_))
+        return int(ceil<milliseconds>(milliseconds(pauseMs_) - silent).count());
     switch (std::exchange(awaiting_, Awaiting::None)) {
     case Awaiting::Name:
         if (nameMayGo()) answerName();

@@ -20,8 +20,9 @@
 //   and then either the node pauses there (nodePaused) or a line end follows. Text after it in the
 //   same line makes it no prompt ("Last login: Sun ..."), however the bytes are cut; nor is a spot,
 //   WWV/WCY, announcement or talk line one. A password prompt alone may follow it in its line
-//   ("login: password: "): the node then pausing there gets the name and then the password. A node that asks again on the same connection has
-//   turned the name down: sending it again would put it where the node reads the password.
+//   ("login: password: "): the node then pausing there gets the name and then the password. A
+//   node that asks again on the same connection has turned the name down: sending it again would
+//   put it where the node reads the password.
 // - The password is a secret: it goes only in the log-in phase of this connection, which starts
 //   when the name was sent on it and ends at the start-up command (endLogin) or at the first spot,
 //   show-DX, WWV/WCY, announcement or talk line; at most once; and only in answer to a password

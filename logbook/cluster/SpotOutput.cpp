@@ -26,8 +26,8 @@ SpotRow EnterRows(const SpotAnalysis& a, Entrant from) {
     const SpotRows::Place place = from == Entrant::Packet ? SpotRows::Place::AtEnd : SpotRows::Place::BySort;
     SpotRows::EnterLive(dx.ListCollector, row, dx.MouseInList, place);
     if (a.band >= 1 && a.band <= 10) {
-        SpotRows::EnterLive(dx.ListBandCollector[size_t(a.band)], SpotPipeline::BandRow(a, row), dx.MouseInList,
-                            place);
+        SpotRows::EnterLive(dx.ListBandCollector[size_t(a.band)], SpotPipeline::BandRow(a, row),
+                            dx.MouseInList, place);
         QString& caption = dx.TabCaptions[size_t(a.band + 1)];
         if (from == Entrant::Telnet && dx.TabPanel1 != a.band + 1 && !caption.contains(u'.')) caption += u'.';
     }

@@ -331,8 +331,8 @@ bool moveOlderSecrets(plistDict& root, QStringList& refusals) {
             // file's copy is no longer needed anywhere.
             const bool held = r.status == CredentialStore::Status::Ok && !r.text.isEmpty();
             QString error = r.error;
-            if (held ||
-                (r.status != CredentialStore::Status::Failed && CredentialStore::write(node.CredentialKey(), f[4], &error)))
+            if (held || (r.status != CredentialStore::Status::Failed &&
+                         CredentialStore::write(node.CredentialKey(), f[4], &error)))
                 error.clear();
             else if (error.isEmpty())
                 error = QStringLiteral("not kept");

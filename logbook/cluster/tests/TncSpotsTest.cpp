@@ -228,7 +228,8 @@ TEST_F(TncSpots, TheNewCountryAlertRisesBy20AndSettingsAndColoursReachTheNextSpo
 // list (so nothing is sorted again), a new spot of the lowest QRG lands last.
 TEST_F(TncSpots, ThePacketTerminalAppendsItsSpots) {
     ASSERT_NE(openTnc(), nullptr);
-    ASSERT_TRUE(sendToTnc({spotLine("DL1XYZ", 14025.0, "K1ABC", "CW"), spotLine("DL1XYZ", 18080.0, "JA1ZZZ", "CW")}, 2));
+    ASSERT_TRUE(sendToTnc(
+        {spotLine("DL1XYZ", 14025.0, "K1ABC", "CW"), spotLine("DL1XYZ", 18080.0, "JA1ZZZ", "CW")}, 2));
     WinAnnDx& dx = WinAnnDx::Get();
     dx.resize(900, 400);
     dx.show();

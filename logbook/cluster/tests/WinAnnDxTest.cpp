@@ -674,7 +674,8 @@ TEST_F(WinAnnDxNode, OnlyTheFocusKeysMarkTheRowTheFirstCursorLandsOn) {
          },
          true},
         // The page keys from the page tabs, where the keyboard is when the window has just opened.
-        {"Ctrl+Tab from the tabs", 5, band20, [&] { QTest::keyClick(tabs, Qt::Key_Tab, Qt::ControlModifier); }, true},
+        {"Ctrl+Tab from the tabs", 5, band20,
+         [&] { QTest::keyClick(tabs, Qt::Key_Tab, Qt::ControlModifier); }, true},
         {"Ctrl+PgDown from the tabs", 5, band20,
          [&] { QTest::keyClick(tabs, Qt::Key_PageDown, Qt::ControlModifier); }, true},
         {"Ctrl+Shift+Tab from the tabs", 7, band20,

@@ -170,8 +170,8 @@ struct LogInRow {
     QByteArray passwordPrompt = "password: "; // what the node sends to ask for it
     qsizetype holdAt = -1;                    // the node pauses after this many bytes it sent
     QList<int> holdMs = {60};                 // for this long, each connection the next in turn
-    int slices = 1;         // the cuts are shared among this many tests, so none runs long
-    QList<int> lagMs = {0}; // the node's lag before each prompt, each connection the next in turn
+    int slices = 1;                           // the cuts are shared among this many tests
+    QList<int> lagMs = {0};                   // the node's lag before each prompt, likewise in turn
 };
 
 // Longer than the terminal's wait at a prompt at the rows' scale.

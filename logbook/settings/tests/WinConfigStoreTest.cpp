@@ -87,7 +87,10 @@ void olderCopiesMove(ConfigFixture& f) {
     EXPECT_EQ(secretTool(nodeKey), "node-old");
     CredentialStore::remove(qrzItem);
     CredentialStore::remove("MailPassword");
-    CredentialStore::remove(nodeKey);
+    // The older file's other secrets went into the store too.
+    for (const QString& k : {LookupSecrets::ItemName(LookupSecrets::Item::QRZPassword),
+                             QStringLiteral("MailPassword"), nodeKey})
+        CredentialStore::remove(k);
 }
 
 TEST_F(ConfigFixture, EverySettingIsStoredAndNoSecretReachesAFile) {
@@ -408,7 +411,9 @@ TEST_F(ConfigFixture, AnOlderEntrysPasswordLeavesTheFileOnceTheStoreHoldsOneForT
         SCOPED_TRACE("at a save that changed nothing");
         noCopyOfTheOlderPassword();
     }
-    for (const QString& k : {LookupSecrets::ItemName(LookupSecrets::Item::QRZPassword), QStringLiteral("MailPassword"), nodeKey})
+    // The older file's other secrets went into the store too.
+    for (const QString& k : {LookupSecrets::ItemName(LookupSecrets::Item::QRZPassword),
+                             QStringLiteral("MailPassword"), nodeKey})
         CredentialStore::remove(k);
 }
 
@@ -465,7 +470,10 @@ TEST_F(ConfigFixture, TheKeyringsNodePasswordWinsOverAnOlderEntrys) {
         EXPECT_EQ(C::cell(ctl(w, "ListCluster"), 0, 4), row.shown);
         delete w;
     }
-    CredentialStore::remove(nodeKey);
+    // The older file's other secrets went into the store too.
+    for (const QString& k : {LookupSecrets::ItemName(LookupSecrets::Item::QRZPassword),
+                             QStringLiteral("MailPassword"), nodeKey})
+        CredentialStore::remove(k);
 }
 
 namespace {
