@@ -10,6 +10,7 @@
 
 #include <QList>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -33,6 +34,9 @@ bool holdsNamePrompt(const QByteArray& bytes) {
 Run feed(const QByteArray& stream, const QList<qsizetype>& cuts) {
     Run run;
     ClusterReader reader;
+    // The reads come at one moment; the node's pause after the last is the whole prompt pause.
+    ClusterReader::Steady::time_point now{};
+    reader.clock = [&now] { return now; };
     reader.setMyCall("DL1ABC");
     reader.setNode("dl1abc", "secret");
     reader.setConnected(true);
@@ -51,6 +55,7 @@ Run feed(const QByteArray& stream, const QList<qsizetype>& cuts) {
     }
     readEnd = stream.size();
     reader.feed(stream.mid(from));
+    now += std::chrono::milliseconds(ClusterReader::kPromptPauseMs);
     if (reader.awaitsPause()) reader.nodePaused();
     run.partial = reader.partial();
     return run;

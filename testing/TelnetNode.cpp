@@ -47,8 +47,19 @@ void TelnetNode::accept(QTcpSocket* socket) {
     });
     connect(socket, &QTcpSocket::destroyed, this,
             [this] { clients_.remove_if([](const Client& c) { return !c.socket; }); });
-    write(c, prompt_);
-    c.askedAt = c.written;
+    ask(c, prompt_);
+}
+
+void TelnetNode::ask(Client& c, const QByteArray& prompt) {
+    c.askedAt = c.written + prompt.size();
+    if (lagMs_ <= 0) {
+        write(c, prompt);
+        return;
+    }
+    QPointer<QTcpSocket> socket = c.socket;
+    QTimer::singleShot(lagMs_, this, [this, socket, prompt] {
+        if (Client* c = find(socket)) write(*c, prompt);
+    });
 }
 
 TelnetNode::Client* TelnetNode::find(QTcpSocket* socket) {
@@ -81,15 +92,13 @@ void TelnetNode::loginLine(Client& c, const QByteArray& line) {
     if (c.flushed < c.askedAt && !line.trimmed().isEmpty()) unasked_ << line;
     if (c.state == Client::State::Call) {
         if (line.trimmed().isEmpty()) {
-            write(c, prompt_);
-            c.askedAt = c.written;
+            ask(c, prompt_);
             return;
         }
         c.call = line.trimmed().toUpper();
         if (!password_.isEmpty()) {
             c.state = Client::State::Password;
-            write(c, passwordPrompt_);
-            c.askedAt = c.written;
+            ask(c, passwordPrompt_);
             return;
         }
     } else if (line != password_) {

@@ -74,6 +74,9 @@ public:
         holdAt_ = offset;
         holdMs_ = ms;
     }
+    // The node takes `ms` to ask for the call or the password (a slow or distant node): each prompt
+    // goes out that long after the connection or the line it answers.
+    void setLag(int ms) { lagMs_ = ms; }
     // Lines sent back when a logged-in client sends a line that begins with `command` (letter case
     // ignored), e.g. "sh/dx" answered with show-DX reply lines. CR LF is added to each.
     void setReply(const QByteArray& command, const QList<QByteArray>& lines);
@@ -129,6 +132,8 @@ private:
     void receive(Client& c);
     void loginLine(Client& c, const QByteArray& line);
     void write(Client& c, const QByteArray& bytes);
+    // Writes a prompt after the lag; what the client sends from then on answers it.
+    void ask(Client& c, const QByteArray& prompt);
     void flushPieces(Client& c);
     // Whether the client's pieces wait in the pause of setHold (starting it when it is due).
     bool holds(Client& c);
@@ -141,6 +146,7 @@ private:
     QByteArray passwordPrompt_ = "password: ";
     qsizetype holdAt_ = -1;
     int holdMs_ = 0;
+    int lagMs_ = 0;
     QList<QByteArray> unasked_;
     // The node's prompt line ("%1" the call): the greeting's last line, and the answer to a bare
     // line end.

@@ -60,13 +60,15 @@ QWidget* firstOnPage(QWidget* page, QWidget* from) {
     return nullptr;
 }
 
-// Shows `page`; the focus that was on the page turned away goes on to the new page's control as Tab
-// hands it on (the page's own stack would hand it on as a focus set by the program), so a control
-// that acts on the first focus the operator moves to it knows the key moved it there.
+// Shows `page`; the focus that was on the page turned away, or on the panel's page tabs, goes on to
+// the new page's control as Tab hands it on (the page's own stack would hand it on as a focus set
+// by the program), so a control that acts on the first focus the operator moves to it knows the key
+// moved it there. A focus elsewhere in the window stays where it is.
 void turnWithFocus(FormTabPanel* panel, int page) {
     QWidget* old = panel->page(panel->currentPage());
     QWidget* focus = QApplication::focusWidget();
-    if (!old || !focus || !old->isAncestorOf(focus)) {
+    const bool onTabs = focus && (focus == panel || focus == panel->tabBar());
+    if (!old || !focus || (!old->isAncestorOf(focus) && !onTabs)) {
         panel->setCurrentPage(page);
         return;
     }

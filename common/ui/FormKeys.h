@@ -6,7 +6,8 @@ class QWidget;
 // expects them:
 // - Ctrl+Tab and Ctrl+PgDown show the next page of a tab panel, Ctrl+Shift+Tab and Ctrl+PgUp the
 //   previous one (past the last page the first again): the innermost panel that holds the focus,
-//   or, when the focus is on no panel, the window's one panel that lies on no other;
+//   or, when the focus is on no panel, the window's one panel that lies on no other; a focus on
+//   the page turned away or on the panel's page tabs moves into the new page, as Tab moves it;
 // - F10 opens the first menu of the active window's menu bar; the arrow keys and Return go on from
 //   there as in any open menu;
 // - Return or Enter that no control took presses the window's default button (a dialog does that

@@ -33,9 +33,9 @@ qsizetype textEnd(const QByteArray& line) {
     return n;
 }
 
-// The same, less the blanks and colons that may stand after a name prompt too.
-qsizetype nameTextEnd(const QByteArray& line) {
-    qsizetype n = line.size();
+// The same for the text before `n`, less the blanks and colons that may stand after a name prompt
+// too.
+qsizetype nameTextEnd(const QByteArray& line, qsizetype n) {
     for (;;) {
         if (n > 0 && (line[n - 1] == ' ' || line[n - 1] == ':'))
             --n;
@@ -46,9 +46,9 @@ qsizetype nameTextEnd(const QByteArray& line) {
     }
 }
 
-// Whether `prompt` stands in the line at `at`.
-bool promptAt(const QByteArray& line, const QByteArray& prompt, qsizetype at) {
-    return at >= 0 && at + prompt.size() <= line.size() && ClusterText::IndexOf(line, prompt, at) == at;
+// Whether `prompt` stands in the line at `at`, before `n`.
+bool promptAt(const QByteArray& line, const QByteArray& prompt, qsizetype at, qsizetype n) {
+    return at >= 0 && at + prompt.size() <= n && ClusterText::IndexOf(line, prompt, at) == at;
 }
 } // namespace
 
@@ -78,6 +78,7 @@ QByteArray ClusterReader::takePartial() {
 }
 
 void ClusterReader::feed(const QByteArray& chunk) {
+    lastChunkAt_ = clock ? clock() : Steady::now();
     const char* p = chunk.constData();
     const qsizetype n = chunk.size();
     qsizetype runStart = -1; // start of a run of printable bytes not yet appended
@@ -143,29 +144,40 @@ bool ClusterReader::passwordMayGo() const {
     return pending_ && nameSent_ && !loginOver_ && !passwordSent_ && !password_.isEmpty();
 }
 
-bool ClusterReader::namePromptAtEnd() const {
-    const qsizetype end = nameTextEnd(line_);
+qsizetype ClusterReader::namePromptEndingAt(qsizetype n) const {
+    const qsizetype end = nameTextEnd(line_, n);
     // "login: " has its colon and blank in the text skipped; the call prompts end in a letter.
     qsizetype at = -1, promptEnd = -1;
-    if (promptAt(line_, kLogin, end - (kLogin.size() - 2))) {
+    if (promptAt(line_, kLogin, end - (kLogin.size() - 2), n)) {
         at = end - (kLogin.size() - 2);
         promptEnd = at + kLogin.size();
     } else {
         for (const QByteArray* p : {&kCall, &kCallSign})
-            if (promptAt(line_, *p, end - p->size())) {
+            if (promptAt(line_, *p, end - p->size(), n)) {
                 at = end - p->size();
                 promptEnd = end;
             }
     }
-    if (at < 0) return false;
+    if (at < 0) return -1;
     const qsizetype from = judgedFrom(at);
-    return ClusterText::MayHoldPrompt(line_.mid(from, promptEnd - from), myCall_);
+    return ClusterText::MayHoldPrompt(line_.mid(from, promptEnd - from), myCall_) ? at : -1;
+}
+
+bool ClusterReader::nameAndPasswordPromptsAtEnd() const {
+    const qsizetype end = textEnd(line_);
+    const qsizetype password = end - kPassword.size();
+    if (!promptAt(line_, kPassword, password, end)) return false;
+    const qsizetype name = namePromptEndingAt(password);
+    if (name < 0) return false;
+    const qsizetype from = judgedFrom(name);
+    const QByteArray judged = line_.mid(from, end - from);
+    return ClusterText::MayHoldPrompt(judged, myCall_) && !ClusterText::IsNodeMessage(judged);
 }
 
 bool ClusterReader::passwordPromptAtEnd() const {
     const qsizetype end = textEnd(line_);
     const qsizetype at = end - kPassword.size();
-    if (!promptAt(line_, kPassword, at)) return false;
+    if (!promptAt(line_, kPassword, at, end)) return false;
     const qsizetype from = passwordJudgedFrom(at);
     const QByteArray judged = line_.mid(from, end - from);
     return ClusterText::MayHoldPrompt(judged, myCall_) && !ClusterText::IsNodeMessage(judged);
@@ -177,24 +189,42 @@ void ClusterReader::notePrompt() {
     awaiting_ = Awaiting::None;
     if (nameMayGo() && namePromptAtEnd())
         awaiting_ = Awaiting::Name;
+    else if (nameMayGo() && nameAndPasswordPromptsAtEnd())
+        awaiting_ = Awaiting::NameAndPassword;
     else if (passwordMayGo() && passwordPromptAtEnd())
         awaiting_ = Awaiting::Password;
 }
 
-void ClusterReader::nodePaused() {
+int ClusterReader::nodePaused() {
+    if (awaiting_ == Awaiting::None) return 0;
+    // A timer may fire before its time: the node's silence is what counts.
+    using namespace std::chrono;
+    const auto silent = (clock ? clock() : Steady::now()) - lastChunkAt_;
+    if (silent < milliseconds(pauseMs_))
+        return int(ceil<milliseconds>(milliseconds(pauseMs_) - silent).count());
     switch (std::exchange(awaiting_, Awaiting::None)) {
     case Awaiting::Name:
         if (nameMayGo()) answerName();
-        return;
+        break;
+    case Awaiting::NameAndPassword:
+        if (!nameMayGo()) break;
+        answerName();
+        answerPassword();
+        break;
     case Awaiting::Password:
-        if (!passwordMayGo()) return;
-        passwordSent_ = true;
-        pending_ = false;
-        if (send) send(password_ + kCRLF);
-        return;
+        answerPassword();
+        break;
     case Awaiting::None:
-        return;
+        break;
     }
+    return 0;
+}
+
+void ClusterReader::answerPassword() {
+    if (!passwordMayGo()) return;
+    passwordSent_ = true;
+    pending_ = false;
+    if (send) send(password_ + kCRLF);
 }
 
 void ClusterReader::answerName() {

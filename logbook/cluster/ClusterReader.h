@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include <chrono>
 #include <functional>
 
 // Turns what a DX-cluster node sends into lines and performs the automatic log-in.
@@ -18,13 +19,15 @@
 //   callsign") that ends its line's text: nothing but blanks, colons and telnet commands after it,
 //   and then either the node pauses there (nodePaused) or a line end follows. Text after it in the
 //   same line makes it no prompt ("Last login: Sun ..."), however the bytes are cut; nor is a spot,
-//   WWV/WCY, announcement or talk line one. A node that asks again on the same connection has
-//   turned the name down: sending it again would put it where the node reads the password.
+//   WWV/WCY, announcement or talk line one. A password prompt alone may follow it in its line
+//   ("login: password: "): the node then pausing there gets the name and then the password. A
+//   node that asks again on the same connection has turned the name down: sending it again would
+//   put it where the node reads the password.
 // - The password is a secret: it goes only in the log-in phase of this connection, which starts
 //   when the name was sent on it and ends at the start-up command (endLogin) or at the first spot,
 //   show-DX, WWV/WCY, announcement or talk line; at most once; and only in answer to a password
 //   prompt: "password: " ending the unfinished line the node has paused at (nodePaused: no further
-//   byte came for kPromptPauseMs), a line that is no node message. Text that goes on in the same
+//   byte came for the prompt pause), a line that is no node message. Text that goes on in the same
 //   line makes it no prompt, however the bytes are cut; a password prompt before the name was sent
 //   is not answered.
 class ClusterReader {
@@ -34,11 +37,17 @@ public:
     // answer: long enough for the rest of a line cut by the network to follow, short enough that
     // the log-in does not drag.
     static constexpr int kPromptPauseMs = 500;
+    using Steady = std::chrono::steady_clock;
 
     // Handlers; each may be empty.
     std::function<void(const QByteArray& line)> onLine; // a complete line, ending with CR
     std::function<void(const QByteArray& bytes)> send;  // bytes for the node
     std::function<void()> onNamePrompt;                 // a name prompt was answered (or met unconnected)
+    // The clock the node's pauses are measured on (empty: the system's steady clock).
+    std::function<Steady::time_point()> clock;
+    // How long the node must stay silent after a prompt (kPromptPauseMs unless the terminal's
+    // periods are scaled).
+    void setPromptPause(int ms) { pauseMs_ = ms; }
 
     // The own call (talk recognition, and the log-in name when the node has none).
     void setMyCall(const QByteArray& call) { myCall_ = call; }
@@ -63,8 +72,10 @@ public:
     // A prompt ends the line as far as it has come and would be answered if the node now stays
     // silent: the terminal times the pause.
     bool awaitsPause() const { return awaiting_ != Awaiting::None; }
-    // The node has sent nothing for kPromptPauseMs since the last chunk.
-    void nodePaused();
+    // The pause timer ran out with no chunk since the last: when the node has been silent for the
+    // whole prompt pause by the clock, the prompt is answered and 0 returned; otherwise nothing is
+    // sent and the milliseconds still to wait are returned (a timer may fire early).
+    int nodePaused();
     // The start-up command went: the log-in phase of this connection is over.
     void endLogin();
 
@@ -76,13 +87,18 @@ public:
     QByteArray takePartial();
 
 private:
-    enum class Awaiting { None, Name, Password };
+    enum class Awaiting { None, Name, NameAndPassword, Password };
     void endLine(bool lineEnd);
     void notePrompt();
     bool nameMayGo() const;
     bool passwordMayGo() const;
-    // The name prompt that ends the line's text, judged on the text it may be; false when none.
-    bool namePromptAtEnd() const;
+    // The name prompt that ends the line's text before `n`, judged on the text it may be; where it
+    // begins, or -1 when none.
+    qsizetype namePromptEndingAt(qsizetype n) const;
+    bool namePromptAtEnd() const { return namePromptEndingAt(line_.size()) >= 0; }
+    // A name prompt followed in its line only by a password prompt that ends the line's text.
+    bool nameAndPasswordPromptsAtEnd() const;
+    void answerPassword();
     void answerName();
     // Where the text the line's prompts are judged on begins, for a prompt beginning at `at`.
     qsizetype judgedFrom(qsizetype at) const { return at < shown_ ? at : shown_; }
@@ -101,5 +117,7 @@ private:
     // went, the phase is over, the password went.
     bool nameDone_ = false, nameSent_ = false, loginOver_ = false, passwordSent_ = false;
     Awaiting awaiting_ = Awaiting::None;
+    int pauseMs_ = kPromptPauseMs;
+    Steady::time_point lastChunkAt_{}; // when the last chunk came, on `clock`
     qsizetype nameEnd_ = 0; // where the answered name prompt's text ends in the line, if in this one
 };

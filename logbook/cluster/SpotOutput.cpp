@@ -19,15 +19,17 @@ void WriteLine(const SpotAnalysis& a) {
     WinAnnDx::Get().AddPieces(a.dxWindow);
 }
 
-SpotRow EnterRows(const SpotAnalysis& a, TabMark mark) {
+SpotRow EnterRows(const SpotAnalysis& a, Entrant from) {
     WinAnnDx& dx = WinAnnDx::Get();
     // The spot's row is made once and copied into every list, so no re-sorting can mix rows.
     const SpotRow row = SpotPipeline::ListRow(a, false);
-    SpotRows::EnterLive(dx.ListCollector, row, dx.MouseInList);
+    const SpotRows::Place place = from == Entrant::Packet ? SpotRows::Place::AtEnd : SpotRows::Place::BySort;
+    SpotRows::EnterLive(dx.ListCollector, row, dx.MouseInList, place);
     if (a.band >= 1 && a.band <= 10) {
-        SpotRows::EnterLive(dx.ListBandCollector[size_t(a.band)], SpotPipeline::BandRow(a, row), dx.MouseInList);
+        SpotRows::EnterLive(dx.ListBandCollector[size_t(a.band)], SpotPipeline::BandRow(a, row),
+                            dx.MouseInList, place);
         QString& caption = dx.TabCaptions[size_t(a.band + 1)];
-        if (mark == TabMark::Set && dx.TabPanel1 != a.band + 1 && !caption.contains(u'.')) caption += u'.';
+        if (from == Entrant::Telnet && dx.TabPanel1 != a.band + 1 && !caption.contains(u'.')) caption += u'.';
     }
     dx.Refresh();
     return row;

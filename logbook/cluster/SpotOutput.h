@@ -102,12 +102,12 @@ template <class Window> void ReadSettings(plistDict& r, Window& w) {
 void Say(const SpotAnalysis& a);
 // The spot's line in the DX list window's text view.
 void WriteLine(const SpotAnalysis& a);
-// Whether entering a spot marks its band's page unread: the telnet terminal's spots do, the
-// packet terminal's do not.
-enum class TabMark { Set, None };
-// The spot's row in the DX list window's all-bands list and in its band's list (with TabMark::Set
-// that page marked unread when another is shown); returns the row.
-SpotRow EnterRows(const SpotAnalysis& a, TabMark mark = TabMark::Set);
+// Which terminal's spot is entered: the telnet terminal's enters each list by its sort state and
+// marks its band's page unread; the packet terminal's is appended to each list and marks no page.
+enum class Entrant { Telnet, Packet };
+// The spot's row in the DX list window's all-bands list and in its band's list (the telnet
+// terminal's marking that page unread when another is shown); returns the row.
+SpotRow EnterRows(const SpotAnalysis& a, Entrant from = Entrant::Telnet);
 // The spot into the master band map, received at `when` with its line `text`.
 void EnterBandMap(const SpotAnalysis& a, const QDateTime& when, const QString& text);
 // The spot-database row of a spot that names a QSL manager or an IOTA reference.

@@ -81,7 +81,7 @@ void SortByAge(SpotList& list, bool scroll) {
     if (scroll) list.ScrollPosition = list.ListCount();
 }
 
-void EnterLive(SpotList& list, const SpotRow& row, bool mouseInWindow) {
+void EnterLive(SpotList& list, const SpotRow& row, bool mouseInWindow, Place place) {
     const int old = list.FindSame(row);
     if (!mouseInWindow && list.SortedColumn >= 0 && list.orderedColumn == list.SortedColumn &&
         list.orderedDirection == list.ColumnSortDirection) {
@@ -92,7 +92,10 @@ void EnterLive(SpotList& list, const SpotRow& row, bool mouseInWindow) {
         return;
     }
     if (old >= 0) list.rows.erase(list.rows.cbegin() + old);
-    list.Enter(row);
+    if (place == Place::AtEnd)
+        list.Append(row);
+    else
+        list.Enter(row);
     if (!mouseInWindow) list.Settle();
 }
 

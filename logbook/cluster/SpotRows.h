@@ -251,8 +251,11 @@ bool RecalcTimes(SpotList& list, const QDateTime& utcNow);
 // newest; `scroll` then shows the end.
 void SortByAge(SpotList& list, bool scroll);
 
-// The live spot analysis: the older row of the same spot leaves, the new row enters by the sort
-// state, and the list settles unless the mouse pointer is in the window.
-void EnterLive(SpotList& list, const SpotRow& row, bool mouseInWindow);
+// Where a live spot's new row enters: by the sort state (first when sorted ascending, else last),
+// or always last.
+enum class Place { BySort, AtEnd };
+// The live spot analysis: the older row of the same spot leaves, the new row enters at `place`,
+// and the list settles unless the mouse pointer is in the window.
+void EnterLive(SpotList& list, const SpotRow& row, bool mouseInWindow, Place place = Place::BySort);
 
 } // namespace SpotRows

@@ -44,7 +44,7 @@ void WinTNC::CheckForDX(const QByteArray& line) {
     SpotOutput::Say(a);
     if (!a.shown()) return;
     SpotOutput::WriteLine(a);
-    SpotOutput::EnterRows(a, SpotOutput::TabMark::None);
+    SpotOutput::EnterRows(a, SpotOutput::Entrant::Packet);
     windows_.enterBandMap(a, a.utcNow, a.lineText);
     SpotOutput::SaveRecord(a);
 }

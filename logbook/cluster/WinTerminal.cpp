@@ -178,6 +178,8 @@ void WinTerminal::buildForm() {
     connect(TimerCollectorInit, &QTimer::timeout, this, &WinTerminal::TimerCollectorInit_Action);
     TimerKeepAlive->setInterval(period(10000));
     TimerOutput->setInterval(period(2000));
+    // It judges a pause of the node too: fired early, it would cut a line the node is still sending.
+    TimerOutput->setTimerType(Qt::PreciseTimer);
     TimerCollectorInit->setInterval(period(4000));
     PushDX.connectAll(&QPushButton::clicked, this, [this](int i, bool) { PushDX_Action(i); });
     connect(BevelEdit, &QToolButton::clicked, this, &WinTerminal::BevelEdit_Action);
@@ -193,7 +195,11 @@ void WinTerminal::buildForm() {
     reader_.send = [this](const QByteArray& bytes) { Send(bytes); };
     promptPause_ = new QTimer(this);
     promptPause_->setSingleShot(true);
+    // A coarse timer may fire a twentieth early, inside a pause the node makes mid-line; the
+    // reader measures the silence itself all the same.
+    promptPause_->setTimerType(Qt::PreciseTimer);
     promptPause_->setInterval(period(ClusterReader::kPromptPauseMs));
+    reader_.setPromptPause(period(ClusterReader::kPromptPauseMs));
     connect(promptPause_, &QTimer::timeout, this, &WinTerminal::promptPauseEnded);
     reader_.onNamePrompt = [this] {
         // The start-up command follows every log-in, also one within the last one's collecting

@@ -244,7 +244,7 @@ private:
         qint64 readAt = 0; // when it was read, ms since the epoch of the program's clock
         bool leftover = false; // an unfinished line of an ended connection: shown, not routed
     };
-    QTimer* promptPause_ = nullptr; // times the node's pause at a password prompt
+    QTimer* promptPause_ = nullptr; // times the node's pause at a prompt (the reader measures it)
     bool startUpWaited_ = false;    // the start-up command waited once for unread bytes
     std::deque<Waiting> backlog_;
     qint64 backlogBytes_ = 0;

@@ -70,7 +70,7 @@ void WinTerminal::ReadTCP() {
             // A prompt is answered once the node has paused at it; every read that
             // leaves one at the line's end starts the pause again, any other ends the wait.
             if (reader_.awaitsPause())
-                promptPause_->start();
+                promptPause_->start(period(ClusterReader::kPromptPauseMs));
             else
                 promptPause_->stop();
         }
@@ -159,12 +159,13 @@ void WinTerminal::promptPauseEnded() {
     // Bytes that came meanwhile, in the system's buffer or held back for a busy log, are the node
     // going on: their read judges the prompt again.
     if (HeldBack() || unreadBytes()) {
-        promptPause_->start();
+        promptPause_->start(period(ClusterReader::kPromptPauseMs));
         return;
     }
     reader_.setConnected(TCP->state() == QAbstractSocket::ConnectedState);
     reader_.setLoginPending(AutoConnect);
-    reader_.nodePaused();
+    // The node has not been silent for the whole pause yet: the wait goes on for the rest of it.
+    if (const int left = reader_.nodePaused(); left > 0) promptPause_->start(left);
     AutoConnect = reader_.loginPending();
 }
 

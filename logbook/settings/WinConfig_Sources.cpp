@@ -327,18 +327,19 @@ bool moveOlderSecrets(plistDict& root, QStringList& refusals) {
             if (f.size() < 5 || f[4].isEmpty()) continue;
             const Cluster node = Cluster::FromStored(element);
             const CredentialStore::ReadResult r = CredentialStore::read(node.CredentialKey());
+            // A store that holds a password for the node keeps it: it is the one in use, and the
+            // file's copy is no longer needed anywhere.
+            const bool held = r.status == CredentialStore::Status::Ok && !r.text.isEmpty();
             QString error = r.error;
-            if (r.status == CredentialStore::Status::NotFound &&
-                CredentialStore::write(node.CredentialKey(), f[4], &error))
+            if (held || (r.status != CredentialStore::Status::Failed &&
+                         CredentialStore::write(node.CredentialKey(), f[4], &error)))
                 error.clear();
-            else if (r.status == CredentialStore::Status::Ok)
-                error.clear();
+            else if (error.isEmpty())
+                error = QStringLiteral("not kept");
             if (!error.isEmpty()) {
                 refusals << QStringLiteral("%1 (%2): %3").arg(node.name, node.address, error);
                 continue;
             }
-            // A store that held a password for the node already keeps it: it is the one in use.
-            if (r.status == CredentialStore::Status::Ok && r.text != f[4]) continue;
             f[4].clear();
             nodes->SetString(QString::number(i), f.join(u'#'));
             changed = true;

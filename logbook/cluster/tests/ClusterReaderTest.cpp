@@ -4,14 +4,31 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace {
+
+// A clock of the test's own for a reader: the node's pauses last as long as the test says.
+struct PauseClock {
+    ClusterReader::Steady::time_point now{};
+    void attach(ClusterReader& r) {
+        r.clock = [this] { return now; };
+    }
+    // The node stays silent for `ms`, then the pause timer runs out; what nodePaused returns.
+    int pause(ClusterReader& r, int ms = ClusterReader::kPromptPauseMs) {
+        now += std::chrono::milliseconds(ms);
+        return r.nodePaused();
+    }
+};
 
 // A reader wired to lists: lines handed on, bytes sent, name prompts met.
 struct Reader {
     ClusterReader r;
+    PauseClock clock;
     QList<QByteArray> lines, sent;
     int namePrompts = 0;
     Reader(const QByteArray& login = {}, const QByteArray& password = {}) {
+        clock.attach(r);
         r.onLine = [this](const QByteArray& l) { lines << l; };
         r.send = [this](const QByteArray& b) { sent << b; };
         r.onNamePrompt = [this] { ++namePrompts; };
@@ -20,6 +37,7 @@ struct Reader {
         r.setConnected(true);
         r.startConnection(true);
     }
+    int pause(int ms = ClusterReader::kPromptPauseMs) { return clock.pause(r, ms); }
     void feedSplit(const QByteArray& bytes, qsizetype at) {
         r.feed(bytes.left(at));
         r.feed(bytes.mid(at));
@@ -93,6 +111,8 @@ TEST(ClusterReaderLogin, PromptsSplitAtEveryByteAnswerOnce) {
     const Case cases[] = {
         {"login, own call", "\r\nWelcome\r\nlogin: ", {}, {}, {"DL1ABC\r\n"}},
         {"call prompt, own call", "Please enter your call: ", {}, {}, {"DL1ABC\r\n"}},
+        {"both prompts in one line", "login: password: ", "op", "secret", {"op\r\n", "secret\r\n"}},
+        {"both prompts in one line, no password", "login: password: ", "op", {}, {"op\r\n"}},
         {"capital prompt, log-in name", "Login: ", "DL1ABC-2", {}, {"DL1ABC-2\r\n"}},
         {"callsign prompt", "Enter your callsign: ", {}, {}, {"DL1ABC\r\n"}},
         {"blanks, a colon and a go-ahead after the name prompt, then the line end",
@@ -111,13 +131,13 @@ TEST(ClusterReaderLogin, PromptsSplitAtEveryByteAnswerOnce) {
         for (qsizetype at = 0; at <= c.prompt.size(); ++at) {
             Reader t(c.login, c.password);
             t.feedSplit(c.prompt, at);
-            t.r.nodePaused(); // the node waits for the answer
+            t.pause(); // the node waits for the answer
             EXPECT_EQ(t.sent, c.sent) << "split at " << at;
             EXPECT_EQ(t.namePrompts, 1) << "split at " << at;
             EXPECT_FALSE(t.r.loginPending());
             // Later prompts send nothing: the log-in is complete.
             t.r.feed("\r\nlogin: password: ");
-            t.r.nodePaused();
+            t.pause();
             EXPECT_EQ(t.sent, c.sent);
         }
     }
@@ -128,6 +148,8 @@ TEST(ClusterReaderLogin, PromptsSplitAtEveryByteAnswerOnce) {
 QList<QByteArray> answers(const QList<QByteArray>& reads, const QByteArray& login,
                           const QByteArray& password) {
     ClusterReader r;
+    PauseClock clock;
+    clock.attach(r);
     QList<QByteArray> events;
     r.onLine = [&](const QByteArray& l) { events << "line " + l; };
     r.send = [&](const QByteArray& b) { events << "sent " + b; };
@@ -138,7 +160,7 @@ QList<QByteArray> answers(const QList<QByteArray>& reads, const QByteArray& logi
     r.startConnection(true);
     for (const QByteArray& read : reads)
         r.feed(read);
-    r.nodePaused();
+    clock.pause(r);
     events << "partial " + r.partial();
     return events;
 }
@@ -206,26 +228,26 @@ TEST(ClusterReaderLogin, AnswersFollowTheBytesNotTheReads) {
 TEST(ClusterReaderLogin, PasswordGoesOncePerConnectionOnlyAfterItsPrompt) {
     Reader t("op", "secret");
     t.r.feed("login: ");
-    t.r.nodePaused();
+    t.pause();
     t.r.feed("password: ");
-    t.r.nodePaused();
+    t.pause();
     EXPECT_EQ(t.sent, (QList<QByteArray>{"op\r\n", "secret\r\n"}));
     t.r.setLoginPending(true);
     t.r.feed("\r\npassword: ");
-    t.r.nodePaused();
+    t.pause();
     EXPECT_EQ(t.sent.size(), 2) << "a second password prompt on the same connection";
     t.r.startConnection(true);
     t.r.feed("\r\nlogin: \r\npassword: ");
-    t.r.nodePaused();
+    t.pause();
     EXPECT_EQ(t.sent, (QList<QByteArray>{"op\r\n", "secret\r\n", "op\r\n", "secret\r\n"}));
 }
 
 TEST(ClusterReaderLogin, NodeThatNeverAsksForThePasswordGetsTheNameOnce) {
     Reader t("op", "secret");
     t.r.feed("login: ");
-    t.r.nodePaused();
+    t.pause();
     t.r.feed("\r\nsomething else\r\nlogin: ");
-    t.r.nodePaused();
+    t.pause();
     EXPECT_EQ(t.sent, (QList<QByteArray>{"op\r\n"}));
     EXPECT_TRUE(t.r.loginPending());
 }
@@ -241,7 +263,7 @@ TEST(ClusterReaderLogin, NoPromptInsideSpotWwvAnnouncementOrTalkLines) {
         for (qsizetype at = 0; at <= l.size(); ++at) {
             Reader t("op", "secret");
             t.feedSplit(l, at);
-            t.r.nodePaused();
+            t.pause();
             EXPECT_TRUE(t.sent.isEmpty()) << l.constData() << " split at " << at;
             EXPECT_TRUE(t.r.loginPending());
         }
@@ -252,7 +274,7 @@ TEST(ClusterReaderLogin, UnconnectedNamePromptSendsNothingButCounts) {
     Reader t;
     t.r.setConnected(false);
     t.r.feed("login: ");
-    t.r.nodePaused();
+    t.pause();
     EXPECT_TRUE(t.sent.isEmpty());
     EXPECT_EQ(t.namePrompts, 1);
     EXPECT_FALSE(t.r.loginPending());
@@ -277,7 +299,7 @@ TEST(ClusterReaderLogin, PasswordPromptAfterThePartialLineWasShown) {
         int i = 0;
         for (const QByteArray& p : pieces) {
             t.r.feed(p);
-            t.r.nodePaused();
+            t.pause();
             if (i++ == shownAfter + 1) t.r.takePartial();
         }
         EXPECT_EQ(t.sent, (QList<QByteArray>{"op\r\n", "secret\r\n"})) << shownAfter;
@@ -287,13 +309,16 @@ TEST(ClusterReaderLogin, PasswordPromptAfterThePartialLineWasShown) {
 
 namespace {
 
-// A node's side of a connection as steps: the bytes of a step, after which the node waits (the
-// reader is told of the pause), then what the terminal does next. kNoted marks the place among
-// the answers: what was sent before it went before the node's next step.
+// A node's side of a connection as steps: the bytes of a step, after which the node is silent for
+// `pauseMs` and the pause timer runs out (one that fires early when that is less than the prompt
+// pause; a step without bytes is the timer running out again), then what the terminal does next.
+// kNoted marks the place among the answers: what was sent before it went before the node's next
+// step.
 enum Then { kWait = 0, kShown = 1, kStartUp = 2, kReconnect = 4, kNoted = 8 };
 struct Step {
     QByteArray bytes;
     int then = kWait;
+    int pauseMs = ClusterReader::kPromptPauseMs;
 };
 
 // The reader's answers to the steps, each step's bytes cut into reads after the global offsets in
@@ -301,6 +326,8 @@ struct Step {
 // and what a new connection left over of the old one's line.
 QList<QByteArray> logIn(const QList<Step>& steps, const QByteArray& login, const QList<qsizetype>& cuts) {
     ClusterReader r;
+    PauseClock clock;
+    clock.attach(r);
     QList<QByteArray> events;
     r.send = [&](const QByteArray& b) { events << "sent " + b; };
     r.setMyCall("DL1ABC");
@@ -315,9 +342,9 @@ QList<QByteArray> logIn(const QList<Step>& steps, const QByteArray& login, const
                 r.feed(s.bytes.mid(from, cut - offset - from));
                 from = cut - offset;
             }
-        r.feed(s.bytes.mid(from));
+        if (from < s.bytes.size()) r.feed(s.bytes.mid(from));
         offset += s.bytes.size();
-        r.nodePaused();
+        clock.pause(r, s.pauseMs);
         if (s.then & kShown) {
             const QByteArray shown = r.takePartial();
             if (!shown.isEmpty()) events << "shown " + shown;
@@ -349,7 +376,30 @@ TEST(ClusterReaderLogin, ThePasswordAnswersOnlyAPromptTheNodeWaitsAt) {
          {{"\r\nWelcome\r\nlogin: "}, {"password: "}, {"\r\nHello op\r\nop de TEST-1 >", kStartUp}},
          {op, secret}},
         {"the prompt in more words", {{"login: "}, {"\r\nPlease enter your password: "}}, {op, secret}},
-        {"both prompts in one line: text after the name prompt", {{"login: password: "}}, {}},
+        {"both prompts in one line", {{"login: password: "}}, {op, secret}},
+        {"both prompts in one line after a greeting, a go-ahead after them",
+         {{"\r\nWelcome\r\nLogin: Password: \xff\xf9"}},
+         {op, secret}},
+        {"both prompts in one line, a line end at once", {{"login: password: \r\n"}, {"password: "}}, {}},
+        {"both prompts in one line, then text", {{"login: password: x"}}, {}},
+        {"a spot ending in both prompts", {{spot + " login: password: "}}, {}},
+        {"talk ending in both prompts", {{"DL1ABC de G4ABC: login: password: "}}, {}},
+        {"both prompts after the name went", {{"login: "}, {"\r\nlogin: password: "}}, {op, secret}},
+        {"a pause of 480 ms in the message of the day before the password prompt",
+         {{"login: "}, {"\r\nTo reset your password: ", kNoted, 480}, {"mail the sysop\r\n\r\npassword: "}},
+         {op, "noted", secret}},
+        {"a pause of 490 ms in the message of the day before the password prompt",
+         {{"login: "}, {"\r\nTo reset your password: ", kNoted, 490}, {"mail the sysop\r\n\r\npassword: "}},
+         {op, "noted", secret}},
+        {"a pause of 480 ms after the word of a name prompt",
+         {{"Last login: ", kNoted, 480}, {"Sun Dec 28 21:00 from 192.0.2.7\r\nlogin: "}, {"password: "}},
+         {"noted", op, secret}},
+        {"a pause of 490 ms after the word of a name prompt",
+         {{"Last login: ", kNoted, 490}, {"Sun Dec 28 21:00 from 192.0.2.7\r\nlogin: "}, {"password: "}},
+         {"noted", op, secret}},
+        {"a timer early at the name prompt, then the rest of the pause",
+         {{"login: ", kNoted, 480}, {"", kNoted, 20}, {"password: ", kNoted, 499}, {"", kWait, 1}},
+         {"noted", op, "noted", "noted", secret}},
         {"a name prompt the line end follows", {{"login: \r\n"}, {"password: "}}, {op, secret}},
         {"blanks, a colon and telnet commands after the name prompt",
          {{"Please enter your call : \xff\xfb\x01"}, {"password: "}},

@@ -6,6 +6,7 @@
 #include "common/records/Stringfunktionen.h"
 #include "logbook/app/EntrySpeech.h"
 #include "logbook/cluster/AlertSounds.h"
+#include "logbook/cluster/SpotListView.h"
 #include "logbook/cluster/SpotLists.h"
 #include "logbook/cluster/WinBandMap.h"
 #include "logbook/cluster/tests/ClusterWindowTest.h"
@@ -21,6 +22,8 @@
 #include "logbook/cluster/tests/WindowBuilds.h"
 #include "testing/FakeTnc.h"
 
+#include <QEnterEvent>
+#include <QHeaderView>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QTabBar>
@@ -218,6 +221,41 @@ TEST_F(TncSpots, TheNewCountryAlertRisesBy20AndSettingsAndColoursReachTheNextSpo
     QTest::qWait(20);
     EXPECT_EQ(row("K1ABC"), nullptr);
     EXPECT_EQ(row("E79Q")->tags[3], QColor(1, 2, 3));
+}
+
+// The packet terminal appends its spots, where the telnet terminal's enter a list sorted ascending
+// first: the all-bands list sorted by QRG ascending by a click on its heading, the pointer in the
+// list (so nothing is sorted again), a new spot of the lowest QRG lands last.
+TEST_F(TncSpots, ThePacketTerminalAppendsItsSpots) {
+    ASSERT_NE(openTnc(), nullptr);
+    ASSERT_TRUE(sendToTnc(
+        {spotLine("DL1XYZ", 14025.0, "K1ABC", "CW"), spotLine("DL1XYZ", 18080.0, "JA1ZZZ", "CW")}, 2));
+    WinAnnDx& dx = WinAnnDx::Get();
+    dx.resize(900, 400);
+    dx.show();
+    dx.TabPanel1View->setCurrentPage(1);
+    SpotListView* list = dx.ListCollectorView;
+    QHeaderView* heading = list->header();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dx));
+    QTest::mouseClick(heading->viewport(), Qt::LeftButton, {},
+                      QPoint(heading->sectionViewportPosition(1) + 5, heading->height() / 2));
+    ASSERT_EQ(dx.ListCollector.SortedColumn, 1);
+    ASSERT_EQ(dx.ListCollector.ColumnSortDirection, 1);
+    // The pointer enters the window over the list (the offscreen platform has no pointer of its own).
+    const QPointF over = list->viewport()->rect().center();
+    QEnterEvent enter(over, list->viewport()->mapTo(&dx, over), list->viewport()->mapToGlobal(over));
+    QCoreApplication::sendEvent(&dx, &enter);
+    ASSERT_TRUE(dx.MouseInList) << "the pointer in the list";
+    const auto calls = [&] {
+        QStringList out;
+        for (const SpotRow& r : dx.ListCollector.rows)
+            out << r.cells[3].trimmed();
+        return out;
+    };
+    ASSERT_EQ(calls(), (QStringList{"K1ABC", "JA1ZZZ"}));
+    ASSERT_TRUE(sendToTnc({spotLine("DL1XYZ", 10110.0, "OH2BBB", "CW")}, 3));
+    EXPECT_EQ(calls(), (QStringList{"K1ABC", "JA1ZZZ", "OH2BBB"}));
+    EXPECT_EQ(dx.ListBandCollector[4].rows.size(), 1u);
 }
 
 // A 20 m and a 40 m spot, a WWV bulletin and an announcement while the DX spot window shows its

@@ -124,7 +124,8 @@ TEST_F(WinAnnDxTest, TabAndThePageKeysReachTheSpotLists) {
     const Step steps[] = {
         {Qt::Key_Tab, none, 0, dx.EditOutView},
         {Qt::Key_Tab, none, 0, tabs},
-        {Qt::Key_Tab, ctrl, 1, tabs},
+        {Qt::Key_Tab, ctrl, 1, dx.ListCollectorView},
+        {Qt::Key_Backtab, Qt::ShiftModifier, 1, tabs},
         {Qt::Key_Tab, none, 1, dx.ListCollectorView},
         {Qt::Key_Tab, ctrl, 2, dx.ListBandCollectorView[1]},
         {Qt::Key_PageDown, ctrl, 3, dx.ListBandCollectorView[2]},
@@ -672,6 +673,13 @@ TEST_F(WinAnnDxNode, OnlyTheFocusKeysMarkTheRowTheFirstCursorLandsOn) {
              QTest::keyClick(dx->ListBandCollectorView[4], Qt::Key_Tab, Qt::ControlModifier);
          },
          true},
+        // The page keys from the page tabs, where the keyboard is when the window has just opened.
+        {"Ctrl+Tab from the tabs", 5, band20,
+         [&] { QTest::keyClick(tabs, Qt::Key_Tab, Qt::ControlModifier); }, true},
+        {"Ctrl+PgDown from the tabs", 5, band20,
+         [&] { QTest::keyClick(tabs, Qt::Key_PageDown, Qt::ControlModifier); }, true},
+        {"Ctrl+Shift+Tab from the tabs", 7, band20,
+         [&] { QTest::keyClick(tabs, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);

@@ -168,10 +168,19 @@ struct LogInRow {
     bool dropAfterShown = false; // the link ends after the last send, once it was shown unfinished
     double scale = 0.05;
     QByteArray passwordPrompt = "password: "; // what the node sends to ask for it
-    qsizetype holdAt = -1;                    // the node pauses after this many bytes of its first send
+    qsizetype holdAt = -1;                    // the node pauses after this many bytes it sent
+    QList<int> holdMs = {60};                 // for this long, each connection the next in turn
+    int slices = 1;                           // the cuts are shared among this many tests
+    QList<int> lagMs = {0};                   // the node's lag before each prompt, likewise in turn
 };
 
-constexpr int kHoldMs = 60; // longer than the terminal's wait at a prompt at the rows' scale
+// Longer than the terminal's wait at a prompt at the rows' scale.
+constexpr int kHoldMs = 60;
+// Pauses in the middle of a line just short of the wait at a prompt in real time, where a timer
+// that fires a twentieth early answers; and lags of the node spread over that wait, so that the
+// terminal's waits begin at moments of every kind (a timer's error depends on when it is started).
+const QList<int> kShortOfThePause = {480, 490};
+const QList<int> kLags = {0, 70, 140, 210, 280, 350, 420};
 
 const std::vector<LogInRow>& logInRows() {
     static const std::vector<LogInRow> rows = {
@@ -268,14 +277,71 @@ const std::vector<LogInRow>& logInRows() {
          0.05,
          "password: ",
          41},
+        {"both prompts in one line",
+         "login: password: ",
+         "secret",
+         "Hello %1\r\n%1 de TEST-1 >\r\n",
+         {},
+         {},
+         "OP de TEST-1 >\n",
+         {"op", "secret"},
+         false,
+         0.05,
+         {}},
+        {"a pause short of the wait in the message of the day before the password prompt",
+         "login: ",
+         "secret",
+         "%1 de TEST-1 >\r\n",
+         {},
+         {},
+         "OP de TEST-1 >\n",
+         {"op", "secret"},
+         false,
+         1,
+         "\r\nTo reset your password: mail the sysop\r\n\r\npassword: ",
+         33,
+         kShortOfThePause,
+         4,
+         kLags},
+        {"a pause short of the wait after the word of a name prompt",
+         "Last login: yesterday\r\nlogin: ",
+         {},
+         "%1 de TEST-1 >\r\n",
+         {},
+         {},
+         "OP de TEST-1 >\n",
+         {"op"},
+         false,
+         1,
+         "password: ",
+         12,
+         kShortOfThePause,
+         2,
+         kLags},
     };
     return rows;
 }
 
-class TerminalLogIn : public ClusterWindowTest, public ::testing::WithParamInterface<size_t> {};
+// One test for each slice of each row's cuts.
+struct LogInRun {
+    size_t row;
+    int slice;
+};
+void PrintTo(const LogInRun& r, std::ostream* os) {
+    *os << r.row << '.' << r.slice;
+}
+std::vector<LogInRun> logInRuns() {
+    std::vector<LogInRun> runs;
+    for (size_t row = 0; row < logInRows().size(); ++row)
+        for (int slice = 0; slice < logInRows()[row].slices; ++slice)
+            runs.push_back({row, slice});
+    return runs;
+}
+
+class TerminalLogIn : public ClusterWindowTest, public ::testing::WithParamInterface<LogInRun> {};
 
 TEST_P(TerminalLogIn, SendsThePasswordOnlyWhenTheNodeAsksForIt) {
-    const LogInRow& row = logInRows()[GetParam()];
+    const LogInRow& row = logInRows()[GetParam().row];
     SCOPED_TRACE(row.name);
     constexpr int kWhole = -2, kBytes = -1;
     // The waits keep the event loop running, so the node's pieces go out when they are due.
@@ -293,7 +359,13 @@ TEST_P(TerminalLogIn, SendsThePasswordOnlyWhenTheNodeAsksForIt) {
     n.setPassword(row.password);
     n.setPasswordPrompt(row.passwordPrompt);
     n.setGreeting(row.greeting);
-    if (row.holdAt >= 0) n.setHold(row.holdAt, kHoldMs);
+    int connection = 0;
+    const auto nextConnection = [&] {
+        if (row.holdAt >= 0) n.setHold(row.holdAt, row.holdMs[connection % row.holdMs.size()]);
+        n.setLag(row.lagMs[connection % row.lagMs.size()]);
+        ++connection;
+    };
+    nextConnection();
     if (!row.reply.isEmpty()) n.setReply(row.initCmd, row.reply);
     settings(true, "op", "secret", QString::fromLatin1(row.initCmd));
     const OwnNode own(prefsPath(), n, "op", "secret");
@@ -307,6 +379,8 @@ TEST_P(TerminalLogIn, SendsThePasswordOnlyWhenTheNodeAsksForIt) {
     // One connection of the same terminal for each way of cutting, the first made at the opening.
     for (int cut = kWhole; cut < size; ++cut) {
         if (cut == 0) continue;
+        // Each slice begins with the whole send, on the connection made at the opening.
+        if (cut != kWhole && (cut - kWhole) % row.slices != GetParam().slice) continue;
         SCOPED_TRACE(cut == kWhole   ? "whole"
                      : cut == kBytes ? "byte by byte"
                                      : "cut at " + std::to_string(cut));
@@ -316,8 +390,11 @@ TEST_P(TerminalLogIn, SendsThePasswordOnlyWhenTheNodeAsksForIt) {
         const qsizetype unasked = n.unasked().size();
         const int accepted = n.connectionsAccepted();
         if (cut != kWhole) {
+            nextConnection();
             t->EditIn->clear();
-            if (t->PushConnect->text() == "Disconnect") { ASSERT_TRUE(d.click("PushConnect")); }
+            if (t->PushConnect->text() == "Disconnect") {
+                ASSERT_TRUE(d.click("PushConnect"));
+            }
             ASSERT_TRUE(RunLoop::until([&] { return t->PushConnect->text() == "Connect"; }, kWaitMs));
             ASSERT_TRUE(d.click("PushConnect"));
         }
@@ -352,7 +429,8 @@ TEST_P(TerminalLogIn, SendsThePasswordOnlyWhenTheNodeAsksForIt) {
     delete t;
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, TerminalLogIn, ::testing::Range<size_t>(0, logInRows().size()));
+INSTANTIATE_TEST_SUITE_P(Rows, TerminalLogIn, ::testing::ValuesIn(logInRuns()),
+                         [](const ::testing::TestParamInfo<LogInRun>& i) { return std::to_string(i.index); });
 
 TEST_F(Terminal, SilentNodeGetsAProbeAndALivelyOneKeepsItsDisplay) {
     settings(true);

@@ -185,10 +185,17 @@ TEST_F(KeysOnRealForm, TabReachesEveryControlOfEveryPageInTheDesignsOrder) {
                     ASSERT_TRUE(KeyboardWalk::tabTo(at->tabBar())) << name;
                     QTest::keyClick(at->tabBar(), Qt::Key_Tab, Qt::ControlModifier);
                     ASSERT_EQ(at->currentPage(), page) << name;
+                    // The page key takes the keyboard from the tabs to the page's first control
+                    // (on a page without one it stays on the tabs).
+                    const QStringList order = designOrder(*w);
+                    const QString tabs = QStringLiteral("tabs:") + at->objectName();
+                    const QString landed = KeyboardWalk::focusName();
+                    EXPECT_TRUE(landed == tabs || landed == roundFrom(order, tabs).value(0))
+                        << name << " page " << page << ": " << landed.toStdString();
                     const QStringList round = KeyboardWalk::round();
-                    EXPECT_EQ(round, roundFrom(designOrder(*w), QStringLiteral("tabs:") + at->objectName()))
-                        << name << " page " << page;
+                    EXPECT_EQ(round, roundFrom(order, landed)) << name << " page " << page;
                     reached.unite(QSet<QString>(round.begin(), round.end()));
+                    reached.insert(landed);
                 }
                 for (FormTabPanel* inner : at->page(at->currentPage())->findChildren<FormTabPanel*>()) {
                     QWidget* host = inner->parentWidget();

@@ -87,7 +87,10 @@ void olderCopiesMove(ConfigFixture& f) {
     EXPECT_EQ(secretTool(nodeKey), "node-old");
     CredentialStore::remove(qrzItem);
     CredentialStore::remove("MailPassword");
-    CredentialStore::remove(nodeKey);
+    // The older file's other secrets went into the store too.
+    for (const QString& k : {LookupSecrets::ItemName(LookupSecrets::Item::QRZPassword),
+                             QStringLiteral("MailPassword"), nodeKey})
+        CredentialStore::remove(k);
 }
 
 TEST_F(ConfigFixture, EverySettingIsStoredAndNoSecretReachesAFile) {
@@ -379,6 +382,41 @@ TEST_F(ConfigFixture, TheStartMovesAnOlderSettingsFilesSecretsIntoTheStore) {
         CredentialStore::remove(k);
 }
 
+// An older entry's password for a node whose password the store holds already (set anew since):
+// the store's stays the one in use, and the file's copy goes, at the start as at a save.
+TEST_F(ConfigFixture, AnOlderEntrysPasswordLeavesTheFileOnceTheStoreHoldsOneForTheNode) {
+    if (!haveKeyring()) GTEST_SKIP() << "needs the session keyring (testing/run-tests.sh)";
+    const QString nodeKey = Cluster::CredentialKey("old.example.org", 23, "N0OLD");
+    const auto noCopyOfTheOlderPassword = [&] {
+        const QByteArray file = bytesOf(prefsFile());
+        for (const QByteArray& form : encodingsOf(QStringLiteral("node-start-3")))
+            EXPECT_FALSE(file.contains(form)) << form.toStdString();
+        plist p(prefsFile());
+        EXPECT_EQ(p.root->child("Cluster")->GetString("0", "?"), "Old#old.example.org#23#N0OLD#");
+        EXPECT_EQ(Cluster::NodeList(*p.root)[1].Password, "node-keyring-9");
+        EXPECT_EQ(secretTool(nodeKey), "node-keyring-9");
+    };
+    ASSERT_TRUE(CredentialStore::write(nodeKey, "node-keyring-9"));
+    writeOlderSettings();
+    WinConfigSources::moveOlderSecretsAtStart();
+    {
+        SCOPED_TRACE("at the start");
+        noCopyOfTheOlderPassword();
+    }
+    writeOlderSettings();
+    WinConfig* w = open();
+    EXPECT_EQ(C::cell(ctl(w, "ListCluster"), 0, 4), "node-keyring-9");
+    w->PushSave_Action();
+    {
+        SCOPED_TRACE("at a save that changed nothing");
+        noCopyOfTheOlderPassword();
+    }
+    // The older file's other secrets went into the store too.
+    for (const QString& k : {LookupSecrets::ItemName(LookupSecrets::Item::QRZPassword),
+                             QStringLiteral("MailPassword"), nodeKey})
+        CredentialStore::remove(k);
+}
+
 TEST_F(ConfigFixture, ChildStartingWithoutAKeyring) {
     if (qEnvironmentVariableIsEmpty("TALVOR_WINCONFIG_START_CHILD"))
         GTEST_SKIP() << "only run as the child of WithoutAKeyringTheStartLeavesTheSettingsFileAlone";
@@ -432,7 +470,10 @@ TEST_F(ConfigFixture, TheKeyringsNodePasswordWinsOverAnOlderEntrys) {
         EXPECT_EQ(C::cell(ctl(w, "ListCluster"), 0, 4), row.shown);
         delete w;
     }
-    CredentialStore::remove(nodeKey);
+    // The older file's other secrets went into the store too.
+    for (const QString& k : {LookupSecrets::ItemName(LookupSecrets::Item::QRZPassword),
+                             QStringLiteral("MailPassword"), nodeKey})
+        CredentialStore::remove(k);
 }
 
 namespace {
