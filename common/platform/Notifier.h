@@ -55,6 +55,11 @@ public:
     static Notifier& current();
     // Installs `n` (not owned; nullptr restores the silent one).
     static void install(Notifier* n);
+    // From now on nobody is there to answer (a quit signal, a logout): every message and question
+    // goes to standard error and the log instead of the installed Notifier, a question takes its
+    // cancel button (else its default), and every dialog is cancelled.
+    static void speakToStandardError();
+    static bool speaksToStandardError();
 };
 
 // Shorthands for the common cases.

@@ -1,6 +1,7 @@
 #include "common/ui/KeyringWait.h"
 
 #include "common/platform/CredentialStore.h"
+#include "common/platform/ProgramStart.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -94,7 +95,12 @@ bool KeyringWait::eventFilter(QObject* watched, QEvent* event) {
             if (h.window && h.window->windowHandle() == w) window = h.window;
     if (window && window == note_) return false;
     if (!isHeld(window)) return false;
-    // A close asked for meanwhile is refused, not lost: the window stays for its caller.
-    if (event->type() == QEvent::Close) event->ignore();
+    if (event->type() == QEvent::Close) {
+        // The program's quit closes every window, waiting or not: a close refused then would stop
+        // the quit with the window left.
+        if (ProgramStart::quitHasBegun()) return false;
+        // A close asked for meanwhile is refused, not lost: the window stays for its caller.
+        event->ignore();
+    }
     return true;
 }

@@ -236,14 +236,15 @@ void Writer::finishEnd() {
         ended_ = true;
         DeliverOutcomes(takeOutcomes(), false);
         if (const size_t n = unwritten(); n > 0) {
+            const QString store = QFileInfo(StorePath()).fileName();
+            // The engine's refusal names the store already; the message names it once.
             QString why = refusal();
+            if (why.startsWith(store + QStringLiteral(": "))) why = why.mid(store.size() + 2);
             if (why.isEmpty())
                 why = QStringLiteral("the disk did not finish writing within %1 s").arg(boundMs_ / 1000.0);
             giveUp();
             qCWarning(lcCluster).noquote() << n << "spot(s) not saved at the quit:" << why;
-            MsgBox(QStringLiteral("%1 spot(s) could not be saved in %2: %3")
-                       .arg(n)
-                       .arg(QFileInfo(StorePath()).fileName(), why));
+            MsgBox(QStringLiteral("%1 spot(s) could not be saved in %2: %3").arg(n).arg(store, why));
         }
         std::lock_guard lock(d_->m);
         d_->stop = true;

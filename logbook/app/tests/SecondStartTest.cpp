@@ -15,7 +15,9 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
+#include <QDir>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <csignal>
 
@@ -53,10 +55,15 @@ protected:
     static QString program(const char* name) {
         return QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(name);
     }
-    QProcess* start(const char* name, const QStringList& arguments = {}, const QString& folder = {}) {
+    // `errors`: what the program writes on standard error is gathered there instead of passed on.
+    QProcess* start(const char* name, const QStringList& arguments = {}, const QString& folder = {},
+                    QByteArray* errors = nullptr) {
         auto p = std::make_unique<QProcess>();
         p->setProcessEnvironment(env);
-        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->setProcessChannelMode(errors ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
+        if (errors)
+            QObject::connect(p.get(), &QProcess::readyReadStandardError, p.get(),
+                             [errors, q = p.get()] { *errors += q->readAllStandardError(); });
         p->setStandardOutputFile(QProcess::nullDevice());
         if (!folder.isEmpty()) p->setWorkingDirectory(folder);
         p->start(program(name), arguments);
@@ -252,4 +259,69 @@ TEST_F(SecondStartTest, ASignalledQuitStoresEverySpotAndAStartMeanwhileWaitsForI
     ::kill(pid_t(second->processId()), SIGTERM);
     ASSERT_TRUE(second->waitForFinished(kStartMs));
     EXPECT_EQ(second->exitCode(), 0);
+}
+
+// A quit signal while a start-up box waits for a click (here the guard's: its socket path is taken
+// by a file that is no socket) ends each program: the box goes, no main window opens.
+TEST_F(SecondStartTest, AQuitSignalDuringAStartUpBoxEndsEachProgram) {
+    const struct {
+        const char* program;
+        int signal;
+    } cases[] = {{"Talvor", SIGTERM}, {"Talvor", SIGHUP}, {"Talvor", SIGINT},
+                 {"Cartelle", SIGTERM}, {"Cartelle", SIGHUP}, {"Pontaleur", SIGTERM}, {"Pontaleur", SIGINT}};
+    env.insert("QT_LOGGING_RULES", "talvor.platform.info=true");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " " + strsignal(c.signal));
+        const QString socket = SingleInstance::socketPath(QLatin1String(c.program));
+        QDir().mkpath(QFileInfo(socket).absolutePath());
+        {
+            QFile taken(socket);
+            ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+        }
+        QByteArray said;
+        QProcess* p = start(c.program, {}, {}, &said);
+        ASSERT_TRUE(WindowDriver::waitUntil(
+            [&] { return said.contains("single instance: cannot use") || p->state() == QProcess::NotRunning; }, kStartMs))
+            << said.toStdString();
+        ASSERT_EQ(p->state(), QProcess::Running);
+        // Mostly once the box is up; a signal just before it has the same end (the box is not shown).
+        QTest::qWait(200);
+        ASSERT_EQ(::kill(pid_t(p->processId()), c.signal), 0);
+        ASSERT_TRUE(p->waitForFinished(kStartMs)) << "the start's end; " << said.toStdString();
+        EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p->exitCode(), 0);
+        EXPECT_FALSE(said.contains("the main window is shown")) << said.toStdString();
+        QFile::remove(socket);
+    }
+}
+
+// A quit signal in the first moments after the main window shows ends the program: the quit that
+// has begun always ends.
+TEST_F(SecondStartTest, AQuitSignalJustAfterTheMainWindowShowsEndsEachProgram) {
+    ASSERT_TRUE(DBModul::CreateDBFile(xdg.path("Station")).has_value());
+    const QString station = DBModul::DBase()->file();
+    DBModul::ClearDBase();
+    {
+        plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+        p.root->SetString(QStringLiteral("LogName"), station);
+        p.Save();
+    }
+    env.insert("QT_LOGGING_RULES", "talvor.platform.info=true");
+    const char* programs[] = {"Talvor", "Cartelle", "Pontaleur"};
+    for (const char* program : programs)
+        for (const int afterMs : {0, 20, 50, 150, 600}) {
+            SCOPED_TRACE(std::string(program) + " " + std::to_string(afterMs) + " ms after the window");
+            QByteArray said;
+            QProcess* p = start(program, {}, {}, &said);
+            ASSERT_TRUE(WindowDriver::waitUntil(
+                [&] { return said.contains("the main window is shown") || p->state() == QProcess::NotRunning; },
+                kStartMs))
+                << said.toStdString();
+            ASSERT_EQ(p->state(), QProcess::Running) << said.toStdString();
+            if (afterMs > 0) QTest::qWait(afterMs);
+            ASSERT_EQ(::kill(pid_t(p->processId()), SIGTERM), 0);
+            ASSERT_TRUE(p->waitForFinished(kStartMs)) << "the quit's end; " << said.toStdString();
+            EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(p->exitCode(), 0);
+        }
 }
