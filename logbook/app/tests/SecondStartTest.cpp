@@ -187,7 +187,8 @@ QStringList storedCalls(const QString& store) {
 // The logbook runs with a cluster terminal on `node` and saves spots; another program holds the
 // spot store's lock, and five spots come meanwhile, which the logbook tries to store.
 void spotsAtALockedStore(SecondStartTest& t, TelnetNode& node, QProcess** first, std::unique_ptr<SqliteLock>* lock,
-                         QStringList* spots, QByteArray* errors = nullptr) {
+                         QStringList* spots, QByteArray* errors = nullptr,
+                         SqliteLock::Kind kind = SqliteLock::Kind::Exclusive) {
     ASSERT_TRUE(DBModul::CreateDBFile(t.xdg.path("Station")).has_value());
     const QString station = DBModul::DBase()->file();
     DBModul::ClearDBase();
@@ -209,7 +210,7 @@ void spotsAtALockedStore(SecondStartTest& t, TelnetNode& node, QProcess** first,
 
     t.startFirst("Talvor", first, errors);
     ASSERT_TRUE(node.waitForReceived("sh/dx/50", kStartMs)) << "the terminal's start-up command";
-    *lock = std::make_unique<SqliteLock>(store);
+    *lock = std::make_unique<SqliteLock>(store, kind);
     ASSERT_TRUE((*lock)->waitLocked()) << "the other program's lock";
     for (int i = 0; i < 5; ++i) {
         *spots << QStringLiteral("E7%1Q").arg(i);
@@ -338,7 +339,7 @@ TEST_F(SecondStartTest, AQuitSignalJustAfterTheMainWindowShowsEndsEachProgram) {
         }
 }
 
-// The store's lock stays held past the quit's bound, and no one is there to click: a signalled quit
+// Another program's read holds the store past the quit's bound, and no one is there to click: a signalled quit
 // gives up on the spots, says so once on standard error, leaves no journal and ends; a second signal
 // meanwhile makes it no longer. A start during that quit says at once that it waits, and a signal
 // ends it.
@@ -349,7 +350,8 @@ TEST_F(SecondStartTest, ASignalledQuitAtALockedStoreEndsUnansweredAndAStartMeanw
     std::unique_ptr<SqliteLock> lock;
     QStringList spots;
     QByteArray said;
-    spotsAtALockedStore(*this, node, &first, &lock, &spots, &said);
+    // A read held open: the logbook's writes begin, write their journal and are refused at the commit.
+    spotsAtALockedStore(*this, node, &first, &lock, &spots, &said, SqliteLock::Kind::Read);
     ASSERT_FALSE(HasFatalFailure());
     const QString socket = SingleInstance::socketPath(QStringLiteral("Talvor"));
     ASSERT_EQ(::kill(pid_t(first->processId()), SIGTERM), 0);
