@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <utility>
+
 KeyringWait::KeyringWait() {
     CredentialStore::setInputHold([this](bool waiting) { hold(waiting); });
     CredentialStore::setWaitNote([this](bool waiting) { showNote(waiting); });
@@ -19,6 +21,8 @@ KeyringWait::~KeyringWait() {
     CredentialStore::setWaitNote({});
     if (!held_.isEmpty()) qApp->removeEventFilter(this);
     delete note_;
+    for (const QPointer<QWidget>& w : std::exchange(closedMeanwhile_, {}))
+        delete w.data();
 }
 
 QLabel* KeyringWait::note() const {
@@ -35,7 +39,12 @@ void KeyringWait::hold(bool waiting) {
         return;
     }
     if (!held_.isEmpty()) held_.removeLast();
-    if (held_.isEmpty()) qApp->removeEventFilter(this);
+    if (held_.isEmpty()) {
+        qApp->removeEventFilter(this);
+        // Closed by the quit while the call waited: deleted now that it has returned to its caller.
+        for (const QPointer<QWidget>& w : std::exchange(closedMeanwhile_, {}))
+            if (w) w->deleteLater();
+    }
 }
 
 bool KeyringWait::isHeld(const QWidget* window) const {
@@ -97,8 +106,18 @@ bool KeyringWait::eventFilter(QObject* watched, QEvent* event) {
     if (!isHeld(window)) return false;
     if (event->type() == QEvent::Close) {
         // The program's quit closes every window, waiting or not: a close refused then would stop
-        // the quit with the window left.
-        if (ProgramStart::quitHasBegun()) return false;
+        // the quit with the window left. The window is not deleted under the call that waits,
+        // only once the call has its answer (see hold).
+        if (ProgramStart::quitHasBegun()) {
+            if (watched->isWidgetType()) {
+                auto* closing = static_cast<QWidget*>(watched)->window();
+                if (closing->testAttribute(Qt::WA_DeleteOnClose)) {
+                    closing->setAttribute(Qt::WA_DeleteOnClose, false);
+                    closedMeanwhile_.append(closing);
+                }
+            }
+            return false;
+        }
         // A close asked for meanwhile is refused, not lost: the window stays for its caller.
         event->ignore();
     }

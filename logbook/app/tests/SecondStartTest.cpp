@@ -271,7 +271,7 @@ TEST_F(SecondStartTest, ASignalledQuitStoresEverySpotAndAStartMeanwhileWaitsForI
     EXPECT_EQ(second->state(), QProcess::Running) << said.toStdString();
     ::kill(pid_t(second->processId()), SIGTERM);
     ASSERT_TRUE(second->waitForFinished(kStartMs));
-    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_EQ(second->exitCode(), 0) << said.toStdString();
 }
 
 // A quit signal while a start-up box waits for a click (here the guard's: its socket path is taken
