@@ -16,10 +16,10 @@ class QSocketNotifier;
 // that comes before the event loop runs waits in the pipe until it does (or until checkNow()).
 //
 // Nobody may be there to answer once a signal came (a logout): from then on every message and
-// question of the Notifier goes to standard error and the log instead of a window, and a start-up
-// box shown at that moment is closed. A signal that comes while there is no quit yet (the program
-// cannot quit before its windows exist) is held: received() says so, so the start-up ends at its next
-// step, and setQuit() runs it once the program can quit. One object per process; its end puts the
+// question of the Notifier goes to standard error and the log instead of a window. A signal that
+// comes while there is no quit yet (the program cannot quit before its windows exist) is held: the
+// box shown at that moment is closed, received() says so, so the start-up ends at its next step,
+// and setQuit() runs the quit once the program can quit. One object per process; its end puts the
 // handlers back that were there before it.
 class SignalQuit : public QObject {
 public:
