@@ -1,7 +1,8 @@
 #pragma once
 
 // Another program holding an SQLite file's lock: Debian's sqlite3 inside BEGIN EXCLUSIVE, which
-// keeps every other connection from reading or writing the file until it commits.
+// keeps every other connection from reading or writing the file until it commits; or (Kind::Read)
+// inside a read, which lets a writer begin and write its journal but not commit.
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -15,12 +16,16 @@
 
 class SqliteLock {
 public:
-    explicit SqliteLock(const QString& file)
-        : file_(file) {
+    enum class Kind { Exclusive, Read };
+    explicit SqliteLock(const QString& file, Kind kind = Kind::Exclusive)
+        : file_(file)
+        , kind_(kind) {
         p_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p_.setStandardOutputFile(QProcess::nullDevice());
         p_.start(QStringLiteral("sqlite3"), {file});
         // Its own wait for the lock: a look of waitLocked() may hold the file for a moment.
-        p_.write(".timeout 10000\nBEGIN EXCLUSIVE;\n");
+        p_.write(kind == Kind::Exclusive ? ".timeout 10000\nBEGIN EXCLUSIVE;\n"
+                                         : ".timeout 10000\nBEGIN;\nSELECT count(*) FROM sqlite_master;\n");
     }
     ~SqliteLock() { release(); }
     SqliteLock(const SqliteLock&) = delete;
@@ -30,7 +35,7 @@ public:
     bool locks() const {
         try {
             SQLite::Database db(QFile::encodeName(file_).toStdString(), SQLite::OPEN_READWRITE);
-            db.exec("BEGIN IMMEDIATE");
+            db.exec(kind_ == Kind::Exclusive ? "BEGIN IMMEDIATE" : "BEGIN EXCLUSIVE");
             db.exec("ROLLBACK");
             return false;
         } catch (const std::exception&) {
@@ -62,5 +67,6 @@ public:
 
 private:
     QString file_;
+    Kind kind_;
     QProcess p_;
 };

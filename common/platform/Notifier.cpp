@@ -4,9 +4,11 @@
 
 #include "common/platform/Resets.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 
 #include <atomic>
+#include <cstdio>
 
 namespace {
 
@@ -23,14 +25,49 @@ public:
     QString folderName(const QString&, const QString&) override { return {}; }
 };
 
+// What a program with nobody at it says: one line per message on standard error, and the log.
+class StandardErrorNotifier final : public Notifier {
+public:
+    void message(const QString& text) override { say(text); }
+    int question(const QString& text, const QStringList& buttons, int defaultButton, int cancelButton) override {
+        const int chosen = cancelButton >= 0 ? cancelButton : defaultButton;
+        say(text + (chosen >= 0 && chosen < buttons.size() ? QStringLiteral(" [%1]").arg(buttons[chosen]) : QString()));
+        return chosen;
+    }
+    void beep() override {}
+    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString folderName(const QString&, const QString&) override { return {}; }
+
+private:
+    static void say(const QString& text) {
+        qCWarning(lcPlatform()).noquote() << "message:" << text;
+        const QByteArray line = (QCoreApplication::applicationName() + QStringLiteral(": ") + text)
+                                    .simplified()
+                                    .toLocal8Bit() +
+                                '\n';
+        std::fputs(line.constData(), stderr);
+        std::fflush(stderr);
+    }
+};
+
 SilentNotifier gSilent;
 thread_local int gUnattended = 0;
+StandardErrorNotifier gStandardError;
 std::atomic<Notifier*> gCurrent{&gSilent};
-const Resets::Registration kReset(QStringLiteral("Notifier"), [] { Notifier::install(nullptr); });
+std::atomic<bool> gToStandardError{false};
+const Resets::Registration kReset(QStringLiteral("Notifier"), [] {
+    Notifier::install(nullptr);
+    gToStandardError = false;
+});
 
 } // namespace
 
-Notifier& Notifier::current() { return *gCurrent.load(); }
+Notifier& Notifier::current() { return gToStandardError ? gStandardError : *gCurrent.load(); }
+
+void Notifier::speakToStandardError() { gToStandardError = true; }
+
+bool Notifier::speaksToStandardError() { return gToStandardError; }
 
 void Notifier::install(Notifier* n) { gCurrent.store(n ? n : &gSilent); }
 

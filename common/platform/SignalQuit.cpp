@@ -1,8 +1,12 @@
 #include "common/platform/SignalQuit.h"
 
 #include "common/platform/Logging.h"
+#include "common/platform/Notifier.h"
 
+#include <QGuiApplication>
 #include <QSocketNotifier>
+#include <QTimer>
+#include <QWindow>
 
 #include <array>
 #include <cerrno>
@@ -65,12 +69,40 @@ SignalQuit::~SignalQuit() {
     gRead = gWrite = -1;
 }
 
+void SignalQuit::setQuit(std::function<void(int)> quit) {
+    quit_ = std::move(quit);
+    if (!held_ || !quit_) return;
+    held_ = false;
+    QTimer::singleShot(0, this, [this] {
+        if (quit_) quit_(received_);
+    });
+}
+
 void SignalQuit::readPipe() {
+    if (gRead < 0) return;
     unsigned char bytes[16];
     ssize_t n;
     while ((n = ::read(gRead, bytes, sizeof bytes)) > 0)
-        for (ssize_t i = 0; i < n; ++i) {
-            qCInfo(lcPlatform) << "signal" << int(bytes[i]) << "received: quitting";
-            if (quit_) quit_(int(bytes[i]));
-        }
+        for (ssize_t i = 0; i < n; ++i)
+            take(int(bytes[i]));
+}
+
+void SignalQuit::take(int signal) {
+    qCInfo(lcPlatform) << "signal" << signal << "received: quitting";
+    if (!received_) received_ = signal;
+    Notifier::speakToStandardError();
+    if (quit_) {
+        quit_(signal);
+        return;
+    }
+    held_ = true;
+    closeBoxes();
+}
+
+void SignalQuit::closeBoxes() {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+    for (int i = 0; i < 16; ++i) {
+        QWindow* modal = QGuiApplication::modalWindow();
+        if (!modal || !modal->close()) break;
+    }
 }

@@ -71,7 +71,7 @@ QString SingleInstance::guardFolder() {
     if (!runtime.isEmpty() && isPrivateFolder(runtime)) return runtime;
     // In the shared temporary folder anyone can plant a file under a name we would use; a folder
     // of the user's own keeps the socket and its lock out of other users' reach.
-    return QDir::tempPath() + QStringLiteral("/talvor-") + QString::number(::geteuid());
+    return QStringLiteral("/tmp/talvor-") + QString::number(::geteuid());
 }
 
 bool SingleInstance::makeGuardFolder() {
@@ -181,6 +181,10 @@ SingleInstance::Outcome SingleInstance::claim(const QStringList& files, int time
             return Outcome::Ending;
         }
         if (!waited) qCInfo(lcPlatform) << "single instance: waiting for the quitting instance to end";
+        if (waitStep_ && !waitStep_(!waited)) {
+            qCInfo(lcPlatform) << "single instance: the wait for the quitting instance was ended";
+            return Outcome::Stopped;
+        }
         waited = true;
         QThread::msleep(100);
     }

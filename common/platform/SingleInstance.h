@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QLocalServer;
@@ -15,8 +16,9 @@ class QLocalSocket;
 // named on the second command line, and ends.
 //
 // The socket and its lock lie in a folder only the user can write: $XDG_RUNTIME_DIR when it is
-// such a folder, else "talvor-<uid>" in the temporary folder (made with mode 0700; one of that
-// name that is not the user's private folder makes the claim fail). They are named after the
+// such a folder, else "/tmp/talvor-<uid>" (made with mode 0700; one of that name that is not the
+// user's private folder makes the claim fail). Not $TMPDIR's: two starts with different ones in the
+// same settings folder would each find its own guard. They are named after the
 // program, the user and the settings folder, so test runs with their own folders never meet the user's
 // program. Both sides accept the other only when it runs as the same user; the socket is
 // owner-only, and a stale one is removed only when it is the same user's.
@@ -34,8 +36,9 @@ public:
         Running,   // this start is the running instance; later starts reach it
         Forwarded, // another instance has the request: this start ends (exit code 0)
         Failed,    // neither: the socket is someone else's or cannot be made; the start goes on alone
-        Ending     // an instance that is quitting did not end within the wait: this start ends (exit
+        Ending,    // an instance that is quitting did not end within the wait: this start ends (exit
                    // code not 0), with failureText() to show
+        Stopped    // the wait for a quitting instance was ended from here (whileWaiting said no)
     };
     // How long a start waits for an instance that is quitting.
     static constexpr int kEndingWaitMs = 30000;
@@ -43,6 +46,10 @@ public:
     // Hands the request to a running instance, or becomes the running instance. Two starts at the
     // same moment agree on one through a lock file beside the socket.
     Outcome claim(const QStringList& files, int timeoutMs = 5000, int endingWaitMs = kEndingWaitMs);
+    // Runs at once when a claim begins to wait for a quitting instance (`first` true) and then every
+    // tenth of a second of that wait: what the start shows and reads meanwhile. false ends the
+    // wait (Outcome::Stopped).
+    void whileWaiting(std::function<bool(bool first)> step) { waitStep_ = std::move(step); }
     // The quit has begun: no more requests are taken, and those read but not answered yet are
     // dropped (their starts then wait for this process to end). Its lock stays until the object
     // goes, at the end of the process.
@@ -78,6 +85,7 @@ private:
     QString path_;
     QString failure_;
     bool ending_ = false; // the last claim found an instance that was quitting
+    std::function<bool(bool)> waitStep_;
     QLocalServer* server_ = nullptr;
     std::unique_ptr<QLockFile> alive_;
 };

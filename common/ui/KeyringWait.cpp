@@ -1,12 +1,15 @@
 #include "common/ui/KeyringWait.h"
 
 #include "common/platform/CredentialStore.h"
+#include "common/platform/ProgramStart.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QWidget>
 #include <QWindow>
+
+#include <utility>
 
 KeyringWait::KeyringWait() {
     CredentialStore::setInputHold([this](bool waiting) { hold(waiting); });
@@ -18,6 +21,8 @@ KeyringWait::~KeyringWait() {
     CredentialStore::setWaitNote({});
     if (!held_.isEmpty()) qApp->removeEventFilter(this);
     delete note_;
+    for (const QPointer<QWidget>& w : std::exchange(closedMeanwhile_, {}))
+        delete w.data();
 }
 
 QLabel* KeyringWait::note() const {
@@ -34,7 +39,12 @@ void KeyringWait::hold(bool waiting) {
         return;
     }
     if (!held_.isEmpty()) held_.removeLast();
-    if (held_.isEmpty()) qApp->removeEventFilter(this);
+    if (held_.isEmpty()) {
+        qApp->removeEventFilter(this);
+        // Closed by the quit while the call waited: deleted now that it has returned to its caller.
+        for (const QPointer<QWidget>& w : std::exchange(closedMeanwhile_, {}))
+            if (w) w->deleteLater();
+    }
 }
 
 bool KeyringWait::isHeld(const QWidget* window) const {
@@ -94,7 +104,22 @@ bool KeyringWait::eventFilter(QObject* watched, QEvent* event) {
             if (h.window && h.window->windowHandle() == w) window = h.window;
     if (window && window == note_) return false;
     if (!isHeld(window)) return false;
-    // A close asked for meanwhile is refused, not lost: the window stays for its caller.
-    if (event->type() == QEvent::Close) event->ignore();
+    if (event->type() == QEvent::Close) {
+        // The program's quit closes every window, waiting or not: a close refused then would stop
+        // the quit with the window left. The window is not deleted under the call that waits,
+        // only once the call has its answer (see hold).
+        if (ProgramStart::quitHasBegun()) {
+            if (watched->isWidgetType()) {
+                auto* closing = static_cast<QWidget*>(watched)->window();
+                if (closing->testAttribute(Qt::WA_DeleteOnClose)) {
+                    closing->setAttribute(Qt::WA_DeleteOnClose, false);
+                    closedMeanwhile_.append(closing);
+                }
+            }
+            return false;
+        }
+        // A close asked for meanwhile is refused, not lost: the window stays for its caller.
+        event->ignore();
+    }
     return true;
 }

@@ -37,5 +37,6 @@ private:
         bool all = false; // a call from no window: every window's input waits, as at start-up
     };
     QList<Hold> held_; // the innermost call's last
+    QList<QPointer<QWidget>> closedMeanwhile_; // by the quit, deleted once the calls have returned
     QPointer<QLabel> note_;
 };

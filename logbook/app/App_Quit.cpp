@@ -5,6 +5,7 @@
 
 #include "common/platform/LocalLink.h"
 #include "common/platform/Paths.h"
+#include "common/platform/ProgramStart.h"
 #include "common/platform/SingleInstance.h"
 #include "common/prefs/plist.h"
 #include "logbook/app/WinMain.h"
@@ -71,6 +72,7 @@ void App::RunQuitSequence(std::function<void()> then) {
     if (quitting_) return;
     quitting_ = true;
     appquitt = true;
+    ProgramStart::quitBegins();
     // A start from now on waits for this process to end instead of handing its request to it.
     if (instanceGuard) instanceGuard->StopServing();
 

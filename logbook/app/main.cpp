@@ -1,6 +1,5 @@
 #include "common/platform/Notifier.h"
-#include "common/platform/SignalQuit.h"
-#include "common/platform/SingleInstance.h"
+#include "common/platform/ProgramStart.h"
 #include "common/records/DXCC.h"
 #include "common/ui/FontConfigWarmUp.h"
 #include "common/ui/KeyringWait.h"
@@ -11,6 +10,8 @@
 
 #include <QApplication>
 #include <QDir>
+
+#include <optional>
 
 namespace {
 
@@ -32,48 +33,34 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Talvor");
     QApplication::setApplicationVersion(QStringLiteral(TALVOR_VERSION));
     // The desktop's SIGTERM at logout, a SIGHUP or a Ctrl+C run the Quit command's sequence, so the
-    // settings and every spot received are saved as at a quit from the menu.
-    App* quitTarget = nullptr;
-    SignalQuit signalQuit([&quitTarget](int) {
-        if (quitTarget)
-            quitTarget->menu_FileQuit_Action();
-        else
-            QCoreApplication::quit();
-    });
-    // The logbook runs once per user: a second start hands its log file to the running one, which
-    // comes to the front, and ends here.
-    const QStringList files = logFilesOf(QCoreApplication::arguments());
-    SingleInstance instance(QStringLiteral("Talvor"));
-    const SingleInstance::Outcome claimed = instance.claim(files);
-    if (claimed == SingleInstance::Outcome::Forwarded) return 0;
-    // A start during another's quit waits for it to end; one that did not end in time is said.
-    if (claimed == SingleInstance::Outcome::Ending) {
-        WidgetNotifier notifier;
-        Notifier::install(&notifier);
-        MsgBox(instance.failureText(QStringLiteral("Talvor")));
-        Notifier::install(nullptr);
-        return 1;
-    }
+    // settings and every spot received are saved as at a quit from the menu; one that comes before
+    // that exists ends the start. The logbook runs once per user: a second start hands its log file
+    // to the running one, which comes to the front, and ends here.
+    ProgramStart start(QStringLiteral("Talvor"));
     // The main window's close ends the program; other windows closing must not.
     QApplication::setQuitOnLastWindowClosed(false);
     WidgetNotifier notifier;
     Notifier::install(&notifier);
+    const QStringList files = logFilesOf(QCoreApplication::arguments());
+    if (const std::optional<int> code = start.claim(files)) {
+        Notifier::install(nullptr);
+        return *code;
+    }
     // A keyring that waits for its own prompt keeps a call waiting: the operator sees why, and the
     // windows the call did not come from stay usable.
     KeyringWait keyringWait;
-    if (claimed == SingleInstance::Outcome::Failed) MsgBox(instance.failureText(QStringLiteral("Talvor")));
 
     App app;
-    quitTarget = &app;
-    app.instanceGuard = &instance;
-    QObject::connect(&instance, &SingleInstance::activationRequested, &app, &App::ActivationRequested);
+    start.setQuit([&app] { app.menu_FileQuit_Action(); }, true);
+    app.instanceGuard = &start.instance();
+    QObject::connect(&start.instance(), &SingleInstance::activationRequested, &app, &App::ActivationRequested);
     // Scripts may ask before the main window is up; setters are refused until it is.
     app.RegisterScripting();
     app.Event_Open();
     // A log named on the command line opens after the remembered one.
     if (!files.isEmpty()) app.ActivationRequested(files);
     // A quit asked for while start-up still showed its messages has ended the program already.
-    if (!app.quitDone) app.OpenMainWindow();
+    if (!app.quitDone && app.OpenMainWindow()) ProgramStart::mainWindowShown();
     const int code = app.RunMainLoop();
     // A country-table load still running (a quit during start-up) ends before the application
     // object it reports to: a use of the tables waits for it.
@@ -82,6 +69,6 @@ int main(int argc, char** argv) {
     // start the reading of every page.
     DBModul::ClearDBase();
     Notifier::install(nullptr);
-    quitTarget = nullptr;
+    start.setQuit({});
     return code;
 }

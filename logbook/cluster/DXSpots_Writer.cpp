@@ -17,6 +17,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <stdexcept>
 #include <utility>
 
 namespace DXSpots {
@@ -118,6 +119,9 @@ void run(const std::shared_ptr<Writer::Shared>& d) {
             batch->path, batch->records,
             [&d](qint64 lastRowid) {
                 std::lock_guard inner(d->m);
+                // Given up meanwhile: the operator has been told these spots are not saved, so
+                // they are not (the transaction is rolled back, its journal with it).
+                if (d->abandoned) throw std::runtime_error("the store's writing has ended");
                 d->currentLastRowid = lastRowid;
             },
             watch);
@@ -182,10 +186,15 @@ Writer::~Writer() {
     }
     bool idle = false;
     {
-        std::lock_guard lock(d_->m);
+        std::unique_lock lock(d_->m);
         d_->stop = true;
-        idle = d_->inFlight == 0;
         d_->wake.notify_all();
+        // A write that another connection's lock refuses ends within the engine's own wait and is
+        // rolled back, its journal with it: that long is waited for, or the process would end in
+        // the middle and leave the journal beside the store. A write the disk holds is not.
+        if (d_->inFlight > 0 && !d_->refusal.isEmpty())
+            d_->written.wait_for(lock, std::chrono::milliseconds(2 * kWriteBusyMs), [this] { return d_->inFlight == 0; });
+        idle = d_->inFlight == 0;
     }
     if (idle) {
         thread_.join();
@@ -236,14 +245,15 @@ void Writer::finishEnd() {
         ended_ = true;
         DeliverOutcomes(takeOutcomes(), false);
         if (const size_t n = unwritten(); n > 0) {
+            const QString store = QFileInfo(StorePath()).fileName();
+            // The engine's refusal names the store already; the message names it once.
             QString why = refusal();
+            if (why.startsWith(store + QStringLiteral(": "))) why = why.mid(store.size() + 2);
             if (why.isEmpty())
                 why = QStringLiteral("the disk did not finish writing within %1 s").arg(boundMs_ / 1000.0);
             giveUp();
             qCWarning(lcCluster).noquote() << n << "spot(s) not saved at the quit:" << why;
-            MsgBox(QStringLiteral("%1 spot(s) could not be saved in %2: %3")
-                       .arg(n)
-                       .arg(QFileInfo(StorePath()).fileName(), why));
+            MsgBox(QStringLiteral("%1 spot(s) could not be saved in %2: %3").arg(n).arg(store, why));
         }
         std::lock_guard lock(d_->m);
         d_->stop = true;

@@ -101,27 +101,30 @@ TEST_F(SingleInstanceTest, AStaleSocketIsReplacedAndAFileThatIsNoSocketIsLeftAlo
     EXPECT_EQ(plain.readAll(), "mine");
 }
 
-// Without a private runtime folder the guard lives in a folder of the user's own: what another
-// user plants in the shared temporary folder neither turns it off nor goes unsaid.
+// Without a private runtime folder the guard lives in a folder of the user's own in /tmp, whatever
+// TMPDIR says (two starts with different ones are still one): what another user plants in the
+// shared temporary folder neither turns it off nor goes unsaid.
 TEST_F(SingleInstanceTest, WithoutARuntimeFolderTheGuardKeepsToAPrivateFolder) {
-    QTemporaryDir shared;
+    QTemporaryDir shared, otherTmp;
     const QByteArray oldTmp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(shared.path()));
     ::chmod(QFile::encodeName(shared.path()).constData(), 01777);
+    const QString own = "/tmp/talvor-" + QString::number(::geteuid());
     for (const QByteArray& runtimeDir : {QByteArray(), QFile::encodeName(shared.path())}) {
         SCOPED_TRACE(runtimeDir.toStdString());
         // None, or one open to everybody: neither is where the guard may live.
         qputenv("XDG_RUNTIME_DIR", runtimeDir);
-        const QString own = shared.path() + "/talvor-" + QString::number(::geteuid());
+        qputenv("TMPDIR", QFile::encodeName(shared.path()));
         EXPECT_EQ(SingleInstance::guardFolder(), own);
-        // The lock name the guard used to take in the shared folder, planted by someone else.
-        const QString planted = shared.path() + "/" + QFileInfo(SingleInstance::socketPath("Talvor")).fileName() + ".lock";
+        // The lock name a guard in the shared folder would take, planted by someone else.
+        const QString planted = "/tmp/" + QFileInfo(SingleInstance::socketPath("Talvor")).fileName() + ".lock";
         {
             QFile f(planted);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write("99999\nTalvor\nelsewhere\n");
         }
-        if (::geteuid() == 0) { ASSERT_EQ(::chown(QFile::encodeName(planted).constData(), 54321, 54321), 0); }
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chown(QFile::encodeName(planted).constData(), 54321, 54321), 0);
+        }
 
         SingleInstance first(QStringLiteral("Talvor"));
         ASSERT_EQ(first.claim({}, 300), SingleInstance::Outcome::Running) << first.failure().toStdString();
@@ -129,6 +132,8 @@ TEST_F(SingleInstanceTest, WithoutARuntimeFolderTheGuardKeepsToAPrivateFolder) {
         struct stat st {};
         ASSERT_EQ(::lstat(QFile::encodeName(own).constData(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0700u);
+        // Another TMPDIR: the same guard.
+        qputenv("TMPDIR", QFile::encodeName(otherTmp.path()));
         SingleInstance second(QStringLiteral("Talvor"));
         EXPECT_EQ(second.claim({}, 300), SingleInstance::Outcome::Forwarded);
         QFile::remove(planted);

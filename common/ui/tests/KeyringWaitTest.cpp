@@ -1,5 +1,7 @@
 // The windows while a keyring save waits for a prompt the operator has not answered yet.
 #include "common/platform/CredentialStore.h"
+#include "common/platform/ProgramStart.h"
+#include "common/platform/Resets.h"
 #include "common/ui/KeyringWait.h"
 #include "testing/SlowKeyring.h"
 #include "testing/WindowDriver.h"
@@ -8,6 +10,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -108,6 +111,50 @@ TEST(KeyringWaitSlow, ChildTwoWindowsDuringASlowSave) {
 TEST(KeyringWaitSlow, AnotherWindowStaysUsableWhileASaveWaits) {
     const SlowKeyring::Child child =
         SlowKeyring::RunOnOwnBus(QStringLiteral("KeyringWaitSlow.ChildTwoWindowsDuringASlowSave"), kChildVar, 60000);
+    if (!child.available) GTEST_SKIP() << "needs dbus-run-session";
+    EXPECT_TRUE(child.clean()) << child.said();
+    EXPECT_TRUE(child.out.contains(QLatin1String("[  PASSED  ] 1 test"))) << child.said();
+}
+
+// The child: the program's quit closes a window whose save waits for the keyring; the close goes
+// through (the quit would stop at a refused one), but the window is deleted only after the save
+// has returned into it.
+TEST(KeyringWaitSlow, ChildTheQuitClosingAWaitingWindow) {
+    if (qEnvironmentVariableIsEmpty(kChildVar)) GTEST_SKIP() << "only run as the child of TheQuitClosesAWaitingWindow...";
+    SlowKeyring keyring(1500);
+    ASSERT_TRUE(keyring.start()) << "the bus name is taken";
+    KeyringWait wait;
+    auto* a = new QWidget;
+    a->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<QWidget> alive(a);
+    auto* save = new QPushButton(QStringLiteral("Save"), a);
+    save->setObjectName(QStringLiteral("Save"));
+    bool closed = false, aliveAfterTheSave = false;
+    QObject::connect(save, &QPushButton::clicked, a, [&, a] {
+        QTimer::singleShot(300, [&] {
+            ProgramStart::quitBegins();
+            closed = alive && alive->close();
+            // The quit's own turns of the event loop, inside the wait.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QTest::qWait(50);
+        });
+        QString error;
+        CredentialStore::write(QStringLiteral("quit|/tmp/quit.rsd"), QStringLiteral("s3cret"), &error);
+        aliveAfterTheSave = alive != nullptr;
+        a->setProperty("saved", true); // the save goes on in its window
+    });
+    a->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(a));
+    WindowDriver(a).click(QStringLiteral("Save"));
+    EXPECT_TRUE(closed) << "the quit's close refused";
+    EXPECT_TRUE(aliveAfterTheSave) << "deleted under the waiting save";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return alive == nullptr; }, 5000)) << "deleted once the save returned";
+    Resets::all();
+}
+
+TEST(KeyringWaitSlow, TheQuitClosesAWaitingWindowAndDeletesItAfterTheCall) {
+    const SlowKeyring::Child child =
+        SlowKeyring::RunOnOwnBus(QStringLiteral("KeyringWaitSlow.ChildTheQuitClosingAWaitingWindow"), kChildVar, 60000);
     if (!child.available) GTEST_SKIP() << "needs dbus-run-session";
     EXPECT_TRUE(child.clean()) << child.said();
     EXPECT_TRUE(child.out.contains(QLatin1String("[  PASSED  ] 1 test"))) << child.said();

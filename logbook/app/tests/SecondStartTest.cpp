@@ -1,6 +1,7 @@
 // Two real starts of each program with the same folders: the second ends at once with exit code 0,
 // the first keeps running, and the logbook's first start opens the log named on the second command
 // line.
+#include "common/platform/ProgramStart.h"
 #include "common/platform/SingleInstance.h"
 #include "common/prefs/plist.h"
 #include "logbook/cluster/DXSpots.h"
@@ -15,7 +16,9 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
+#include <QDir>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <csignal>
 
@@ -27,7 +30,7 @@ namespace {
 constexpr int kStartMs = 60000;
 
 class SecondStartTest : public ::testing::Test {
-protected:
+public:
     TempXdg xdg;
     QTemporaryDir runtime;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -53,10 +56,15 @@ protected:
     static QString program(const char* name) {
         return QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(name);
     }
-    QProcess* start(const char* name, const QStringList& arguments = {}, const QString& folder = {}) {
+    // `errors`: what the program writes on standard error is gathered there instead of passed on.
+    QProcess* start(const char* name, const QStringList& arguments = {}, const QString& folder = {},
+                    QByteArray* errors = nullptr) {
         auto p = std::make_unique<QProcess>();
         p->setProcessEnvironment(env);
-        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->setProcessChannelMode(errors ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
+        if (errors)
+            QObject::connect(p.get(), &QProcess::readyReadStandardError, p.get(),
+                             [errors, q = p.get()] { *errors += q->readAllStandardError(); });
         p->setStandardOutputFile(QProcess::nullDevice());
         if (!folder.isEmpty()) p->setWorkingDirectory(folder);
         p->start(program(name), arguments);
@@ -64,8 +72,8 @@ protected:
         return started.back().get();
     }
     // The first start is up once its socket is there.
-    void startFirst(const char* name, QProcess** first) {
-        *first = start(name);
+    void startFirst(const char* name, QProcess** first, QByteArray* errors = nullptr) {
+        *first = start(name, {}, {}, errors);
         ASSERT_TRUE((*first)->waitForStarted(kStartMs)) << name;
         const QString socket = SingleInstance::socketPath(QLatin1String(name));
         ASSERT_TRUE(WindowDriver::waitUntil(
@@ -176,17 +184,14 @@ QStringList storedCalls(const QString& store) {
     return calls;
 }
 
-} // namespace
-
-// Spots come while another program holds the spot store's lock, then SIGTERM: the quit waits for
-// the lock (the window keeps reading meanwhile), takes no start's request, and a start during it
-// waits for the quitting process to end, then runs. Every spot received is in the store.
-TEST_F(SecondStartTest, ASignalledQuitStoresEverySpotAndAStartMeanwhileWaitsForIt) {
-    ASSERT_TRUE(DBModul::CreateDBFile(xdg.path("Station")).has_value());
+// The logbook runs with a cluster terminal on `node` and saves spots; another program holds the
+// spot store's lock, and five spots come meanwhile, which the logbook tries to store.
+void spotsAtALockedStore(SecondStartTest& t, TelnetNode& node, QProcess** first, std::unique_ptr<SqliteLock>* lock,
+                         QStringList* spots, QByteArray* errors = nullptr,
+                         SqliteLock::Kind kind = SqliteLock::Kind::Exclusive) {
+    ASSERT_TRUE(DBModul::CreateDBFile(t.xdg.path("Station")).has_value());
     const QString station = DBModul::DBase()->file();
     DBModul::ClearDBase();
-    TelnetNode node;
-    ASSERT_TRUE(node.isListening());
     {
         plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
         p.root->SetString(QStringLiteral("LogName"), station);
@@ -203,21 +208,36 @@ TEST_F(SecondStartTest, ASignalledQuitStoresEverySpotAndAStartMeanwhileWaitsForI
     DXSpots::CreateDxDB();
     ASSERT_TRUE(QFileInfo::exists(store));
 
-    QProcess* first = nullptr;
-    startFirst("Talvor", &first);
+    t.startFirst("Talvor", first, errors);
     ASSERT_TRUE(node.waitForReceived("sh/dx/50", kStartMs)) << "the terminal's start-up command";
-    SqliteLock lock(store);
-    ASSERT_TRUE(lock.waitLocked()) << "the other program's lock";
-    QStringList spots;
+    *lock = std::make_unique<SqliteLock>(store, kind);
+    ASSERT_TRUE((*lock)->waitLocked()) << "the other program's lock";
     for (int i = 0; i < 5; ++i) {
-        spots << QStringLiteral("E7%1Q").arg(i);
+        *spots << QStringLiteral("E7%1Q").arg(i);
         node.push(QStringLiteral("DX de SQ5AM:      %1  E7%2Q         up 2 qsl via DL1ZZZ           1117Z")
                       .arg(7010.5 + i, 0, 'f', 1)
                       .arg(i)
                       .toLatin1());
     }
-    ASSERT_TRUE(WindowDriver::waitUntil([&] { return hasOpen(first->processId(), store); }, kStartMs))
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return hasOpen((*first)->processId(), store); }, kStartMs))
         << "the logbook trying to store the spots";
+}
+
+} // namespace
+
+// Spots come while another program holds the spot store's lock, then SIGTERM: the quit waits for
+// the lock (the window keeps reading meanwhile), takes no start's request, and a start during it
+// waits for the quitting process to end, then runs. Every spot received is in the store.
+TEST_F(SecondStartTest, ASignalledQuitStoresEverySpotAndAStartMeanwhileWaitsForIt) {
+    TelnetNode node;
+    ASSERT_TRUE(node.isListening());
+    QProcess* first = nullptr;
+    std::unique_ptr<SqliteLock> held;
+    QStringList spots;
+    spotsAtALockedStore(*this, node, &first, &held, &spots);
+    ASSERT_FALSE(HasFatalFailure());
+    SqliteLock& lock = *held;
+    const QString store = DXSpots::StorePath();
 
     const QString socket = SingleInstance::socketPath(QStringLiteral("Talvor"));
     ASSERT_EQ(::kill(pid_t(first->processId()), SIGTERM), 0);
@@ -251,5 +271,112 @@ TEST_F(SecondStartTest, ASignalledQuitStoresEverySpotAndAStartMeanwhileWaitsForI
     EXPECT_EQ(second->state(), QProcess::Running) << said.toStdString();
     ::kill(pid_t(second->processId()), SIGTERM);
     ASSERT_TRUE(second->waitForFinished(kStartMs));
+    EXPECT_EQ(second->exitCode(), 0) << said.toStdString();
+}
+
+// A quit signal while a start-up box waits for a click (here the guard's: its socket path is taken
+// by a file that is no socket) ends each program: the box goes, no main window opens.
+TEST_F(SecondStartTest, AQuitSignalDuringAStartUpBoxEndsEachProgram) {
+    const struct {
+        const char* program;
+        int signal;
+    } cases[] = {{"Talvor", SIGTERM}, {"Talvor", SIGHUP}, {"Talvor", SIGINT},
+                 {"Cartelle", SIGTERM}, {"Cartelle", SIGHUP}, {"Pontaleur", SIGTERM}, {"Pontaleur", SIGINT}};
+    env.insert("QT_LOGGING_RULES", "talvor.platform.info=true");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " " + strsignal(c.signal));
+        const QString socket = SingleInstance::socketPath(QLatin1String(c.program));
+        QDir().mkpath(QFileInfo(socket).absolutePath());
+        {
+            QFile taken(socket);
+            ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+        }
+        QByteArray said;
+        QProcess* p = start(c.program, {}, {}, &said);
+        ASSERT_TRUE(WindowDriver::waitUntil(
+            [&] { return said.contains("single instance: cannot use") || p->state() == QProcess::NotRunning; }, kStartMs))
+            << said.toStdString();
+        ASSERT_EQ(p->state(), QProcess::Running);
+        // Mostly once the box is up; a signal just before it has the same end (the box is not shown).
+        QTest::qWait(200);
+        ASSERT_EQ(::kill(pid_t(p->processId()), c.signal), 0);
+        ASSERT_TRUE(p->waitForFinished(kStartMs)) << "the start's end; " << said.toStdString();
+        EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p->exitCode(), 0);
+        EXPECT_FALSE(said.contains("the main window is shown")) << said.toStdString();
+        QFile::remove(socket);
+    }
+}
+
+// A quit signal in the first moments after the main window shows ends the program: the quit that
+// has begun always ends.
+TEST_F(SecondStartTest, AQuitSignalJustAfterTheMainWindowShowsEndsEachProgram) {
+    ASSERT_TRUE(DBModul::CreateDBFile(xdg.path("Station")).has_value());
+    const QString station = DBModul::DBase()->file();
+    DBModul::ClearDBase();
+    {
+        plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+        p.root->SetString(QStringLiteral("LogName"), station);
+        p.Save();
+    }
+    env.insert("QT_LOGGING_RULES", "talvor.platform.info=true");
+    const char* programs[] = {"Talvor", "Cartelle", "Pontaleur"};
+    for (const char* program : programs)
+        for (const int afterMs : {0, 20, 50, 150, 600}) {
+            SCOPED_TRACE(std::string(program) + " " + std::to_string(afterMs) + " ms after the window");
+            QByteArray said;
+            QProcess* p = start(program, {}, {}, &said);
+            ASSERT_TRUE(WindowDriver::waitUntil(
+                [&] { return said.contains("the main window is shown") || p->state() == QProcess::NotRunning; },
+                kStartMs))
+                << said.toStdString();
+            ASSERT_EQ(p->state(), QProcess::Running) << said.toStdString();
+            if (afterMs > 0) QTest::qWait(afterMs);
+            ASSERT_EQ(::kill(pid_t(p->processId()), SIGTERM), 0);
+            ASSERT_TRUE(p->waitForFinished(kStartMs)) << "the quit's end; " << said.toStdString();
+            EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(p->exitCode(), 0);
+        }
+}
+
+// Another program's read holds the store past the quit's bound, and no one is there to click: a signalled quit
+// gives up on the spots, says so once on standard error, leaves no journal and ends; a second signal
+// meanwhile makes it no longer. A start during that quit says at once that it waits, and a signal
+// ends it.
+TEST_F(SecondStartTest, ASignalledQuitAtALockedStoreEndsUnansweredAndAStartMeanwhileSaysItWaits) {
+    TelnetNode node;
+    ASSERT_TRUE(node.isListening());
+    QProcess* first = nullptr;
+    std::unique_ptr<SqliteLock> lock;
+    QStringList spots;
+    QByteArray said;
+    // A read held open: the logbook's writes begin, write their journal and are refused at the commit.
+    spotsAtALockedStore(*this, node, &first, &lock, &spots, &said, SqliteLock::Kind::Read);
+    ASSERT_FALSE(HasFatalFailure());
+    const QString socket = SingleInstance::socketPath(QStringLiteral("Talvor"));
+    ASSERT_EQ(::kill(pid_t(first->processId()), SIGTERM), 0);
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return !QFileInfo::exists(socket); }, kStartMs))
+        << "the quit taking no more requests";
+
+    QByteArray secondSaid;
+    QProcess* second = start("Talvor", {}, {}, &secondSaid);
+    const QByteArray waiting = ProgramStart::waitingText(QStringLiteral("Talvor")).toUtf8();
+    ASSERT_TRUE(WindowDriver::waitUntil(
+        [&] { return secondSaid.contains(waiting) || second->state() == QProcess::NotRunning; }, kStartMs))
+        << secondSaid.toStdString();
+    ASSERT_EQ(first->state(), QProcess::Running) << "the quit's end came first";
+    ASSERT_EQ(::kill(pid_t(second->processId()), SIGTERM), 0);
+    ASSERT_TRUE(second->waitForFinished(kStartMs)) << "the waiting start's end";
     EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_FALSE(secondSaid.contains("the main window is shown"));
+
+    ASSERT_EQ(::kill(pid_t(first->processId()), SIGHUP), 0);
+    // The bound is DXSpots::Writer::kEndMs; this only catches a quit that waits for a click.
+    ASSERT_TRUE(first->waitForFinished(kStartMs)) << "the quit's end; " << said.toStdString();
+    EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first->exitCode(), 0);
+    EXPECT_TRUE(said.contains("Talvor: 5 spot(s) could not be saved in Cluster.rsd: database is locked\n"))
+        << said.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(DXSpots::StorePath() + "-journal"));
+    lock.reset();
 }

@@ -697,7 +697,7 @@ TEST_F(SpotStore, ALockHeldByAnotherProgramLosesNoSpot) {
             EXPECT_EQ(callsOf(rows(false)), QStringList{"K0AA"});
             EXPECT_EQ(
                 s.notifier.messages,
-                QStringList{"40 spot(s) could not be saved in Cluster.rsd: Cluster.rsd: database is locked"});
+                QStringList{"40 spot(s) could not be saved in Cluster.rsd: database is locked"});
         }
     }
 }
