@@ -21,9 +21,9 @@ bool gQuitBegun = false;
 const Resets::Registration kReset(QStringLiteral("ProgramStart"), [] { gQuitBegun = false; });
 
 // A small window with one line of text that takes no keyboard: what a start that waits shows.
-class Notice final : public QRasterWindow {
+class WaitingNotice final : public QRasterWindow {
 public:
-    explicit Notice(const QString& text)
+    explicit WaitingNotice(const QString& text)
         : text_(text) {
         setFlags(Qt::Window | Qt::WindowDoesNotAcceptFocus);
         setTitle(QCoreApplication::applicationName());
@@ -69,7 +69,7 @@ bool ProgramStart::waitStep(bool first) {
         std::fputs((text + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
         std::fflush(stderr);
         if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-            notice_ = std::make_unique<Notice>(text);
+            notice_ = std::make_unique<WaitingNotice>(text);
             notice_->show();
         }
     }
