@@ -36,6 +36,15 @@ protected:
         return count(
             QStringLiteral("select count(*) from logbook where callsign = '%1'").arg(QLatin1String(call)));
     }
+    // Every record of the first file imported, none of the second, and nothing to tell.
+    void expectTheFirstFileWhole(const AdifImportRun& run) {
+        EXPECT_TRUE(texts(run, Entry::Kind::Notice).isEmpty())
+            << texts(run, Entry::Kind::Notice).join('\n').toStdString();
+        EXPECT_EQ(run.entries().back().text,
+                  QStringLiteral("Read %1, imported %1, duplicates 0, rejected 0").arg(kRecords));
+        EXPECT_EQ(logged("DL1ABC"), kRecords);
+        EXPECT_EQ(logged("DL9XYZ"), 0);
+    }
 };
 
 // Changed while it is read (written over in place with a file of the same size) or between the
@@ -111,12 +120,7 @@ TEST_F(AdifImportChangedFileTest, AFileRenamedOverTheNameAfterTheOpenIsImportedW
             runToEnd(run);
             ASSERT_TRUE(changing.changed());
         }
-        EXPECT_TRUE(texts(run, Entry::Kind::Notice).isEmpty())
-            << texts(run, Entry::Kind::Notice).join('\n').toStdString();
-        EXPECT_EQ(run.entries().back().text,
-                  QStringLiteral("Read %1, imported %1, duplicates 0, rejected 0").arg(kRecords));
-        EXPECT_EQ(logged("DL1ABC"), kRecords);
-        EXPECT_EQ(logged("DL9XYZ"), 0);
+        expectTheFirstFileWhole(run);
     }
 }
 
@@ -158,12 +162,7 @@ TEST_F(AdifImportChangedFileTest, AFileWhoseCountedBytesStayImportsWhatWasCounte
                     runToEnd(run);
                     ASSERT_TRUE(changing.changed());
                 }
-                EXPECT_TRUE(texts(run, Entry::Kind::Notice).isEmpty())
-                    << texts(run, Entry::Kind::Notice).join('\n').toStdString();
-                EXPECT_EQ(run.entries().back().text,
-                          QStringLiteral("Read %1, imported %1, duplicates 0, rejected 0").arg(kRecords));
-                EXPECT_EQ(logged("DL1ABC"), kRecords);
-                EXPECT_EQ(logged("DL9XYZ"), 0);
+                expectTheFirstFileWhole(run);
             }
 }
 
