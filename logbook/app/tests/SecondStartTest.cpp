@@ -93,21 +93,26 @@ public:
         plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
         return p.root->GetString(QStringLiteral("LogName"), QString());
     }
+    // A new log, "Station", closed again and remembered in the settings as the one to open: a start
+    // then shows no first-start box. Its whole path.
+    QString rememberStationLog() {
+        EXPECT_TRUE(DBModul::CreateDBFile(xdg.path("Station")).has_value());
+        const QString station = DBModul::DBase() ? DBModul::DBase()->file() : QString();
+        DBModul::ClearDBase();
+        plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+        p.root->SetString(QStringLiteral("LogName"), station);
+        p.Save();
+        return station;
+    }
 };
 
 } // namespace
 
 TEST_F(SecondStartTest, TheLogbookRunsOnceAndTheFirstOpensTheLogTheSecondNames) {
-    ASSERT_TRUE(DBModul::CreateDBFile(xdg.path("Station")).has_value());
-    const QString station = DBModul::DBase()->file();
     ASSERT_TRUE(DBModul::CreateDBFile(xdg.path("Contest")).has_value());
     const QString contest = DBModul::DBase()->file();
     DBModul::ClearDBase();
-    {
-        plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
-        p.root->SetString(QStringLiteral("LogName"), station);
-        p.Save();
-    }
+    const QString station = rememberStationLog();
 
     QProcess* first = nullptr;
     startFirst("Talvor", &first);
@@ -189,12 +194,9 @@ QStringList storedCalls(const QString& store) {
 void spotsAtALockedStore(SecondStartTest& t, TelnetNode& node, QProcess** first, std::unique_ptr<SqliteLock>* lock,
                          QStringList* spots, QByteArray* errors = nullptr,
                          SqliteLock::Kind kind = SqliteLock::Kind::Exclusive) {
-    ASSERT_TRUE(DBModul::CreateDBFile(t.xdg.path("Station")).has_value());
-    const QString station = DBModul::DBase()->file();
-    DBModul::ClearDBase();
+    t.rememberStationLog();
     {
         plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
-        p.root->SetString(QStringLiteral("LogName"), station);
         p.root->SetBoolean(QStringLiteral("WinTerminalIsOpen"), true);
         p.root->SetBoolean(QStringLiteral("AutoConnect"), true);
         p.root->SetBoolean(QStringLiteral("SaveDxSpots"), true);
@@ -311,14 +313,7 @@ TEST_F(SecondStartTest, AQuitSignalDuringAStartUpBoxEndsEachProgram) {
 // A quit signal in the first moments after the main window shows ends the program: the quit that
 // has begun always ends.
 TEST_F(SecondStartTest, AQuitSignalJustAfterTheMainWindowShowsEndsEachProgram) {
-    ASSERT_TRUE(DBModul::CreateDBFile(xdg.path("Station")).has_value());
-    const QString station = DBModul::DBase()->file();
-    DBModul::ClearDBase();
-    {
-        plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
-        p.root->SetString(QStringLiteral("LogName"), station);
-        p.Save();
-    }
+    rememberStationLog();
     env.insert("QT_LOGGING_RULES", "talvor.platform.info=true");
     const char* programs[] = {"Talvor", "Cartelle", "Pontaleur"};
     for (const char* program : programs)
