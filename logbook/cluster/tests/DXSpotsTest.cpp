@@ -69,6 +69,11 @@ public:
             }
         });
     }
+    // Ends the watching (before the writer it asks goes away).
+    void stopWatching() {
+        watcher_.request_stop();
+        if (watcher_.joinable()) watcher_.join();
+    }
     bool windowWaited() const { return windowWaited_; }
     int held() const {
         std::lock_guard lock(m_);
@@ -613,10 +618,10 @@ TEST_F(SpotStore, EverySpotSavedBeforeTheQuitIsInTheStoreAfterIt) {
         if (i == 20) QCoreApplication::processEvents();
     }
     gate.watchWindow();
-    bool ending = false;
+    std::atomic<bool> ending{false};
     int done = 0;
     // The disk answers once the end waits for it.
-    gate.openWhen([&] { return ending; });
+    gate.openWhen([&] { return ending.load(); });
     writer->End([&] { ++done; });
     ending = true;
     // Saves that still come during the end are written with the others.
@@ -624,6 +629,7 @@ TEST_F(SpotStore, EverySpotSavedBeforeTheQuitIsInTheStoreAfterIt) {
     save(saved.last(), "DL1ZZZ");
     ASSERT_TRUE(QTest::qWaitFor([&] { return done > 0; }, 15000)) << "the end of the writer";
     EXPECT_EQ(done, 1);
+    gate.stopWatching();
     EXPECT_FALSE(gate.windowWaited());
     writer.reset();
     EXPECT_EQ(callsOf(rows(false)), saved);
@@ -726,6 +732,9 @@ TEST_F(SpotStore, TheEndWaitsOneBoundAndLeavesNoHalfBuiltStore) {
         QStringList{
             "50 spot(s) could not be saved in Cluster.rsd: the disk did not finish writing within 1 s"});
     EXPECT_EQ(folder.entryList({"Cluster.rsd*"}, QDir::Files), QStringList{});
+    // The watcher asks the writer from its own thread, so it ends before the writer does; a wait
+    // of the writer's own end for the held sync shows as a gate given up.
+    gate.stopWatching();
     // The object's end: the sync is still held, and it does not wait for it.
     writer.reset();
     EXPECT_EQ(gate.held(), 1);
