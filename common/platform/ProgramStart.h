@@ -38,8 +38,6 @@ public:
     // otherwise a signal before run() is held until run() enters the loop, and a box shown
     // meanwhile is closed. A signal that came before setQuit runs it on the loop's next turn.
     void setQuit(std::function<void()> quit, bool atStartUp = false);
-    // Whether a quit signal has come.
-    bool quitSignalled() const { return signals_.received(); }
     // The program's quit has begun (its quit sequence says so): what holds the windows for a
     // moment (a keyring call at start-up) no longer keeps them from closing, or the quit would stop.
     static void quitBegins();

@@ -1,6 +1,7 @@
 #include "logbook/formats/Pindral.h"
 
 #include "common/platform/Resets.h"
+#include "common/platform/WholeFile.h"
 #include "common/records/DXCC.h"
 #include "common/records/Stringfunktionen.h"
 #include "logbook/db/DBModul_SiblingLog.h"
@@ -184,6 +185,13 @@ QString LogFile::Message(Check check) {
     return {};
 }
 
+namespace {
+
+// No log comes near it: what bounds the read of a log is the memory that holds it.
+constexpr qint64 kMostLogBytes = qint64(1) << 40;
+
+} // namespace
+
 LogFile::Check LogFile::Open(const QString& path) {
     Close();
     std::unique_ptr<SQLite::Database> db;
@@ -198,10 +206,9 @@ LogFile::Check LogFile::Open(const QString& path) {
         if (sharedJournal) {
             db = std::make_unique<SQLite::Database>(QFile::encodeName(path).toStdString(), SQLite::OPEN_READONLY);
         } else {
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly)) return Check::NoDatabaseFile;
-            bytes_ = file.readAll();
-            if (file.error() != QFileDevice::NoError) return Check::NoDatabaseFile;
+            std::optional<QByteArray> bytes = WholeFile::Read(path, kMostLogBytes);
+            if (!bytes) return Check::NoDatabaseFile;
+            bytes_ = std::move(*bytes);
             db = DBModul::OpenSiblingLogBytes(bytes_);
         }
     } catch (const std::exception&) {

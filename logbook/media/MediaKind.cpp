@@ -2,6 +2,7 @@
 
 #include "common/platform/Logging.h"
 #include "common/platform/MultimediaModule.h"
+#include "common/platform/Resets.h"
 
 #include <QDeadlineTimer>
 #include <QObject>
@@ -14,6 +15,7 @@ namespace MediaKind {
 namespace {
 
 int failingTries = 0;
+const Resets::Registration kReset(QStringLiteral("MediaKind"), [] { failingTries = 0; });
 
 // Holds one probe for its owner, so that the probe ends with the owner, and what its tries share.
 class Holder final : public QObject {
