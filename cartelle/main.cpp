@@ -1,12 +1,12 @@
 #include "cartelle/App.h"
-#include "common/records/DXCC.h"
 #include "cartelle/FileTypes.h"
+#include "cartelle/WinMain.h"
 #include "common/platform/Notifier.h"
 #include "common/platform/Paths.h"
 #include "common/platform/ProgramStart.h"
+#include "common/records/DXCC.h"
 #include "common/ui/FontConfigWarmUp.h"
 #include "common/ui/WidgetNotifier.h"
-#include "cartelle/WinMain.h"
 
 #include <QApplication>
 

@@ -1,9 +1,9 @@
-#include "pontaleur/App.h"
-#include "pontaleur/MenuBar1.h"
 #include "common/platform/Notifier.h"
 #include "common/platform/ProgramStart.h"
 #include "common/ui/FontConfigWarmUp.h"
 #include "common/ui/WidgetNotifier.h"
+#include "pontaleur/App.h"
+#include "pontaleur/MenuBar1.h"
 #include "pontaleur/WinMain.h"
 
 #include <QApplication>

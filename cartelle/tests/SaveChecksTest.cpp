@@ -125,6 +125,8 @@ TEST(SaveChecks, TheGroupedOverlapTestMarksWhatEveryPairWouldMark) {
         for (int i = 0; i < n; ++i)
             ASSERT_EQ(l.calls->IsMarked(i), expect[i]) << "round " << round << " row " << i;
         ASSERT_EQ(r.failed, last >= 0 ? 7 : 0);
-        if (last >= 0) { ASSERT_EQ(r.lastRow, last) << "round " << round; }
+        if (last >= 0) {
+            ASSERT_EQ(r.lastRow, last) << "round " << round;
+        }
     }
 }

@@ -91,7 +91,8 @@ void LocalLink::tellTakenOnce(const QString& byWhom) {
                              .arg(path_, byWhom);
     qCWarning(lcPlatform).noquote() << text;
     // From the event loop: a message box must not open inside the socket's own call.
-    QMetaObject::invokeMethod(this, [text] { Notice(text); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [text] { Notice(text); }, Qt::QueuedConnection);
 }
 
 bool LocalLink::removeStaleSocket(const QString& path) {

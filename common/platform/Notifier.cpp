@@ -29,9 +29,11 @@ public:
 class StandardErrorNotifier final : public Notifier {
 public:
     void message(const QString& text) override { say(text); }
-    int question(const QString& text, const QStringList& buttons, int defaultButton, int cancelButton) override {
+    int question(const QString& text, const QStringList& buttons, int defaultButton,
+                 int cancelButton) override {
         const int chosen = cancelButton >= 0 ? cancelButton : defaultButton;
-        say(text + (chosen >= 0 && chosen < buttons.size() ? QStringLiteral(" [%1]").arg(buttons[chosen]) : QString()));
+        say(text + (chosen >= 0 && chosen < buttons.size() ? QStringLiteral(" [%1]").arg(buttons[chosen])
+                                                           : QString()));
         return chosen;
     }
     void beep() override {}
@@ -42,10 +44,9 @@ public:
 private:
     static void say(const QString& text) {
         qCWarning(lcPlatform()).noquote() << "message:" << text;
-        const QByteArray line = (QCoreApplication::applicationName() + QStringLiteral(": ") + text)
-                                    .simplified()
-                                    .toLocal8Bit() +
-                                '\n';
+        const QByteArray line =
+            (QCoreApplication::applicationName() + QStringLiteral(": ") + text).simplified().toLocal8Bit() +
+            '\n';
         std::fputs(line.constData(), stderr);
         std::fflush(stderr);
     }
@@ -63,16 +64,28 @@ const Resets::Registration kReset(QStringLiteral("Notifier"), [] {
 
 } // namespace
 
-Notifier& Notifier::current() { return gToStandardError ? gStandardError : *gCurrent.load(); }
+Notifier& Notifier::current() {
+    return gToStandardError ? gStandardError : *gCurrent.load();
+}
 
-void Notifier::speakToStandardError() { gToStandardError = true; }
+void Notifier::speakToStandardError() {
+    gToStandardError = true;
+}
 
-bool Notifier::speaksToStandardError() { return gToStandardError; }
+bool Notifier::speaksToStandardError() {
+    return gToStandardError;
+}
 
 void Notifier::install(Notifier* n) { gCurrent.store(n ? n : &gSilent); }
 
-Notifier::Unattended::Unattended() { ++gUnattended; }
+Notifier::Unattended::Unattended() {
+    ++gUnattended;
+}
 
-Notifier::Unattended::~Unattended() { --gUnattended; }
+Notifier::Unattended::~Unattended() {
+    --gUnattended;
+}
 
-bool Notifier::Unattended::held() { return gUnattended > 0; }
+bool Notifier::Unattended::held() {
+    return gUnattended > 0;
+}

@@ -82,7 +82,9 @@ public:
 };
 
 // Shorthands for the common cases.
-inline void Notice(const QString& text) { Notifier::current().notice(text); }
+inline void Notice(const QString& text) {
+    Notifier::current().notice(text);
+}
 inline void MsgBox(const QString& text) {
     if (Notifier::Unattended::held())
         Notice(text);

@@ -50,6 +50,6 @@ private:
     std::function<void(int)> quit_;
     QSocketNotifier* notifier_ = nullptr;
     bool installed_ = false;
-    int received_ = 0; // the first signal, 0 before
+    int received_ = 0;  // the first signal, 0 before
     bool held_ = false; // one came while there was no quit
 };

@@ -60,8 +60,10 @@ QDialog* listBox(QWidget* parent, const QString& head, const QString& list, cons
 QDialog* messageBox(QWidget* parent, const QString& text) {
     QString head, list;
     WidgetNotifier::splitLongText(text, &head, &list);
-    if (!list.isEmpty()) return listBox(parent, head, list, {QStringLiteral("OK")}, 0, std::make_shared<int>(0));
-    return new QMessageBox(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok, parent);
+    if (!list.isEmpty())
+        return listBox(parent, head, list, {QStringLiteral("OK")}, 0, std::make_shared<int>(0));
+    return new QMessageBox(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok,
+                           parent);
 }
 
 // Runs a box the operator answers before the program goes on, and lets it go.
@@ -101,7 +103,9 @@ void WidgetNotifier::splitLongText(const QString& text, QString* head, QString* 
     *list = rest.join(QLatin1Char('\n'));
 }
 
-void WidgetNotifier::message(const QString& text) { runModal(messageBox(QApplication::activeWindow(), text)); }
+void WidgetNotifier::message(const QString& text) {
+    runModal(messageBox(QApplication::activeWindow(), text));
+}
 
 void WidgetNotifier::notice(const QString& text) {
     QDialog* box = messageBox(noticeParent(), text);

@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
     App app;
     start.setQuit([&app] { app.menu_FileQuit_Action(); }, true);
     app.instanceGuard = &start.instance();
-    QObject::connect(&start.instance(), &SingleInstance::activationRequested, &app, &App::ActivationRequested);
+    QObject::connect(&start.instance(), &SingleInstance::activationRequested, &app,
+                     &App::ActivationRequested);
     // Scripts may ask before the main window is up; setters are refused until it is.
     app.RegisterScripting();
     app.Event_Open();

@@ -193,7 +193,8 @@ Writer::~Writer() {
         // rolled back, its journal with it: that long is waited for, or the process would end in
         // the middle and leave the journal beside the store. A write the disk holds is not.
         if (d_->inFlight > 0 && !d_->refusal.isEmpty())
-            d_->written.wait_for(lock, std::chrono::milliseconds(2 * kWriteBusyMs), [this] { return d_->inFlight == 0; });
+            d_->written.wait_for(lock, std::chrono::milliseconds(2 * kWriteBusyMs),
+                                 [this] { return d_->inFlight == 0; });
         idle = d_->inFlight == 0;
     }
     if (idle) {

@@ -13,8 +13,9 @@ std::unique_ptr<SQLite::Database> OpenSiblingLogBytes(QByteArray& bytes) {
     if (bytes.size() >= 100 && bytes.startsWith("SQLite format 3") && bytes.at(18) == 2 && bytes.at(19) == 2)
         bytes[18] = bytes[19] = 1;
     auto db = std::make_unique<SQLite::Database>(":memory:", SQLite::OPEN_READWRITE);
-    const int rc = sqlite3_deserialize(db->getHandle(), "main", reinterpret_cast<unsigned char*>(bytes.data()),
-                                       bytes.size(), bytes.size(), SQLITE_DESERIALIZE_READONLY);
+    const int rc =
+        sqlite3_deserialize(db->getHandle(), "main", reinterpret_cast<unsigned char*>(bytes.data()),
+                            bytes.size(), bytes.size(), SQLITE_DESERIALIZE_READONLY);
     if (rc != SQLITE_OK) throw SQLite::Exception(db->getHandle(), rc);
     return db;
 }

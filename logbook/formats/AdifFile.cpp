@@ -28,7 +28,7 @@ struct AdifFileReader::State {
     // fewer: every scan of the read, on every thread, reads no further and takes a read that ends
     // before it for a file that ended early.
     qint64 size = -1;
-    ADIF::detail::ReadCheck check; // the counted bytes, when a count gave them
+    ADIF::detail::ReadCheck check;                       // the counted bytes, when a count gave them
     std::unique_ptr<ADIF::detail::FileScan> scan;        // the scan in the call (OneThread), from open()
     std::unique_ptr<ADIF::detail::SegmentRead> segments; // the threads reading ahead, once started
     std::optional<ADIF::detail::Conversion> conversion;  // taken at the first record
@@ -65,7 +65,8 @@ bool AdifFileReader::open() {
         if (s.size < s.check.counted->size()) s.check.differs = true;
         s.size = qMin(s.size, s.check.counted->size());
     }
-    s.scan = std::make_unique<ADIF::detail::FileScan>(file_, s.size, ADIF::detail::FileScan::kChunkBytes, check);
+    s.scan =
+        std::make_unique<ADIF::detail::FileScan>(file_, s.size, ADIF::detail::FileScan::kChunkBytes, check);
     opened_ = true;
     return true;
 }
@@ -80,8 +81,9 @@ bool AdifFileReader::next(QSO& qso, QString* recordText) {
         // Asked otherwise than the records read ahead: read again from the next one.
         if (s.segments && s.segments->wantText() != wantText) s.segments.reset();
         if (!s.segments) {
-            s.segments = ADIF::detail::SegmentRead::start(file_, s.size, s.position, !s.anyRecord, wantText,
-                                                           *s.conversion, s.check.counted ? &s.check : nullptr);
+            s.segments =
+                ADIF::detail::SegmentRead::start(file_, s.size, s.position, !s.anyRecord, wantText,
+                                                 *s.conversion, s.check.counted ? &s.check : nullptr);
             if (!s.segments) {
                 threading_ = Threading::OneThread; // no threads to be had: scanned in the calls
                 if (s.anyRecord) s.scan->restartAt(s.position);

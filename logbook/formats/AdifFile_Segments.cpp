@@ -72,13 +72,15 @@ struct SegmentRead::Worker {
     std::thread thread;
 };
 
-std::unique_ptr<SegmentRead> SegmentRead::start(const QFile& file, qint64 size, qint64 start, bool fromBeginning,
-                                                bool wantText, const Conversion& conversion, ReadCheck* check) {
+std::unique_ptr<SegmentRead> SegmentRead::start(const QFile& file, qint64 size, qint64 start,
+                                                bool fromBeginning, bool wantText,
+                                                const Conversion& conversion, ReadCheck* check) {
     // Only a file of its own can be opened again by its handle without taking another reader's
     // bytes (a pipe would be).
     struct stat st {};
     if (::fstat(file.handle(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
-    std::unique_ptr<SegmentRead> read(new SegmentRead(start, size, fromBeginning, wantText, conversion, check));
+    std::unique_ptr<SegmentRead> read(
+        new SegmentRead(start, size, fromBeginning, wantText, conversion, check));
     // No more threads than segments: a small file is read by one.
     const std::size_t threads = std::min<std::size_t>(
         std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, kMostThreads + 1) - 1, std::size_t(read->count_));
@@ -102,8 +104,8 @@ std::unique_ptr<SegmentRead> SegmentRead::start(const QFile& file, qint64 size, 
     return read;
 }
 
-SegmentRead::SegmentRead(qint64 first, qint64 size, bool fromBeginning, bool wantText, const Conversion& conversion,
-                         ReadCheck* check)
+SegmentRead::SegmentRead(qint64 first, qint64 size, bool fromBeginning, bool wantText,
+                         const Conversion& conversion, ReadCheck* check)
     : first_(first)
     , size_(size)
     , count_(size > first ? (size - first + kSegmentBytes - 1) / kSegmentBytes : 1)

@@ -51,8 +51,9 @@ public:
     // `size`: the file's size when the reader opened it, which bounds every segment's reads (see
     // FileScan). `fromBeginning`: `start` is the file's start (a byte-order mark is skipped there).
     // `check`: the counted bytes every piece read is compared with (not owned), or none.
-    static std::unique_ptr<SegmentRead> start(const QFile& file, qint64 size, qint64 start, bool fromBeginning,
-                                              bool wantText, const Conversion& conversion, ReadCheck* check);
+    static std::unique_ptr<SegmentRead> start(const QFile& file, qint64 size, qint64 start,
+                                              bool fromBeginning, bool wantText, const Conversion& conversion,
+                                              ReadCheck* check);
     ~SegmentRead(); // stops the threads at their next record (or the next chunk of a long one)
     SegmentRead(const SegmentRead&) = delete;
     SegmentRead& operator=(const SegmentRead&) = delete;

@@ -204,7 +204,8 @@ LogFile::Check LogFile::Open(const QString& path) {
         // newest QSOs, and the file is read where it lies.
         const bool sharedJournal = QFileInfo::exists(path + QStringLiteral("-wal"));
         if (sharedJournal) {
-            db = std::make_unique<SQLite::Database>(QFile::encodeName(path).toStdString(), SQLite::OPEN_READONLY);
+            db = std::make_unique<SQLite::Database>(QFile::encodeName(path).toStdString(),
+                                                    SQLite::OPEN_READONLY);
         } else {
             std::optional<QByteArray> bytes = WholeFile::Read(path, kMostLogBytes);
             if (!bytes) return Check::NoDatabaseFile;

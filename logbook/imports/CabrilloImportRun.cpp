@@ -13,7 +13,7 @@ CabrilloImportRun::CabrilloImportRun(const QString& file, ImportRules::PaperRule
     , file_(file) {}
 
 std::optional<qint64> CabrilloImportRun::CountQSOMarks(const QString& file,
-                                                      std::shared_ptr<const FileChecksum>* checksum) {
+                                                       std::shared_ptr<const FileChecksum>* checksum) {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
     QByteArray bytes = f.readAll();
@@ -48,7 +48,8 @@ bool CabrilloImportRun::begin() {
 }
 
 bool CabrilloImportRun::changedFile() {
-    if (!counted_ || (bytes_.size() == size_ && counted_->matches(file_.handle(), 0, bytes_.constData(), size_)))
+    if (!counted_ ||
+        (bytes_.size() == size_ && counted_->matches(file_.handle(), 0, bytes_.constData(), size_)))
         return false;
     noteFileChanged();
     return true;

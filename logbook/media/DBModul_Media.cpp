@@ -70,7 +70,8 @@ std::optional<QByteArray> ReadMediaFile(const QString& file) {
     return bytes;
 }
 
-void SaveMediaContent(const QString& call, const QString& type, const QString& name, const QByteArray& bytes) {
+void SaveMediaContent(const QString& call, const QString& type, const QString& name,
+                      const QByteArray& bytes) {
     told(StoreMedia(call, name, type, bytes, utcNow()), name);
 }
 

@@ -22,7 +22,10 @@ class Holder final : public QObject {
 public:
     Holder(QObject* owner, const QByteArray& bytes, const QString& name,
            std::function<void(const QString& kind)> done)
-        : QObject(owner), bytes(bytes), name(name), done(std::move(done)) {}
+        : QObject(owner)
+        , bytes(bytes)
+        , name(name)
+        , done(std::move(done)) {}
 
     const QByteArray bytes;
     const QString name;
@@ -36,7 +39,8 @@ public:
         QString text;
         if (kind == Multimedia::FileKind::Movie) text = QStringLiteral("Movie");
         if (kind == Multimedia::FileKind::Sound) text = QStringLiteral("Sound");
-        qCDebug(lcMedia) << name << "opens as" << (text.isEmpty() ? QStringLiteral("neither movie nor sound") : text);
+        qCDebug(lcMedia) << name << "opens as"
+                         << (text.isEmpty() ? QStringLiteral("neither movie nor sound") : text);
         if (done) done(text);
     }
 
@@ -44,15 +48,17 @@ public:
     void tryOnce(Multimedia::Module* module) {
         ++tries;
         const QByteArray content = tries <= failingTries ? QByteArray() : bytes;
-        probe = module->probeContent(content, name, int(deadline.remainingTime()), [this, module](Multimedia::FileKind kind) {
-            if (kind != Multimedia::FileKind::Neither || tries >= kTries || deadline.hasExpired()) {
-                answer(kind);
-                return;
-            }
-            qCDebug(lcMedia) << name << "did not open on try" << tries << "of" << kTries << ": trying a new player";
-            // The probe is inside its own answer: its successor replaces it from the event loop.
-            QTimer::singleShot(0, this, [this, module] { tryOnce(module); });
-        });
+        probe = module->probeContent(
+            content, name, int(deadline.remainingTime()), [this, module](Multimedia::FileKind kind) {
+                if (kind != Multimedia::FileKind::Neither || tries >= kTries || deadline.hasExpired()) {
+                    answer(kind);
+                    return;
+                }
+                qCDebug(lcMedia) << name << "did not open on try" << tries << "of" << kTries
+                                 << ": trying a new player";
+                // The probe is inside its own answer: its successor replaces it from the event loop.
+                QTimer::singleShot(0, this, [this, module] { tryOnce(module); });
+            });
     }
 };
 

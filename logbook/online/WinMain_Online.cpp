@@ -142,18 +142,20 @@ HttpSocket& WinMain_Online::http(Http which) {
     // that of the operator's command.
     const bool unattended = which != Http::eQSL;
     const auto page = [this, s, unattended](void (WinMain_Online::*handler)(const HttpSocket::Reply&)) {
-        QObject::connect(s, &HttpSocket::pageReceived, s, [this, handler, unattended](const HttpSocket::Reply& r) {
-            std::optional<Notifier::Unattended> scope;
-            if (unattended) scope.emplace();
-            (this->*handler)(r);
-        });
+        QObject::connect(s, &HttpSocket::pageReceived, s,
+                         [this, handler, unattended](const HttpSocket::Reply& r) {
+                             std::optional<Notifier::Unattended> scope;
+                             if (unattended) scope.emplace();
+                             (this->*handler)(r);
+                         });
     };
     const auto failed = [this, s, unattended](void (WinMain_Online::*handler)(int)) {
-        QObject::connect(s, &HttpSocket::error, s, [this, handler, unattended](int code, const HttpSocket::Request&) {
-            std::optional<Notifier::Unattended> scope;
-            if (unattended) scope.emplace();
-            (this->*handler)(code);
-        });
+        QObject::connect(s, &HttpSocket::error, s,
+                         [this, handler, unattended](int code, const HttpSocket::Request&) {
+                             std::optional<Notifier::Unattended> scope;
+                             if (unattended) scope.emplace();
+                             (this->*handler)(code);
+                         });
     };
     switch (which) {
     case Http::QRZ:
@@ -191,11 +193,10 @@ HttpSocket& WinMain_Online::http(Http which) {
     }
     case Http::UCSDB:
         page(&WinMain_Online::HTTPUCSDB_PageReceived);
-        QObject::connect(s, &HttpSocket::headersReceived, s,
-                         [this](const HttpSocket::Reply&) {
-                             const Notifier::Unattended scope;
-                             HTTPUCSDB_HeadersReceived();
-                         });
+        QObject::connect(s, &HttpSocket::headersReceived, s, [this](const HttpSocket::Reply&) {
+            const Notifier::Unattended scope;
+            HTTPUCSDB_HeadersReceived();
+        });
         break;
     case Http::clubLog:
         page(&WinMain_Online::HTTPclubLog_PageReceived);

@@ -422,14 +422,10 @@ void WinMain_RigPorts::wireRigPorts() {
     QObject::connect(tx, &QSerialPort::readyRead, &win, peer([this] { tx_DataAvailable(); }));
     QObject::connect(tx2, &QSerialPort::readyRead, &win, peer([this] { tx2_DataAvailable(); }));
     QObject::connect(WinKeyer, &QSerialPort::readyRead, &win, peer([this] { WinKeyer_DataAvailable(); }));
-    QObject::connect(UDPSdrRX1, &QUdpSocket::readyRead, &win,
-                     peer([this] { UDPSdrRX1_DataAvailable(); }));
-    QObject::connect(UDPSdrRX2, &QUdpSocket::readyRead, &win,
-                     peer([this] { UDPSdrRX2_DataAvailable(); }));
-    QObject::connect(UDPSdrTX1, &QUdpSocket::readyRead, &win,
-                     peer([this] { UDPSdrTX1_DataAvailable(); }));
-    QObject::connect(UDPSdrTX2, &QUdpSocket::readyRead, &win,
-                     peer([this] { UDPSdrTX2_DataAvailable(); }));
+    QObject::connect(UDPSdrRX1, &QUdpSocket::readyRead, &win, peer([this] { UDPSdrRX1_DataAvailable(); }));
+    QObject::connect(UDPSdrRX2, &QUdpSocket::readyRead, &win, peer([this] { UDPSdrRX2_DataAvailable(); }));
+    QObject::connect(UDPSdrTX1, &QUdpSocket::readyRead, &win, peer([this] { UDPSdrTX1_DataAvailable(); }));
+    QObject::connect(UDPSdrTX2, &QUdpSocket::readyRead, &win, peer([this] { UDPSdrTX2_DataAvailable(); }));
     QObject::connect(UDPSdrRX1, &QUdpSocket::errorOccurred, &win, peer([this] { UDPSdrRX1_Error(); }));
     QObject::connect(UDPSdrRX2, &QUdpSocket::errorOccurred, &win, peer([this] { UDPSdrRX2_Error(); }));
     QObject::connect(UDPSdrTX1, &QUdpSocket::errorOccurred, &win, peer([this] { UDPSdrTX1_Error(); }));
@@ -438,10 +434,8 @@ void WinMain_RigPorts::wireRigPorts() {
     QObject::connect(TCPSdrDx2, &QTcpSocket::connected, &win, peer([this] { TCPSdrDx2_Connected(); }));
     QObject::connect(TCPSdrDx1, &QTcpSocket::errorOccurred, &win, peer([this] { TCPSdrDx1_Error(); }));
     QObject::connect(TCPSdrDx2, &QTcpSocket::errorOccurred, &win, peer([this] { TCPSdrDx2_Error(); }));
-    QObject::connect(TCPSdrDx1, &QTcpSocket::readyRead, &win,
-                     peer([this] { TCPSdrDx1_DataAvailable(); }));
-    QObject::connect(TCPSdrDx2, &QTcpSocket::readyRead, &win,
-                     peer([this] { TCPSdrDx2_DataAvailable(); }));
+    QObject::connect(TCPSdrDx1, &QTcpSocket::readyRead, &win, peer([this] { TCPSdrDx1_DataAvailable(); }));
+    QObject::connect(TCPSdrDx2, &QTcpSocket::readyRead, &win, peer([this] { TCPSdrDx2_DataAvailable(); }));
     QObject::connect(win.TimerYaesu, &QTimer::timeout, &win, peer([this] { TimerYaesu_Action(); }));
     QObject::connect(win.TimerYaesu2, &QTimer::timeout, &win, peer([this] { TimerYaesu2_Action(); }));
     QObject::connect(win.TimerK3askKY, &QTimer::timeout, &win, peer([this] { TimerK3askKY_Action(); }));

@@ -103,7 +103,9 @@ TEST_F(RouterTest, RadioPortSetUpFromTheLogbooksNumbers) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return log() == "TRX Port Init ok\n"; }, 2000))
                 << log().toStdString();
             // Types 17 and 18 also show it on the display.
-            if (c.type == 18) { ASSERT_TRUE(keyer.waitForMessages(2)); }
+            if (c.type == 18) {
+                ASSERT_TRUE(keyer.waitForMessages(2));
+            }
         } else {
             EXPECT_EQ(rawQuiet(60).toHex(' '), QByteArray());
             const bool inTables = QByteArray(c.argument).startsWith("8,3,0,0,0");
@@ -149,7 +151,9 @@ TEST_F(RouterTest, FskPolaritySetsTheInvertBitAndSendsTheFirstTwoBlockBytes) {
         logbook->send("FskReverse,1");
         logbook->send("FskReverse,0");
         logbook->send("FskReverse,"); // anything but "0" inverts
-        if (!c.messages.isEmpty()) { ASSERT_TRUE(keyer.waitForMessages(int(c.messages.size()))); }
+        if (!c.messages.isEmpty()) {
+            ASSERT_TRUE(keyer.waitForMessages(int(c.messages.size())));
+        }
         rawQuiet();
         EXPECT_EQ(keyer.controlMessages(), c.messages);
         EXPECT_EQ(w->Xinit[1], c.type == 17 ? 0x05 : 0x85);

@@ -185,7 +185,9 @@ TEST_F(LocalLinkSocket, ATakenPathIsToldOnceWithItsOwner) {
     plain.close();
     const passwd* nobody = ::getpwnam("nobody");
     const bool asOther = ::geteuid() == 0 && nobody;
-    if (asOther) { ASSERT_EQ(::chown(QFile::encodeName(path("plain")).constData(), nobody->pw_uid, nobody->pw_gid), 0); }
+    if (asOther) {
+        ASSERT_EQ(::chown(QFile::encodeName(path("plain")).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
     LocalLink blocked(path("plain"));
     blocked.setRetryInterval(10);
     EXPECT_FALSE(blocked.listen());
@@ -194,7 +196,9 @@ TEST_F(LocalLinkSocket, ATakenPathIsToldOnceWithItsOwner) {
     ASSERT_EQ(rec->messages.size(), 1) << rec->messages.join(" / ").toStdString();
     EXPECT_TRUE(rec->messages[0].contains(path("plain"))) << rec->messages[0].toStdString();
     EXPECT_TRUE(rec->messages[0].contains("a regular file of user")) << rec->messages[0].toStdString();
-    if (asOther) { EXPECT_TRUE(rec->messages[0].contains("nobody")) << rec->messages[0].toStdString(); }
+    if (asOther) {
+        EXPECT_TRUE(rec->messages[0].contains("nobody")) << rec->messages[0].toStdString();
+    }
     EXPECT_EQ(rec->notices, rec->messages) << "told at a retry, not at a command: a notice";
     // Once the path is free the link comes up; a later block is told again.
     QFile::remove(path("plain"));

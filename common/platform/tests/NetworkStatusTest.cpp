@@ -22,6 +22,8 @@ TEST(NetworkStatus, AFixedAnswerHoldsUntilTheReset) {
     NetworkStatus::setFixed(false);
     Resets::all();
     // Back to the desktop's answer; without a backend that is "available".
-    if (!QNetworkInformation::loadDefaultBackend()) { EXPECT_TRUE(NetworkStatus::available()); }
+    if (!QNetworkInformation::loadDefaultBackend()) {
+        EXPECT_TRUE(NetworkStatus::available());
+    }
     EXPECT_TRUE(Resets::names().contains("NetworkStatus"));
 }

@@ -116,7 +116,8 @@ TEST_F(SingleInstanceTest, WithoutARuntimeFolderTheGuardKeepsToAPrivateFolder) {
         qputenv("TMPDIR", QFile::encodeName(shared.path()));
         EXPECT_EQ(SingleInstance::guardFolder(), own);
         // The lock name a guard in the shared folder would take, planted by someone else.
-        const QString planted = "/tmp/" + QFileInfo(SingleInstance::socketPath("Talvor")).fileName() + ".lock";
+        const QString planted =
+            "/tmp/" + QFileInfo(SingleInstance::socketPath("Talvor")).fileName() + ".lock";
         {
             QFile f(planted);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));

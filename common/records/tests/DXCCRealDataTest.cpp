@@ -180,8 +180,12 @@ TEST_F(RealData, FullCallsUnderAnotherAreaAndPrefixSides) {
         SCOPED_TRACE(c.call);
         const Country r = DXCC::GetDXCC(QLatin1String(c.call), today);
         EXPECT_EQ(r.ADIF, c.adif);
-        if (c.cq) { EXPECT_EQ(r.Zone, c.cq); }
-        if (c.itu) { EXPECT_EQ(r.ITU, c.itu); }
+        if (c.cq) {
+            EXPECT_EQ(r.Zone, c.cq);
+        }
+        if (c.itu) {
+            EXPECT_EQ(r.ITU, c.itu);
+        }
         EXPECT_EQ(r.Cnt.toStdString(), c.cnt);
     }
     // Every full-call entry of the shipped data that works under an area (/digit, /digit/M,

@@ -1,8 +1,8 @@
 // The windows while a keyring save waits for a prompt the operator has not answered yet.
+#include "common/ui/KeyringWait.h"
 #include "common/platform/CredentialStore.h"
 #include "common/platform/ProgramStart.h"
 #include "common/platform/Resets.h"
-#include "common/ui/KeyringWait.h"
 #include "testing/SlowKeyring.h"
 #include "testing/WindowDriver.h"
 
@@ -120,7 +120,8 @@ TEST(KeyringWaitSlow, AnotherWindowStaysUsableWhileASaveWaits) {
 // through (the quit would stop at a refused one), but the window is deleted only after the save
 // has returned into it.
 TEST(KeyringWaitSlow, ChildTheQuitClosingAWaitingWindow) {
-    if (qEnvironmentVariableIsEmpty(kChildVar)) GTEST_SKIP() << "only run as the child of TheQuitClosesAWaitingWindow...";
+    if (qEnvironmentVariableIsEmpty(kChildVar))
+        GTEST_SKIP() << "only run as the child of TheQuitClosesAWaitingWindow...";
     SlowKeyring keyring(1500);
     ASSERT_TRUE(keyring.start()) << "the bus name is taken";
     KeyringWait wait;
@@ -153,8 +154,8 @@ TEST(KeyringWaitSlow, ChildTheQuitClosingAWaitingWindow) {
 }
 
 TEST(KeyringWaitSlow, TheQuitClosesAWaitingWindowAndDeletesItAfterTheCall) {
-    const SlowKeyring::Child child =
-        SlowKeyring::RunOnOwnBus(QStringLiteral("KeyringWaitSlow.ChildTheQuitClosingAWaitingWindow"), kChildVar, 60000);
+    const SlowKeyring::Child child = SlowKeyring::RunOnOwnBus(
+        QStringLiteral("KeyringWaitSlow.ChildTheQuitClosingAWaitingWindow"), kChildVar, 60000);
     if (!child.available) GTEST_SKIP() << "needs dbus-run-session";
     EXPECT_TRUE(child.clean()) << child.said();
     EXPECT_TRUE(child.out.contains(QLatin1String("[  PASSED  ] 1 test"))) << child.said();

@@ -150,5 +150,6 @@ TEST(WidgetNotifier, ANoticeStaysBesideTheWindowUntilDismissedAndHoldsNothingUp)
         ASSERT_NE(ok, nullptr);
         QTest::mouseClick(ok, Qt::LeftButton);
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return first.isNull() && second.isNull(); }, 5000)) << "both boxes deleted";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first.isNull() && second.isNull(); }, 5000))
+        << "both boxes deleted";
 }

@@ -14,9 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -191,8 +191,8 @@ QStringList storedCalls(const QString& store) {
 
 // The logbook runs with a cluster terminal on `node` and saves spots; another program holds the
 // spot store's lock, and five spots come meanwhile, which the logbook tries to store.
-void spotsAtALockedStore(SecondStartTest& t, TelnetNode& node, QProcess** first, std::unique_ptr<SqliteLock>* lock,
-                         QStringList* spots, QByteArray* errors = nullptr,
+void spotsAtALockedStore(SecondStartTest& t, TelnetNode& node, QProcess** first,
+                         std::unique_ptr<SqliteLock>* lock, QStringList* spots, QByteArray* errors = nullptr,
                          SqliteLock::Kind kind = SqliteLock::Kind::Exclusive) {
     t.rememberStationLog();
     {
@@ -282,8 +282,8 @@ TEST_F(SecondStartTest, AQuitSignalDuringAStartUpBoxEndsEachProgram) {
     const struct {
         const char* program;
         int signal;
-    } cases[] = {{"Talvor", SIGTERM}, {"Talvor", SIGHUP}, {"Talvor", SIGINT},
-                 {"Cartelle", SIGTERM}, {"Cartelle", SIGHUP}, {"Pontaleur", SIGTERM}, {"Pontaleur", SIGINT}};
+    } cases[] = {{"Talvor", SIGTERM},  {"Talvor", SIGHUP},     {"Talvor", SIGINT},   {"Cartelle", SIGTERM},
+                 {"Cartelle", SIGHUP}, {"Pontaleur", SIGTERM}, {"Pontaleur", SIGINT}};
     env.insert("QT_LOGGING_RULES", "talvor.platform.info=true");
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.program) + " " + strsignal(c.signal));
@@ -296,7 +296,10 @@ TEST_F(SecondStartTest, AQuitSignalDuringAStartUpBoxEndsEachProgram) {
         QByteArray said;
         QProcess* p = start(c.program, {}, {}, &said);
         ASSERT_TRUE(WindowDriver::waitUntil(
-            [&] { return said.contains("single instance: cannot use") || p->state() == QProcess::NotRunning; }, kStartMs))
+            [&] {
+                return said.contains("single instance: cannot use") || p->state() == QProcess::NotRunning;
+            },
+            kStartMs))
             << said.toStdString();
         ASSERT_EQ(p->state(), QProcess::Running);
         // Mostly once the box is up; a signal just before it has the same end (the box is not shown).
@@ -322,7 +325,9 @@ TEST_F(SecondStartTest, AQuitSignalJustAfterTheMainWindowShowsEndsEachProgram) {
             QByteArray said;
             QProcess* p = start(program, {}, {}, &said);
             ASSERT_TRUE(WindowDriver::waitUntil(
-                [&] { return said.contains("the main window is shown") || p->state() == QProcess::NotRunning; },
+                [&] {
+                    return said.contains("the main window is shown") || p->state() == QProcess::NotRunning;
+                },
                 kStartMs))
                 << said.toStdString();
             ASSERT_EQ(p->state(), QProcess::Running) << said.toStdString();
@@ -334,8 +339,8 @@ TEST_F(SecondStartTest, AQuitSignalJustAfterTheMainWindowShowsEndsEachProgram) {
         }
 }
 
-// Another program's read holds the store past the quit's bound, and no one is there to click: a signalled quit
-// gives up on the spots, says so once on standard error, leaves no journal and ends; a second signal
+// Another program's read holds the store past the quit's bound, and no one is there to click: a signalled
+// quit gives up on the spots, says so once on standard error, leaves no journal and ends; a second signal
 // meanwhile makes it no longer. A start during that quit says at once that it waits, and a signal
 // ends it.
 TEST_F(SecondStartTest, ASignalledQuitAtALockedStoreEndsUnansweredAndAStartMeanwhileSaysItWaits) {

@@ -107,7 +107,9 @@ bool pickInWindowMenu(MenuBar1& bar, QWidget* window, const char* item) {
 // What the window says of itself, through the registry and the application object.
 bool openState(const FrameCase& c, const App& app) {
     const bool registry = Windows::Opened(QLatin1String(c.name));
-    if (c.state) { EXPECT_EQ(bool(app.*(c.state)), registry) << "the application object and the registry disagree"; }
+    if (c.state) {
+        EXPECT_EQ(bool(app.*(c.state)), registry) << "the application object and the registry disagree";
+    }
     return registry;
 }
 

@@ -5,9 +5,10 @@
 // The window's own form tests reach the window whole.
 #include "logbook/app/WinMain.h"
 
+#include "common/ui/FormList.h"
 #include "logbook/cluster/DXSpots.h"
 #include "logbook/cluster/Talk.h"
-#include "common/ui/FormList.h"
+#include "logbook/db/DBModul_StatusCache.h"
 #include "logbook/media/DBModul_Media.h"
 #include "logbook/media/MediaKind.h"
 #include "logbook/media/MediaPlayerView.h"
@@ -16,17 +17,16 @@
 #include "logbook/operating/WinCW.h"
 #include "logbook/operating/WinCWrunner.h"
 #include "logbook/rig/TRCVR.h"
-#include "logbook/db/DBModul_StatusCache.h"
 #include "testing/FifoFeeder.h"
 #include "testing/WindowDriver.h"
 
 #include <QDir>
-#include <QLineEdit>
 #include <QImage>
-#include <QProcess>
+#include <QLineEdit>
 #include <QMimeData>
-#include <QTimer>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QUrl>
 
 #include <tuple>
@@ -49,11 +49,13 @@ bool gstMake(const QString& path, const QString& pipeline) {
 
 // A tenth of a second of a tone, and half a second of a small Motion-JPEG picture with that tone,
 // for gstMake.
-const QString kTone = QStringLiteral("audiotestsrc num-buffers=5 samplesperbuffer=4410 ! audio/x-raw,rate=44100,"
-                                     "channels=1 ! audioconvert");
-const QString kMovie = QStringLiteral("videotestsrc num-buffers=5 ! video/x-raw,width=64,height=48,framerate=10/1 ! "
-                                      "jpegenc ! queue ! qtmux name=mux ") +
-                       kTone + QStringLiteral(" ! queue ! mux. mux.");
+const QString kTone =
+    QStringLiteral("audiotestsrc num-buffers=5 samplesperbuffer=4410 ! audio/x-raw,rate=44100,"
+                   "channels=1 ! audioconvert");
+const QString kMovie =
+    QStringLiteral("videotestsrc num-buffers=5 ! video/x-raw,width=64,height=48,framerate=10/1 ! "
+                   "jpegenc ! queue ! qtmux name=mux ") +
+    kTone + QStringLiteral(" ! queue ! mux. mux.");
 
 // The call typed into the call field and checked with Tab: the call the call panel's drops go to.
 bool checkCall(WindowDriver& driver, const QString& call) {
@@ -65,7 +67,8 @@ QStringList mediaRows() {
     const auto rows = DBModul::Query("select callsign, name, type, length(data) from data order by id");
     QStringList texts;
     for (int r = 0; rows && r < rows->rowCount(); ++r)
-        texts << QStringList{rows->text(r, 0), rows->text(r, 1), rows->text(r, 2), rows->text(r, 3)}.join(' ');
+        texts << QStringList{rows->text(r, 0), rows->text(r, 1), rows->text(r, 2), rows->text(r, 3)}.join(
+            ' ');
     return texts;
 }
 
@@ -313,7 +316,8 @@ TEST_F(WinMainEntryTest, ADroppedFileIsStoredAsWhatItOpensAs) {
     for (const int failing : {0, MediaKind::kTries - 1}) {
         MediaKind::setFailingTriesForTests(failing);
         for (const auto& c : cases) {
-            SCOPED_TRACE(QStringLiteral("%1, the first %2 player(s) failing").arg(c.file).arg(failing).toStdString());
+            SCOPED_TRACE(
+                QStringLiteral("%1, the first %2 player(s) failing").arg(c.file).arg(failing).toStdString());
             const QString path = xdg.path(c.file);
             const qsizetype before = notes->messages.size();
             QMimeData data;
@@ -324,7 +328,8 @@ TEST_F(WinMainEntryTest, ADroppedFileIsStoredAsWhatItOpensAs) {
                 << "no message about " << c.file;
             EXPECT_EQ(notes->messages.mid(before).join(" | ").toStdString(),
                       (c.kind ? "File was added: " : "File was not added: ") + std::string(c.file));
-            if (c.kind) stored << QStringLiteral("W1AW %1 %2 %3").arg(c.file, c.kind).arg(QFileInfo(path).size());
+            if (c.kind)
+                stored << QStringLiteral("W1AW %1 %2 %3").arg(c.file, c.kind).arg(QFileInfo(path).size());
             EXPECT_EQ(mediaRows().join(" | ").toStdString(), stored.join(" | ").toStdString());
             // Only a movie goes to the media window's player.
             WinMedia* media = WinMedia::instance();
@@ -337,7 +342,8 @@ TEST_F(WinMainEntryTest, ADroppedFileIsStoredAsWhatItOpensAs) {
             }
         }
         WinMedia::CloseInstance();
-        ASSERT_TRUE(WindowDriver::waitUntil([] { return !WinMedia::instance(); })) << "the media window stays";
+        ASSERT_TRUE(WindowDriver::waitUntil([] { return !WinMedia::instance(); }))
+            << "the media window stays";
     }
     MediaKind::setFailingTriesForTests(0);
 }
@@ -367,7 +373,8 @@ TEST_F(WinMainEntryTest, AFileReplacedWhileItsKindIsToldIsStoredAsItWasDropped) 
     ASSERT_TRUE(WindowDriver::waitTurning([&] { return !notes->messages.isEmpty(); }, 30000))
         << "no message about swapped.mov";
     EXPECT_EQ(notes->messages, QStringList{"File was added: swapped.mov"});
-    EXPECT_EQ(mediaRows().join(" | ").toStdString(), QStringLiteral("W1AW swapped.mov Movie %1").arg(bytes.size()).toStdString());
+    EXPECT_EQ(mediaRows().join(" | ").toStdString(),
+              QStringLiteral("W1AW swapped.mov Movie %1").arg(bytes.size()).toStdString());
     const auto stored = DBModul::Query("select data from data");
     ASSERT_TRUE(stored.has_value() && stored->rowCount() == 1);
     EXPECT_TRUE(stored->value(0, 0).toByteArray() == bytes) << "other bytes than the movie's stored";
@@ -395,7 +402,8 @@ TEST_F(WinMainEntryTest, WhatIsNoRegularFileIsRefusedAtOnceAndNeverWaitedOn) {
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(path)});
         ASSERT_TRUE(driver.drop("Rect", data, 1)) << "the call panel refused the drag";
-        EXPECT_EQ(notes->messages.mid(before), QStringList{"File was not added: " + name}) << "not refused at once";
+        EXPECT_EQ(notes->messages.mid(before), QStringList{"File was not added: " + name})
+            << "not refused at once";
     }
     // The window goes on, and nothing of the drops comes later from its event loop.
     bool turned = false;

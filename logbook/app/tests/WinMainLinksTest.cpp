@@ -314,7 +314,8 @@ TEST_F(WinMainTest, ReloadOfTheCountryListKeepsTheOldTablesWhenTheFileCannotBeRe
     EXPECT_EQ(listed, sorted);
     EXPECT_EQ(control<QComboBox>("PopLogDXCC")->currentIndex(), -1);
     EXPECT_TRUE(notes->messages.contains(Localisations::Msg_DXCCdatabasereloaded()));
-    EXPECT_EQ(notes->notices, notes->messages) << "a peer's message: what it makes the program say is a notice";
+    EXPECT_EQ(notes->notices, notes->messages)
+        << "a peer's message: what it makes the program say is a notice";
     EXPECT_GE(notes->beeps, 1);
     DXCC::Reset();
 }

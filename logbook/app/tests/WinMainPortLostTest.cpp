@@ -85,7 +85,8 @@ TEST_F(WinMainEntryTest, APortLostWhileTheOperatorTypesLeavesTheKeysInTheCallFie
              Windows::Show(QStringLiteral("WinCW"));
              w->CW_Interface_Org = 1;
              w->InitCW();
-             EXPECT_TRUE(WindowDriver::waitUntil([&] { return w->CW_Interface == 1 && w->CWSpeed != 0; }, 6000))
+             EXPECT_TRUE(
+                 WindowDriver::waitUntil([&] { return w->CW_Interface == 1 && w->CWSpeed != 0; }, 6000))
                  << "the keyer started";
              return keyer;
          },
@@ -131,7 +132,10 @@ TEST_F(WinMainEntryTest, APortLostWhileTheOperatorTypesLeavesTheKeysInTheCallFie
         EXPECT_FALSE(boxActive) << "the message took the keyboard";
         EXPECT_EQ(QApplication::activeWindow(), w.get());
         EXPECT_TRUE(WindowDriver::waitUntil(
-            [&] { return text("select count(*) from logbook where callsign=?", {call}) == QLatin1String("1"); }, 5000))
+            [&] {
+                return text("select count(*) from logbook where callsign=?", {call}) == QLatin1String("1");
+            },
+            5000))
             << call.toStdString() << " logged; the call field holds " << w->EditCall->text().toStdString();
         // The message stays until the operator dismisses it.
         QMessageBox* box = shownBox();

@@ -123,7 +123,9 @@ TEST_F(BandMapWindow, NodeSpotsOnTheMasterTwoFortyMetreMapsAndTheTable) {
     // The list in frequency order, the two lists parallel.
     for (std::size_t i = 0; i < m.dx.size(); ++i) {
         EXPECT_EQ(m.SortArray[i], m.dx[i].qrg);
-        if (i) { EXPECT_LE(m.dx[i - 1].qrg, m.dx[i].qrg); }
+        if (i) {
+            EXPECT_LE(m.dx[i - 1].qrg, m.dx[i].qrg);
+        }
     }
     // What each map must show: its band's calls, placed first-fit down the map.
     auto expected = [](const std::map<QString, double>& sent, int band, int ppk, int width) {

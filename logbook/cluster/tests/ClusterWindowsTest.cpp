@@ -130,7 +130,9 @@ TEST_F(Windowed, TerminalIsPlacedBeforeItIsShown) {
         ASSERT_NE(t, nullptr);
         QTest::qWait(0);
         const QRect now(t->pos(), t->size());
-        if (!c.bounds.isEmpty()) { EXPECT_EQ(now, c.bounds); }
+        if (!c.bounds.isEmpty()) {
+            EXPECT_EQ(now, c.bounds);
+        }
         ASSERT_EQ(watch.shown.size(), 1);
         EXPECT_EQ(watch.shown[0], now) << "its bounds when it was shown";
     }

@@ -701,9 +701,8 @@ TEST_F(SpotStore, ALockHeldByAnotherProgramLosesNoSpot) {
             EXPECT_TRUE(s.notifier.messages.isEmpty());
         } else {
             EXPECT_EQ(callsOf(rows(false)), QStringList{"K0AA"});
-            EXPECT_EQ(
-                s.notifier.messages,
-                QStringList{"40 spot(s) could not be saved in Cluster.rsd: database is locked"});
+            EXPECT_EQ(s.notifier.messages,
+                      QStringList{"40 spot(s) could not be saved in Cluster.rsd: database is locked"});
         }
     }
 }

@@ -209,7 +209,9 @@ protected:
     // Ctrl+W when asked, the call typed, Tab, Return: the next QSO.
     void logNext(const QString& call, bool reset) {
         WindowDriver drive(w.get());
-        if (reset) { ASSERT_TRUE(drive.key(QStringLiteral("EditCall"), Qt::Key_W, Qt::ControlModifier)); }
+        if (reset) {
+            ASSERT_TRUE(drive.key(QStringLiteral("EditCall"), Qt::Key_W, Qt::ControlModifier));
+        }
         ASSERT_TRUE(drive.type(QStringLiteral("EditCall"), call));
         saveByKeys();
     }

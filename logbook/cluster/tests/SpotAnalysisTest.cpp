@@ -262,7 +262,9 @@ TEST_F(SpotTest, CallWorkedByModeClass) {
             dx(QStringLiteral("DX de SQ5AM:     %1  %2  FT8 -10 dB").arg(c.kHz, 0, 'f', 1).arg(c.call));
         ASSERT_TRUE(a.shown());
         EXPECT_EQ(a.callWorkedOnBandMode, c.worked) << c.call;
-        if (c.worked) { EXPECT_TRUE(plays(a).isEmpty()); }
+        if (c.worked) {
+            EXPECT_TRUE(plays(a).isEmpty());
+        }
     }
 }
 

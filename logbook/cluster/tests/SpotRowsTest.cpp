@@ -255,7 +255,9 @@ TEST(SpotRows, TheIndexFindsTheRowAPlainWalkFinds) {
                             << band.toStdString() << (trimAll ? " trimmed" : "");
                     }
         // Each step but the clearing leaves rows to be found.
-        if (!l.rows.empty()) { EXPECT_GT(found, 0) << step.what; }
+        if (!l.rows.empty()) {
+            EXPECT_GT(found, 0) << step.what;
+        }
     }
 }
 

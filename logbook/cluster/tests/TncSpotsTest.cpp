@@ -3,31 +3,31 @@
 // through the window; settings and colours reach the next spot.
 #include "logbook/cluster/WinTNC.h"
 
+#include "common/prefs/plist.h"
+#include "common/prefs/plistDict.h"
 #include "common/records/Stringfunktionen.h"
+#include "common/ui/FormControls.h"
+#include "logbook/app/App.h"
 #include "logbook/app/EntrySpeech.h"
+#include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/cluster/AlertSounds.h"
 #include "logbook/cluster/SpotListView.h"
 #include "logbook/cluster/SpotLists.h"
 #include "logbook/cluster/WinBandMap.h"
-#include "logbook/cluster/tests/ClusterWindowTest.h"
-#include "common/ui/FormControls.h"
-#include "common/prefs/plist.h"
-#include "common/prefs/plistDict.h"
-#include "logbook/app/App.h"
-#include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/cluster/WinTerminal.h"
-#include "testing/WindowDriver.h"
-#include <QTest>
+#include "logbook/cluster/tests/ClusterWindowTest.h"
 #include "logbook/cluster/tests/SpotTestSupport.h"
 #include "logbook/cluster/tests/WindowBuilds.h"
 #include "testing/FakeTnc.h"
+#include "testing/WindowDriver.h"
+#include <QTest>
 
 #include <QEnterEvent>
 #include <QHeaderView>
 #include <QMainWindow>
 #include <QPlainTextEdit>
-#include <QTabBar>
 #include <QRandomGenerator>
+#include <QTabBar>
 
 #include <memory>
 
@@ -75,7 +75,9 @@ protected:
             p.Save();
         }
         WinTNC* t = WinTNC::Show();
-        if (t) { EXPECT_TRUE(tnc->waitForItems(5)); }
+        if (t) {
+            EXPECT_TRUE(tnc->waitForItems(5));
+        }
         return t;
     }
     // Sends the lines in reads of random sizes and waits until the recent-spot list has `rows`.

@@ -90,7 +90,10 @@ TEST_F(StoreKill, ChildWritingUntilKilled) {
                 for (const char* column : {"qsl", "lotwqsl", "band"}) {
                     const char* value = QByteArray(column) == "band" ? kBands[std::uniform_int_distribution<std::size_t>(0, 7)(rng)]
                                                                      : kLetters[std::uniform_int_distribution<std::size_t>(0, 4)(rng)];
-                    if (*value) { ASSERT_TRUE(DBModul::UpdateField(QString::fromLatin1(column), rs->integer(r, 0), QString::fromLatin1(value))); }
+                    if (*value) {
+                        ASSERT_TRUE(DBModul::UpdateField(QString::fromLatin1(column), rs->integer(r, 0),
+                                                         QString::fromLatin1(value)));
+                    }
                 }
         } else {
             // Edits and deletions of a QSO already in the log.

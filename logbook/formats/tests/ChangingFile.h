@@ -51,7 +51,8 @@ public:
         struct stat before {};
         if (::stat(name.constData(), &before) != 0) return false;
         if (change == Change::Touch) return ::utimensat(AT_FDCWD, name.constData(), nullptr, 0) == 0;
-        if (change == Change::Chmod) return ::chmod(name.constData(), (before.st_mode & 07777) ^ S_IRGRP) == 0;
+        if (change == Change::Chmod)
+            return ::chmod(name.constData(), (before.st_mode & 07777) ^ S_IRGRP) == 0;
         const QByteArray target = change == Change::RenameOver ? name + ".other" : name;
         const int flags = change == Change::Append ? O_APPEND : O_CREAT | O_TRUNC;
         const int fd = ::open(target.constData(), O_WRONLY | flags | O_CLOEXEC, 0600);

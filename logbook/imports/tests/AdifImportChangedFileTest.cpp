@@ -63,8 +63,8 @@ TEST_F(AdifImportChangedFileTest, AFileChangedWhileItIsImportedSavesNothing) {
     };
     const Case cases[] = {
         {"written over while read", When::WhileRead, ChangingFile::Change::Overwrite, second},
-        {"written over while read, its times kept", When::WhileRead, ChangingFile::Change::OverwriteKeepingTimes,
-         second},
+        {"written over while read, its times kept", When::WhileRead,
+         ChangingFile::Change::OverwriteKeepingTimes, second},
         {"written over after the count", When::BeforeOpen, ChangingFile::Change::Overwrite, second},
         {"written over after the count, its times kept", When::BeforeOpen,
          ChangingFile::Change::OverwriteKeepingTimes, second},
@@ -145,7 +145,8 @@ TEST_F(AdifImportChangedFileTest, AFileWhoseCountedBytesStayImportsWhatWasCounte
     for (const Threading threading : {Threading::ScanAhead, Threading::OneThread})
         for (const When when : {When::BeforeOpen, When::WhileRead})
             for (const Case& c : cases) {
-                SCOPED_TRACE(std::string(c.name) + (when == When::BeforeOpen ? " after the count, " : " while read, ") +
+                SCOPED_TRACE(std::string(c.name) +
+                             (when == When::BeforeOpen ? " after the count, " : " while read, ") +
                              modeName(threading));
                 exec("delete from logbook");
                 const QString file = session.xdg.path(QStringLiteral("in.adi"));

@@ -130,15 +130,15 @@ TEST_F(CabrilloRunTest, AFileChangedBeforeItIsReadWholeStoresNothing) {
         {"written over after the count", When::AfterCount, ChangingFile::Change::Overwrite, second, false},
         {"written over after the count, its times kept", When::AfterCount,
          ChangingFile::Change::OverwriteKeepingTimes, second, false},
-        {"cut after the count", When::AfterCount, ChangingFile::Change::Overwrite, first.left(first.size() / 2),
-         false},
+        {"cut after the count", When::AfterCount, ChangingFile::Change::Overwrite,
+         first.left(first.size() / 2), false},
         {"replaced after the count", When::AfterCount, ChangingFile::Change::RenameOver, second, false},
         {"written over after the open", When::AfterOpen, ChangingFile::Change::Overwrite, second, false},
         {"renamed over after the open", When::AfterOpen, ChangingFile::Change::RenameOver, second, true},
         {"touched after the count", When::AfterCount, ChangingFile::Change::Touch, {}, true},
         {"its mode changed after the count", When::AfterCount, ChangingFile::Change::Chmod, {}, true},
-        {"the same bytes copied over after the count", When::AfterCount, ChangingFile::Change::Overwrite, first,
-         true},
+        {"the same bytes copied over after the count", When::AfterCount, ChangingFile::Change::Overwrite,
+         first, true},
         {"lines appended after the count", When::AfterCount, ChangingFile::Change::Append, second, true},
         {"lines appended after the open", When::AfterOpen, ChangingFile::Change::Append, second, true},
     };
@@ -282,7 +282,8 @@ TEST_F(PindralRunTest, ASiblingLogChangedAfterItsCheckImportsTheRowsChecked) {
         {
             SQLite::Database db(QFile::encodeName(path).toStdString(), SQLite::OPEN_READWRITE);
             db.exec("insert into logbook(callsign, datetime, band, mode, qrgtx, qrgrx, rstrx, rsttx, note) "
-                    "select 'K2AAA', '2010-01-01 00:00:00', '20m', 'CW', '', '', '599', '599', printf('%0100d', x) "
+                    "select 'K2AAA', '2010-01-01 00:00:00', '20m', 'CW', '', '', '599', '599', "
+                    "printf('%0100d', x) "
                     "from (with recursive c(x) as (select 1 union all select x + 1 from c where x < 30000) "
                     "select x from c)");
         }

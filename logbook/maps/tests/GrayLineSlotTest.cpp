@@ -29,7 +29,9 @@ TEST(GrayLineSlots, Overlaps) {
     for (const Case& c : cases) {
         const auto got = GrayLine::Overlap(c.r, c.w);
         EXPECT_EQ(got.has_value(), c.slot.has_value()) << c.r.from << "-" << c.r.to << " / " << c.w.from;
-        if (got && c.slot) { EXPECT_EQ(*got, *c.slot); }
+        if (got && c.slot) {
+            EXPECT_EQ(*got, *c.slot);
+        }
     }
 }
 
@@ -177,7 +179,9 @@ TEST_F(WinGrayLineSlotTest, SlotsDistancesCallAndMarks) {
         const bool in = GrayLine::InSlot(w->ListGrayline->cell(r, 4), "2000z") ||
                         GrayLine::InSlot(w->ListGrayline->cell(r, 5), "2000z");
         EXPECT_EQ(w->ListGrayline->cell(r, 6), in ? QStringLiteral("X") : QString()) << r;
-        if (in) { EXPECT_EQ(w->ListGrayline->rowColour(r), r % 2 ? QColor(180, 228, 179) : QColor(156, 209, 158)); }
+        if (in) {
+            EXPECT_EQ(w->ListGrayline->rowColour(r), r % 2 ? QColor(180, 228, 179) : QColor(156, 209, 158));
+        }
     }
 
     ASSERT_TRUE(d.select("PopMinDistance", ">7.500km"));

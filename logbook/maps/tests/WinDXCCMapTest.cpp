@@ -107,7 +107,9 @@ TEST_F(WinDXCCMapTest, KindsAndFilters) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.show) + " " + c.qsl + " " + c.band + " " + c.power);
         ASSERT_TRUE(d.select("PopSearchfor", QLatin1String(c.show)));
-        if (w->PopQSL->isEnabled()) { ASSERT_TRUE(d.select("PopQSL", QLatin1String(c.qsl))); }
+        if (w->PopQSL->isEnabled()) {
+            ASSERT_TRUE(d.select("PopQSL", QLatin1String(c.qsl)));
+        }
         ASSERT_TRUE(d.select("PopBand", QLatin1String(c.band)));
         ASSERT_TRUE(d.select("PopPower", QLatin1String(c.power)));
         QStringList got = pinned(w), want = c.pins;

@@ -384,7 +384,8 @@ TEST_F(MediaTest, AFileOpenedForItsKindAnswersItsOwnerOnceAndAGoneOwnerNever) {
     QStringList answers;
     MediaKind::Probe(tone, "tone.wav", &owner, [&answers](const QString& kind) { answers << kind; });
     EXPECT_TRUE(answers.isEmpty()) << "answered inside the call";
-    ASSERT_TRUE(WindowDriver::waitTurning([&] { return !answers.isEmpty(); }, 20000)) << "no answer for tone.wav";
+    ASSERT_TRUE(WindowDriver::waitTurning([&] { return !answers.isEmpty(); }, 20000))
+        << "no answer for tone.wav";
     // A second answer would come from the event loop, behind the first.
     QCoreApplication::processEvents();
     EXPECT_EQ(answers, QStringList{"Sound"});

@@ -9,8 +9,8 @@
 #include "common/ui/WindowPlacement.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MenuBar1.h"
-#include "logbook/cluster/WinTerminal.h"
 #include "logbook/cluster/WinTNC.h"
+#include "logbook/cluster/WinTerminal.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/texts/Localisations.h"
 
@@ -18,10 +18,10 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMimeData>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMimeData>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QTreeWidget>

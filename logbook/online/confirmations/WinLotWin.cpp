@@ -21,8 +21,8 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QHeaderView>
-#include <QMimeData>
 #include <QMenuBar>
+#include <QMimeData>
 
 #include <iterator>
 

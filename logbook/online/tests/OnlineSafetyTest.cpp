@@ -100,7 +100,9 @@ TEST_F(Safety, ASilentServerARefusedLinkOrABadCertificateFailWhileTheWindowKeeps
         // The silent server keeps all three requests waiting for their time-out, and the loop turns
         // meanwhile: a request that held the window until it failed would leave no tick before
         // the first failure.
-        if (c.connected) { EXPECT_GE(ticks, 3) << "the window stood still while the server kept silent"; }
+        if (c.connected) {
+            EXPECT_GE(ticks, 3) << "the window stood still while the server kept silent";
+        }
         EXPECT_TRUE(
             s.notifier.messages.contains(QStringLiteral("eQSL HTTP error: %1 (%2)").arg(c.code).arg(c.words)))
             << s.notifier.messages.join(" | ").toStdString();

@@ -180,9 +180,15 @@ TEST_F(WinRTTYTest, PttGoesByTheRouteOfTheMode) {
             if (f == "TX;" || f == "RX;") cat << QString::fromLatin1(f);
         EXPECT_EQ(cat, r.cat);
         // The keyed line rose and fell again.
-        if (r.rts) { EXPECT_TRUE(rts && !lines.rts()); }
-        if (r.dtr) { EXPECT_TRUE(dtr && !lines.dtr()); }
-        if (!r.rts && !r.dtr) { EXPECT_TRUE(lines.changes().isEmpty()); }
+        if (r.rts) {
+            EXPECT_TRUE(rts && !lines.rts());
+        }
+        if (r.dtr) {
+            EXPECT_TRUE(dtr && !lines.dtr());
+        }
+        if (!r.rts && !r.dtr) {
+            EXPECT_TRUE(lines.changes().isEmpty());
+        }
         QList<QByteArray> ptt;
         for (const QByteArray& m : link->texts())
             if (m.startsWith("PTT,")) ptt << m;

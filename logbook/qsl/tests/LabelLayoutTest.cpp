@@ -208,7 +208,9 @@ TEST(LabelLayout, numbersNoPageCanHoldReadAsTheirDefaults) {
         Layout expected;
         if (c.kept) c.kept(expected);
         EXPECT_TRUE(same(ReadFile(file), expected));
-        if (!c.kept) { EXPECT_TRUE(same(ReadFile(file, Keys::Paper), Layout())) << "a paper template reads the same"; }
+        if (!c.kept) {
+            EXPECT_TRUE(same(ReadFile(file, Keys::Paper), Layout())) << "a paper template reads the same";
+        }
     }
     EXPECT_EQ(PositionReading("99999999999 px", 23), 23);
     EXPECT_EQ(PositionReading("-14400 px", 23), -14400);

@@ -72,7 +72,9 @@ TEST(LabelPicker, buttonsForTheSheetsLabels) {
         const QList<QRect> r = LabelPicker::ButtonRects(c.rows, c.columns);
         ASSERT_EQ(r.size(), c.count);
         EXPECT_EQ(r[0].size(), c.size);
-        if (c.count >= 4) { EXPECT_EQ(r[3].topLeft(), c.fourth); }
+        if (c.count >= 4) {
+            EXPECT_EQ(r[3].topLeft(), c.fourth);
+        }
         EXPECT_EQ(r.last().topLeft(), c.last);
     }
 }

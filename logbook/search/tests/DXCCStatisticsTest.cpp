@@ -56,8 +56,12 @@ TEST(DXCCStatistics, SummaryAndCellOfAStatus) {
         SCOPED_TRACE(c.status.toStdString());
         EXPECT_EQ(DXCCStatistics::Summary(c.status), c.summary);
         const QString cell = DXCCStatistics::Cell(c.status);
-        if (!c.cell.isNull()) { EXPECT_EQ(cell, c.cell); }
-        if (!c.status.isEmpty() && c.summary != "...") { EXPECT_EQ(cell.size(), 66); }
+        if (!c.cell.isNull()) {
+            EXPECT_EQ(cell, c.cell);
+        }
+        if (!c.status.isEmpty() && c.summary != "...") {
+            EXPECT_EQ(cell.size(), 66);
+        }
     }
 }
 

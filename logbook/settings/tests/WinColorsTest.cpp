@@ -147,7 +147,9 @@ TEST_F(WinColorsTest, EachSwatchRecoloursOnlyItsOwnPartOfThePreview) {
         EXPECT_EQ(outside, 0);
         const bool rebuilt = index == 18 || index >= 23;
         EXPECT_EQ(c.TextCluster->toHtml() != sampleBefore, rebuilt);
-        if (rebuilt) { EXPECT_EQ(lines(c.TextCluster).size(), 8); }
+        if (rebuilt) {
+            EXPECT_EQ(lines(c.TextCluster).size(), 8);
+        }
     }
 }
 

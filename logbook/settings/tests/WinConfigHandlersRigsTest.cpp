@@ -120,7 +120,9 @@ TEST_F(Rigs, EveryRigTypeOnBothTransceivers) {
             EXPECT_EQ(port->isEnabled(), serialPort);
             EXPECT_EQ(port->currentIndex(), serialPort ? 1 : -1);
             EXPECT_EQ(w->findControl(n("GroupBox1", "GroupBox2", trx))->isEnabled(), serialPort);
-            if (trx == 1) { EXPECT_EQ(ctl(w, "CheckMKTRX")->isEnabled(), serialPort); }
+            if (trx == 1) {
+                EXPECT_EQ(ctl(w, "CheckMKTRX")->isEnabled(), serialPort);
+            }
             const QStringList want = QString::fromLatin1(c.format).split(',', Qt::SkipEmptyParts);
             for (int i = 0; i < 4; ++i) {
                 const QString expected = want.isEmpty() || want[i] == "*" ? start[i] : want[i];
@@ -142,7 +144,9 @@ TEST_F(Rigs, EveryRigTypeOnBothTransceivers) {
             EXPECT_EQ(!w->findControl(n("StaticText10", "StaticText50", trx))->isHidden(), c.afsk);
             EXPECT_EQ(w->findControl(n("CheckCWReverse1", "CheckCWReverse2", trx))->isEnabled(), c.reverse);
             EXPECT_EQ(!w->findControl(n("GroupPorts1", "GroupPorts2", trx))->isHidden(), c.t == 23);
-            if (c.t != 1) { EXPECT_TRUE(w->changed(trx == 1 ? Group::Trx1 : Group::Trx2)); }
+            if (c.t != 1) {
+                EXPECT_TRUE(w->changed(trx == 1 ? Group::Trx1 : Group::Trx2));
+            }
             EXPECT_FALSE(w->changed(trx == 1 ? Group::Trx2 : Group::Trx1));
         }
     }

@@ -88,8 +88,8 @@ void olderCopiesMove(ConfigFixture& f) {
     CredentialStore::remove(qrzItem);
     CredentialStore::remove("MailPassword");
     // The older file's other secrets went into the store too.
-    for (const QString& k : {LookupSecrets::ItemName(LookupSecrets::Item::QRZPassword),
-                             QStringLiteral("MailPassword"), nodeKey})
+    for (const QString& k :
+         {LookupSecrets::ItemName(LookupSecrets::Item::QRZPassword), QStringLiteral("MailPassword"), nodeKey})
         CredentialStore::remove(k);
 }
 
@@ -412,8 +412,8 @@ TEST_F(ConfigFixture, AnOlderEntrysPasswordLeavesTheFileOnceTheStoreHoldsOneForT
         noCopyOfTheOlderPassword();
     }
     // The older file's other secrets went into the store too.
-    for (const QString& k : {LookupSecrets::ItemName(LookupSecrets::Item::QRZPassword),
-                             QStringLiteral("MailPassword"), nodeKey})
+    for (const QString& k :
+         {LookupSecrets::ItemName(LookupSecrets::Item::QRZPassword), QStringLiteral("MailPassword"), nodeKey})
         CredentialStore::remove(k);
 }
 
@@ -471,8 +471,8 @@ TEST_F(ConfigFixture, TheKeyringsNodePasswordWinsOverAnOlderEntrys) {
         delete w;
     }
     // The older file's other secrets went into the store too.
-    for (const QString& k : {LookupSecrets::ItemName(LookupSecrets::Item::QRZPassword),
-                             QStringLiteral("MailPassword"), nodeKey})
+    for (const QString& k :
+         {LookupSecrets::ItemName(LookupSecrets::Item::QRZPassword), QStringLiteral("MailPassword"), nodeKey})
         CredentialStore::remove(k);
 }
 

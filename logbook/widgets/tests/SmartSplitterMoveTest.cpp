@@ -220,7 +220,9 @@ TEST(SmartSplitterMove, ALayoutForASmallWindowLastsOnlyWhileTheWindowIsThatSmall
         form.window->resize(400, small);
         bar->behave();
         EXPECT_EQ(bar->position(), small >= 100 ? bar->MinLimit : bar->MaxLimit);
-        if (small >= 100) { EXPECT_TRUE(top->isHidden()); }
+        if (small >= 100) {
+            EXPECT_TRUE(top->isHidden());
+        }
         EXPECT_FALSE(in.atMinLimit() || in.atMaxLimit()) << "the push is no snap of the operator's";
         size_t k = 0;
         for (const int high : {300, 400, 700}) {

@@ -174,20 +174,22 @@ TEST_F(ImportWindowsTest, AdifDialogSavesNothingOfAFileThatChangedAfterItsCount)
     };
     const Case cases[] = {
         {"written over while read", When::WhileRead, ChangingFile::Change::Overwrite, second, false},
-        {"written over while read, its times kept", When::WhileRead, ChangingFile::Change::OverwriteKeepingTimes,
-         second, false},
+        {"written over while read, its times kept", When::WhileRead,
+         ChangingFile::Change::OverwriteKeepingTimes, second, false},
         {"written over before Import, its times kept", When::BeforeImport,
          ChangingFile::Change::OverwriteKeepingTimes, second, false},
-        {"cut before Import", When::BeforeImport, ChangingFile::Change::Overwrite, first.left(first.size() / 2),
-         false},
+        {"cut before Import", When::BeforeImport, ChangingFile::Change::Overwrite,
+         first.left(first.size() / 2), false},
         {"replaced before Import", When::BeforeImport, ChangingFile::Change::RenameOver, second, false},
         {"renamed over while read", When::WhileRead, ChangingFile::Change::RenameOver, second, true},
         {"touched before Import", When::BeforeImport, ChangingFile::Change::Touch, {}, true},
         {"its mode changed before Import", When::BeforeImport, ChangingFile::Change::Chmod, {}, true},
-        {"the same bytes copied over before Import", When::BeforeImport, ChangingFile::Change::Overwrite, first,
+        {"the same bytes copied over before Import", When::BeforeImport, ChangingFile::Change::Overwrite,
+         first, true},
+        {"the same bytes copied over while read", When::WhileRead, ChangingFile::Change::Overwrite, first,
          true},
-        {"the same bytes copied over while read", When::WhileRead, ChangingFile::Change::Overwrite, first, true},
-        {"1000 records appended before Import", When::BeforeImport, ChangingFile::Change::Append, appended, true},
+        {"1000 records appended before Import", When::BeforeImport, ChangingFile::Change::Append, appended,
+         true},
         {"1000 records appended while read", When::WhileRead, ChangingFile::Change::Append, appended, true},
     };
     {
@@ -345,8 +347,8 @@ TEST_F(ImportWindowsTest, CabrilloWindowStoresNothingOfAFileChangedAfterItsCount
         session.notifier.files.push_back(file);
         QPointer<WinCabrillo> w = WinCabrillo::showModal();
         WindowDriver d(w);
-        ASSERT_TRUE(
-            WindowDriver::waitUntil([&] { return d.text("StaticCount") == QLatin1String("2 QSOs to import"); }));
+        ASSERT_TRUE(WindowDriver::waitUntil(
+            [&] { return d.text("StaticCount") == QLatin1String("2 QSOs to import"); }));
         ASSERT_TRUE(ChangingFile::Make(file, c.change, c.other));
         d.click("PushOkay");
         ASSERT_TRUE(WindowDriver::waitUntil(

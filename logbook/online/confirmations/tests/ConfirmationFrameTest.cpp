@@ -194,7 +194,9 @@ TEST_F(Frame, ATerminalReadsWhatItHeldBackWhenTheImportEnds) {
     ASSERT_TRUE(lw->importing());
     node.sendRaw("held back line\r\n");
     ASSERT_TRUE(WindowDriver::waitUntil([&] { return t->TCP->bytesAvailable() > 0 || !lw->importing(); }));
-    if (lw->importing()) { EXPECT_FALSE(t->EditIn->toPlainText().contains("held back line")); }
+    if (lw->importing()) {
+        EXPECT_FALSE(t->EditIn->toPlainText().contains("held back line"));
+    }
     ASSERT_TRUE(WindowDriver::waitUntil([&] { return !lw->importing(); }));
     EXPECT_TRUE(t->EditIn->toPlainText().contains("held back line"));
     t->close();

@@ -76,9 +76,15 @@ TEST(EqslReply, BuiltFileErrorsAndEmptyPages) {
         SCOPED_TRACE(c.reply.toStdString());
         const Eqsl::Reading r = Eqsl::ReadReply(host, c.reply);
         EXPECT_EQ(r.kind, c.kind);
-        if (c.kind == K::Built) { EXPECT_EQ(r.file.toString(), c.fileOrMessage); }
-        if (c.kind == K::Page && c.fileOrMessage != "*") { EXPECT_EQ(r.message, c.fileOrMessage); }
-        if (c.fileOrMessage == "*") { EXPECT_FALSE(r.message.isEmpty()); }
+        if (c.kind == K::Built) {
+            EXPECT_EQ(r.file.toString(), c.fileOrMessage);
+        }
+        if (c.kind == K::Page && c.fileOrMessage != "*") {
+            EXPECT_EQ(r.message, c.fileOrMessage);
+        }
+        if (c.fileOrMessage == "*") {
+            EXPECT_FALSE(r.message.isEmpty());
+        }
     }
 }
 
@@ -134,7 +140,9 @@ TEST_F(EqslWindow, CardsMatchTheCallOrItsSuffixNearestInTime) {
                                                         {false, 0}, {false, 0}, {false, 0}};
     for (std::size_t k = 0; k < expected.size(); ++k) {
         EXPECT_EQ((*m)[k].found, expected[k].first) << k;
-        if (expected[k].first) { EXPECT_EQ((*m)[k].id, expected[k].second) << k; }
+        if (expected[k].first) {
+            EXPECT_EQ((*m)[k].id, expected[k].second) << k;
+        }
     }
     EXPECT_EQ(letters("eqsl"), "X,R,X,W");
 }

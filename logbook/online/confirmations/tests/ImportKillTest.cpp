@@ -132,7 +132,9 @@ protected:
         }
         EXPECT_TRUE(child.waitForFinished(120000)) << "the child did not end within two minutes";
         said += child.readAllStandardOutput();
-        if (afterMs < 0) { EXPECT_TRUE(said.contains("done")) << said.toStdString(); }
+        if (afterMs < 0) {
+            EXPECT_TRUE(said.contains("done")) << said.toStdString();
+        }
         return t.elapsed();
     }
     // The next opening of the log, as far as the cache goes; true when the import was cut off.
@@ -171,7 +173,9 @@ protected:
             ASSERT_EQ(cache(), rebuiltCache());
         }
         // The LoTW import marks the cache while it runs; the eQSL cards never touch it.
-        if (kind == QLatin1String("lotw")) { EXPECT_GT(cutOff, 0); }
+        if (kind == QLatin1String("lotw")) {
+            EXPECT_GT(cutOff, 0);
+        }
     }
 };
 

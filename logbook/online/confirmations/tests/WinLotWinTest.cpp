@@ -1,10 +1,10 @@
 // The LoTW confirmation window, driven as the operator does, on a real log.
-#include "logbook/db/tests/DbTestSupport.h"
-#include "logbook/app/Windows.h"
 #include "logbook/online/confirmations/WinLotWin.h"
-#include "logbook/online/confirmations/WineQSLin.h"
-#include "logbook/online/confirmations/WinQSLIn.h"
 #include "common/ui/WindowPlacement.h"
+#include "logbook/app/Windows.h"
+#include "logbook/db/tests/DbTestSupport.h"
+#include "logbook/online/confirmations/WinQSLIn.h"
+#include "logbook/online/confirmations/WineQSLin.h"
 #include "testing/FakeServices.h"
 #include "testing/FifoFeeder.h"
 #include "testing/LocalHttpServer.h"
@@ -83,7 +83,8 @@ TEST_F(WinLotWinTest, APipeOrADeviceGivenAsTheFileIsRefusedAtOnce) {
         eqslPipe(xdg.path("eqsl.adi"), report("DL1AB", "1234"), 3000);
     ASSERT_TRUE(QFile::link("/dev/zero", xdg.path("zero.adi")));
     const QString zero = xdg.path("zero.adi");
-    for (const auto& [lotwFile, eqslFile] : {std::pair{lotwPipe.path(), eqslPipe.path()}, std::pair{zero, zero}}) {
+    for (const auto& [lotwFile, eqslFile] :
+         {std::pair{lotwPipe.path(), eqslPipe.path()}, std::pair{zero, zero}}) {
         SCOPED_TRACE(lotwFile.toStdString());
         lotw->ReadFile(lotwFile);
         eqsl->ReadFile(eqslFile);

@@ -58,7 +58,9 @@ TEST_F(ViewsTest, ResultListClickTable) {
         s.actions.clear();
         if (c.field) c.field->clear();
         EXPECT_FALSE(list->ListQrz_CellClick(c.row, c.column));
-        if (c.field) { EXPECT_EQ(c.field->text(), c.fieldText) << rows[c.row][0].toStdString(); }
+        if (c.field) {
+            EXPECT_EQ(c.field->text(), c.fieldText) << rows[c.row][0].toStdString();
+        }
         EXPECT_EQ(opened(), c.handedOff.isEmpty() ? QStringList() : QStringList{c.handedOff}) << rows[c.row][0].toStdString();
     }
     // A QRZ result title gives the QRZ station page.
@@ -237,7 +239,9 @@ TEST_F(ViewsTest, WindowMenuBoundsKeysAndColours) {
     };
     for (const Case& c : cases) {
         QPointer<WebWindow> win = c.open();
-        if (c.flag) { EXPECT_TRUE(*c.flag) << c.key.toStdString(); }
+        if (c.flag) {
+            EXPECT_TRUE(*c.flag) << c.key.toStdString();
+        }
         // The colour scheme leaves the web view as its page draws it.
         auto* view = win->findChild<HTMLViewer*>();
         ASSERT_TRUE(view);
@@ -247,11 +251,15 @@ TEST_F(ViewsTest, WindowMenuBoundsKeysAndColours) {
         EXPECT_EQ(win->pos(), QPoint(20, 50));
         EXPECT_TRUE(win->menuAction("WindowsHide", -1));
         EXPECT_FALSE(win->isVisible());
-        if (c.flag) { EXPECT_TRUE(*c.flag) << "hidden is still open"; }
+        if (c.flag) {
+            EXPECT_TRUE(*c.flag) << "hidden is still open";
+        }
         EXPECT_FALSE(prefs().root->Exists(c.key)) << "nothing stored before the close";
         EXPECT_TRUE(win->menuAction("WindowsClose", -1));
         QCoreApplication::processEvents();
-        if (c.flag) { EXPECT_FALSE(*c.flag); }
+        if (c.flag) {
+            EXPECT_FALSE(*c.flag);
+        }
         EXPECT_TRUE(prefs().root->Exists(c.key)) << c.key.toStdString();
     }
 }
