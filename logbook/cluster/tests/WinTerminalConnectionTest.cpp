@@ -143,7 +143,8 @@ TEST_F(Terminal, LogInAnswersFollowTheBytesNotTheReads) {
             })) << "the node's prompt line after the log-in; the terminal shows: "
                 << t->EditIn->toPlainText().toStdString();
             EXPECT_EQ(n.receivedLines(), c.lines);
-            EXPECT_EQ(n.unasked(), QList<QByteArray>{}) << "sent before the node asked for it";
+            EXPECT_EQ(n.unasked(ClusterReader::kPromptPauseMs), QList<QByteArray>{})
+                << "sent before the node asked for it, or paused for the wait at a prompt";
             delete t;
         }
     }
@@ -343,6 +344,9 @@ class TerminalLogIn : public ClusterWindowTest, public ::testing::WithParamInter
 TEST_P(TerminalLogIn, SendsThePasswordOnlyWhenTheNodeAsksForIt) {
     const LogInRow& row = logInRows()[GetParam().row];
     SCOPED_TRACE(row.name);
+    // The terminal's wait at a prompt at the row's scale: a log-in line the node got after a
+    // silence of its own that long answered what the terminal saw, however the node meant it.
+    const int promptPauseMs = qMax(1, qRound(ClusterReader::kPromptPauseMs * row.scale));
     constexpr int kWhole = -2, kBytes = -1;
     // The waits keep the event loop running, so the node's pieces go out when they are due.
     constexpr int kWaitMs = 10000;
@@ -387,7 +391,7 @@ TEST_P(TerminalLogIn, SendsThePasswordOnlyWhenTheNodeAsksForIt) {
         n.setSplit(cut == kBytes ? 1 : 0, 1);
         n.setCuts(cut > 0 ? QList<qsizetype>{cut} : QList<qsizetype>{});
         const qsizetype from = n.received().size();
-        const qsizetype unasked = n.unasked().size();
+        const qsizetype unasked = n.unasked(promptPauseMs).size();
         const int accepted = n.connectionsAccepted();
         if (cut != kWhole) {
             nextConnection();
@@ -424,7 +428,8 @@ TEST_P(TerminalLogIn, SendsThePasswordOnlyWhenTheNodeAsksForIt) {
         QList<QByteArray> lines = got.split('\n');
         lines.removeLast();
         EXPECT_EQ(lines, row.lines + QList<QByteArray>{"bye"}) << t->EditIn->toPlainText().toStdString();
-        EXPECT_EQ(n.unasked().mid(unasked), QList<QByteArray>{}) << "sent before the node asked for it";
+        EXPECT_EQ(n.unasked(promptPauseMs).mid(unasked), QList<QByteArray>{})
+            << "sent before the node asked for it, or paused for the wait at a prompt";
     }
     delete t;
 }
