@@ -10,8 +10,9 @@
 // Lines: bytes of value 32 and up are kept; a carriage return ends a line, and so does a line feed
 // that does not follow a carriage return (nodes that end lines with LF alone); every other control
 // byte is dropped. A complete line is handed on with one carriage return at its end. A line is
-// capped at kMaxLine bytes: a longer one is handed on in pieces of that size, so a node that never
-// sends a line end cannot grow the buffer without bound.
+// capped at kMaxLine bytes, what takePartial handed out of it included: a longer one is handed on
+// in pieces (of that size, less what was handed out), so a node that never sends a line end
+// cannot grow the buffer without bound.
 //
 // Log-in, while armed (startConnection with auto-login on):
 // - The name (the log-in name, else the own call) goes at most once per connection, followed by

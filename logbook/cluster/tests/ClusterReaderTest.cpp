@@ -91,6 +91,18 @@ TEST(ClusterReaderLines, ALineIsCapped) {
     EXPECT_EQ(t.r.partial().size(), 10);
 }
 
+// The bytes of a line the partial-line timer showed stay for the log-in's judgement, within the cap.
+TEST(ClusterReaderLines, ALineShownInPartsIsCappedAsAWhole) {
+    Reader t;
+    t.r.startConnection(false);
+    const QByteArray shown(ClusterReader::kMaxLine - 10, 'x');
+    t.r.feed(shown);
+    EXPECT_EQ(t.r.takePartial(), shown);
+    t.r.feed(QByteArray(20, 'y'));
+    EXPECT_EQ(t.lines, QList<QByteArray>{QByteArray(10, 'y') + '\r'});
+    EXPECT_EQ(t.r.partial(), QByteArray(10, 'y'));
+}
+
 TEST(ClusterReaderLines, TakePartialEmptiesTheLine) {
     Reader t;
     t.r.startConnection(false);
