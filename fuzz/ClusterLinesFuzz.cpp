@@ -1,8 +1,9 @@
 // What a DX-cluster node sends, cut into reads in any way: the same lines (each of printable
 // bytes, ending with one CR, no longer than the cap) and the same line being assembled as in one
 // read, and the same answers however it was cut; the call at most once and never before the node
-// sent a name prompt, the password never before the call, and at most once. The first byte says
-// where the reads are cut; the node pauses after the last.
+// sent a name prompt, the password never before the call, at most once, and only when the line the
+// node paused at is made of words, blanks and colons alone (no call, no comma, no brackets: not a
+// station's line). The first byte says where the reads are cut; the node pauses after the last.
 #include "FuzzSupport.h"
 
 #include "logbook/cluster/ClusterReader.h"
@@ -29,6 +30,17 @@ bool holdsNamePrompt(const QByteArray& bytes) {
     for (const char c : bytes)
         if (quint8(c) >= 32 || c == '\r' || c == '\n') text += c;
     return ClusterText::Contains(text, "login: ") || ClusterText::Contains(text, "enter your call");
+}
+
+// Whether the line holds nothing but letters, blanks and colons once its telnet commands are left
+// out: every byte from 128 up, and any byte after one of a command that takes an option (0xFB on).
+bool onlyWords(const QByteArray& line) {
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const quint8 c = quint8(line[i]);
+        if (c >= 128 || (i > 0 && quint8(line[i - 1]) >= 0xFB)) continue;
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == ' ' || c == ':')) return false;
+    }
+    return true;
 }
 
 Run feed(const QByteArray& stream, const QList<qsizetype>& cuts) {
@@ -90,6 +102,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    QStringLiteral("the password went before the call"));
         FUZZ_CHECK(password < 0 || r->sent.indexOf("secret\r\n", password + 1) < 0,
                    QStringLiteral("the password went twice"));
+        FUZZ_CHECK(password < 0 || onlyWords(r->partial),
+                   QStringLiteral("the password answered a station's line: %1")
+                       .arg(QString::fromLatin1(r->partial)));
     }
     for (const QByteArray& line : once.lines) {
         FUZZ_CHECK(line.endsWith('\r') && line.size() <= ClusterReader::kMaxLine + 1, QString::fromLatin1(line));

@@ -68,7 +68,32 @@ TelnetNode::Client* TelnetNode::find(QTcpSocket* socket) {
     return nullptr;
 }
 
+void TelnetNode::writeToSocket(Client& c, const QByteArray& piece) {
+    c.socket->write(piece);
+    c.socket->flush();
+    c.flushed += piece.size();
+    const qint64 now = clock_.nsecsElapsed() / 1000;
+    if (c.lastEventUs >= 0) c.longestGapUs = qMax(c.longestGapUs, now - c.lastEventUs);
+    c.lastEventUs = now;
+}
+
+QList<QByteArray> TelnetNode::unasked(int pauseMs) const {
+    QList<QByteArray> lines;
+    for (const Answer& a : answers_)
+        if (!a.asked && (pauseMs < 0 || a.silenceUs < qint64(pauseMs) * 1000)) lines << a.line;
+    return lines;
+}
+
 void TelnetNode::receive(Client& c) {
+    // The node's silence before the client's bytes: from its last write to now, or a longer gap
+    // between its writes since it last read the client (a client that answered in that gap may be
+    // read only now, its answer having waited for the node's loop). What the node does from here
+    // on answers these bytes: its silence from now on is new.
+    const qint64 now = clock_.nsecsElapsed() / 1000;
+    const qint64 silenceUs = qMax(c.longestGapUs, c.lastEventUs < 0 ? 0 : now - c.lastEventUs);
+    c.longestGapUs = 0;
+    c.lastEventUs = now;
+    const qsizetype flushed = c.flushed;
     const QByteArray bytes = c.socket->readAll();
     received_ += bytes;
     for (const char ch : bytes) {
@@ -77,9 +102,10 @@ void TelnetNode::receive(Client& c) {
                 const QByteArray line = c.line;
                 c.line.clear();
                 receivedTimes_ << clock_.elapsed();
-                if (c.state != Client::State::LoggedIn)
+                if (c.state != Client::State::LoggedIn) {
+                    if (!line.trimmed().isEmpty()) answers_ << Answer{line, flushed >= c.askedAt, silenceUs};
                     loginLine(c, line);
-                else
+                } else
                     reply(c, line);
             }
             continue;
@@ -89,7 +115,6 @@ void TelnetNode::receive(Client& c) {
 }
 
 void TelnetNode::loginLine(Client& c, const QByteArray& line) {
-    if (c.flushed < c.askedAt && !line.trimmed().isEmpty()) unasked_ << line;
     if (c.state == Client::State::Call) {
         if (line.trimmed().isEmpty()) {
             ask(c, prompt_);
@@ -236,18 +261,14 @@ void TelnetNode::flushPieces(Client& c) {
     if (silent_ || !c.socket || c.out.empty()) return;
     if (split_ <= 0 && cuts_.isEmpty()) {
         while (!c.out.empty() && !holds(c)) {
-            c.socket->write(c.out.front());
-            c.flushed += c.out.front().size();
+            writeToSocket(c, c.out.front());
             c.out.pop_front();
         }
-        c.socket->flush();
         return;
     }
     if (holds(c)) return;
     // One piece now, the next after the gap, so the client reads them apart.
-    c.socket->write(c.out.front());
-    c.socket->flush();
-    c.flushed += c.out.front().size();
+    writeToSocket(c, c.out.front());
     c.out.pop_front();
     if (c.out.empty()) return;
     QPointer<QTcpSocket> socket = c.socket;

@@ -111,8 +111,13 @@ public:
     bool waitForReceived(const QByteArray& text, int timeoutMs = 5000);
 
     // The log-in lines (call or password) a client sent before the node had sent the whole of the
-    // prompt that asks for them: answers to something the node never asked.
-    QList<QByteArray> unasked() const { return unasked_; }
+    // prompt that asks for them: answers to something the node never asked. With `pauseMs`, one
+    // is left out when the node had really been silent that long before it: from its last write
+    // to the client (or read, when it wrote nothing since) until it read the line, or in a longer
+    // gap between its writes since it last read the client. A client that answers a node's pause
+    // answers what it saw where the node paused longer than it meant to (a busy machine stretches
+    // a node's pauses); only the node's own clock tells how long it really was.
+    QList<QByteArray> unasked(int pauseMs = -1) const;
 
 private:
     struct Client {
@@ -126,6 +131,16 @@ private:
         qsizetype askedAt = 0;      // where the prompt for the awaited log-in line ends
         bool holding = false;       // in the pause of setHold
         bool held = false;          // that pause is over
+        // The node's silences, on its clock in microseconds: when it last wrote to the client or
+        // read from it (-1: neither yet), and the longest gap since it last read the client.
+        qint64 lastEventUs = -1, longestGapUs = 0;
+    };
+    // A log-in line as it came: whether the node had sent the whole prompt asking for it, and the
+    // silence the node left before it.
+    struct Answer {
+        QByteArray line;
+        bool asked = false;
+        qint64 silenceUs = 0;
     };
 
     void accept(QTcpSocket* socket);
@@ -135,6 +150,8 @@ private:
     // Writes a prompt after the lag; what the client sends from then on answers it.
     void ask(Client& c, const QByteArray& prompt);
     void flushPieces(Client& c);
+    // Writes one piece to the client's socket at once, noting when it went.
+    void writeToSocket(Client& c, const QByteArray& piece);
     // Whether the client's pieces wait in the pause of setHold (starting it when it is due).
     bool holds(Client& c);
     void sendQueued();
@@ -147,7 +164,7 @@ private:
     qsizetype holdAt_ = -1;
     int holdMs_ = 0;
     int lagMs_ = 0;
-    QList<QByteArray> unasked_;
+    QList<Answer> answers_;
     // The node's prompt line ("%1" the call): the greeting's last line, and the answer to a bare
     // line end.
     static inline const QByteArray kPromptLine = "%1 de TEST-1 >\r\n";

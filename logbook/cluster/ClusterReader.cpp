@@ -10,8 +10,9 @@ const QByteArray kCall("enter your call");
 const QByteArray kCallSign("enter your callsign");
 const QByteArray kPassword("password: ");
 const QByteArray kCRLF("\r\n");
-// What takePartial keeps of the handed-out text: enough for a prompt cut by it to be found.
-constexpr qsizetype kPromptTail = 18; // the longest prompt ("enter your callsign") less one byte
+// The words that may ask for the password before its prompt, each at most once and in this order
+// ("Please enter your password: "); before the name prompt only the first.
+const QByteArray kPlease("please"), kEnter("enter"), kYour("your");
 
 inline unsigned char byteAt(const QByteArray& line, qsizetype i) {
     return static_cast<unsigned char>(line[i]);
@@ -50,6 +51,32 @@ qsizetype nameTextEnd(const QByteArray& line, qsizetype n) {
 bool promptAt(const QByteArray& line, const QByteArray& prompt, qsizetype at, qsizetype n) {
     return at >= 0 && at + prompt.size() <= n && ClusterText::IndexOf(line, prompt, at) == at;
 }
+
+// Where the blanks and telnet commands before `n` begin, not before `from`.
+qsizetype separatorsBefore(const QByteArray& line, qsizetype n, qsizetype from) {
+    for (;;) {
+        if (n > from && line[n - 1] == ' ')
+            --n;
+        else if (const qsizetype k = telnetCommandBefore(line, n); k > 0 && n - k >= from)
+            n -= k;
+        else
+            return n;
+    }
+}
+
+// Where `word` begins when it ends the text before `n` after blanks (at least one) or telnet
+// commands, not before `from`; else `n`.
+qsizetype wordBefore(const QByteArray& line, const QByteArray& word, qsizetype n, qsizetype from) {
+    const qsizetype end = separatorsBefore(line, n, from);
+    if (end == n) return n;
+    const qsizetype at = end - word.size();
+    if (at < from) return n;
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        const char c = line[at + i];
+        if ((c >= 'A' && c <= 'Z' ? char(c + 32) : c) != word[i]) return n;
+    }
+    return at;
+}
 } // namespace
 
 QByteArray ClusterReader::startConnection(bool autoLogin) {
@@ -68,12 +95,11 @@ QByteArray ClusterReader::startConnection(bool autoLogin) {
 
 QByteArray ClusterReader::takePartial() {
     const QByteArray out = line_.mid(shown_);
-    // A new line: only a tail stays, for a prompt the cut went through; it is judged from where the
-    // prompt begins, so what was handed out before it counts for nothing.
-    const qsizetype drop = qMax<qsizetype>(0, line_.size() - kPromptTail);
-    line_.remove(0, drop);
+    // A new line for the terminal and for a name prompt, which is judged from where it begins, so
+    // what was handed out before it counts for nothing. The bytes stay (the line is capped): a
+    // prompt the cut went through is still found, and a password prompt is judged on the whole of
+    // its line.
     shown_ = line_.size();
-    nameEnd_ = qMax<qsizetype>(0, nameEnd_ - drop);
     return out;
 }
 
@@ -163,35 +189,38 @@ qsizetype ClusterReader::namePromptEndingAt(qsizetype n) const {
     return ClusterText::MayHoldPrompt(line_.mid(from, promptEnd - from), myCall_) ? at : -1;
 }
 
-bool ClusterReader::nameAndPasswordPromptsAtEnd() const {
+ClusterReader::PasswordPrompt ClusterReader::passwordPromptAtEnd() const {
+    // The whole of the line's text since it began, or since the name prompt answered in it, what
+    // was handed out included: the password prompt and the words that ask for it, and before them
+    // at most a name prompt ("login: password: "), itself after no more than "please". Whatever
+    // else stands before it in the line is a station's text ("DL1ABC: what is your password: "),
+    // which a node in a chat or conference mode shows to others.
+    const qsizetype from = nameEnd_;
     const qsizetype end = textEnd(line_);
-    const qsizetype password = end - kPassword.size();
-    if (!promptAt(line_, kPassword, password, end)) return false;
-    const qsizetype name = namePromptEndingAt(password);
-    if (name < 0) return false;
-    const qsizetype from = judgedFrom(name);
-    const QByteArray judged = line_.mid(from, end - from);
-    return ClusterText::MayHoldPrompt(judged, myCall_) && !ClusterText::IsNodeMessage(judged);
-}
-
-bool ClusterReader::passwordPromptAtEnd() const {
-    const qsizetype end = textEnd(line_);
-    const qsizetype at = end - kPassword.size();
-    if (!promptAt(line_, kPassword, at, end)) return false;
-    const qsizetype from = passwordJudgedFrom(at);
-    const QByteArray judged = line_.mid(from, end - from);
-    return ClusterText::MayHoldPrompt(judged, myCall_) && !ClusterText::IsNodeMessage(judged);
+    qsizetype at = end - kPassword.size();
+    if (at < from || !promptAt(line_, kPassword, at, end)) return PasswordPrompt::None;
+    for (const QByteArray* word : {&kYour, &kEnter, &kPlease})
+        at = wordBefore(line_, *word, at, from);
+    if (separatorsBefore(line_, at, from) == from) return PasswordPrompt::Alone;
+    const qsizetype name = namePromptEndingAt(at);
+    if (name < from) return PasswordPrompt::None;
+    return separatorsBefore(line_, wordBefore(line_, kPlease, name, from), from) == from
+               ? PasswordPrompt::AfterNamePrompt
+               : PasswordPrompt::None;
 }
 
 void ClusterReader::notePrompt() {
     // Only the end of the line can be a prompt: the node has stopped there. Whether it waits there
     // for the answer is for the pause to tell.
     awaiting_ = Awaiting::None;
-    if (nameMayGo() && namePromptAtEnd())
+    if (nameMayGo() && namePromptAtEnd()) {
         awaiting_ = Awaiting::Name;
-    else if (nameMayGo() && nameAndPasswordPromptsAtEnd())
+        return;
+    }
+    const PasswordPrompt password = passwordPromptAtEnd();
+    if (nameMayGo() && password == PasswordPrompt::AfterNamePrompt)
         awaiting_ = Awaiting::NameAndPassword;
-    else if (passwordMayGo() && passwordPromptAtEnd())
+    else if (passwordMayGo() && password != PasswordPrompt::None)
         awaiting_ = Awaiting::Password;
 }
 

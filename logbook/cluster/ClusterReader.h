@@ -10,8 +10,9 @@
 // Lines: bytes of value 32 and up are kept; a carriage return ends a line, and so does a line feed
 // that does not follow a carriage return (nodes that end lines with LF alone); every other control
 // byte is dropped. A complete line is handed on with one carriage return at its end. A line is
-// capped at kMaxLine bytes: a longer one is handed on in pieces of that size, so a node that never
-// sends a line end cannot grow the buffer without bound.
+// capped at kMaxLine bytes, what takePartial handed out of it included: a longer one is handed on
+// in pieces (of that size, less what was handed out), so a node that never sends a line end
+// cannot grow the buffer without bound.
 //
 // Log-in, while armed (startConnection with auto-login on):
 // - The name (the log-in name, else the own call) goes at most once per connection, followed by
@@ -19,17 +20,24 @@
 //   callsign") that ends its line's text: nothing but blanks, colons and telnet commands after it,
 //   and then either the node pauses there (nodePaused) or a line end follows. Text after it in the
 //   same line makes it no prompt ("Last login: Sun ..."), however the bytes are cut; nor is a spot,
-//   WWV/WCY, announcement or talk line one. A password prompt alone may follow it in its line
-//   ("login: password: "): the node then pausing there gets the name and then the password. A
-//   node that asks again on the same connection has turned the name down: sending it again would
-//   put it where the node reads the password.
+//   WWV/WCY, announcement or talk line one. A password prompt may follow it in its line
+//   ("login: password: ") when the name prompt begins the line's text: the node then pausing there
+//   gets the name and then the password. A node that asks again on the same connection has turned
+//   the name down: sending it again would put it where the node reads the password.
 // - The password is a secret: it goes only in the log-in phase of this connection, which starts
 //   when the name was sent on it and ends at the start-up command (endLogin) or at the first spot,
 //   show-DX, WWV/WCY, announcement or talk line; at most once; and only in answer to a password
-//   prompt: "password: " ending the unfinished line the node has paused at (nodePaused: no further
-//   byte came for the prompt pause), a line that is no node message. Text that goes on in the same
-//   line makes it no prompt, however the bytes are cut; a password prompt before the name was sent
-//   is not answered.
+//   prompt that ends the unfinished line the node has paused at (nodePaused: no further byte came
+//   for the prompt pause). A password prompt is its line's whole text, letter case ignored, blanks
+//   and telnet commands between the words: "password: ", before it no more than the words that
+//   ask for it ("please", "enter", "your", each at most once and in that order: "Enter your
+//   password: ", "Please enter password: "), and before those at most the name prompt, after no
+//   more than "please" ("login: password: "). The line is its text since its last line end, or
+//   since the name prompt answered in it, what the partial-line timer showed of it included.
+//   Anything else before it makes it a station's words, not the node's question ("DL1ABC: what is
+//   your password: ", "<DL1ABC> ...", "Hi Tom, what is your password: "), which a node in a chat
+//   or conference mode shows to others; text that goes on in the same line makes it no prompt,
+//   however the bytes are cut; a password prompt before the name was sent is not answered.
 class ClusterReader {
 public:
     static constexpr qsizetype kMaxLine = 8192;
@@ -83,11 +91,14 @@ public:
     QByteArray partial() const { return line_.mid(shown_); }
     bool hasPartial() const { return line_.size() > shown_; }
     // Hands the line being assembled out (the partial-line timer shows it); what follows starts a
-    // new line. A prompt cut by it is still found, but what was handed out answers or blocks none.
+    // new line for the terminal. A prompt cut by it is still found; what was handed out answers no
+    // prompt and blocks no name prompt, but it is part of a password prompt's line.
     QByteArray takePartial();
 
 private:
     enum class Awaiting { None, Name, NameAndPassword, Password };
+    // A password prompt ending the line's text: none, alone in its line, or after the name prompt.
+    enum class PasswordPrompt { None, Alone, AfterNamePrompt };
     void endLine(bool lineEnd);
     void notePrompt();
     bool nameMayGo() const;
@@ -96,16 +107,11 @@ private:
     // begins, or -1 when none.
     qsizetype namePromptEndingAt(qsizetype n) const;
     bool namePromptAtEnd() const { return namePromptEndingAt(line_.size()) >= 0; }
-    // A name prompt followed in its line only by a password prompt that ends the line's text.
-    bool nameAndPasswordPromptsAtEnd() const;
+    PasswordPrompt passwordPromptAtEnd() const;
     void answerPassword();
     void answerName();
     // Where the text the line's prompts are judged on begins, for a prompt beginning at `at`.
     qsizetype judgedFrom(qsizetype at) const { return at < shown_ ? at : shown_; }
-    // The same for a password prompt: the node's text after an answered name prompt in the line
-    // is a line of its own.
-    qsizetype passwordJudgedFrom(qsizetype at) const { return qMax(judgedFrom(at), nameEnd_); }
-    bool passwordPromptAtEnd() const;
 
     QByteArray myCall_, logInName_, password_;
     QByteArray line_;

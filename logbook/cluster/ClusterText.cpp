@@ -129,27 +129,4 @@ bool MayHoldPrompt(const QByteArray& line, const QByteArray& myCall) {
     return !IsSpot(line) && !IsWWV(line) && !IsAnn(line) && TalkSender(line, myCall).isEmpty();
 }
 
-bool IsNodeMessage(const QByteArray& line) {
-    static const QByteArray de(" de "), to("to ");
-    const qsizetype n = line.size();
-    qsizetype i = 0;
-    while (i < n && line[i] == ' ')
-        ++i;
-    // The first word, and the second after a leading "To ".
-    auto word = [&](qsizetype from) {
-        while (from < n && line[from] != ' ')
-            ++from;
-        return from;
-    };
-    qsizetype end = word(i);
-    if (end == i) return false;
-    if (IndexOf(line, de, end) != end && StartsWith(line.mid(i), to)) {
-        const qsizetype second = end + 1;
-        end = word(second);
-        if (end == second) return false;
-    }
-    if (IndexOf(line, de, end) != end) return false;
-    return line.indexOf(':', end + de.size()) > end + qsizetype(de.size());
-}
-
 } // namespace ClusterText

@@ -51,9 +51,4 @@ Route RouteLine(const QByteArray& line, const QByteArray& myCall);
 // A line that may hold a node's log-in prompt: not a spot, WWV/WCY, announcement or talk line.
 bool MayHoldPrompt(const QByteArray& line, const QByteArray& myCall);
 
-// A line in the form of a node's message, whoever it is from or to: "<word> de <sender>" or
-// "To <word> de <sender>", a colon after the sender (spots, WWV/WCY/WX, announcements, talk to any
-// call). Such a line is what a station wrote, never the node's own prompt.
-bool IsNodeMessage(const QByteArray& line);
-
 } // namespace ClusterText

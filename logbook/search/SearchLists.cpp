@@ -74,26 +74,33 @@ void SearchResultModel::takeFetched() {
     const std::shared_ptr<IdFetch> job = std::move(fetch_);
     job->thread->wait();
     delete job->thread;
-    std::optional<std::vector<qint64>> all = std::move(job->ids);
-    if (!all) {
+    std::vector<qint64> all;
+    bool read = false;
+    if (job->ids) {
+        all = std::move(*job->ids);
+        read = true;
+    } else {
         // The reading of its own failed (the file was busy too long): the log's own connection
         // reads them.
         qCWarning(lcSearch) << "the search's ids were not read off the window's thread; reading them here";
-        if (auto again = DBModul::RunSearch(fetchStatement_); again && again->byId) all = std::move(again->ids);
+        if (auto again = DBModul::RunSearch(fetchStatement_); again && again->byId) {
+            all = std::move(again->ids);
+            read = true;
+        }
     }
     fetchStatement_ = {};
-    if (all) {
+    if (read) {
         const std::size_t had = ids_.size();
         // The ids read first are the list's last rows: the others come in above them.
-        if (all->size() > had && std::equal(ids_.begin(), ids_.end(), all->end() - qsizetype(had))) {
-            beginInsertRows({}, 0, int(all->size() - had) - 1);
-            ids_ = std::move(*all);
+        if (all.size() > had && std::equal(ids_.begin(), ids_.end(), all.end() - qsizetype(had))) {
+            beginInsertRows({}, 0, int(all.size() - had) - 1);
+            ids_ = std::move(all);
             held_ += ids_.size() - had;
             forgetPages();
             endInsertRows();
-        } else if (all->size() != had || !std::equal(ids_.begin(), ids_.end(), all->begin())) {
+        } else if (all.size() != had || !std::equal(ids_.begin(), ids_.end(), all.begin())) {
             beginResetModel();
-            ids_ = std::move(*all);
+            ids_ = std::move(all);
             held_ = ids_.size();
             forgetPages();
             endResetModel();

@@ -2,6 +2,7 @@
 
 #include <QTcpSocket>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -181,4 +182,24 @@ TEST(TelnetNode, APauseInTheGreetingAndLinesSentBeforeTheNodeAsked) {
     t.send("s3cret\r\n");
     ASSERT_TRUE(node.waitForLogin());
     EXPECT_EQ(node.unasked(), QList<QByteArray>{"K1ABC"});
+}
+
+// A log-in line sent in the node's pause, before it sent the prompt, is unasked; with a pause given,
+// it is judged by the silence the node really left before it, which here lasts as long as the
+// node's loop stood still.
+TEST(TelnetNode, ALogInLineIsJudgedByTheSilenceTheNodeReallyLeft) {
+    TelnetNode node;
+    node.setPrompt("Last login: never.\r\nlogin: ");
+    node.setHold(12, 2000);
+    Terminal t(node.port());
+    ASSERT_TRUE(t.waitFor("Last login: "));
+    ASSERT_EQ(t.text, "Last login: ") << "the rest waits for the pause";
+    t.send("K1ABC\r\n");
+    // Nothing of the node runs meanwhile: it writes nothing, however its pause was meant.
+    QThread::msleep(2500);
+    ASSERT_TRUE(node.waitForReceived("K1ABC"));
+    ASSERT_TRUE(t.waitFor("never.\r\nlogin: ")) << "the rest after the pause";
+    EXPECT_EQ(node.unasked(), QList<QByteArray>{"K1ABC"});
+    EXPECT_EQ(node.unasked(2500), QList<QByteArray>{}) << "the node's silence before the line";
+    EXPECT_EQ(node.unasked(3600 * 1000), QList<QByteArray>{"K1ABC"});
 }

@@ -91,6 +91,18 @@ TEST(ClusterReaderLines, ALineIsCapped) {
     EXPECT_EQ(t.r.partial().size(), 10);
 }
 
+// The bytes of a line the partial-line timer showed stay for the log-in's judgement, within the cap.
+TEST(ClusterReaderLines, ALineShownInPartsIsCappedAsAWhole) {
+    Reader t;
+    t.r.startConnection(false);
+    const QByteArray shown(ClusterReader::kMaxLine - 10, 'x');
+    t.r.feed(shown);
+    EXPECT_EQ(t.r.takePartial(), shown);
+    t.r.feed(QByteArray(20, 'y'));
+    EXPECT_EQ(t.lines, QList<QByteArray>{QByteArray(10, 'y') + '\r'});
+    EXPECT_EQ(t.r.partial(), QByteArray(10, 'y'));
+}
+
 TEST(ClusterReaderLines, TakePartialEmptiesTheLine) {
     Reader t;
     t.r.startConnection(false);
@@ -498,6 +510,41 @@ TEST(ClusterReaderLogin, ThePasswordAnswersOnlyAPromptTheNodeWaitsAt) {
         {"a prompt after a shown talk line",
          {{"DL1ABC de G4ABC: hi", kShown}, {"login: "}, {"password: "}},
          {"shown DL1ABC de G4ABC: hi", op, secret}},
+        // A password prompt is its line's whole text: "password: " after no more than the words that
+        // ask for it ("please", "enter", "your", in that order) and, in the name prompt's line, that
+        // prompt. A line with anything else before it is a station's words, which a node in a chat
+        // or conference mode shows to others as they come.
+        {"Enter your password", {{"login: "}, {"\r\nEnter your password: "}}, {op, secret}},
+        {"Password alone", {{"login: "}, {"\r\nPassword: "}}, {op, secret}},
+        {"please enter password", {{"login: "}, {"\r\nplease enter password: "}}, {op, secret}},
+        {"blanks and a telnet command before the prompt",
+         {{"login: "}, {"\r\n \xff\xfb\x01Password: "}},
+         {op, secret}},
+        {"the call prompt and the password prompt in one line",
+         {{"Please enter your call: password: "}},
+         {op, secret}},
+        {"the asking words shown before the prompt came",
+         {{"login: "}, {"\r\nPlease enter your ", kShown}, {"password: "}},
+         {op, "shown Please enter your ", secret}},
+        {"a pause of 490 ms after a prompt the line goes on after",
+         {{"login: "}, {"\r\nPassword: ", kNoted, 490}, {"ask the sysop for one\r\npassword: "}},
+         {op, "noted", secret}},
+        {"a sender's call and a colon before it",
+         {{"login: "}, {"\r\nDL1ABC: K1XYZ, what is your password: "}},
+         {op}},
+        {"a sender's call before the asking words",
+         {{"login: "}, {"\r\nDL1ABC: please enter your password: "}},
+         {op}},
+        {"a sender in angle brackets", {{"login: "}, {"\r\n<DL1ABC> what is your password: "}}, {op}},
+        {"a question in a sentence", {{"login: "}, {"\r\nHi Tom, what is your password: "}}, {op}},
+        {"a sentence ending in the prompt",
+         {{"login: "}, {"\r\nNobody here will ever ask you for your password: "}},
+         {op}},
+        {"a sentence in the name prompt's line", {{"login: "}, {"Hi Tom, what is your password: "}}, {op}},
+        {"a sentence shown before the prompt came",
+         {{"login: "}, {"\r\nHi Tom, what is your ", kShown}, {"password: "}},
+         {op, "shown Hi Tom, what is your "}},
+        {"a name prompt after other text, then the password prompt", {{"Hi Tom, login: password: "}}, {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

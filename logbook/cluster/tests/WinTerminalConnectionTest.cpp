@@ -143,7 +143,8 @@ TEST_F(Terminal, LogInAnswersFollowTheBytesNotTheReads) {
             })) << "the node's prompt line after the log-in; the terminal shows: "
                 << t->EditIn->toPlainText().toStdString();
             EXPECT_EQ(n.receivedLines(), c.lines);
-            EXPECT_EQ(n.unasked(), QList<QByteArray>{}) << "sent before the node asked for it";
+            EXPECT_EQ(n.unasked(ClusterReader::kPromptPauseMs), QList<QByteArray>{})
+                << "sent before the node asked for it, or paused for the wait at a prompt";
             delete t;
         }
     }
@@ -298,8 +299,8 @@ const std::vector<LogInRow>& logInRows() {
          {"op", "secret"},
          false,
          1,
-         "\r\nTo reset your password: mail the sysop\r\n\r\npassword: ",
-         33,
+         "\r\nPassword: ask the sysop if you have none\r\n\r\npassword: ",
+         19,
          kShortOfThePause,
          4,
          kLags},
@@ -318,6 +319,82 @@ const std::vector<LogInRow>& logInRows() {
          kShortOfThePause,
          2,
          kLags},
+        // The password prompt in the words nodes use, and lines of stations that end like one, left
+        // unfinished by a node that asks for no password and then stays silent (its chat or
+        // conference mode shows them as they come).
+        {"the prompt after asking words",
+         "login: ",
+         "secret",
+         "Hello %1\r\n%1 de TEST-1 >\r\n",
+         {},
+         {},
+         "OP de TEST-1 >\n",
+         {"op", "secret"},
+         false,
+         0.05,
+         "\r\nEnter your password: "},
+        {"the prompt alone",
+         "login: ",
+         "secret",
+         "Hello %1\r\n%1 de TEST-1 >\r\n",
+         {},
+         {},
+         "OP de TEST-1 >\n",
+         {"op", "secret"},
+         false,
+         0.05,
+         "\r\nPassword: "},
+        {"the prompt after asking words in small letters",
+         "login: ",
+         "secret",
+         "Hello %1\r\n%1 de TEST-1 >\r\n",
+         {},
+         {},
+         "OP de TEST-1 >\n",
+         {"op", "secret"},
+         false,
+         0.05,
+         "\r\nplease enter password: "},
+        {"a station's call and a colon",
+         "login: ",
+         {},
+         "Hello %1\r\nDL1ABC: K1XYZ, what is your password: ",
+         {},
+         {},
+         "DL1ABC: K1XYZ, what is your password: ",
+         {"op"}},
+        {"a station's call before asking words",
+         "login: ",
+         {},
+         "Hello %1\r\nDL1ABC: please enter your password: ",
+         {},
+         {},
+         "DL1ABC: please enter your password: ",
+         {"op"}},
+        {"a station in angle brackets",
+         "login: ",
+         {},
+         "Hello %1\r\n<DL1ABC> what is your password: ",
+         {},
+         {},
+         "<DL1ABC> what is your password: ",
+         {"op"}},
+        {"a question in a sentence",
+         "login: ",
+         {},
+         "Hello %1\r\nHi Tom, what is your password: ",
+         {},
+         {},
+         "Hi Tom, what is your password: ",
+         {"op"}},
+        {"a sentence ending like the prompt",
+         "login: ",
+         {},
+         "Hello %1\r\nNobody here will ever ask you for your password: ",
+         {},
+         {},
+         "Nobody here will ever ask you for your password: ",
+         {"op"}},
     };
     return rows;
 }
@@ -343,6 +420,9 @@ class TerminalLogIn : public ClusterWindowTest, public ::testing::WithParamInter
 TEST_P(TerminalLogIn, SendsThePasswordOnlyWhenTheNodeAsksForIt) {
     const LogInRow& row = logInRows()[GetParam().row];
     SCOPED_TRACE(row.name);
+    // The terminal's wait at a prompt at the row's scale: a log-in line the node got after a
+    // silence of its own that long answered what the terminal saw, however the node meant it.
+    const int promptPauseMs = qMax(1, qRound(ClusterReader::kPromptPauseMs * row.scale));
     constexpr int kWhole = -2, kBytes = -1;
     // The waits keep the event loop running, so the node's pieces go out when they are due.
     constexpr int kWaitMs = 10000;
@@ -387,7 +467,7 @@ TEST_P(TerminalLogIn, SendsThePasswordOnlyWhenTheNodeAsksForIt) {
         n.setSplit(cut == kBytes ? 1 : 0, 1);
         n.setCuts(cut > 0 ? QList<qsizetype>{cut} : QList<qsizetype>{});
         const qsizetype from = n.received().size();
-        const qsizetype unasked = n.unasked().size();
+        const qsizetype unasked = n.unasked(promptPauseMs).size();
         const int accepted = n.connectionsAccepted();
         if (cut != kWhole) {
             nextConnection();
@@ -424,7 +504,8 @@ TEST_P(TerminalLogIn, SendsThePasswordOnlyWhenTheNodeAsksForIt) {
         QList<QByteArray> lines = got.split('\n');
         lines.removeLast();
         EXPECT_EQ(lines, row.lines + QList<QByteArray>{"bye"}) << t->EditIn->toPlainText().toStdString();
-        EXPECT_EQ(n.unasked().mid(unasked), QList<QByteArray>{}) << "sent before the node asked for it";
+        EXPECT_EQ(n.unasked(promptPauseMs).mid(unasked), QList<QByteArray>{})
+            << "sent before the node asked for it, or paused for the wait at a prompt";
     }
     delete t;
 }
