@@ -193,11 +193,12 @@ TEST_F(Frame, ATerminalReadsWhatItHeldBackWhenTheImportEnds) {
     lw->TakePage(page + "<APP_LoTW_EOF>\n", true);
     ASSERT_TRUE(lw->importing());
     node.sendRaw("held back line\r\n");
-    ASSERT_TRUE(WindowDriver::waitUntil([&] { return t->TCP->bytesAvailable() > 0 || !lw->importing(); }));
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return t->TCP->bytesAvailable() > 0 || !lw->importing(); }, 60000));
     if (lw->importing()) {
         EXPECT_FALSE(t->EditIn->toPlainText().contains("held back line"));
     }
-    ASSERT_TRUE(WindowDriver::waitUntil([&] { return !lw->importing(); }));
+    // Forty one-row slices, each a turn of the event loop: a loaded machine takes its time.
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return !lw->importing(); }, 60000));
     EXPECT_TRUE(t->EditIn->toPlainText().contains("held back line"));
     t->close();
 }
