@@ -42,8 +42,7 @@ QDialog* listBox(QWidget* parent, const QString& head, const QString& list, cons
     const QFontMetrics fm(text->font());
     const QScreen* screen = box->screen();
     const int screenHeight = screen ? screen->availableGeometry().height() : 768;
-    text->setMinimumSize(qMin(fm.horizontalAdvance(QLatin1Char('M')) * 60, 640),
-                         qMin(fm.lineSpacing() * 16, screenHeight / 2));
+    text->setMinimumSize(qMin(fm.horizontalAdvance(QLatin1Char('M')) * 60, 640), qMin(fm.lineSpacing() * 16, screenHeight / 2));
     layout->addWidget(text, 1);
     auto* row = new QDialogButtonBox(box);
     for (int i = 0; i < buttons.size(); ++i) {
@@ -257,23 +256,22 @@ int WidgetNotifier::question(const QString& text, const QStringList& buttons, in
     QList<QPushButton*> added;
     for (const QString& b : buttons)
         added << box.addButton(b, QMessageBox::ActionRole);
-    if (defaultButton >= 0 && defaultButton < added.size()) box.setDefaultButton(added[defaultButton]);
-    if (cancelButton >= 0 && cancelButton < added.size()) box.setEscapeButton(added[cancelButton]);
+    if (defaultButton >= 0 && defaultButton < added.size())
+        box.setDefaultButton(added[defaultButton]);
+    if (cancelButton >= 0 && cancelButton < added.size())
+        box.setEscapeButton(added[cancelButton]);
     box.exec();
     const int chosen = added.indexOf(qobject_cast<QPushButton*>(box.clickedButton()));
     return chosen >= 0 ? chosen : (cancelButton >= 0 ? cancelButton : defaultButton);
 }
 
-void WidgetNotifier::beep() {
-    QApplication::beep();
-}
+void WidgetNotifier::beep() { QApplication::beep(); }
 
 QString WidgetNotifier::openFileName(const QString& caption, const QString& folder, const QString& filter) {
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, folder, filter);
 }
 
-QString WidgetNotifier::saveFileName(const QString& caption, const QString& proposedPath,
-                                     const QString& filter) {
+QString WidgetNotifier::saveFileName(const QString& caption, const QString& proposedPath, const QString& filter) {
     return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, proposedPath, filter);
 }
 
@@ -293,8 +291,7 @@ bool WidgetNotifier::print(QPrinter& printer) {
 }
 
 std::optional<unsigned> WidgetNotifier::pickColour(unsigned initial, const QString& prompt) {
-    const QColor c =
-        QColorDialog::getColor(QColor::fromRgb(QRgb(initial)), QApplication::activeWindow(), prompt);
+    const QColor c = QColorDialog::getColor(QColor::fromRgb(QRgb(initial)), QApplication::activeWindow(), prompt);
     if (!c.isValid()) return std::nullopt;
     return unsigned(c.rgb() & 0xFFFFFFu);
 }

@@ -30,7 +30,7 @@ public:
     // A box the operator answers; once it has gone the keyboard goes back to the window that was
     // active when it came (not to whatever window the window manager picks next).
     void message(const QString& text) override;
-    // A box of the program's own, shown over the window the operator works in without taking the
+    // A box of the program's own, shown beside the window the operator works in without taking the
     // keyboard and without holding the program up. It belongs to no window: it stays, above the
     // program's windows, until the operator dismisses it with its OK button, whatever window closes
     // meanwhile, and it is never handed the keyboard (QuietShow::ShowWithoutKeyboard). A text that
@@ -42,8 +42,7 @@ public:
     QList<QDialog*> notices() const;
     static QString NoticeText(const QWidget* box);
     static int NoticeCount(const QWidget* box);
-    int question(const QString& text, const QStringList& buttons, int defaultButton,
-                 int cancelButton) override;
+    int question(const QString& text, const QStringList& buttons, int defaultButton, int cancelButton) override;
     void beep() override;
     QString openFileName(const QString& caption, const QString& folder, const QString& filter) override;
     QString saveFileName(const QString& caption, const QString& proposedPath, const QString& filter) override;

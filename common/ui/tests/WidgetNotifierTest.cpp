@@ -32,10 +32,8 @@ TEST(WidgetNotifier, ALongTextKeepsItsHeadAndListsTheRest) {
     };
     const Case cases[] = {
         {QStringLiteral("Short\nand plain"), QStringLiteral("Short\nand plain"), QString()},
-        {QStringLiteral("Corrected entities:\n\n") + listOf(30), QStringLiteral("Corrected entities:"),
-         listOf(30)},
-        {QStringLiteral("Corrected entities:\n") + listOf(30), QStringLiteral("Corrected entities:"),
-         listOf(30)},
+        {QStringLiteral("Corrected entities:\n\n") + listOf(30), QStringLiteral("Corrected entities:"), listOf(30)},
+        {QStringLiteral("Corrected entities:\n") + listOf(30), QStringLiteral("Corrected entities:"), listOf(30)},
         {QStringLiteral("Read 2628 QSOs.\nThese were corrected:\n\n") + listOf(25),
          QStringLiteral("Read 2628 QSOs.\nThese were corrected:"), listOf(25)},
     };
