@@ -2,12 +2,10 @@
 
 #include "common/platform/Notifier.h"
 
+#include <QDialog>
 #include <QList>
 #include <QPointer>
 #include <QString>
-
-class QDialog;
-class QWidget;
 
 // The Notifier of the running programs: real message boxes, questions and file dialogs. A text
 // longer than a box can show (a list of QSOs or entities) keeps its head as the box's text and
