@@ -13,6 +13,7 @@
 #include "logbook/app/Windows.h"
 #include "logbook/online/HamQTH.h"
 #include "logbook/online/LookupViews.h"
+#include "logbook/online/QRZ.h"
 #include "logbook/online/views/WinHTML.h"
 #include "testing/LocalHttpServer.h"
 #include "testing/WindowDriver.h"
@@ -135,4 +136,99 @@ TEST_F(WinMainEntryTest, TheAutomaticLookUpWindowLeavesTheKeysToTheQsoForm) {
         EXPECT_EQ(XDisplay::ActiveWindow(), w->winId()) << "the window manager's active window";
         EXPECT_TRUE(w->isAncestorOf(QApplication::focusWidget()));
     }
+}
+
+// The same class: the QRZ QSL page and the station map that the call's Tab opens (the map's
+// window with a QRZ look-up, no locator being known) come up without the keyboard, the first time
+// and when they are open already; the QRZ service not answering is one notice.
+TEST_F(WinMainEntryTest, TheQslPageAndStationMapAtTheCallsTabLeaveTheKeysToTheQsoForm) {
+    if (XDisplay::RunTestThere()) return;
+    WidgetNotifier boxes;
+    Notifier::install(&boxes);
+    struct Restore {
+        RecordingNotifier& recording;
+        ~Restore() {
+            Windows::Close(QStringLiteral("WinQRZQSL"));
+            Windows::Close(QStringLiteral("WinGMLocatorView"));
+            QRZ::UserName.clear();
+            QRZ::Password.clear();
+            Notifier::install(&recording);
+        }
+    } restore{notes.notifier};
+    LocalHttpServer service;
+    ASSERT_TRUE(service.isListening());
+    service.route(
+        "GET", QStringLiteral("/qsl/"),
+        LocalHttpServer::Reply::text(200, "<html><p style=\"font-size:0.8em;font-weight:bold;color:#060\">"
+                                          "Results 1</p><span>QSL via the bureau</span></html>"));
+    service.setFallback([](const LocalHttpServer::Request&) {
+        LocalHttpServer::Reply map = LocalHttpServer::Reply::text(200, "<html><body>map</body></html>");
+        map.contentType = "text/html";
+        return map;
+    });
+    makeLog();
+    adoptInFront();
+    w->PopupDate->setCurrentIndex(1);
+    w->PopupDate_Change();
+    w->setMark(QStringLiteral("LogShowprevQSOs"), false);
+    w->setMark(QStringLiteral("QSOAutoqrzcomlookup"), false);
+    w->setMark(QStringLiteral("QSOMenu_AutoQTHcomLookup"), false);
+    w->setMark(QStringLiteral("QSLAutoqrzcomQSLLookup"), true);
+    w->setMark(QStringLiteral("MapsAutoStationGoogleMaps"), true);
+    w->networkAvailable = [] { return true; };
+    theApp().networkAvailable = [] { return true; };
+    w->QRZmode = 1;
+    w->QRZWebHost = service.url(QStringLiteral("/"));
+    QRZ::UserName = QStringLiteral("DL0TST");
+    QRZ::Password = QStringLiteral("pw");
+    writePrefs([](plistDict& d) {
+        d.SetString("QRZXMLURL", QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
+    });
+    theApp().GMViewWhere = 1;
+    theApp().MapServiceURL = service.url(QStringLiteral("/")).chopped(1);
+    showActive();
+
+    int round = 0;
+    for (const QString& call : {QStringLiteral("DL4LKP"), QStringLiteral("DL5LKP")}) {
+        SCOPED_TRACE(call.toStdString());
+        ++round;
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get())) << "the main window active";
+        fillFormButCall();
+        w->PopupDate_Change();
+        w->EditCall->clear();
+        w->EditLocator->clear();
+        w->EditCall->setFocus();
+        const int before = service.requests().size();
+        ASSERT_TRUE(XDisplay::TypeAtKeyboard(call, {QStringLiteral("Tab")}));
+        ASSERT_TRUE(XDisplay::TypeAtKeyboard(QStringLiteral("599"), {QStringLiteral("Return")}));
+        EXPECT_TRUE(WindowDriver::waitUntil(
+            [&] {
+                return text("select count(*) from logbook where callsign=?", {call}) == QLatin1String("1");
+            },
+            5000))
+            << call.toStdString() << " logged; the call field holds " << w->EditCall->text().toStdString();
+        EXPECT_TRUE(service.waitForRequests(before + 1)) << "the QSL page was asked for";
+        EXPECT_TRUE(WindowDriver::waitUntil([&] { return !WinQRZQSL().loadedHtml.isEmpty(); }, 5000));
+        EXPECT_TRUE(WindowDriver::waitUntil(
+            [&] {
+                return !boxes.notices().isEmpty() &&
+                       WidgetNotifier::NoticeCount(boxes.notices().front()) == round;
+            },
+            10000));
+        QTest::qWait(400);
+        XDisplay::Sync();
+        for (const char* name : {"WinQRZQSL", "WinGMLocatorView"}) {
+            QWidget* view = nullptr;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->objectName() == QLatin1String(name) && top->isVisible()) view = top;
+            ASSERT_NE(view, nullptr) << name << " shown";
+            EXPECT_FALSE(view->isActiveWindow()) << name << " took the keyboard";
+        }
+        EXPECT_EQ(QApplication::activeWindow(), w.get());
+        EXPECT_EQ(XDisplay::ActiveWindow(), w->winId()) << "the window manager's active window";
+    }
+    ASSERT_EQ(boxes.notices().size(), 1);
+    EXPECT_EQ(WidgetNotifier::NoticeText(boxes.notices().front()),
+              QStringLiteral("QRZ.com XML Error: the connection was refused"));
 }
