@@ -191,10 +191,10 @@ void WidgetNotifier::message(const QString& text) {
 }
 
 void WidgetNotifier::notice(const QString& text) {
-    // Boxes are made on the window's thread only.
+    // Boxes are made on the window's thread only (by whichever notifier is installed by then).
     if (QThread::currentThread() != qApp->thread()) {
         QMetaObject::invokeMethod(
-            qApp, [this, text] { notice(text); }, Qt::QueuedConnection);
+            qApp, [text] { Notifier::current().notice(text); }, Qt::QueuedConnection);
         return;
     }
     for (const QPointer<QDialog>& shown : std::as_const(notices_))

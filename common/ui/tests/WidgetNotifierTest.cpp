@@ -204,7 +204,11 @@ TEST(WidgetNotifier, ATextRaisedAgainWhileShownCountsInItsBox) {
     const QPointer<QMessageBox> first(box);
     box->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, 5000));
-    std::thread([&] { notifier.notice(text); }).join();
+    Notifier::install(&notifier);
+    struct Uninstall {
+        ~Uninstall() { Notifier::install(nullptr); }
+    } uninstall;
+    std::thread([&] { Notice(text); }).join();
     EXPECT_EQ(notifier.notices().size(), 1) << "shown on the window's thread only";
     ASSERT_TRUE(QTest::qWaitFor([&] { return notifier.notices().size() == 2; }, 5000));
     EXPECT_EQ(WidgetNotifier::NoticeCount(notifier.notices().back()), 1);
