@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QProcess>
@@ -143,6 +144,62 @@ QImage GrabScreen() {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return {};
     return screen->grabWindow(0).toImage();
+}
+
+QByteArray Xdotool(const QStringList& arguments) {
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), arguments);
+    if (!p.waitForStarted(10000) || !p.waitForFinished(20000) || p.exitStatus() != QProcess::NormalExit ||
+        p.exitCode() != 0) {
+        ADD_FAILURE() << "xdotool " << arguments.join(u' ').toStdString()
+                      << " did not run (is the xdotool package installed?): " << p.errorString().toStdString()
+                      << ' ' << p.readAllStandardError().toStdString();
+        return {};
+    }
+    return p.readAllStandardOutput();
+}
+
+namespace {
+
+// Runs xdotool while this program handles its events, as the operator's keys are handled as they
+// come; false (and a failure) when it did not run.
+bool runTurning(const QStringList& arguments) {
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), arguments);
+    if (!p.waitForStarted(10000)) {
+        ADD_FAILURE() << "xdotool did not start (is the xdotool package installed?)";
+        return false;
+    }
+    const QDeadlineTimer deadline(20000);
+    while (p.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        p.waitForFinished(10);
+    }
+    if (p.state() != QProcess::NotRunning || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        ADD_FAILURE() << "xdotool " << arguments.join(u' ').toStdString() << " failed";
+        return false;
+    }
+    Sync();
+    return true;
+}
+
+} // namespace
+
+bool TypeAtKeyboard(const QString& text, const QStringList& keys) {
+    Sync();
+    if (!text.isEmpty() && !runTurning({QStringLiteral("type"), QStringLiteral("--delay"),
+                                        QStringLiteral("20"), QStringLiteral("--"), text}))
+        return false;
+    for (const QString& key : keys)
+        if (!runTurning({QStringLiteral("key"), key})) return false;
+    return true;
+}
+
+WId ActiveWindow() {
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")});
+    if (!p.waitForFinished(10000) || p.exitCode() != 0) return 0;
+    return WId(p.readAllStandardOutput().trimmed().toULongLong());
 }
 
 bool Sync() {

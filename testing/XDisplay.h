@@ -15,6 +15,8 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QStringList>
+#include <QWindow>
 
 namespace XDisplay {
 
@@ -30,5 +32,17 @@ QImage GrabScreen();
 // Processes events until every request made so far reached the X server and every event it sent
 // back in answer was handled (a round trip to the server). False when the platform is not xcb.
 bool Sync();
+
+// Runs xdotool on the display with `arguments` and answers its standard output; a failure of the
+// test when it could not run (the xdotool package). Its keys and clicks are the X server's own (the
+// test extension): they go where the server sends the operator's, to the window that has the
+// keyboard, not to a widget the test names.
+QByteArray Xdotool(const QStringList& arguments);
+// Types `text` at the keyboard, a key every 20 ms, then presses each of `keys` (X key names:
+// "Return", "Escape", "alt+F4"). Events are processed before and after, so that what the keys
+// do has reached the program.
+bool TypeAtKeyboard(const QString& text, const QStringList& keys = {});
+// The window the window manager has made active (_NET_ACTIVE_WINDOW), 0 when none.
+WId ActiveWindow();
 
 } // namespace XDisplay

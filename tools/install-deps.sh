@@ -13,6 +13,10 @@ packages=(
   # gst-launch-1.0, with which the media drop tests make their short movies and sounds.
   gstreamer1.0-tools
   libgtest-dev libgmock-dev libbenchmark-dev libhamlib-dev libhamlib-utils
+  # libxcb1-dev: the X protocol library a notice declares with that it takes no keyboard.
+  libxcb1-dev
+  # xdotool: the operator's keys and clicks on the X display of the tests (testing/XDisplay).
+  xdotool
   xvfb xauth openbox dbus dbus-x11 gnome-keyring libsecret-tools socat sqlite3 poppler-utils python3 python3-aiosmtpd openssl
   hamradio-files trustedqsl fldigi xplanet-images
   # The faces a desktop Debian draws Arial, Helvetica, Times and Courier with (the label fonts), and

@@ -11,4 +11,14 @@ namespace QuietShow {
 
 void Show(QWidget* window);
 
+// A window that is only read and clicked, never typed into (a notice): shown as Show does and,
+// beyond that, declared to the window manager as a window that takes no keyboard input (ICCCM's
+// "No Input" model: no input hint, no WM_TAKE_FOCUS), so the manager never hands it the focus,
+// neither when it appears nor when a window above it closes and the manager looks for the next
+// one to focus. Its buttons still take the mouse. It is stacked above every window of the program
+// (transient for the program's group, not for one window), so no window of the program covers it
+// and none takes it along when it closes. Call it before the window was ever shown; a window
+// already shown is left as it is.
+void ShowWithoutKeyboard(QWidget* window);
+
 } // namespace QuietShow

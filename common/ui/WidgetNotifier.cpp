@@ -15,6 +15,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -30,6 +31,7 @@ QDialog* listBox(QWidget* parent, const QString& head, const QString& list, cons
     box->setWindowTitle(QApplication::applicationName());
     auto* layout = new QVBoxLayout(box);
     auto* label = new QLabel(head, box);
+    label->setObjectName(QStringLiteral("ListMessageHead"));
     label->setWordWrap(true);
     layout->addWidget(label);
     auto* text = new QPlainTextEdit(list, box);
@@ -66,19 +68,100 @@ QDialog* messageBox(QWidget* parent, const QString& text) {
                            parent);
 }
 
+// While a box the operator answers is up, the window that was active when it came; once it has
+// gone, that window gets the keyboard back. The window manager would otherwise give it to the window
+// it finds next in its own order, which may be one the program opened meanwhile without the
+// keyboard (a cluster announcement, say).
+class KeyboardComesBack {
+public:
+    KeyboardComesBack()
+        : before_(QApplication::activeWindow()) {}
+    ~KeyboardComesBack() {
+        if (before_ && before_->isVisible() && !before_->isActiveWindow()) before_->activateWindow();
+    }
+    KeyboardComesBack(const KeyboardComesBack&) = delete;
+    KeyboardComesBack& operator=(const KeyboardComesBack&) = delete;
+
+private:
+    QPointer<QWidget> before_;
+};
+
 // Runs a box the operator answers before the program goes on, and lets it go.
 void runModal(QDialog* box) {
+    const KeyboardComesBack back;
     const std::unique_ptr<QDialog> owned(box);
     box->exec();
 }
 
-// The window a notice stands beside, kept above it by the window manager: the active one, or the
-// window that the dialog or notice in front belongs to (a notice outlives the box answered now).
-QWidget* noticeParent() {
-    QWidget* at = QApplication::activeWindow();
-    while (at && qobject_cast<QDialog*>(at))
-        at = at->parentWidget() ? at->parentWidget()->window() : nullptr;
-    return at;
+constexpr char kNoticeText[] = "talvorNoticeText";
+constexpr char kNoticeCount[] = "talvorNoticeCount";
+
+// What a notice shows: its text and, when it came more than once, how often.
+void showCount(QDialog* box) {
+    const QString text = box->property(kNoticeText).toString();
+    const int count = box->property(kNoticeCount).toInt();
+    const QString times = count > 1 ? QStringLiteral("\n\n(%1 times)").arg(count) : QString();
+    if (auto* m = qobject_cast<QMessageBox*>(box)) {
+        m->setText(text + times);
+        return;
+    }
+    QString head, list;
+    WidgetNotifier::splitLongText(text, &head, &list);
+    if (auto* label = box->findChild<QLabel*>(QStringLiteral("ListMessageHead")))
+        label->setText(head + times);
+}
+
+// Where a new notice stands: beside the window the operator works in, right of it (else left of
+// it) near its top, so that it covers none of the fields typed into; where the screen has no room
+// beside it, over its middle (without a window, the screen's). Below the notices already shown
+// there, so that none covers another's text or button, and inside the screen (where the screen has
+// no room left below, a little down and right of the spot).
+void place(QDialog* box, const QList<QPointer<QDialog>>& shown) {
+    box->ensurePolished();
+    box->adjustSize();
+    const QWidget* at = QApplication::activeWindow();
+    const QScreen* screen = at ? at->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QPoint middle = at ? at->frameGeometry().center() : area.center();
+    // The frame the window manager will draw around it, as around the notices shown.
+    QMargins frame(0, 24, 0, 0);
+    for (const QPointer<QDialog>& other : shown)
+        if (other && other->isVisible())
+            frame = QMargins(other->geometry().left() - other->frameGeometry().left(),
+                             other->geometry().top() - other->frameGeometry().top(),
+                             other->frameGeometry().right() - other->geometry().right(),
+                             other->frameGeometry().bottom() - other->geometry().bottom());
+    const QSize size = box->size().grownBy(frame);
+    const auto clamped = [&](QPoint p) {
+        p.setX(qBound(area.left(), p.x(), qMax(area.left(), area.right() + 1 - size.width())));
+        p.setY(qBound(area.top(), p.y(), qMax(area.top(), area.bottom() + 1 - size.height())));
+        return p;
+    };
+    QPoint spot = clamped(middle - QPoint(size.width() / 2, size.height() / 2));
+    if (at) {
+        const QRect window = at->frameGeometry();
+        const int top = qMin(window.top() + 40, area.bottom() + 1 - size.height());
+        if (window.right() + 8 + size.width() <= area.right() + 1)
+            spot = clamped(QPoint(window.right() + 8, top));
+        else if (window.left() - 8 - size.width() >= area.left())
+            spot = clamped(QPoint(window.left() - 8 - size.width(), top));
+    }
+    const auto covering = [&](const QPoint& p) -> const QDialog* {
+        for (const QPointer<QDialog>& other : shown)
+            if (other && other->isVisible() && other->frameGeometry().intersects(QRect(p, size)))
+                return other;
+        return nullptr;
+    };
+    QPoint topLeft = spot;
+    while (const QDialog* other = covering(topLeft)) {
+        topLeft.setY(other->frameGeometry().bottom() + 1 + 4);
+        if (topLeft.y() + size.height() > area.bottom() + 1) {
+            topLeft = clamped(spot + QPoint(24, 24) * int(shown.size()));
+            break;
+        }
+    }
+    box->move(topLeft);
 }
 
 } // namespace
@@ -108,12 +191,54 @@ void WidgetNotifier::message(const QString& text) {
 }
 
 void WidgetNotifier::notice(const QString& text) {
-    QDialog* box = messageBox(noticeParent(), text);
+    // Boxes are made on the window's thread only (by whichever notifier is installed by then).
+    if (QThread::currentThread() != qApp->thread()) {
+        QMetaObject::invokeMethod(
+            qApp, [text] { Notifier::current().notice(text); }, Qt::QueuedConnection);
+        return;
+    }
+    for (const QPointer<QDialog>& shown : std::as_const(notices_))
+        if (shown && shown->isVisible() && shown->property(kNoticeText).toString() == text) {
+            shown->setProperty(kNoticeCount, shown->property(kNoticeCount).toInt() + 1);
+            showCount(shown);
+            shown->raise();
+            return;
+        }
+    notices_.removeAll(QPointer<QDialog>());
+    // The program's own: no window is its parent, so none takes it along when it closes.
+    QDialog* box = messageBox(nullptr, text);
+    box->setObjectName(QStringLiteral("Notice"));
+    box->setProperty(kNoticeText, text);
+    box->setProperty(kNoticeCount, 1);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    // The operator goes on typing where they were and answers the box when they like; the
+    // The operator goes on typing where they were and dismisses the box when they like; the
     // program goes on meanwhile.
     box->setWindowModality(Qt::NonModal);
-    QuietShow::Show(box);
+    box->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                        Qt::WindowCloseButtonHint);
+    place(box, notices_);
+    notices_ << box;
+    QuietShow::ShowWithoutKeyboard(box);
+}
+
+WidgetNotifier::~WidgetNotifier() {
+    for (const QPointer<QDialog>& box : std::as_const(notices_))
+        delete box.data();
+}
+
+QList<QDialog*> WidgetNotifier::notices() const {
+    QList<QDialog*> shown;
+    for (const QPointer<QDialog>& box : notices_)
+        if (box && box->isVisible()) shown << box.data();
+    return shown;
+}
+
+QString WidgetNotifier::NoticeText(const QWidget* box) {
+    return box ? box->property(kNoticeText).toString() : QString();
+}
+
+int WidgetNotifier::NoticeCount(const QWidget* box) {
+    return box ? box->property(kNoticeCount).toInt() : 0;
 }
 
 int WidgetNotifier::question(const QString& text, const QStringList& buttons, int defaultButton,
@@ -125,6 +250,7 @@ int WidgetNotifier::question(const QString& text, const QStringList& buttons, in
         runModal(listBox(QApplication::activeWindow(), head, list, buttons, defaultButton, chosen));
         return *chosen;
     }
+    const KeyboardComesBack back;
     QMessageBox box(QMessageBox::Question, QApplication::applicationName(), text, QMessageBox::NoButton,
                     QApplication::activeWindow());
     QList<QPushButton*> added;

@@ -2,6 +2,9 @@
 
 #include "common/platform/Notifier.h"
 
+#include <QDialog>
+#include <QList>
+#include <QPointer>
 #include <QString>
 
 // The Notifier of the running programs: real message boxes, questions and file dialogs. A text
@@ -16,10 +19,27 @@ public:
     // most three lines), else its first line. A short text is all head.
     static void splitLongText(const QString& text, QString* head, QString* list);
 
+    WidgetNotifier() = default;
+    // The notices still on the screen go with the notifier (the program's end).
+    ~WidgetNotifier() override;
+    WidgetNotifier(const WidgetNotifier&) = delete;
+    WidgetNotifier& operator=(const WidgetNotifier&) = delete;
+
+    // A box the operator answers; once it has gone the keyboard goes back to the window that was
+    // active when it came (not to whatever window the window manager picks next).
     void message(const QString& text) override;
-    // A box beside the window the operator works in, shown without taking the keyboard and
-    // without holding the program up; it stays until the operator dismisses it.
+    // A box of the program's own, shown beside the window the operator works in without taking the
+    // keyboard and without holding the program up. It belongs to no window: it stays, above the
+    // program's windows, until the operator dismisses it with its OK button, whatever window closes
+    // meanwhile, and it is never handed the keyboard (QuietShow::ShowWithoutKeyboard). A text that
+    // comes again while its notice is shown opens no second box: the shown one says how often it
+    // came.
     void notice(const QString& text) override;
+    // The notices on the screen now, oldest first, and for one of them the text it was raised
+    // with and how often that came.
+    QList<QDialog*> notices() const;
+    static QString NoticeText(const QWidget* box);
+    static int NoticeCount(const QWidget* box);
     int question(const QString& text, const QStringList& buttons, int defaultButton, int cancelButton) override;
     void beep() override;
     QString openFileName(const QString& caption, const QString& folder, const QString& filter) override;
@@ -28,4 +48,7 @@ public:
     bool pageSetup(QPrinter& printer) override;
     bool print(QPrinter& printer) override;
     std::optional<unsigned> pickColour(unsigned initial, const QString& prompt) override;
+
+private:
+    QList<QPointer<QDialog>> notices_;
 };

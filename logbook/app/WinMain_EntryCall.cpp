@@ -387,7 +387,8 @@ void WinMain_Entry::EditCallLostFocus() {
         if (call.isEmpty() && sel.size() == 1)
             source = ListLog->cell(sel.front(), DBModul::LogColumn::callsign);
         const QString lookup = LookupCall(source);
-        w().QRZInfoKeepFocus = true;
+        // At what the operator typed: the look-up window opens and fills without the keyboard.
+        w().QRZInfoKeepFocus = false;
         if (!HamQTH::UserName.isEmpty() && !HamQTH::Password.isEmpty()) {
             if (!app.WinDrawerIsOpen && !app.WinHtmlIsOpen) Windows::Show(QStringLiteral("WinHTML"));
             HamQTH::GetStationData(lookup);

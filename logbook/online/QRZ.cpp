@@ -145,6 +145,8 @@ void ParseData(const QString& reply) {
     const LookupResult::Document doc = LookupResult::Read(LookupResult::MendAmpersands(reply));
     if (!doc.error.isEmpty()) {
         LookupResult::ShowErrorPage(LookupResult::XmlErrorPage(doc.error), false);
+        // An answer that cannot be read is a failed look-up: said as a notice.
+        showServiceError(doc.error);
         return;
     }
     bool sessionError = false, stationData = false;

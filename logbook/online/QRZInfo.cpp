@@ -14,7 +14,6 @@
 
 #include <QBuffer>
 #include <QImageReader>
-#include <QMainWindow>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -22,7 +21,6 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QStringDecoder>
-#include <QTimer>
 #include <QXmlStreamReader>
 
 const QString QRZResultTitle = QStringLiteral("QRZ.com Data");
@@ -119,17 +117,12 @@ void Fill(const QList<QStringList>& rows, bool hamQth, const QString& title) {
         view = &WinHTML();
         view->title = title;
         view->HamQTHinfo = hamQth;
+        // Asked for by a command, the window comes to the front; filled at what the operator
+        // typed, it leaves the keyboard where it is (the list's showing hands it back only if the
+        // window had taken it).
         const WinMain_Online* online = MainWindow::Get<WinMain_Online>();
-        QMainWindow* w = MainWindow::Widget();
-        if (w && online->QRZInfoKeepFocus) {
+        if (MainWindow::Widget() && online->QRZInfoKeepFocus)
             Windows::BringToFront(QStringLiteral("WinHTML"));
-        } else if (w) {
-            // The operator goes on typing in the main window: it comes back to the front shortly.
-            QTimer::singleShot(100, w, [w] {
-                w->raise();
-                w->activateWindow();
-            });
-        }
     } else {
         return;
     }

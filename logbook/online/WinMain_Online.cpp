@@ -54,9 +54,11 @@ const bool registered = M::add({
     {"LogClublogNewUpload", on(&WinMain_Online::menu_LogClublogNewUpload_Action)},
 });
 
-// The failures of the quiet look-ups the operator hears of.
-bool toldFailure(int code) {
-    return code == HttpSocket::kPlainRefused || code == HttpSocket::kTooLarge || code == HttpSocket::kTooSlow;
+// A look-up that fails (no answer, a refused connection, an answer past its limits) says so as a
+// notice: the operator types on, and the same words while their notice is shown are one box that
+// counts them.
+void tellFailure(const QString& service, const HttpSocket& s) {
+    Notice(service + s.errorText());
 }
 
 const char* const kSocketNames[] = {"HTTPQRZ",      "HTTPQRZSub", "HTTPQRZQSL",  "HTTPHamQTH", "HTTPLoTWUser",
@@ -164,11 +166,8 @@ HttpSocket& WinMain_Online::http(Http which) {
         break;
     case Http::QRZSub:
         page(&WinMain_Online::HTTPQRZSub_PageReceived);
-        // A look-up that fails stays quiet (it runs at every call); a refused address is told, and
-        // so is an answer past its limits (a service gone wrong, not one that is down).
-        QObject::connect(s, &HttpSocket::error, s, [s](int code, const HttpSocket::Request&) {
-            if (toldFailure(code))
-                Notice(Localisations::Msg_qrz_com_XML_Error() + QLatin1Char(' ') + s->errorText());
+        QObject::connect(s, &HttpSocket::error, s, [s](int, const HttpSocket::Request&) {
+            tellFailure(Localisations::Msg_qrz_com_XML_Error() + QLatin1Char(' '), *s);
         });
         break;
     case Http::QRZQSL:
@@ -177,8 +176,8 @@ HttpSocket& WinMain_Online::http(Http which) {
         break;
     case Http::HamQTH:
         page(&WinMain_Online::HTTPHamQTH_PageReceived);
-        QObject::connect(s, &HttpSocket::error, s, [s](int code, const HttpSocket::Request&) {
-            if (toldFailure(code)) Notice(QStringLiteral("HamQTH.com: ") + s->errorText());
+        QObject::connect(s, &HttpSocket::error, s, [s](int, const HttpSocket::Request&) {
+            tellFailure(QStringLiteral("HamQTH.com: "), *s);
         });
         break;
     case Http::LoTWUser:

@@ -159,12 +159,27 @@ bool WinMain_Online::menu_QSLAutoqrzcomQSLLookup_Action() {
 
 // ---- Replies -------------------------------------------------------------------------------------
 
+namespace {
+
+// An answer that is no look-up's: the service says so, once, as a notice.
+void tellStatus(const QString& service, const HttpSocket::Reply& reply) {
+    Notice(service + QStringLiteral("the service answered with HTTP status %1").arg(reply.status));
+}
+
+} // namespace
+
 void WinMain_Online::HTTPQRZSub_PageReceived(const HttpSocket::Reply& reply) {
-    if (reply.status == 200) QRZ::ParseData(reply.body);
+    if (reply.status == 200)
+        QRZ::ParseData(reply.body);
+    else
+        tellStatus(Localisations::Msg_qrz_com_XML_Error() + QLatin1Char(' '), reply);
 }
 
 void WinMain_Online::HTTPHamQTH_PageReceived(const HttpSocket::Reply& reply) {
-    if (reply.status == 200) HamQTH::ParseData(reply.body);
+    if (reply.status == 200)
+        HamQTH::ParseData(reply.body);
+    else
+        tellStatus(QStringLiteral("HamQTH.com: "), reply);
 }
 
 void WinMain_Online::HTTPQRZ_PageReceived(const HttpSocket::Reply& reply) {
@@ -211,6 +226,7 @@ void WinMain_Online::HTTPQRZ_Error(int) {
                            QStringLiteral("</h2><p>") + http(Http::QRZ).errorText().toHtmlEscaped() +
                            QStringLiteral("</p></html>");
     LookupViews::Show(WinHTML(), LookupViews::Pane::Lookup);
+    Notice(kServiceName + QStringLiteral(": ") + http(Http::QRZ).errorText());
 }
 
 void WinMain_Online::HTTPQRZQSL_PageReceived(const HttpSocket::Reply& reply) {
@@ -244,4 +260,6 @@ void WinMain_Online::HTTPQRZQSL_PageReceived(const HttpSocket::Reply& reply) {
     LookupViews::Show(WinQRZQSL(), LookupViews::Pane::Qsl);
 }
 
-void WinMain_Online::HTTPQRZQSL_Error(int) {}
+void WinMain_Online::HTTPQRZQSL_Error(int) {
+    Notice(kServiceName + QStringLiteral(" QSL Info: ") + http(Http::QRZQSL).errorText());
+}

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -11,6 +12,8 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+
+#include <thread>
 
 namespace {
 
@@ -82,9 +85,9 @@ TEST(WidgetNotifier, AListMessageFitsTheScreenWithItsButtonInReach) {
 }
 
 // A notice holds nothing up: it returns at once and its box stays, without a modal loop, until it
-// is dismissed, standing beside the window the operator works in; one raised while the operator
-// answers a modal box stands beside that box's window and outlives the box. A long one lists its
-// rest the same way.
+// is dismissed, beside the window the operator works in but belonging to no window; one raised
+// while the operator answers a modal box outlives the box, and a notice outlives the window that
+// was active when it came. A long one lists its rest the same way.
 TEST(WidgetNotifier, ANoticeStaysBesideTheWindowUntilDismissedAndHoldsNothingUp) {
     QWidget main;
     main.show();
@@ -120,7 +123,7 @@ TEST(WidgetNotifier, ANoticeStaysBesideTheWindowUntilDismissedAndHoldsNothingUp)
     ASSERT_FALSE(first.isNull()) << "the notice is on the screen when the call returns";
     EXPECT_FALSE(first->isModal());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    EXPECT_EQ(first->parentWidget(), &main);
+    EXPECT_EQ(first->parentWidget(), nullptr);
 
     // While the operator answers a question, a port goes: its notice stays after the answer.
     QPointer<QDialog> second;
@@ -139,17 +142,74 @@ TEST(WidgetNotifier, ANoticeStaysBesideTheWindowUntilDismissedAndHoldsNothingUp)
     ASSERT_FALSE(second.isNull()) << "the long notice outlived the question";
     EXPECT_TRUE(second->isVisible());
     EXPECT_FALSE(second->isModal());
-    EXPECT_EQ(second->parentWidget(), &main);
+    EXPECT_EQ(second->parentWidget(), nullptr);
     EXPECT_TRUE(first->isVisible());
 
+    // A window of the main window's that is no dialog (Preferences) is active when a port goes,
+    // and is closed: the notice stays.
+    auto* prefs = new QWidget(&main, Qt::Window);
+    prefs->setAttribute(Qt::WA_DeleteOnClose);
+    prefs->show();
+    prefs->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(prefs));
+    notifier.notice(QStringLiteral("TRX#2 Control Port lost: /dev/pts/8"));
+    const QPointer<QDialog> third = shown(QStringLiteral("TRX#2 Control Port lost: /dev/pts/8"));
+    ASSERT_FALSE(third.isNull());
+    const QPointer<QWidget> gone(prefs);
+    prefs->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gone.isNull(); }, 5000));
+    QTest::qWait(50);
+    ASSERT_FALSE(third.isNull()) << "the notice went with the window that was active";
+    EXPECT_TRUE(third->isVisible());
+    EXPECT_EQ(notifier.notices(), (QList<QDialog*>{first, second, third}));
+
     // Dismissed, each box goes.
-    for (const QPointer<QDialog>& box : {first, second}) {
+    for (const QPointer<QDialog>& box : {first, second, third}) {
         QPushButton* ok = nullptr;
         for (QPushButton* b : box->findChildren<QPushButton*>())
             if (b->text().remove(QLatin1Char('&')) == QLatin1String("OK")) ok = b;
         ASSERT_NE(ok, nullptr);
         QTest::mouseClick(ok, Qt::LeftButton);
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return first.isNull() && second.isNull(); }, 5000))
-        << "both boxes deleted";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first.isNull() && second.isNull() && third.isNull(); }, 5000))
+        << "the boxes deleted";
+    EXPECT_TRUE(notifier.notices().isEmpty());
+}
+
+// One text raised again while its notice is shown opens no second box: the box says how often it
+// came, a long one in its head; another text has a box of its own; a text whose box was dismissed
+// opens one again. Raised from another thread, a notice is shown on the window's thread.
+TEST(WidgetNotifier, ATextRaisedAgainWhileShownCountsInItsBox) {
+    WidgetNotifier notifier;
+    const QString text = QStringLiteral("DXCC database reloaded");
+    for (int i = 0; i < 5; ++i)
+        notifier.notice(text);
+    ASSERT_EQ(notifier.notices().size(), 1);
+    auto* box = qobject_cast<QMessageBox*>(notifier.notices().front());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), text + "\n\n(5 times)");
+    EXPECT_EQ(WidgetNotifier::NoticeText(box), text);
+    EXPECT_EQ(WidgetNotifier::NoticeCount(box), 5);
+
+    const QString longText = QStringLiteral("Corrected entities:\n\n") + listOf(30);
+    notifier.notice(longText);
+    notifier.notice(longText);
+    ASSERT_EQ(notifier.notices().size(), 2);
+    QDialog* list = notifier.notices().back();
+    auto* head = list->findChild<QLabel*>(QStringLiteral("ListMessageHead"));
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(head->text(), "Corrected entities:\n\n(2 times)");
+    EXPECT_EQ(list->findChild<QPlainTextEdit*>(QStringLiteral("ListMessageText"))->toPlainText(), listOf(30));
+
+    const QPointer<QMessageBox> first(box);
+    box->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, 5000));
+    Notifier::install(&notifier);
+    struct Uninstall {
+        ~Uninstall() { Notifier::install(nullptr); }
+    } uninstall;
+    std::thread([&] { Notice(text); }).join();
+    EXPECT_EQ(notifier.notices().size(), 1) << "shown on the window's thread only";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notifier.notices().size() == 2; }, 5000));
+    EXPECT_EQ(WidgetNotifier::NoticeCount(notifier.notices().back()), 1);
 }

@@ -487,7 +487,8 @@ TEST_F(WinMainEntryTest, AutomaticLookupsOfTheCallCheck) {
     EXPECT_FALSE(launches.launches.isEmpty());
     EXPECT_TRUE(entryCalls("QRZ.GetStationData").isEmpty());
     EXPECT_FALSE(w->StnGMKeepFocus);
-    // Without HamQTH log-in data nothing is asked; with it, the look-up call and the focus kept.
+    // Without HamQTH log-in data nothing is asked; with it, the look-up call, its window opened
+    // without the keyboard (the operator types on in the form).
     EXPECT_TRUE(entryCalls("HamQTH").isEmpty());
     HamQTH::UserName = "me";
     HamQTH::Password = "pw";
@@ -498,7 +499,7 @@ TEST_F(WinMainEntryTest, AutomaticLookupsOfTheCallCheck) {
     EXPECT_EQ(entryCalls("QRZ.GetStationData"), QStringList{"QRZ.GetStationData DL1ABC/P"});
     EXPECT_EQ(entryCalls("HamQTH.GetStationData"), QStringList{"HamQTH.GetStationData DL1ABC"});
     EXPECT_EQ(entryCalls("show:WinHTML").size(), 1);
-    EXPECT_TRUE(w->QRZInfoKeepFocus);
+    EXPECT_FALSE(w->QRZInfoKeepFocus);
     // The look-up windows opened so keep their flags: the next check does not open them again.
     EXPECT_TRUE(theApp().WinHtmlIsOpen);
     EXPECT_TRUE(theApp().WinGMLocatorViewIsOpen);

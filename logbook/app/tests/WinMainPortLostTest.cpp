@@ -13,6 +13,7 @@
 #include "testing/WindowDriver.h"
 #include "testing/XDisplay.h"
 
+#include <QDialog>
 #include <QMessageBox>
 #include <QSerialPort>
 #include <QWindow>
@@ -144,4 +145,84 @@ TEST_F(WinMainEntryTest, APortLostWhileTheOperatorTypesLeavesTheKeysInTheCallFie
         box->close();
         EXPECT_TRUE(WindowDriver::waitUntil([] { return shownBox() == nullptr; })) << "the message dismissed";
     }
+}
+
+// A port lost while the operator answers a question above the main window (the delete question of
+// a selected QSO): its notice comes up under the question, which keeps the keyboard; the question
+// answered with Escape, the keys the operator types at once go into the call field, not into the
+// notice, and Return logs the QSO. The notice stays until dismissed. Keys from the X server.
+TEST_F(WinMainEntryTest, APortLostUnderAQuestionLeavesTheKeysInTheCallFieldOnceItIsAnswered) {
+    if (XDisplay::RunTestThere()) return;
+    WidgetNotifier boxes;
+    Notifier::install(&boxes);
+    struct Restore {
+        RecordingNotifier& recording;
+        ~Restore() { Notifier::install(&recording); }
+    } restore{notes.notifier};
+    makeLog();
+    logQSO(QStringLiteral("DL1AAA"), QStringLiteral("20m"), QStringLiteral("CW"));
+    w->PopLog_Change();
+    w->PopupDate->setCurrentIndex(0); // date and time typed
+    w->setMark(QStringLiteral("LogShowprevQSOs"), false);
+    showActive();
+    auto radio = std::make_unique<FakeKenwood>(FakeKenwood::Kenwood);
+    const QString path = radio->slavePath();
+    writePrefs([&](plistDict& d) {
+        d.SetString("TRCVRPortName", path);
+        d.SetInteger("TRCVRType", 21);
+    });
+    w->TXPortInit();
+    ASSERT_TRUE(w->tx->isOpen());
+    fillFormButCall();
+    w->EditLocator->clear();
+    w->EditCall->clear();
+    ASSERT_EQ(w->ListLog->rowCountShown(), 1);
+    w->ListLog->selectionModel()->select(w->ListLog->model()->index(0, 0),
+                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+
+    // Driven from the question's own loop: the port goes, its notice comes up, Escape answers.
+    bool questionKept = false, answered = false;
+    QString noticeText;
+    QTimer meanwhile;
+    meanwhile.setInterval(20);
+    QObject::connect(&meanwhile, &QTimer::timeout, [&] {
+        meanwhile.stop();
+        auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!question || !question->windowHandle() || !question->windowHandle()->isExposed()) {
+            meanwhile.start();
+            return;
+        }
+        radio.reset(); // the adapter is unplugged
+        const bool shown = WindowDriver::waitUntil(
+            [&] {
+                return !boxes.notices().isEmpty() && boxes.notices().front()->windowHandle() &&
+                       boxes.notices().front()->windowHandle()->isExposed();
+            },
+            10000);
+        XDisplay::Sync();
+        QTest::qWait(150);
+        XDisplay::Sync();
+        if (shown) noticeText = WidgetNotifier::NoticeText(boxes.notices().front());
+        questionKept = question->isActiveWindow();
+        answered = XDisplay::TypeAtKeyboard({}, {QStringLiteral("Escape")});
+    });
+    meanwhile.start();
+    w->menu_QSODelete_Action();
+    ASSERT_TRUE(answered) << "the question was answered";
+    EXPECT_EQ(noticeText, QStringLiteral("TRX#1 Control Port lost: ") + path);
+    EXPECT_TRUE(questionKept) << "the notice took the keyboard from the question";
+    EXPECT_EQ(text("select count(*) from logbook"), "1") << "nothing deleted";
+
+    // The operator types on at once.
+    ASSERT_TRUE(XDisplay::TypeAtKeyboard(QStringLiteral("DL6QRB"), {QStringLiteral("Return")}));
+    EXPECT_TRUE(WindowDriver::waitUntil(
+        [&] {
+            return text("select count(*) from logbook where callsign=?", {"DL6QRB"}) == QLatin1String("1");
+        },
+        5000))
+        << "DL6QRB logged; the call field holds " << w->EditCall->text().toStdString();
+    EXPECT_EQ(QApplication::activeWindow(), w.get());
+    ASSERT_EQ(boxes.notices().size(), 1) << "the notice is still shown";
+    EXPECT_FALSE(boxes.notices().front()->isActiveWindow());
+    EXPECT_NE(XDisplay::ActiveWindow(), boxes.notices().front()->winId());
 }

@@ -227,7 +227,7 @@ TEST_F(Lookups, TheQslPageIsCutToItsResultAndGoesToTheQslView) {
     EXPECT_EQ(WinDrawer().caption, "QRZ.com QSL Info");
 }
 
-TEST_F(Lookups, TheQslCallIsPercentEncodedAndAFailureChangesNothing) {
+TEST_F(Lookups, TheQslCallIsPercentEncodedAndAFailureChangesNothingButANotice) {
     control<QLineEdit>("EditCall")->setText(QStringLiteral("AB#C&D=E"));
     online->menu_QSLShowqrzcom_Action();
     ASSERT_TRUE(server.waitForRequests(1));
@@ -241,7 +241,9 @@ TEST_F(Lookups, TheQslCallIsPercentEncodedAndAFailureChangesNothing) {
     ASSERT_TRUE(server.waitForRequests(2));
     QTest::qWait(200);
     EXPECT_EQ(WinQRZQSL().loadedHtml, before);
-    EXPECT_TRUE(s.notifier.messages.isEmpty());
+    // The failed look-up says so once, as a notice.
+    EXPECT_EQ(s.notifier.notices, QStringList{"QRZ.com QSL Info: the connection was closed"});
+    EXPECT_EQ(s.notifier.messages, s.notifier.notices);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "common/platform/Paths.h"
 #include "common/prefs/plist.h"
 #include "common/ui/FormBuilder.h"
+#include "common/ui/QuietShow.h"
 #include "common/ui/WindowPlacement.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
@@ -42,12 +43,22 @@ void WebWindow::WatchView(HTMLViewer* view, std::function<void(const QString&)> 
     connect(view, &HTMLViewer::LoadFailed, this, [view] { view->setEnabled(true); });
 }
 
+void WebWindow::ShowAsAsked() {
+    if (TakesKeyboard()) {
+        show();
+        raise();
+    } else {
+        QuietShow::Show(this);
+    }
+}
+
 void WebWindow::PageLoaded(bool keepFocus) {
     if (keepFocus) {
         show();
         raise();
         activateWindow();
     } else {
+        QuietShow::Show(this);
         Timer1->start();
     }
 }
@@ -76,7 +87,7 @@ void WebWindow::closeEvent(QCloseEvent* e) {
 }
 
 void WebWindow::Timer1_Action() {
-    WebViews::Refocus(true);
+    if (isActiveWindow()) WebViews::Refocus(true);
 }
 
 namespace {

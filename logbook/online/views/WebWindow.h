@@ -29,7 +29,9 @@ public:
     FormBuilder* form() const { return form_; }
 
     QTimer* Timer1 = nullptr;
-    // The refocus action: main window to the front, focus back to the last entry field.
+    // The refocus action: when this window has the keyboard, the main window to the front and the
+    // keyboard back to its last entry field; when it has not, the keyboard stays where it is (the
+    // operator types on in the main window or in any other).
     void Timer1_Action();
 
 protected:
@@ -49,23 +51,29 @@ protected:
     void WatchView(HTMLViewer* view, std::function<void(const QString&)> begin,
                    std::function<void(const QString&)> end);
 
+    // Whether the look-up the window shows now was asked for by the operator's command, so that
+    // the window comes to the front with the keyboard: the main window's keep-focus flag of the
+    // window (false: a look-up the program started itself while the operator types).
+    virtual bool TakesKeyboard() const { return false; }
+
     // A page has loaded: with `keepFocus` the window comes to the front, else the refocus timer
-    // starts and gives the focus back to the main window.
+    // starts, which gives the keyboard back to the main window's entry field if this window has it.
     void PageLoaded(bool keepFocus);
 
     FormBuilder* form_ = nullptr;
 
 public:
+    // Shows the window as the one who opened it asked: at the operator's command (TakesKeyboard)
+    // shown and raised, to take the keyboard; for a look-up the program started itself at what the
+    // operator typed (the call's Tab), shown without taking the keyboard from the field they type
+    // in. A window already shown is left where it stands then.
+    void ShowAsAsked();
+
     // The Windows menu's entry of a window class with `W::Shared()` and `W::IfOpen()`: opening
-    // shows and raises the shared window, `close` closes what is open.
+    // shows the shared window as asked (ShowAsAsked), `close` closes what is open.
     template <class W>
     static bool Register(const QString& name, void (*close)()) {
-        Windows::Register(name, {[](int) {
-                                     W& w = W::Shared();
-                                     w.show();
-                                     w.raise();
-                                 },
-                                 [] { return W::IfOpen() != nullptr; }, close,
+        Windows::Register(name, {[](int) { W::Shared().ShowAsAsked(); }, [] { return W::IfOpen() != nullptr; }, close,
                                  [] { return W::IfOpen() && W::IfOpen()->isOpenWindow(); }});
         return true;
     }

@@ -51,6 +51,11 @@ WinGMLocatorView::WinGMLocatorView()
     Event_Open();
 }
 
+bool WinGMLocatorView::TakesKeyboard() const {
+    const WinMain_State* w = MainWindow::State();
+    return w && MainWindow::Get<WinMain_Online>()->StnGMKeepFocus;
+}
+
 void WinGMLocatorView::Closing() {
     LookupViews::Forget(QStringLiteral("WinGMLocatorView"));
 }
@@ -61,8 +66,7 @@ void WinGMLocatorView::HTMLViewer1_DocumentBegin(const QString&) {
 
 void WinGMLocatorView::HTMLViewer1_DocumentComplete(const QString&) {
     StaticText1->setVisible(windowTitle().size() == 6);
-    WinMain_State* w = MainWindow::State();
-    PageLoaded(w && MainWindow::Get<WinMain_Online>()->StnGMKeepFocus);
+    PageLoaded(TakesKeyboard());
     HTMLViewer1->setEnabled(true);
 }
 

@@ -36,4 +36,5 @@ private:
     friend class SharedWebWindow<WinGMLocatorView>; // makes the shared window
     WinGMLocatorView();
     void Closing() override;
+    bool TakesKeyboard() const override;
 };

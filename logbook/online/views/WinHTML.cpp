@@ -63,7 +63,7 @@ WinHTML::WinHTML(bool isShared)
 WinHTML& WinHTML::Shared() {
     if (!shared()) {
         shared() = new WinHTML(true);
-        shared()->show();
+        shared()->ShowAsAsked();
     }
     return *shared();
 }
@@ -93,6 +93,11 @@ void WinHTML::CloseAll() {
     }
 }
 
+bool WinHTML::TakesKeyboard() const {
+    const WinMain_State* w = MainWindow::State();
+    return w && MainWindow::Get<WinMain_Online>()->QRZInfoKeepFocus;
+}
+
 void WinHTML::Closing() {
     // Only the shared window is the one the look-ups look at.
     if (shared_) LookupViews::Forget(QStringLiteral("WinHTML"));
@@ -105,8 +110,7 @@ void WinHTML::HTMLViewer1_DocumentBegin(const QString& address) {
 }
 
 void WinHTML::HTMLViewer1_DocumentComplete(const QString&) {
-    WinMain_State* w = MainWindow::State();
-    PageLoaded(w && MainWindow::Get<WinMain_Online>()->QRZInfoKeepFocus);
+    PageLoaded(TakesKeyboard());
     HTMLViewer1->setEnabled(true);
     HTMLViewer1->setVisible(true);
     ListQrz->setVisible(false);

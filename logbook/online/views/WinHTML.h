@@ -38,5 +38,6 @@ public:
 private:
     explicit WinHTML(bool shared);
     void Closing() override;
+    bool TakesKeyboard() const override;
     bool shared_;
 };

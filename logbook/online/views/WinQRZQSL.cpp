@@ -42,6 +42,11 @@ WinQRZQSL::WinQRZQSL()
     Event_Open();
 }
 
+bool WinQRZQSL::TakesKeyboard() const {
+    const WinMain_State* w = MainWindow::State();
+    return w && MainWindow::Get<WinMain_Online>()->QRZQSLKeepFocus;
+}
+
 void WinQRZQSL::Closing() {
     // Its record is emptied when it closes.
     LookupViews::Forget(QStringLiteral("WinQRZQSL"));
@@ -58,8 +63,7 @@ void WinQRZQSL::HTMLViewer1_DocumentBegin(const QString& address) {
 }
 
 void WinQRZQSL::HTMLViewer1_DocumentComplete(const QString&) {
-    WinMain_State* w = MainWindow::State();
-    PageLoaded(w && MainWindow::Get<WinMain_Online>()->QRZQSLKeepFocus);
+    PageLoaded(TakesKeyboard());
     HTMLViewer1->setEnabled(true);
 }
 

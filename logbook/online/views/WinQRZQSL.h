@@ -27,4 +27,5 @@ private:
     friend class SharedWebWindow<WinQRZQSL>; // makes the shared window
     WinQRZQSL();
     void Closing() override;
+    bool TakesKeyboard() const override;
 };

@@ -2,6 +2,8 @@
 // it, and the TCP link with its failure message.
 #include "logbook/rig/tests/RigPortsTest.h"
 
+#include "common/ui/WidgetNotifier.h"
+
 #include <QNetworkDatagram>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -129,4 +131,32 @@ TEST_F(RigPortsTest, AReceivePortInUseIsReportedAndHidesTheButton) {
     EXPECT_TRUE(BevelTRX2->isHidden());
     // The transceiver stays an SdrDx one; the operator re-initialises it.
     EXPECT_EQ(TRCVR::TRXType2, 23);
+}
+
+// The SdrDx program of transceiver 2 sends the same datagram to the command socket thirty times:
+// one notice on the screen, which says how often it came, not thirty boxes to click away.
+TEST_F(RigPortsTest, ThirtyDatagramsOnTheCommandSocketAreOneNoticeThatCountsThem) {
+    QUdpSocket program;
+    ASSERT_TRUE(program.bind(QHostAddress("127.0.0.2"), 0));
+    writePrefs([](plistDict& d) { d.SetInteger("TRCVRType2", 23); });
+    TRCVR::SdrDxUsesTCP2 = false;
+    TRCVR::SdrDxAddress2 = "127.0.0.2";
+    TRCVR::RxPort2 = freeUdpPort();
+    TRCVR::TxPort2 = program.localPort();
+    w->TXPortInit2();
+    WidgetNotifier boxes;
+    Notifier::install(&boxes);
+    struct Restore {
+        RecordingNotifier& recording;
+        ~Restore() { Notifier::install(&recording); }
+    } restore{notes.notifier};
+    for (int i = 0; i < 30; ++i) {
+        program.writeDatagram("hello", QHostAddress::LocalHost, w->UDPSdrTX2->localPort());
+        QTest::qWait(5);
+    }
+    const QString text = "hello TX Address: 127.0.0.2 Port: " + QString::number(program.localPort());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !boxes.notices().isEmpty() && WidgetNotifier::NoticeCount(boxes.notices().front()) == 30; }, 5000));
+    ASSERT_EQ(boxes.notices().size(), 1);
+    EXPECT_EQ(WidgetNotifier::NoticeText(boxes.notices().front()), text);
 }
