@@ -1,12 +1,11 @@
 #include "cartelle/App.h"
 
-#include "common/records/DXCC.h"
-#include "common/platform/Paths.h"
-#include "common/platform/ProgramQuit.h"
 #include "cartelle/WinAbout.h"
 #include "cartelle/WinChangeDXCC.h"
 #include "cartelle/WinMain.h"
-
+#include "common/platform/Paths.h"
+#include "common/platform/ProgramQuit.h"
+#include "common/records/DXCC.h"
 
 namespace cartelle {
 

@@ -43,7 +43,6 @@ public:
     WinMain* mainWindow = nullptr;
     QPointer<WinAbout> about;
     QPointer<WinChangeDXCC> changeDXCC;
-
 };
 
 } // namespace cartelle

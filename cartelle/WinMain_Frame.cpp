@@ -2,6 +2,8 @@
 // unsaved-changes question, the menu items it serves and the page change of the tab panel.
 #include "cartelle/App.h"
 #include "cartelle/CountryLists.h"
+#include "cartelle/WinADIFImport.h"
+#include "cartelle/WinMain.h"
 #include "common/platform/ExternalActions.h"
 #include "common/platform/LocalLink.h"
 #include "common/platform/NetworkStatus.h"
@@ -9,8 +11,6 @@
 #include "common/platform/Paths.h"
 #include "common/platform/ProgramQuit.h"
 #include "common/platform/SaveFile.h"
-#include "cartelle/WinADIFImport.h"
-#include "cartelle/WinMain.h"
 #include "common/prefs/plist.h"
 
 #include <QCloseEvent>

@@ -71,8 +71,9 @@ bool WinMain::KeepUnsavedCopy() {
         MsgBox(QStringLiteral("The changes that were not saved are kept in %1").arg(kept.copy));
         return true;
     }
-    MsgBox(QStringLiteral("The changes that were not saved could not be kept beside %1: %2\nCartelle runs on.")
-               .arg(DataFilePath(), kept.message));
+    MsgBox(
+        QStringLiteral("The changes that were not saved could not be kept beside %1: %2\nCartelle runs on.")
+            .arg(DataFilePath(), kept.message));
     return false;
 }
 

@@ -140,12 +140,15 @@ struct EditorRun {
         env.insert(QLatin1String(kChildVar), xdg.root());
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
         child.setProcessEnvironment(env);
-        QObject::connect(&child, &QProcess::readyReadStandardOutput, &child, [this] { out += child.readAllStandardOutput(); });
-        QObject::connect(&child, &QProcess::readyReadStandardError, &child, [this] { err += child.readAllStandardError(); });
+        QObject::connect(&child, &QProcess::readyReadStandardOutput, &child,
+                         [this] { out += child.readAllStandardOutput(); });
+        QObject::connect(&child, &QProcess::readyReadStandardError, &child,
+                         [this] { err += child.readAllStandardError(); });
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--gtest_filter=CartelleQuit.ChildTheProgramWithAnEdit")});
         ASSERT_TRUE(child.waitForStarted(kRunMs));
-        ASSERT_TRUE(WindowDriver::waitUntil([this] { return out.contains("EDIT ") || child.state() == QProcess::NotRunning; }, kRunMs))
+        ASSERT_TRUE(WindowDriver::waitUntil(
+            [this] { return out.contains("EDIT ") || child.state() == QProcess::NotRunning; }, kRunMs))
             << "the edit; " << said();
         ASSERT_TRUE(out.contains("EDIT DONE")) << said();
     }
@@ -155,7 +158,9 @@ struct EditorRun {
         const rlimit none{0, RLIM_INFINITY};
         return ::prlimit(pid_t(child.processId()), RLIMIT_FSIZE, &none, nullptr) == 0;
     }
-    bool endsWithin(int ms) { return WindowDriver::waitUntil([this] { return child.state() == QProcess::NotRunning; }, ms); }
+    bool endsWithin(int ms) {
+        return WindowDriver::waitUntil([this] { return child.state() == QProcess::NotRunning; }, ms);
+    }
     std::string said() const { return (out + err).toStdString(); }
 };
 
@@ -206,7 +211,8 @@ TEST(CartelleQuit, AnEditThatCannotBeKeptLeavesTheProgramRunningWithItsQuestions
     EXPECT_TRUE(run.err.contains("could not be kept beside")) << run.said();
     EXPECT_TRUE(run.err.contains("Cartelle runs on.")) << run.said();
     EXPECT_TRUE(run.out.contains("QUESTION: on screen")) << run.said();
-    EXPECT_FALSE(run.err.contains("Do you really want to quit?")) << "asked on standard error; " << run.said();
+    EXPECT_FALSE(run.err.contains("Do you really want to quit?"))
+        << "asked on standard error; " << run.said();
     EXPECT_TRUE(run.out.contains("ENDED 0")) << run.said();
     EXPECT_EQ(fileBytes(run.list()), before);
     EXPECT_EQ(run.filesBesideTheList(), QStringList{"DXCC.rsd"});

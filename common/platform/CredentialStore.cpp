@@ -109,8 +109,9 @@ std::shared_ptr<Answer> runJob(Keyring::Operation operation, const QString& key,
     if (!answer->answered) {
         answer->gaveUp = true;
         answer->reply = {};
-        answer->reply.error =
-            ProgramQuit::isComing() ? kQuitText : QStringLiteral("The credential store did not answer in time");
+        answer->reply.error = ProgramQuit::isComing()
+                                  ? kQuitText
+                                  : QStringLiteral("The credential store did not answer in time");
     }
     return answer;
 }

@@ -21,11 +21,11 @@
 // up to kTimeoutMs; a store that shows a prompt may take that long. Once the program's quit has
 // come (ProgramQuit: begun, or asked for by a signal), every call, the one waiting then and those
 // after it, waits only until kQuitWaitMs after that moment: the quit ends within its bound
-// whatever the store does. Input is held meanwhile: only that
-// of the asking window when the program installed a hold (setInputHold), else all of it. Never
-// call them while a database transaction is open or while a record set is being walked: the loop
-// delivers other events, and with a hold also other windows' clicks and keys. A call that gives up leaves its request with the store: the answer, when it comes, is
-// dropped safely (a late write is then in the store).
+// whatever the store does. Input is held meanwhile: only that of the asking window when the
+// program installed a hold (setInputHold), else all of it. Never call them while a database
+// transaction is open or while a record set is being walked: the loop delivers other events, and
+// with a hold also other windows' clicks and keys. A call that gives up leaves its request with
+// the store: the answer, when it comes, is dropped safely (a late write is then in the store).
 namespace CredentialStore {
 
 // How long a call waits for the store's answer, and how long all calls wait together once the

@@ -46,7 +46,8 @@ TEST(ProgramStart, ASignalBeforeTheLoopIsHeldAndRunsTheQuitOnTheLoopsFirstTurn) 
         showing.show();
         ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
         ASSERT_TRUE(waitSignalled()) << "the signal read";
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !showing.isVisible(); }, 5000)) << "the box shown then closed";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !showing.isVisible(); }, 5000))
+            << "the box shown then closed";
         EXPECT_EQ(quits, 0) << "held for the loop";
         EXPECT_TRUE(ProgramQuit::isComing());
         // What start-up says from now on goes to standard error, and a box it shows is closed once

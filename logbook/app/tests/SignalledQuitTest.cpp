@@ -42,10 +42,12 @@ public:
         DBModul::ClearDBase();
         plist p(prefsFile());
         p.root->SetString(QStringLiteral("LogName"), station);
-        for (const char* key : {"WinTerminalIsOpen", "WinTerminalIsOpen_3", "WinAddBandmapIsOpen_1", "AutoConnect"})
+        for (const char* key :
+             {"WinTerminalIsOpen", "WinTerminalIsOpen_3", "WinAddBandmapIsOpen_1", "AutoConnect"})
             p.root->SetBoolean(QLatin1String(key), true);
         p.root->child(QStringLiteral("Cluster"))
-            ->SetString(QStringLiteral("0"), QStringLiteral("Test#127.0.0.1#%1#DL1ABC#s3cret").arg(node_.port()));
+            ->SetString(QStringLiteral("0"),
+                        QStringLiteral("Test#127.0.0.1#%1#DL1ABC#s3cret").arg(node_.port()));
         p.root->SetInteger(QStringLiteral("ClusterIndex"), 1);
         p.Save();
     }
@@ -70,7 +72,9 @@ public:
     }
     bool running() const { return process_.state() == QProcess::Running; }
     void signal(int number) { ASSERT_EQ(::kill(pid_t(process_.processId()), number), 0); }
-    bool endsWithin(int ms) { return WindowDriver::waitUntil([this] { return !running(); }, ms); }
+    bool endsWithin(int ms) {
+        return WindowDriver::waitUntil([this] { return !running(); }, ms);
+    }
     // Ended by its quit with exit code 0; `early`: or by the signal itself, when it came before the
     // program took the signals (nothing was open then).
     bool endedCleanly(bool early = false) const {
@@ -105,13 +109,15 @@ private:
 // The child, on a bus of its own: the keyring never answers the start's read of the node's
 // password; SIGTERM while the call waits.
 TEST(SignalledQuit, ChildAKeyringThatNeverAnswers) {
-    if (qEnvironmentVariableIsEmpty(kChildVar)) GTEST_SKIP() << "only run as the child of ASignalDuringAKeyring...";
+    if (qEnvironmentVariableIsEmpty(kChildVar))
+        GTEST_SKIP() << "only run as the child of ASignalDuringAKeyring...";
     SlowKeyring keyring(0);
     keyring.setSearchDelay(10 * 60 * 1000);
     ASSERT_TRUE(keyring.start()) << "the bus name is taken";
     Logbook logbook;
     logbook.start();
-    ASSERT_TRUE(WindowDriver::waitUntil([&] { return keyring.calls.contains(kSearch) || !logbook.running(); }, kStartMs))
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return keyring.calls.contains(kSearch) || !logbook.running(); },
+                                        kStartMs))
         << "the start's read of the node's password; " << logbook.said().toStdString();
     ASSERT_TRUE(logbook.running()) << logbook.said().toStdString();
     QElapsedTimer since;
@@ -123,13 +129,14 @@ TEST(SignalledQuit, ChildAKeyringThatNeverAnswers) {
     EXPECT_TRUE(logbook.endedCleanly()) << logbook.said().toStdString();
     // The call was given up for the quit, not waited out: the keyring's own wait is twice this.
     EXPECT_LT(took, CredentialStore::kTimeoutMs / 2);
-    EXPECT_TRUE(logbook.said().contains("did not answer before the program quit")) << logbook.said().toStdString();
+    EXPECT_TRUE(logbook.said().contains("did not answer before the program quit"))
+        << logbook.said().toStdString();
     EXPECT_EQ(logbook.rememberedWindows(), Logbook::windowsOfTheLastRun());
 }
 
 TEST(SignalledQuit, ASignalDuringAKeyringCallThatNeverAnswersEndsTheProgramWithinTheQuitsBound) {
-    const SlowKeyring::Child child =
-        SlowKeyring::RunOnOwnBus(QStringLiteral("SignalledQuit.ChildAKeyringThatNeverAnswers"), kChildVar, 200000);
+    const SlowKeyring::Child child = SlowKeyring::RunOnOwnBus(
+        QStringLiteral("SignalledQuit.ChildAKeyringThatNeverAnswers"), kChildVar, 200000);
     if (!child.available) GTEST_SKIP() << "needs dbus-run-session";
     EXPECT_TRUE(child.clean()) << child.said();
     EXPECT_TRUE(child.out.contains(QLatin1String("[  PASSED  ] 1 test"))) << child.said();
@@ -139,7 +146,8 @@ TEST(SignalledQuit, ASignalDuringAKeyringCallThatNeverAnswersEndsTheProgramWithi
 // reopened, depending on the machine), during the box that says the keyring refused the node's
 // password, and during a keyring call that never answers.
 TEST(SignalledQuit, ChildSignalsAtStartUp) {
-    if (qEnvironmentVariableIsEmpty(kChildVar)) GTEST_SKIP() << "only run as the child of ASignalAtStartUp...";
+    if (qEnvironmentVariableIsEmpty(kChildVar))
+        GTEST_SKIP() << "only run as the child of ASignalAtStartUp...";
     SlowKeyring keyring(0);
     ASSERT_TRUE(keyring.start()) << "the bus name is taken";
     enum class When { AfterMs, DuringTheBox, DuringTheWait };
@@ -164,8 +172,8 @@ TEST(SignalledQuit, ChildSignalsAtStartUp) {
         if (c.when == When::AfterMs) {
             QTest::qWait(c.ms);
         } else {
-            ASSERT_TRUE(WindowDriver::waitUntil([&] { return !keyring.calls.isEmpty() || !logbook.running(); },
-                                                kStartMs))
+            ASSERT_TRUE(WindowDriver::waitUntil(
+                [&] { return !keyring.calls.isEmpty() || !logbook.running(); }, kStartMs))
                 << "the start's keyring call; " << logbook.said().toStdString();
             // The box comes once the refusal is in; a signal just before it has the same end.
             if (c.when == When::DuringTheBox) QTest::qWait(300);
@@ -174,7 +182,8 @@ TEST(SignalledQuit, ChildSignalsAtStartUp) {
         logbook.signal(SIGTERM);
         ASSERT_TRUE(logbook.endsWithin(kStartMs)) << "the quit's end; " << logbook.said().toStdString();
         EXPECT_TRUE(logbook.endedCleanly(c.when == When::AfterMs)) << logbook.said().toStdString();
-        EXPECT_EQ(logbook.rememberedWindows(), Logbook::windowsOfTheLastRun()) << logbook.said().toStdString();
+        EXPECT_EQ(logbook.rememberedWindows(), Logbook::windowsOfTheLastRun())
+            << logbook.said().toStdString();
     }
 }
 

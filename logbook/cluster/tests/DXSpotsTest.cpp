@@ -765,7 +765,8 @@ TEST_F(SpotStore, TheGiveUpAtTheQuitIsSaidOnceWhateverSpotsComeAfterIt) {
     writer->End([&] { ++done; }, 1000);
     ASSERT_TRUE(QTest::qWaitFor([&] { return done > 0; }, 15000)) << "the end of the writer";
     ASSERT_EQ(s.notifier.messages.size(), 1);
-    EXPECT_TRUE(s.notifier.messages[0].contains("could not be saved in Cluster.rsd")) << s.notifier.messages[0].toStdString();
+    EXPECT_TRUE(s.notifier.messages[0].contains("could not be saved in Cluster.rsd"))
+        << s.notifier.messages[0].toStdString();
     const int atTheGiveUp = sent;
     ASSERT_TRUE(QTest::qWaitFor([&] { return sent >= atTheGiveUp + 100; }, 15000)) << "a hundred spots more";
     spots.stop();
