@@ -122,7 +122,8 @@ void ProgramStart::take(int) {
 
 void ProgramStart::runQuit() {
     held_ = false;
-    if (!quit_) return;
+    // A quit that has ended the program already is not run again (a second signal meanwhile).
+    if (!quit_ || ProgramQuit::isFinished()) return;
     // A quit declined leaves the program running as before, its questions shown again; one the
     // program's sequence has begun (or done) ends it.
     if (!quit_() && !ProgramQuit::isFinished()) ProgramQuit::decline();
@@ -155,7 +156,11 @@ int ProgramStart::run() {
     }
     int code = 0;
     if (!ProgramQuit::isFinished()) {
-        if (held_) QTimer::singleShot(0, this, [this] { runQuit(); });
+        if (held_)
+            QTimer::singleShot(0, this, [this] {
+                // Unless a signal in the loop has run it first.
+                if (held_) runQuit();
+            });
         ProgramQuit::setLoopRunning(true);
         code = QCoreApplication::exec();
         ProgramQuit::setLoopRunning(false);
