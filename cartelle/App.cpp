@@ -1,12 +1,11 @@
 #include "cartelle/App.h"
 
-#include "common/records/DXCC.h"
-#include "common/platform/Paths.h"
 #include "cartelle/WinAbout.h"
 #include "cartelle/WinChangeDXCC.h"
 #include "cartelle/WinMain.h"
-
-#include <QCoreApplication>
+#include "common/platform/Paths.h"
+#include "common/platform/ProgramQuit.h"
+#include "common/records/DXCC.h"
 
 namespace cartelle {
 
@@ -64,9 +63,15 @@ bool App::hasMenuHandler(const QString& name) const {
 }
 
 void App::Quit(int code) {
-    quitRequested_ = true;
-    quitCode_ = code;
-    QCoreApplication::exit(code);
+    ProgramQuit::finish(code);
+}
+
+bool App::quitRequested() const {
+    return ProgramQuit::isFinished();
+}
+
+int App::quitCode() const {
+    return ProgramQuit::exitCode();
 }
 
 } // namespace cartelle

@@ -34,19 +34,15 @@ public:
     bool menuAction(const QString& name, int index) override;
     bool hasMenuHandler(const QString& name) const override;
 
-    // Ends the program with `code` (the event loop returns); remembered for a start that has not
-    // reached the loop yet.
+    // Ends the program with `code` (the event loop returns); a start that has not reached the loop
+    // yet does not enter it (ProgramQuit).
     void Quit(int code);
-    bool quitRequested() const { return quitRequested_; }
-    int quitCode() const { return quitCode_; }
+    bool quitRequested() const;
+    int quitCode() const;
 
     WinMain* mainWindow = nullptr;
     QPointer<WinAbout> about;
     QPointer<WinChangeDXCC> changeDXCC;
-
-private:
-    bool quitRequested_ = false;
-    int quitCode_ = 0;
 };
 
 } // namespace cartelle

@@ -434,4 +434,45 @@ WriteResult WriteCountryFile(const QString& path, const CountryLists& lists) {
     return result;
 }
 
+QString UnsavedCopyName(const QString& path) {
+    const QString base =
+        path + QStringLiteral(".unsaved-") + Clock::nowUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    QString name = base;
+    for (int n = 2; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++n)
+        name = base + QLatin1Char('-') + QString::number(n);
+    return name;
+}
+
+WriteResult WriteUnsavedCopy(const QString& path, const CountryLists& lists) {
+    WriteResult result;
+    const QFileInfo info(path);
+    const QString temp = SaveFile::workFileName(path);
+    auto fail = [&](const QString& reason) {
+        QFile::remove(temp);
+        QFile::remove(temp + QStringLiteral("-journal"));
+        result.message = reason;
+        qCWarning(lcFile).noquote() << "keeping the unsaved lists of" << path << "failed:" << reason;
+        return result;
+    };
+    if (path.isEmpty() || !QFileInfo(info.absolutePath()).isDir())
+        return fail(QStringLiteral("the folder of %1 is not there").arg(path));
+    QString error;
+    if (!build(temp, lists, &error)) return fail(error);
+    QFile::setPermissions(temp, QFile::ReadOwner | QFile::WriteOwner);
+    // A link takes a free name only: a file that took the name meanwhile is never written over.
+    QString copy;
+    for (int tries = 0; tries < 10; ++tries) {
+        copy = UnsavedCopyName(path);
+        if (::link(QFile::encodeName(temp).constData(), QFile::encodeName(copy).constData()) == 0) break;
+        if (errno != EEXIST) return fail(QString::fromLocal8Bit(std::strerror(errno)));
+        copy.clear();
+    }
+    if (copy.isEmpty()) return fail(QStringLiteral("no free name beside %1").arg(path));
+    QFile::remove(temp);
+    QFile::remove(temp + QStringLiteral("-journal"));
+    result.ok = true;
+    result.copy = copy;
+    return result;
+}
+
 } // namespace cartelle

@@ -65,6 +65,7 @@ struct WriteResult {
     bool ok = false;
     QString message;
     QString backup; // the backup's path, when one was made
+    QString copy;   // WriteUnsavedCopy: the new file's path
 };
 WriteResult WriteCountryFile(const QString& path, const CountryLists& lists);
 // Each save keeps the file as it was under a backup name that shows the order,
@@ -74,5 +75,13 @@ constexpr int kBackupsKept = 5;
 QString BackupName(const QString& path);
 // The backups of the file that lie beside it, oldest first.
 QStringList Backups(const QString& path);
+
+// Keeping lists that cannot be saved now (a quit signal, with nobody there to answer whether to
+// quit): they go whole into a new file beside the data file at `path`, a country data file of their
+// own that the editor can open, named "<file>.unsaved-<yyyyMMdd-HHmmss-zzz>" in UTC (with "-2",
+// "-3", ... when that name is taken). The data file and every other file are left as they are; no
+// check of the save runs, the lists are kept as they stand. On failure `message` says why.
+WriteResult WriteUnsavedCopy(const QString& path, const CountryLists& lists);
+QString UnsavedCopyName(const QString& path);
 
 } // namespace cartelle

@@ -113,6 +113,10 @@ public:
 
     // Saving.
     void PushSave_Action();
+    // At a quit signal, with nobody there to answer whether to quit: the unsaved lists go into a
+    // new file beside the data file (never over it), which is named on standard error and in the
+    // log. False when that copy could not be written (said the same way).
+    bool KeepUnsavedCopy();
     CountryLists Lists();
     QString DataFilePath() const;
     // The row the area page adds to an empty list is no area of the file: while the operator has

@@ -2,14 +2,15 @@
 // unsaved-changes question, the menu items it serves and the page change of the tab panel.
 #include "cartelle/App.h"
 #include "cartelle/CountryLists.h"
+#include "cartelle/WinADIFImport.h"
+#include "cartelle/WinMain.h"
 #include "common/platform/ExternalActions.h"
 #include "common/platform/LocalLink.h"
 #include "common/platform/NetworkStatus.h"
 #include "common/platform/Notifier.h"
 #include "common/platform/Paths.h"
+#include "common/platform/ProgramQuit.h"
 #include "common/platform/SaveFile.h"
-#include "cartelle/WinADIFImport.h"
-#include "cartelle/WinMain.h"
 #include "common/prefs/plist.h"
 
 #include <QCloseEvent>
@@ -45,6 +46,9 @@ void WinMain::Event_Open() {
 
 bool WinMain::Event_CancelClose() {
     if (!app.Datachanged) return false;
+    // A quit signal (the desktop's at logout) has nobody to answer the question: the edits are kept
+    // in a copy and the quit goes on; a copy that cannot be written keeps the program running.
+    if (ProgramQuit::isSignalled()) return !KeepUnsavedCopy();
     const int answer = Notifier::current().question(
         QStringLiteral("Changed datas are not saved!\nDo you really want to quit?"),
         {QStringLiteral("Yes"), QStringLiteral("No")}, 1, 1);
@@ -72,8 +76,11 @@ void WinMain::Event_Close() {
 }
 
 void WinMain::closeEvent(QCloseEvent* event) {
+    // Closing the window is the program's quit; kept open, the program runs on as before.
+    ProgramQuit::begin();
     if (Event_CancelClose()) {
         event->ignore();
+        ProgramQuit::decline();
         return;
     }
     Event_Close();

@@ -61,4 +61,20 @@ void WinMain::PushSave_Action() {
     done();
 }
 
+bool WinMain::KeepUnsavedCopy() {
+    // The placeholder row of an empty area list is no area (as at a save).
+    const bool placeholder = DropAreaPlaceholder();
+    const WriteResult kept = WriteUnsavedCopy(DataFilePath(), Lists());
+    if (placeholder) RestoreAreaPlaceholder();
+    // Said as every message of a signalled quit is: on standard error and in the log.
+    if (kept.ok) {
+        MsgBox(QStringLiteral("The changes that were not saved are kept in %1").arg(kept.copy));
+        return true;
+    }
+    MsgBox(
+        QStringLiteral("The changes that were not saved could not be kept beside %1: %2\nCartelle runs on.")
+            .arg(DataFilePath(), kept.message));
+    return false;
+}
+
 } // namespace cartelle

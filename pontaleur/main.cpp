@@ -26,7 +26,10 @@ int main(int argc, char** argv) {
     pontaleur::App app;
     pontaleur::MenuBar1 bar(&app);
     pontaleur::WinMain w;
-    start.setQuit([&w] { w.Quit(); });
+    start.setQuit([&w] {
+        w.Quit();
+        return true;
+    });
     bar.attach(&w);
     QObject::connect(&start.instance(), &SingleInstance::activationRequested, &w, [&w] {
         if (w.isMinimized()) w.showNormal();

@@ -72,6 +72,7 @@ bool SlowKeyring::handleMessage(const QDBusMessage& m, const QDBusConnection& co
         connection.send(m.createErrorReply(QString::fromLatin1(name), call));
         return true;
     };
+    if (refusing_) return refuse("org.freedesktop.Secret.Error.IsLocked");
     if (m.interface() == kProperties && m.member() == QLatin1String("GetAll")) {
         QVariantMap props;
         if (m.path() == QLatin1String(kRoot)) props.insert(QStringLiteral("Collections"), paths({QString::fromLatin1(kCollection)}));

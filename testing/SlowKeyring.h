@@ -28,6 +28,9 @@ public:
     // Every search for items (the first step of a read) is answered only this long after it came,
     // as a keyring that is still being unlocked answers.
     void setSearchDelay(int ms) { searchDelayMs_ = ms; }
+    // Every call is refused (an error reply), as a keyring that cannot be used refuses: the
+    // program's secrets then stay where they are, and it says so.
+    void setRefusing(bool refusing) { refusing_ = refusing; }
 
     // What a test program run as its own child on a bus of its own said: the child sets up a
     // SlowKeyring there (it takes the bus name, so it never runs beside a real keyring).
@@ -61,6 +64,7 @@ private:
 
     int delayMs_;
     int searchDelayMs_ = 0;
+    bool refusing_ = false;
     int nextPrompt_ = 0;
     QMap<QString, Item> pending_; // by prompt path
     QMap<QString, Item> items_;   // by item path

@@ -1,6 +1,7 @@
 #include "common/platform/CredentialStore.h"
 
 #include "common/platform/Logging.h"
+#include "common/platform/ProgramQuit.h"
 #include "common/platform/Resets.h"
 
 #include "common/platform/KeyringModule.h"
@@ -12,6 +13,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -19,11 +21,10 @@ namespace CredentialStore {
 
 namespace {
 
-// A store that shows a prompt (a keyring still to be made, a locked one) may keep us waiting
-// while the operator looks elsewhere; the call gives up after this long.
-constexpr int kTimeoutMs = 30000;
 // After this long a note tells the operator what the program waits for.
 constexpr int kNoteAfterMs = 700;
+
+const QString kQuitText = QStringLiteral("The credential store did not answer before the program quit");
 
 std::function<void(bool)> gWaitNote;
 std::function<void(bool)> gInputHold;
@@ -42,11 +43,24 @@ struct Answer {
     Keyring::Reply reply;
 };
 
+// How long a call may still wait now: its whole time, or, once a quit has come, what is left of
+// the quit's one bound for every call (0: none is made).
+int waitLeft() {
+    if (!ProgramQuit::isComing()) return kTimeoutMs;
+    return int(std::max<qint64>(0, kQuitWaitMs - ProgramQuit::msSinceItCame()));
+}
+
 // Starts the operation and waits for its answer, the timers and the windows' painting going on
 // meanwhile. A late answer finds the caller gone and is dropped (a late write is then in the
 // store, which is where the password belongs; the caller has told the user it was not).
 std::shared_ptr<Answer> runJob(Keyring::Operation operation, const QString& key, const QString& text = {}) {
     auto answer = std::make_shared<Answer>();
+    if (waitLeft() == 0) {
+        // The quit has waited for the store all it may: the call is not made.
+        answer->answered = true;
+        answer->reply.error = kQuitText;
+        return answer;
+    }
     QString why;
     Keyring::Module* keyring = Keyring::Load(&why);
     if (!keyring) {
@@ -79,7 +93,10 @@ std::shared_ptr<Answer> runJob(Keyring::Operation operation, const QString& key,
     limit.setSingleShot(true);
     QObject::connect(&limit, &QTimer::timeout, &wait, &QEventLoop::quit);
     note.start(kNoteAfterMs);
-    limit.start(kTimeoutMs);
+    limit.start(waitLeft());
+    // A quit that comes meanwhile (a signal at the logout, the Quit command) does not wait the
+    // keyring out: the call gives up within the quit's bound.
+    const ProgramQuit::Watch quit([&limit] { limit.start(waitLeft()); });
     // The callers go on from where they asked, so a click meanwhile must not start a second save:
     // the program's hold keeps the asking window's input back while the other windows take theirs;
     // without one all input waits. The store's own prompt is another program's window either way.
@@ -92,7 +109,9 @@ std::shared_ptr<Answer> runJob(Keyring::Operation operation, const QString& key,
     if (!answer->answered) {
         answer->gaveUp = true;
         answer->reply = {};
-        answer->reply.error = QStringLiteral("The credential store did not answer in time");
+        answer->reply.error = ProgramQuit::isComing()
+                                  ? kQuitText
+                                  : QStringLiteral("The credential store did not answer in time");
     }
     return answer;
 }

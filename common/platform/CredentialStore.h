@@ -18,12 +18,20 @@
 // than to a log use a key without "|".
 //
 // All calls wait for the store's answer with a local event loop (timers and painting go on), for
-// up to 30 s; a store that shows a prompt may take that long. Input is held meanwhile: only that
-// of the asking window when the program installed a hold (setInputHold), else all of it. Never
-// call them while a database transaction is open or while a record set is being walked: the loop
-// delivers other events, and with a hold also other windows' clicks and keys. A call that gives up leaves its request with the store: the answer, when it comes, is
-// dropped safely (a late write is then in the store).
+// up to kTimeoutMs; a store that shows a prompt may take that long. Once the program's quit has
+// come (ProgramQuit: begun, or asked for by a signal), every call, the one waiting then and those
+// after it, waits only until kQuitWaitMs after that moment: the quit ends within its bound
+// whatever the store does. Input is held meanwhile: only that of the asking window when the
+// program installed a hold (setInputHold), else all of it. Never call them while a database
+// transaction is open or while a record set is being walked: the loop delivers other events, and
+// with a hold also other windows' clicks and keys. A call that gives up leaves its request with
+// the store: the answer, when it comes, is dropped safely (a late write is then in the store).
 namespace CredentialStore {
+
+// How long a call waits for the store's answer, and how long all calls wait together once the
+// program's quit has come.
+constexpr int kTimeoutMs = 30000;
+constexpr int kQuitWaitMs = 2000;
 
 enum class Status {
     Ok,       // read or written

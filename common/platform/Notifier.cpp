@@ -1,7 +1,7 @@
 #include "common/platform/Notifier.h"
 
 #include "common/platform/Logging.h"
-
+#include "common/platform/ProgramQuit.h"
 #include "common/platform/Resets.h"
 
 #include <QCoreApplication>
@@ -56,24 +56,16 @@ SilentNotifier gSilent;
 thread_local int gUnattended = 0;
 StandardErrorNotifier gStandardError;
 std::atomic<Notifier*> gCurrent{&gSilent};
-std::atomic<bool> gToStandardError{false};
-const Resets::Registration kReset(QStringLiteral("Notifier"), [] {
-    Notifier::install(nullptr);
-    gToStandardError = false;
-});
+const Resets::Registration kReset(QStringLiteral("Notifier"), [] { Notifier::install(nullptr); });
 
 } // namespace
 
 Notifier& Notifier::current() {
-    return gToStandardError ? gStandardError : *gCurrent.load();
-}
-
-void Notifier::speakToStandardError() {
-    gToStandardError = true;
+    return speaksToStandardError() ? gStandardError : *gCurrent.load();
 }
 
 bool Notifier::speaksToStandardError() {
-    return gToStandardError;
+    return ProgramQuit::isSignalled();
 }
 
 void Notifier::install(Notifier* n) { gCurrent.store(n ? n : &gSilent); }

@@ -74,10 +74,11 @@ public:
         // Whether one is held on this thread now.
         static bool held();
     };
-    // From now on nobody is there to answer (a quit signal, a logout): every message and question
-    // goes to standard error and the log instead of the installed Notifier, a question takes its
-    // cancel button (else its default), and every dialog is cancelled.
-    static void speakToStandardError();
+    // Whether nobody may be there to answer now: while a quit that a signal asked for lasts (a
+    // logout; see ProgramQuit), every message and question goes to standard error and the log
+    // instead of the installed Notifier, a question takes its cancel button (else its default),
+    // and every dialog is cancelled. A quit the program declines ends that: its questions are
+    // shown again.
     static bool speaksToStandardError();
 };
 

@@ -2,23 +2,21 @@
 
 #include "common/platform/Logging.h"
 #include "common/platform/Notifier.h"
-#include "common/platform/Resets.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPalette>
 #include <QRasterWindow>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
 #include <utility>
 
 namespace {
-
-bool gQuitBegun = false;
-const Resets::Registration kReset(QStringLiteral("ProgramStart"), [] { gQuitBegun = false; });
 
 // A small window with one line of text that takes no keyboard: what a start that waits shows.
 class WaitingNotice final : public QRasterWindow {
@@ -48,7 +46,11 @@ private:
 
 ProgramStart::ProgramStart(const QString& program)
     : program_(program)
-    , instance_(program) {
+    , signals_([this](int signal) { take(signal); })
+    , instance_(program)
+    , watch_([this] {
+        if (!ProgramQuit::loopRuns()) closeBoxesUntilTheLoop();
+    }) {
     instance_.whileWaiting([this](bool first) { return waitStep(first); });
     // Once the quit has begun, a later start is no longer handed to this instance.
     if (QCoreApplication* app = QCoreApplication::instance())
@@ -75,11 +77,11 @@ bool ProgramStart::waitStep(bool first) {
     }
     QCoreApplication::processEvents();
     signals_.checkNow();
-    return !signals_.received();
+    return !ProgramQuit::isSignalled();
 }
 
 std::optional<int> ProgramStart::claim(const QStringList& files) {
-    if (signals_.received()) return 0;
+    if (ProgramQuit::isSignalled()) return 0;
     const SingleInstance::Outcome outcome = instance_.claim(files);
     notice_.reset();
     switch (outcome) {
@@ -96,35 +98,51 @@ std::optional<int> ProgramStart::claim(const QStringList& files) {
         // A signal during the box: the start ends here, before anything is open that a quit would
         // save. One that comes without a box waits for the program's quit (setQuit).
         signals_.checkNow();
-        if (signals_.received()) return 0;
+        if (ProgramQuit::isSignalled()) return 0;
         break;
     }
     return std::nullopt;
 }
 
-void ProgramStart::setQuit(std::function<void()> quit, bool atStartUp) {
+void ProgramStart::setQuit(std::function<bool()> quit) {
     quit_ = std::move(quit);
-    if (!quit_) {
-        signals_.setQuit({});
+}
+
+void ProgramStart::take(int) {
+    if (!ProgramQuit::loopRuns() || !quit_) {
+        // A quit made before the event loop runs would be dropped by the toolkit, and start-up
+        // goes on from where the signal found it: the quit waits for the loop, and start-up opens
+        // no more windows (it asks ProgramQuit).
+        held_ = true;
+        closeBoxesUntilTheLoop();
         return;
     }
-    signals_.setQuit([this, atStartUp](int) {
-        if (!inLoop_ && !atStartUp) {
-            // A quit made before the event loop runs would be dropped by the toolkit.
-            heldForLoop_ = true;
-            SignalQuit::closeBoxes();
-            return;
-        }
-        if (quit_) quit_();
-    });
+    runQuit();
 }
 
-void ProgramStart::quitBegins() {
-    gQuitBegun = true;
+void ProgramStart::runQuit() {
+    held_ = false;
+    // A quit that has ended the program already is not run again (a second signal meanwhile).
+    if (!quit_ || ProgramQuit::isFinished()) return;
+    // A quit declined leaves the program running as before, its questions shown again; one the
+    // program's sequence has begun (or done) ends it.
+    if (!quit_() && !ProgramQuit::isFinished()) ProgramQuit::decline();
 }
 
-bool ProgramStart::quitHasBegun() {
-    return gQuitBegun;
+void ProgramStart::closeBoxesUntilTheLoop() {
+    SignalQuit::closeBoxes();
+    if (closingBoxes_ || !QCoreApplication::instance()) return;
+    closingBoxes_ = true;
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool ProgramStart::eventFilter(QObject* watched, QEvent* event) {
+    // A box start-up shows while the quit waits for the loop is answered with its close once its
+    // own loop runs (not before it starts, which would leave that loop waiting).
+    if (event->type() == QEvent::Show)
+        if (auto* window = qobject_cast<QWindow*>(watched); window && window->modality() != Qt::NonModal)
+            QTimer::singleShot(0, window, [window] { window->close(); });
+    return QObject::eventFilter(watched, event);
 }
 
 void ProgramStart::mainWindowShown() {
@@ -132,13 +150,27 @@ void ProgramStart::mainWindowShown() {
 }
 
 int ProgramStart::run() {
-    inLoop_ = true;
-    if (std::exchange(heldForLoop_, false))
-        QTimer::singleShot(0, [this] {
-            quitBegins();
-            if (quit_) quit_();
-        });
-    const int code = QCoreApplication::exec();
-    inLoop_ = false;
-    return code;
+    if (closingBoxes_) {
+        closingBoxes_ = false;
+        QCoreApplication::instance()->removeEventFilter(this);
+    }
+    int code = 0;
+    if (!ProgramQuit::isFinished()) {
+        if (held_)
+            QTimer::singleShot(0, this, [this] {
+                // Unless a signal in the loop has run it first.
+                if (held_) runQuit();
+            });
+        ProgramQuit::setLoopRunning(true);
+        code = QCoreApplication::exec();
+        ProgramQuit::setLoopRunning(false);
+    } else if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        // The quit ended the program during start-up; what start-up showed after it closes the
+        // ordinary way.
+        for (QWindow* window : QGuiApplication::topLevelWindows())
+            if (window->isVisible()) window->close();
+    }
+    // The closed windows go now, while the application object they refer to still exists.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return ProgramQuit::isFinished() ? ProgramQuit::exitCode() : code;
 }

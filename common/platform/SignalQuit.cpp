@@ -1,11 +1,10 @@
 #include "common/platform/SignalQuit.h"
 
 #include "common/platform/Logging.h"
-#include "common/platform/Notifier.h"
+#include "common/platform/ProgramQuit.h"
 
 #include <QGuiApplication>
 #include <QSocketNotifier>
-#include <QTimer>
 #include <QWindow>
 
 #include <array>
@@ -34,9 +33,9 @@ extern "C" void onSignal(int signal) {
 
 } // namespace
 
-SignalQuit::SignalQuit(std::function<void(int)> quit, QObject* parent)
+SignalQuit::SignalQuit(std::function<void(int)> take, QObject* parent)
     : QObject(parent)
-    , quit_(std::move(quit)) {
+    , take_(std::move(take)) {
     if (gWrite >= 0) {
         qCWarning(lcPlatform) << "signal quit: a handler is in place already";
         return;
@@ -69,34 +68,17 @@ SignalQuit::~SignalQuit() {
     gRead = gWrite = -1;
 }
 
-void SignalQuit::setQuit(std::function<void(int)> quit) {
-    quit_ = std::move(quit);
-    if (!held_ || !quit_) return;
-    held_ = false;
-    QTimer::singleShot(0, this, [this] {
-        if (quit_) quit_(received_);
-    });
-}
-
 void SignalQuit::readPipe() {
     if (gRead < 0) return;
     unsigned char bytes[16];
     ssize_t n;
     while ((n = ::read(gRead, bytes, sizeof bytes)) > 0)
-        for (ssize_t i = 0; i < n; ++i)
-            take(int(bytes[i]));
-}
-
-void SignalQuit::take(int signal) {
-    qCInfo(lcPlatform) << "signal" << signal << "received: quitting";
-    if (!received_) received_ = signal;
-    Notifier::speakToStandardError();
-    if (quit_) {
-        quit_(signal);
-        return;
-    }
-    held_ = true;
-    closeBoxes();
+        for (ssize_t i = 0; i < n; ++i) {
+            const int signal = int(bytes[i]);
+            qCInfo(lcPlatform) << "signal" << signal << "received: quitting";
+            ProgramQuit::signalled();
+            if (take_) take_(signal);
+        }
 }
 
 void SignalQuit::closeBoxes() {

@@ -1,7 +1,7 @@
 #include "common/ui/KeyringWait.h"
 
 #include "common/platform/CredentialStore.h"
-#include "common/platform/ProgramStart.h"
+#include "common/platform/ProgramQuit.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -108,7 +108,7 @@ bool KeyringWait::eventFilter(QObject* watched, QEvent* event) {
         // The program's quit closes every window, waiting or not: a close refused then would stop
         // the quit with the window left. The window is not deleted under the call that waits,
         // only once the call has its answer (see hold).
-        if (ProgramStart::quitHasBegun()) {
+        if (ProgramQuit::hasBegun()) {
             if (watched->isWidgetType()) {
                 auto* closing = static_cast<QWidget*>(watched)->window();
                 if (closing->testAttribute(Qt::WA_DeleteOnClose)) {

@@ -21,7 +21,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDialog>
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
@@ -47,24 +46,20 @@ App::App(QObject* parent)
     AppStyle::install();
     previous_ = gInstance;
     gInstance = this;
+    // The application object is made before anything can begin the quit (a signal that came
+    // already waits for the quit's sequence, which this object runs): its quit has not begun.
+    appquitt = false;
     networkAvailable = [] {
         // Unknown counts as available: a missing backend must not block the operator.
         if (!QNetworkInformation::instance() && !QNetworkInformation::loadDefaultBackend()) return true;
         const auto* info = QNetworkInformation::instance();
         return !info || info->reachability() != QNetworkInformation::Reachability::Disconnected;
     };
-    quitProgram = [this] {
+    quitProgram = [] {
         if (auto* gui = qobject_cast<QApplication*>(QCoreApplication::instance())) gui->closeAllWindows();
-        if (!inMainLoop_) {
-            // A quit during start-up: start-up goes on after the message it was showing, so what it
-            // asks from here on (a log to create, a question) is answered with cancel, and it ends.
-            rejectDialogs_ = true;
-            QCoreApplication::instance()->installEventFilter(this);
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible())
-                    QTimer::singleShot(0, dialog, &QDialog::reject);
-        }
-        QCoreApplication::quit();
+        // The event loop returns; a quit that ends the program during start-up keeps it from being
+        // entered (ProgramStart::run).
+        ProgramQuit::finish(0);
     };
 }
 
@@ -204,6 +199,7 @@ WinMain* App::OpenMainWindow() {
     winMain_->Event_Open();
     if (!winMain_) return nullptr;
     mainWindowReady_ = true;
+    windowsRestored_ = true;
     UserListsIn();
     winMain_->show();
     // A window the system does not expose (on another workspace, under some window managers)
@@ -236,21 +232,6 @@ void App::ActivationRequested(const QStringList& files) {
     }
     BringMainWindowToFront();
     if (!files.isEmpty() && winMain_) winMain_->OpenLogFile(files.last());
-}
-
-int App::RunMainLoop() {
-    int code = 0;
-    if (!quitDone) {
-        inMainLoop_ = true;
-        code = QApplication::exec();
-        inMainLoop_ = false;
-    } else if (winMain_) {
-        // The quit sequence has run; a main window that opened after it closes the ordinary way.
-        winMain_->close();
-    }
-    // The closed windows go now, while the application object they refer to still exists.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return code;
 }
 
 void App::SetColours(QWidget* window) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/platform/ProgramQuit.h"
 #include "common/records/AddressInfo.h"
 #include "common/ui/MenuTarget.h"
 #include "logbook/app/Windows.h"
@@ -72,6 +73,7 @@ public:
     void AdoptMainWindow(WinMain* window) {
         winMain_ = window;
         mainWindowReady_ = window != nullptr;
+        windowsRestored_ = window != nullptr;
     }
     // Makes closing the main window run the quit sequence first, as the Quit command does.
     void InterceptMainWindowClose();
@@ -129,7 +131,9 @@ public:
     QList<AddressInfo> AddressToPrint;
 
     // ---- State flags ------------------------------------------------------------------------------
-    bool appquitt = false, DoNotUseDB = false, DXGrid = false;
+    // The program's quit has begun: ProgramQuit's one flag, under the name the logbook reads it by.
+    bool& appquitt = ProgramQuit::begunFlag();
+    bool DoNotUseDB = false, DXGrid = false;
     QPointer<QWidget> ActiveField;
 
     // ---- Menu enabling ----------------------------------------------------------------------------
@@ -192,19 +196,17 @@ public:
     // ---- Quit -------------------------------------------------------------------------------------
     // The quit sequence: flags captured, links ended, the router told, then (after its wait) the
     // preferences written and saved in one go, then `then` runs. The main window's close runs it too.
+    // It runs once (ProgramQuit::begin). A quit that comes before start-up has restored the windows
+    // of the last run writes nothing about them: what is remembered stays as it was.
     void RunQuitSequence(std::function<void()> then);
-    // Where the quit sequence ends the program; tests replace it so the test program keeps running.
+    // Where the quit sequence ends the program (every window closed, ProgramQuit::finish); tests
+    // replace it so the test program keeps running.
     std::function<void()> quitProgram;
     // Milliseconds the quit waits for the router message to leave.
     int quitWaitMs = 100;
     // The guard of the program's single instance (set by main): it takes no more requests once the
     // quit begins, so a start meanwhile waits for this process to end.
     SingleInstance* instanceGuard = nullptr;
-    // The quit sequence has ended the program (a quit that came before the main loop ran).
-    bool quitDone = false;
-    // Runs the main loop; after a quit that came during start-up, closes what start-up opened since
-    // (the main window saves its own state) instead. The program's exit code.
-    int RunMainLoop();
 
     // ---- Scripting interface ----------------------------------------------------------------------
     // Carries out one event; false when it was not handled. `reply` receives the answer of the
@@ -285,12 +287,11 @@ private:
     HttpSocket* userListSockets_[2] = {};
     QHash<QString, QAction*> ownItems_;
     bool makingCFD_ = false;
-    bool quitting_ = false;
-    bool inMainLoop_ = false;
     // The main window's start-up has finished: scripts may fill its form.
     bool mainWindowReady_ = false;
-    // Set by a quit during start-up: every dialog start-up shows afterwards gets its cancel answer.
-    bool rejectDialogs_ = false;
+    // The main window's start-up has reopened the windows of the last run: from now on the quit
+    // records which are open.
+    bool windowsRestored_ = false;
     // A log a later start asked for while this one's main window was still starting.
     QString pendingLogFile_;
     App* previous_ = nullptr;

@@ -5,21 +5,19 @@
 
 #include "common/platform/LocalLink.h"
 #include "common/platform/Paths.h"
-#include "common/platform/ProgramStart.h"
+#include "common/platform/ProgramQuit.h"
 #include "common/platform/SingleInstance.h"
 #include "common/prefs/plist.h"
 #include "logbook/app/WinMain.h"
 #include "logbook/app/Windows.h"
 #include "logbook/cluster/DXSpots_Writer.h"
 #include "logbook/cluster/WinAddBandMap.h"
-
-#include <QComboBox>
 #include "logbook/cluster/WinTerminal.h"
 #include "logbook/operating/ModemBridge.h"
 #include "logbook/operating/WinRTTY.h"
 #include "logbook/rig/TRCVR.h"
 
-#include <QDialog>
+#include <QComboBox>
 #include <QEvent>
 #include <QPointer>
 #include <QRect>
@@ -42,6 +40,53 @@ struct QuitSnapshot {
     QList<int> terminals; // numbers above 1
 };
 
+QuitSnapshot takeSnapshot(const App& app) {
+    QuitSnapshot snap;
+    snap.flags = {
+        {QStringLiteral("WinTerminalIsOpen"), app.WinTerminalIsOpen},
+        {QStringLiteral("WinTNCIsOpen"), app.WinTNCIsOpen},
+        {QStringLiteral("WinSunIsOpen"), app.WinSunIsOpen},
+        {QStringLiteral("WinMapIsOpen"), app.WinMapIsOpen},
+        {QStringLiteral("WinGraylineIsOpen"), app.WinGraylineIsOpen},
+        {QStringLiteral("WinGraylineSlotIsOpen"), app.WinGraylineSlotIsOpen},
+        {QStringLiteral("WinDrawerIsOpen"), app.WinDrawerIsOpen},
+        {QStringLiteral("WinBandMapIsOpen"), Windows::IsOpen(QStringLiteral("WinBandMap"))},
+        {QStringLiteral("WinCWIsOpen"), app.WinCWisOpen},
+        {QStringLiteral("WinK3IsOpen"), app.WinK3IsOpen},
+        {QStringLiteral("WinWebIsOpen"), app.WinWebIsOpen},
+    };
+    for (const auto& map : WinAddBandMap::all())
+        snap.bandMaps.append({map->geometry(), map->windowTitle(), map->PopBand->currentIndex()});
+    for (const WinTerminal* t : WinTerminal::Open())
+        if (t->myindex > 1) snap.terminals.append(t->myindex);
+    return snap;
+}
+
+// One block: open, write every key, save.
+void saveSnapshot(const QuitSnapshot& snap) {
+    plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+    prefs.replaceOtherTypes = true;
+    plistDict& d = *prefs.root;
+    for (const auto& [key, value] : snap.flags)
+        d.SetBoolean(key, value);
+    for (int n = 1; n <= 15; ++n)
+        d.SetBoolean(QStringLiteral("WinAddBandmapIsOpen_%1").arg(n), false);
+    int k = 0;
+    for (const QuitSnapshot::BandMap& map : snap.bandMaps) {
+        ++k;
+        d.SetBoolean(QStringLiteral("WinAddBandmapIsOpen_%1").arg(k), true);
+        d.SetWindow(QStringLiteral("WinAddBandmap_%1").arg(k),
+                    plistWindow{map.title, map.bounds.left(), map.bounds.top(), map.bounds.width(),
+                                map.bounds.height()});
+        d.SetInteger(QStringLiteral("WinAddBandMapBandIndex_%1").arg(k), map.band);
+    }
+    for (int n = 2; n <= 10; ++n)
+        d.SetBoolean(QStringLiteral("WinTerminalIsOpen_%1").arg(n), false);
+    for (int n : snap.terminals)
+        d.SetBoolean(QStringLiteral("WinTerminalIsOpen_%1").arg(n), true);
+    prefs.Save();
+}
+
 } // namespace
 
 void App::InterceptMainWindowClose() {
@@ -49,10 +94,6 @@ void App::InterceptMainWindowClose() {
 }
 
 bool App::eventFilter(QObject* watched, QEvent* event) {
-    // After a quit during start-up: a dialog is answered once its own loop runs (not before it
-    // starts, which would leave that loop waiting).
-    if (rejectDialogs_ && event->type() == QEvent::Show)
-        if (auto* dialog = qobject_cast<QDialog*>(watched)) QTimer::singleShot(0, dialog, &QDialog::reject);
     // The first close of the main window becomes the quit sequence; the platform's quit at its end
     // closes the window for real (then appquitt is set and the close goes through).
     if (event->type() == QEvent::Close && watched == winMain_ && !appquitt) {
@@ -69,31 +110,15 @@ bool App::menu_FileQuit_Action() {
 }
 
 void App::RunQuitSequence(std::function<void()> then) {
-    if (quitting_) return;
-    quitting_ = true;
-    appquitt = true;
-    ProgramStart::quitBegins();
+    // The quit's beginning sets appquitt, which is its flag; a quit begun already runs no second time.
+    if (!ProgramQuit::begin()) return;
     // A start from now on waits for this process to end instead of handing its request to it.
     if (instanceGuard) instanceGuard->StopServing();
 
-    auto snap = std::make_shared<QuitSnapshot>();
-    snap->flags = {
-        {QStringLiteral("WinTerminalIsOpen"), WinTerminalIsOpen},
-        {QStringLiteral("WinTNCIsOpen"), WinTNCIsOpen},
-        {QStringLiteral("WinSunIsOpen"), WinSunIsOpen},
-        {QStringLiteral("WinMapIsOpen"), WinMapIsOpen},
-        {QStringLiteral("WinGraylineIsOpen"), WinGraylineIsOpen},
-        {QStringLiteral("WinGraylineSlotIsOpen"), WinGraylineSlotIsOpen},
-        {QStringLiteral("WinDrawerIsOpen"), WinDrawerIsOpen},
-        {QStringLiteral("WinBandMapIsOpen"), Windows::IsOpen(QStringLiteral("WinBandMap"))},
-        {QStringLiteral("WinCWIsOpen"), WinCWisOpen},
-        {QStringLiteral("WinK3IsOpen"), WinK3IsOpen},
-        {QStringLiteral("WinWebIsOpen"), WinWebIsOpen},
-    };
-    for (const auto& map : WinAddBandMap::all())
-        snap->bandMaps.append({map->geometry(), map->windowTitle(), map->PopBand->currentIndex()});
-    for (const WinTerminal* t : WinTerminal::Open())
-        if (t->myindex > 1) snap->terminals.append(t->myindex);
+    // Before start-up has reopened the windows of the last run none of them is open yet, and every
+    // flag read now would say closed: what is remembered about them is then left as it was.
+    std::shared_ptr<const QuitSnapshot> snap;
+    if (windowsRestored_) snap = std::make_shared<const QuitSnapshot>(takeSnapshot(*this));
 
     TRCVR::TXDeInit();
     TRCVR::TXDeInit2();
@@ -104,34 +129,11 @@ void App::RunQuitSequence(std::function<void()> then) {
     QPointer<App> self(this);
     auto finish = [self, snap, then = std::move(then)]() mutable {
         if (!self) return;
-        // One block: open, write every key, save.
-        plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
-        prefs.replaceOtherTypes = true;
-        plistDict& d = *prefs.root;
-        for (const auto& [key, value] : snap->flags)
-            d.SetBoolean(key, value);
-        for (int n = 1; n <= 15; ++n)
-            d.SetBoolean(QStringLiteral("WinAddBandmapIsOpen_%1").arg(n), false);
-        int k = 0;
-        for (const QuitSnapshot::BandMap& map : snap->bandMaps) {
-            ++k;
-            d.SetBoolean(QStringLiteral("WinAddBandmapIsOpen_%1").arg(k), true);
-            d.SetWindow(QStringLiteral("WinAddBandmap_%1").arg(k),
-                        plistWindow{map.title, map.bounds.left(), map.bounds.top(), map.bounds.width(),
-                                    map.bounds.height()});
-            d.SetInteger(QStringLiteral("WinAddBandMapBandIndex_%1").arg(k), map.band);
-        }
-        for (int n = 2; n <= 10; ++n)
-            d.SetBoolean(QStringLiteral("WinTerminalIsOpen_%1").arg(n), false);
-        for (int n : snap->terminals)
-            d.SetBoolean(QStringLiteral("WinTerminalIsOpen_%1").arg(n), true);
-        prefs.Save();
+        if (snap) saveSnapshot(*snap);
         // The spots saved up to here (and any that still come) are written, within the writer's
         // one bound; the window keeps answering meanwhile.
         self->spotWriter_->End([self, then = std::move(then)] {
-            if (!self) return;
-            self->quitDone = true;
-            if (then) then();
+            if (self && then) then();
         });
     };
     // fldigi's return to receive leaves before anything else (bounded: a modem that does not

@@ -33,9 +33,10 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Talvor");
     QApplication::setApplicationVersion(QStringLiteral(TALVOR_VERSION));
     // The desktop's SIGTERM at logout, a SIGHUP or a Ctrl+C run the Quit command's sequence, so the
-    // settings and every spot received are saved as at a quit from the menu; one that comes before
-    // that exists ends the start. The logbook runs once per user: a second start hands its log file
-    // to the running one, which comes to the front, and ends here.
+    // settings and every spot received are saved as at a quit from the menu; one that comes during
+    // the claim ends the start, one that comes later in start-up runs the quit on the event loop's
+    // first turn. The logbook runs once per user: a second start hands its log file to the running
+    // one, which comes to the front, and ends here.
     ProgramStart start(QStringLiteral("Talvor"));
     // The main window's close ends the program; other windows closing must not.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -51,7 +52,7 @@ int main(int argc, char** argv) {
     KeyringWait keyringWait;
 
     App app;
-    start.setQuit([&app] { app.menu_FileQuit_Action(); }, true);
+    start.setQuit([&app] { return app.menu_FileQuit_Action(); });
     app.instanceGuard = &start.instance();
     QObject::connect(&start.instance(), &SingleInstance::activationRequested, &app,
                      &App::ActivationRequested);
@@ -60,9 +61,10 @@ int main(int argc, char** argv) {
     app.Event_Open();
     // A log named on the command line opens after the remembered one.
     if (!files.isEmpty()) app.ActivationRequested(files);
-    // A quit asked for while start-up still showed its messages has ended the program already.
-    if (!app.quitDone && app.OpenMainWindow()) ProgramStart::mainWindowShown();
-    const int code = app.RunMainLoop();
+    // A quit that came meanwhile (a signal during start-up's messages or keyring calls) opens no
+    // window: the quit runs on the loop's first turn, and what is remembered about the windows stays.
+    if (!ProgramQuit::isComing() && app.OpenMainWindow()) ProgramStart::mainWindowShown();
+    const int code = start.run();
     // A country-table load still running (a quit during start-up) ends before the application
     // object it reports to: a use of the tables waits for it.
     (void)DXCC::DXCCBaseValid();

@@ -65,16 +65,18 @@ QString failureText(Failure kind) {
     return {};
 }
 
+// One failure is one notice: the failure's words with the engine's message below them. Until a
+// save succeeds again the same failure is not told again (a spot arrives many times a minute); the
+// spots it costs meanwhile go to the debug log only.
 void fail(Failure kind, const QString& detail = {}) {
     const QString text = kind == Insert ? detail : failureText(kind);
     const QString more = kind == Insert ? QString() : detail;
     if (gShown.contains(kind)) {
-        qCWarning(lcCluster) << "spot not saved:" << text << more;
+        qCDebug(lcCluster) << "spot not saved:" << text << more;
         return;
     }
     gShown.insert(kind);
-    Notice(text);
-    if (!more.isEmpty()) Notice(more);
+    Notice(more.isEmpty() ? text : text + QLatin1Char('\n') + more);
 }
 
 QString removeQuotes(const QString& text) {

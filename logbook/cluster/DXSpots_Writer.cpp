@@ -281,7 +281,9 @@ void Writer::giveUp() {
 void Writer::handOver(const QString& path, std::vector<DxSpotRecord> records) {
     std::lock_guard lock(d_->m);
     if (d_->abandoned) {
-        qCWarning(lcCluster) << records.size() << "spot(s) not saved: the store's writing has ended";
+        // The give-up has been told once; the spots that still come until the program ends are
+        // counted in the debug log only.
+        qCDebug(lcCluster) << records.size() << "spot(s) not saved: the store's writing has ended";
         return;
     }
     d_->queue.push_back({path, std::move(records), d_->generation});

@@ -1,7 +1,8 @@
-// The quit signals reach the program's own quit on its event loop, in the order they came, and the
-// process goes on; once the object is gone the signals have their earlier handlers again.
+// The quit signals reach the program on its event loop, in the order they came, and the process
+// goes on; once the object is gone the signals have their earlier handlers again.
 #include "common/platform/SignalQuit.h"
 #include "common/platform/Notifier.h"
+#include "common/platform/ProgramQuit.h"
 #include "common/platform/Resets.h"
 
 #include <gtest/gtest.h>
@@ -44,27 +45,25 @@ TEST(SignalQuit, TermHupAndIntRunTheQuitOnTheEventLoop) {
     EXPECT_EQ(gEarlier, SIGHUP);
     EXPECT_EQ(quits.size(), 3u);
     ::sigaction(SIGHUP, &before, nullptr);
+    Resets::all();
 }
 
-// A signal that comes before the program can quit is held: the start sees it, nothing is asked of
-// anyone from then on (messages go to standard error), and the quit set later runs once, on the
-// event loop; a second signal runs the quit again, which the program's quit ignores.
-TEST(SignalQuit, ASignalBeforeTheQuitIsHeldUntilTheQuitIsSet) {
-    std::vector<int> quits;
+// A signal marks the quit as signalled before anything runs for it: from then on nobody is asked
+// (messages go to standard error) until the quit ends.
+TEST(SignalQuit, ASignalMarksTheQuitSignalledAtOnce) {
+    int taken = 0;
     {
-        SignalQuit handler;
+        SignalQuit handler([&](int) {
+            EXPECT_TRUE(Notifier::speaksToStandardError()) << "marked before it is taken";
+            ++taken;
+        });
         ASSERT_TRUE(handler.installed());
+        EXPECT_FALSE(ProgramQuit::isSignalled());
         ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
         handler.checkNow();
-        EXPECT_TRUE(handler.received());
-        EXPECT_TRUE(Notifier::speaksToStandardError());
-        QTest::qWait(50);
-        handler.setQuit([&](int signal) { quits.push_back(signal); });
-        EXPECT_TRUE(quits.empty()) << "not inside setQuit";
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !quits.empty(); }, 5000)) << "the held quit";
-        ASSERT_EQ(::kill(::getpid(), SIGHUP), 0);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return quits.size() == 2; }, 5000)) << "the second signal's";
-        EXPECT_EQ(quits, (std::vector<int>{SIGTERM, SIGHUP}));
+        EXPECT_EQ(taken, 1);
+        EXPECT_TRUE(ProgramQuit::isSignalled());
+        EXPECT_FALSE(ProgramQuit::hasBegun()) << "the program's sequence begins the quit";
     }
     Resets::all();
     EXPECT_FALSE(Notifier::speaksToStandardError());

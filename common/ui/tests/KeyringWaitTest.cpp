@@ -1,7 +1,7 @@
 // The windows while a keyring save waits for a prompt the operator has not answered yet.
 #include "common/ui/KeyringWait.h"
 #include "common/platform/CredentialStore.h"
-#include "common/platform/ProgramStart.h"
+#include "common/platform/ProgramQuit.h"
 #include "common/platform/Resets.h"
 #include "testing/SlowKeyring.h"
 #include "testing/WindowDriver.h"
@@ -133,7 +133,7 @@ TEST(KeyringWaitSlow, ChildTheQuitClosingAWaitingWindow) {
     bool closed = false, aliveAfterTheSave = false;
     QObject::connect(save, &QPushButton::clicked, a, [&, a] {
         QTimer::singleShot(300, [&] {
-            ProgramStart::quitBegins();
+            ProgramQuit::begin();
             closed = alive && alive->close();
             // The quit's own turns of the event loop, inside the wait.
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

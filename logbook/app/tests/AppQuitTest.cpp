@@ -1,6 +1,7 @@
 #include "logbook/app/tests/AppTest.h"
 
 #include "common/platform/LocalLink.h"
+#include "common/platform/ProgramQuit.h"
 #include "common/prefs/plist.h"
 #include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/cluster/WinAddBandMap.h"
@@ -9,7 +10,6 @@
 #include "logbook/db/DBModul.h"
 #include "testing/LocalPeer.h"
 
-#include <QDialog>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QTest>
@@ -154,28 +154,40 @@ TEST(AppQuit, ClosingTheMainWindowRunsTheQuitSequence) {
     f.app.AdoptMainWindow(nullptr);
 }
 
-TEST(AppQuit, AQuitDuringStartUpCancelsWhatStartUpAsksLaterAndClosesTheMainWindow) {
+// A quit that comes before start-up has reopened the windows of the last run (a signal during its
+// messages or its keyring calls): no window is open yet, and the settings file keeps what it
+// remembers of every window, the band maps and the further terminals included; the program ends.
+TEST(AppQuit, AQuitBeforeStartUpReopenedTheWindowsLeavesWhatIsRememberedOfThem) {
     AppFixture f;
     App program; // the program's own ending, not the fixture's counter
-    QDialog showing;
-    showing.show(); // the message start-up was showing when the quit came
+    {
+        plist p(f.prefsPath());
+        p.root->SetBoolean("WinTerminalIsOpen", true);
+        p.root->SetBoolean("WinTerminalIsOpen_3", true);
+        p.root->SetBoolean("WinAddBandmapIsOpen_2", true);
+        p.root->SetWindow("WinAddBandmap_2", plistWindow{"Band Map", 300, 120, 210, 500});
+        p.root->SetInteger("WinAddBandMapBandIndex_2", 7);
+        p.root->SetBoolean("WinCWIsOpen", true);
+        p.Save();
+    }
+    const auto bytes = [&] {
+        QFile file(f.prefsPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
     program.RunQuitSequence(program.quitProgram);
-    EXPECT_TRUE(program.quitDone);
-    EXPECT_FALSE(showing.isVisible());
+    EXPECT_TRUE(ProgramQuit::isFinished()) << "the program ends";
+    EXPECT_EQ(bytes(), before);
 
-    // Start-up goes on and asks again: the question gets its cancel answer instead of waiting.
-    QDialog later;
-    QTimer::singleShot(3000, &later, &QDialog::accept); // only reached when nothing answers
-    EXPECT_EQ(later.exec(), QDialog::Rejected);
-
-    // The main window that start-up opened meanwhile closes the ordinary way.
+    // Once the windows are there, the quit records them as they are (a quit of its own: the
+    // flag that the first one set goes back).
+    program.appquitt = false;
     const auto w = MainWindowKit::Open();
     program.AdoptMainWindow(MainWindowKit::Whole(w.get()));
-    program.InterceptMainWindowClose();
-    w->show();
-    program.WinMainIsOpen = true;
-    EXPECT_EQ(program.RunMainLoop(), 0);
-    EXPECT_FALSE(w->isVisible());
-    EXPECT_FALSE(program.WinMainIsOpen);
+    program.RunQuitSequence([] {});
+    plist p(f.prefsPath());
+    EXPECT_FALSE(p.root->GetBoolean("WinTerminalIsOpen", true));
+    EXPECT_FALSE(p.root->GetBoolean("WinTerminalIsOpen_3", true));
+    EXPECT_FALSE(p.root->GetBoolean("WinAddBandmapIsOpen_2", true));
     program.AdoptMainWindow(nullptr);
 }

@@ -155,11 +155,28 @@ TEST_F(SecondStartTest, QuitSignalsEndEachProgramAsItsQuitCommandDoes) {
         {"Talvor", SIGINT, "WinAddBandmapIsOpen_1"},  {"Cartelle", SIGTERM, "WinMain"},
         {"Pontaleur", SIGTERM, "WinMain"},
     };
+    env.insert("QT_LOGGING_RULES", "talvor.platform.info=true");
+    const QString station = rememberStationLog();
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.program) + " " + strsignal(c.signal));
         QFile::remove(settingsFile(c.program));
+        // Not a first start: no box before the window.
+        if (c.program == std::string("Talvor")) {
+            plist p(settingsFile(c.program));
+            p.root->SetString(QStringLiteral("LogName"), station);
+            p.Save();
+        }
         QProcess* first = nullptr;
-        startFirst(c.program, &first);
+        QByteArray said;
+        startFirst(c.program, &first, &said);
+        // Once the window is up, as the Quit command finds it (a quit before that leaves what is
+        // remembered of the windows as it was).
+        ASSERT_TRUE(WindowDriver::waitUntil(
+            [&] {
+                return said.contains("the main window is shown") || first->state() == QProcess::NotRunning;
+            },
+            kStartMs))
+            << said.toStdString();
         ASSERT_EQ(::kill(pid_t(first->processId()), c.signal), 0);
         ASSERT_TRUE(first->waitForFinished(kStartMs)) << "the quit's end";
         EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);

@@ -9,6 +9,7 @@
 #include "logbook/cluster/tests/ClusterWindowTest.h"
 #include "logbook/db/SpotStore_Sync.h"
 #include "logbook/search/WinProgress.h"
+#include "testing/LogCatcher.h"
 #include "testing/SqliteLock.h"
 #include "testing/TestSession.h"
 #include "testing/WindowDriver.h"
@@ -273,16 +274,17 @@ TEST_F(SpotStore, ForeignFilesRefuseSavesOnce) {
          },
          {"DX-Spots Database Error 2"}},
         {"another marker", [](SpotStore& t) { t.makeStore("SomethingElse"); }, {"DX-Spots Database Error 1"}},
+        // One failure, one notice: the engine's message is its second line.
         {"no prefs table",
          [](SpotStore& t) { t.makeFile("CREATE TABLE dxspot(x)"); },
-         {"DX-Spots Database Error 3", "no such table: prefs"}},
+         {"DX-Spots Database Error 3\nno such table: prefs"}},
         {"not a database",
          [](SpotStore& t) {
              QFile f(t.path);
              ASSERT_TRUE(f.open(QIODevice::WriteOnly));
              f.write(QByteArray(4096, 'x'));
          },
-         {"DX-Spots Database Error 3", "file is not a database"}},
+         {"DX-Spots Database Error 3\nfile is not a database"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -294,6 +296,7 @@ TEST_F(SpotStore, ForeignFilesRefuseSavesOnce) {
         ASSERT_TRUE(before.open(QIODevice::ReadOnly));
         const QByteArray bytes = before.readAll();
         before.close();
+        LogCatcher log;
         for (int i = 0; i < 200; ++i)
             save("E79Q", "DL1ZZZ");
         DXSpots::Flush();
@@ -301,6 +304,8 @@ TEST_F(SpotStore, ForeignFilesRefuseSavesOnce) {
         DXSpots::Flush();
         EXPECT_EQ(s.notifier.messages, c.messages);
         EXPECT_EQ(s.notifier.notices, c.messages) << "raised at a spot's arrival: notices";
+        // The spots the failure costs after its notice add no line to the log's warnings.
+        EXPECT_EQ(log.warnings().filter("spot not saved"), QStringList{});
         QFile after(path);
         ASSERT_TRUE(after.open(QIODevice::ReadOnly));
         EXPECT_EQ(after.readAll(), bytes);
@@ -329,7 +334,7 @@ TEST_F(SpotStore, AFailureIsShownAgainAfterASuccess) {
     DXSpots::Flush();
     save("E79Q", "DL1ZZZ");
     DXSpots::Flush();
-    EXPECT_EQ(s.notifier.messages.size(), 2);
+    EXPECT_EQ(s.notifier.messages.size(), 1);
     QFile::remove(path);
     save("E79Q", "DL1ZZZ");
     DXSpots::Flush();
@@ -338,7 +343,7 @@ TEST_F(SpotStore, AFailureIsShownAgainAfterASuccess) {
     makeFile("CREATE TABLE dxspot(x)");
     save("E79Q", "DL1ZZZ");
     DXSpots::Flush();
-    EXPECT_EQ(s.notifier.messages.size(), 4);
+    EXPECT_EQ(s.notifier.messages.size(), 2);
 }
 
 TEST_F(SpotStore, HintsCountOrderAndMark) {
@@ -742,6 +747,32 @@ TEST_F(SpotStore, TheEndWaitsOneBoundAndLeavesNoHalfBuiltStore) {
     gate.open();
     EXPECT_EQ(folder.entryList({"Cluster.rsd*"}, QDir::Files), QStringList{});
     EXPECT_EQ(s.notifier.messages.size(), 1);
+}
+
+// A disk whose syncs do not end while spots keep coming, 100 a second, through the quit: the end
+// gives up at its bound and says so once; the spots that come after it until the program ends add
+// nothing, neither a message nor a line in the log's warnings.
+TEST_F(SpotStore, TheGiveUpAtTheQuitIsSaidOnceWhateverSpotsComeAfterIt) {
+    makeStore();
+    SyncGate gate;
+    LogCatcher log;
+    int sent = 0;
+    QTimer spots;
+    QObject::connect(&spots, &QTimer::timeout, [&] { save(QStringLiteral("K%1AA").arg(sent++), "DL1ZZZ"); });
+    spots.start(10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.held() > 0; }, 10000)) << "the first write's sync";
+    int done = 0;
+    writer->End([&] { ++done; }, 1000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done > 0; }, 15000)) << "the end of the writer";
+    ASSERT_EQ(s.notifier.messages.size(), 1);
+    EXPECT_TRUE(s.notifier.messages[0].contains("could not be saved in Cluster.rsd"))
+        << s.notifier.messages[0].toStdString();
+    const int atTheGiveUp = sent;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sent >= atTheGiveUp + 100; }, 15000)) << "a hundred spots more";
+    spots.stop();
+    EXPECT_EQ(s.notifier.messages.size(), 1);
+    EXPECT_EQ(log.warnings().filter("not saved").size(), 1) << log.warnings().join('\n').toStdString();
+    gate.open();
 }
 
 // Another program takes the store's lock in the middle of the store's own import while spots come,
