@@ -3,12 +3,12 @@
 #include "common/platform/ExternalActions.h"
 #include "common/platform/Logging.h"
 #include "common/platform/Notifier.h"
-#include "common/platform/WholeFile.h"
 #include "common/ui/FormList.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
 #include "logbook/app/WinMain_Entry.h"
 #include "logbook/db/DBModul.h"
+#include "logbook/media/DBModul_MediaBlob.h"
 #include "logbook/media/WinMedia.h"
 #include "logbook/texts/Localisations.h"
 
@@ -30,53 +30,81 @@ QDateTime utcNow() {
     return entry ? entry->UtcNow() : QDateTime::currentDateTimeUtc();
 }
 
-void refillOpenWindow() {
+void told(MediaStored stored, const QString& name, const QString& why = {}) {
+    if (stored == MediaStored::NoLog) return;
+    MsgBox(stored == MediaStored::Stored ? Localisations::Msg_FileAdded() + QLatin1Char(' ') + name
+                                         : NotAddedText(name, why));
+    RefillOpenMediaWindow();
+}
+
+} // namespace
+
+void RefillOpenMediaWindow() {
     App* app = App::instance();
     if (app && app->WinMediaIsOpen)
         if (WinMedia* m = WinMedia::instance()) FillMediaBox(*m->ListTable, QString());
 }
 
-void told(MediaStored stored, const QString& name) {
-    if (stored == MediaStored::NoLog) return;
-    MsgBox((stored == MediaStored::Stored ? Localisations::Msg_FileAdded() : Localisations::Msg_FileNotAdded()) +
-           QLatin1Char(' ') + name);
-    refillOpenWindow();
+QString NotAddedText(const QString& name, const QString& why) {
+    QString text = Localisations::Msg_FileNotAdded() + QLatin1Char(' ') + name;
+    if (!why.isEmpty()) text += QLatin1Char('\n') + why;
+    return text;
 }
 
-} // namespace
+QString RefusalText(WholeFile::Refusal refusal, const QString& why, qint64 limit) {
+    if (refusal == WholeFile::Refusal::TooLarge) return Localisations::Msg_Fileistoolarge_().arg(limit);
+    return QStringLiteral("The file could not be read: ") + why;
+}
+
+QString RefusalText(PrivateCopy::Failure failure, const QString& why, qint64 limit) {
+    switch (failure) {
+    case PrivateCopy::Failure::TooLarge:
+        return Localisations::Msg_Fileistoolarge_().arg(limit);
+    case PrivateCopy::Failure::CannotRead:
+        return QStringLiteral("The file could not be read: ") + why;
+    default:
+        // The folder's own sentence, or the stop's.
+        return why;
+    }
+}
 
 void SaveMedia(const QString& call, const QString& type, const QString& file, const QString& text) {
     const QDateTime now = utcNow();
-    if (!file.isEmpty())
-        if (const std::optional<QByteArray> bytes = ReadMediaFile(file)) {
+    if (!file.isEmpty()) {
+        qint64 limit = 0;
+        if (const std::optional<WholeFile::Opened> opened = OpenMediaFile(file, &limit)) {
             const QString name = QFileInfo(file).fileName();
-            told(StoreMedia(call, name, type, *bytes, now), name);
+            PrivateCopy::Failure failure = PrivateCopy::Failure::None;
+            QString why;
+            const std::shared_ptr<PrivateCopy> copy =
+                PrivateCopy::Make(*opened, limit, MediaCacheFolder(), nullptr, &failure, &why);
+            LogDatabase* db = DBase();
+            if (!copy) {
+                qCWarning(lcMedia()) << "attachment not stored:" << file << why;
+                told(MediaStored::Failed, name, RefusalText(failure, why, limit));
+            } else if (db) {
+                const MediaWritten w = WriteMediaFile(db->file(), call, name, type, now, *copy, nullptr);
+                told(w.outcome == MediaWritten::Outcome::Stored ? MediaStored::Stored : MediaStored::Failed, name,
+                     w.message.isEmpty() ? QString() : Localisations::Msg_Databaseerror() + QLatin1Char('\n') + w.message);
+            }
         }
+    }
     if (!text.isEmpty()) {
         const QString name = QStringLiteral("TextClip");
         told(StoreMedia(call, name, type, text, now), name);
     }
 }
 
-std::optional<QByteArray> ReadMediaFile(const QString& file) {
-    const qint64 limit = MediaSizeLimit();
-    if (limit <= 0) return std::nullopt;
-    QString why;
-    std::optional<QByteArray> bytes = WholeFile::Read(file, limit, &why);
-    if (!bytes) {
-        qCWarning(lcMedia()) << "attachment not stored:" << file << why;
-        RefuseMedia(QFileInfo(file).fileName());
+std::optional<WholeFile::Opened> OpenMediaFile(const QString& file, qint64* limit) {
+    *limit = MediaSizeLimit();
+    if (*limit <= 0) return std::nullopt;
+    WholeFile::Opened opened = WholeFile::Open(file, *limit);
+    if (!opened.isOpen()) {
+        qCWarning(lcMedia()) << "attachment not stored:" << file << opened.why();
+        MsgBox(NotAddedText(QFileInfo(file).fileName(), RefusalText(opened.refusal(), opened.why(), *limit)));
+        return std::nullopt;
     }
-    return bytes;
-}
-
-void SaveMediaContent(const QString& call, const QString& type, const QString& name,
-                      const QByteArray& bytes) {
-    told(StoreMedia(call, name, type, bytes, utcNow()), name);
-}
-
-void RefuseMedia(const QString& name) {
-    told(MediaStored::Failed, name);
+    return opened;
 }
 
 void FillMediaBox(const QString& call) {

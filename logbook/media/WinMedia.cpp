@@ -2,6 +2,8 @@
 
 #include "common/platform/ExternalActions.h"
 #include "common/platform/Notifier.h"
+#include "common/platform/OwnedThread.h"
+#include "common/platform/PrivateCopy.h"
 #include "common/platform/Paths.h"
 #include "common/prefs/plist.h"
 #include "common/prefs/plistDict.h"
@@ -42,6 +44,7 @@ WinMedia::WinMedia(QWidget* parent)
                               Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint) {
     setObjectName(QStringLiteral("WinMedia"));
     setAttribute(Qt::WA_DeleteOnClose);
+    copier_ = std::make_unique<OwnedThread>(this, 1000);
     buildForm();
     connect(ListTable, &FormList::selectionChange, this, &WinMedia::ListTable_Change);
     connect(ListTable, &FormList::cellAction, this, &WinMedia::ListTable_CellAction);
@@ -54,13 +57,14 @@ WinMedia::WinMedia(QWidget* parent)
 
 WinMedia::~WinMedia() = default;
 
-void WinMedia::PlayMovie(const QByteArray& bytes, const QString& name) {
+void WinMedia::PlayMovie(std::shared_ptr<const PrivateCopy> copy) {
     WinMedia* w = Show();
     if (!w) return;
+    w->showingOther();
     w->ImagePicture->hide();
     w->TextOut->hide();
     w->MoviePlayer1->show();
-    w->MoviePlayer1->setContent(bytes, name);
+    w->MoviePlayer1->setFile(std::move(copy));
 }
 
 void WinMedia::Open() {

@@ -6,9 +6,13 @@
 #include <QImage>
 #include <QMainWindow>
 
+#include <memory>
+
 class FormBuilder;
 class FormList;
 class MediaPlayerView;
+class OwnedThread;
+class PrivateCopy;
 class QLabel;
 class QPushButton;
 class QTextEdit;
@@ -26,9 +30,9 @@ public:
     explicit WinMedia(QWidget* parent = nullptr);
     ~WinMedia() override;
 
-    // The movie player given a dropped movie's bytes (`name` its file's name); opens the window
-    // when it is closed.
-    static void PlayMovie(const QByteArray& bytes, const QString& name);
+    // The movie player given a dropped movie (the program's private copy of it, kept while the
+    // player has it); opens the window when it is closed.
+    static void PlayMovie(std::shared_ptr<const PrivateCopy> copy);
 
     FormList* ListTable = nullptr;
     SmartSplitter* SmartSplitter1 = nullptr;
@@ -62,7 +66,15 @@ private:
     void Event_Resized();
     QList<int> selectedRows() const;
     qint64 idOf(int row) const;
+    // A sound or movie to play: its content copied out of the log off the window's thread, then
+    // handed to the player, unless another attachment was shown meanwhile.
+    void playStored(qint64 id);
+    void showingOther();
 
     FormBuilder* form_ = nullptr;
     bool opened_ = false;
+    // Counts what the viewers were given: a copy made for an earlier one is not played.
+    int showing_ = 0;
+    // Last: it ends (within its bound) while the viewers it hands to are still there.
+    std::unique_ptr<OwnedThread> copier_;
 };

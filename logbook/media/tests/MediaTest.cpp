@@ -12,6 +12,7 @@
 #include "logbook/media/MediaKind.h"
 #include "logbook/media/MediaPlayerView.h"
 #include "logbook/widgets/SmartSplitter.h"
+#include "testing/FailingMultimedia.h"
 #include "testing/WindowDriver.h"
 
 #include <QApplication>
@@ -164,15 +165,16 @@ TEST_F(MediaTest, EveryKindIsStoredByteForByteAndShownInItsViewer) {
     EXPECT_TRUE(m->MoviePlayer1->isVisible());
     EXPECT_FALSE(m->ImagePicture->isVisible());
     EXPECT_FALSE(m->PushCopy->isEnabled());
-    Multimedia::Player* player = m->MoviePlayer1->player();
-    ASSERT_NE(player, nullptr) << m->MoviePlayer1->unavailableText().toStdString();
-    ASSERT_TRUE(WindowDriver::waitUntil([&] { return player->mediaStatus() == Multimedia::MediaStatus::EndOfMedia; }, 10000))
-        << int(player->mediaStatus()) << " " << player->errorString().toStdString();
-    EXPECT_NEAR(player->duration(), 1000, 60);
-    EXPECT_FALSE(player->hasVideo());
+    // A player the backend failed is replaced: the view's player is asked for each time.
+    const auto player = [m] { return m->MoviePlayer1->player(); };
+    ASSERT_NE(player(), nullptr) << m->MoviePlayer1->unavailableText().toStdString();
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return player()->mediaStatus() == Multimedia::MediaStatus::EndOfMedia; }, 10000))
+        << int(player()->mediaStatus()) << " " << player()->errorString().toStdString();
+    EXPECT_NEAR(player()->duration(), 1000, 60);
+    EXPECT_FALSE(player()->hasVideo());
 
     clickRow(m, 2);
-    ASSERT_TRUE(WindowDriver::waitUntil([&] { return player->hasVideo(); }, 10000)) << player->errorString().toStdString();
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return player()->hasVideo(); }, 10000)) << player()->errorString().toStdString();
     ASSERT_TRUE(WindowDriver::waitUntil([&] { return !m->MoviePlayer1->frame().isNull(); }, 10000));
     EXPECT_EQ(m->MoviePlayer1->frame().size(), QSize(64, 48));
 
@@ -347,7 +349,11 @@ TEST_F(MediaTest, AFileThatCannotBeStoredIsToldAndNothingWithoutALog) {
     ASSERT_TRUE(DBModul::DBase()->Connect());
     sqlite3_limit(DBModul::DBase()->handle()->getHandle(), SQLITE_LIMIT_LENGTH, 32);
     DBModul::SaveMedia("DL1ABC", "Movie", big, QString());
-    EXPECT_EQ(notes->messages, (QStringList{"File was not added: missing.png", "File was not added: big.bin"}));
+    // Each says why, on a line of its own.
+    EXPECT_EQ(notes->messages,
+              (QStringList{"File was not added: missing.png\nThe file could not be read: No such file or directory",
+                           "File was not added: big.bin\nThe file is too large: the log holds at most 32 bytes in one "
+                           "attachment."}));
     EXPECT_FALSE(DBModul::MediaDataAvailable("DL1ABC"));
 }
 
@@ -374,7 +380,7 @@ TEST_F(MediaTest, WithoutTheMultimediaModuleThePlayerSaysItCannotPlay) {
 // A file opened to tell its kind answers the one who asked once, and nobody once that one is gone
 // (a window closed while a dropped file was still being opened).
 TEST_F(MediaTest, AFileOpenedForItsKindAnswersItsOwnerOnceAndAGoneOwnerNever) {
-    const QByteArray tone = oneSecondWav();
+    const QString tone = file("tone.wav", oneSecondWav());
     int goneAnswers = 0;
     {
         QObject gone;
@@ -394,24 +400,25 @@ TEST_F(MediaTest, AFileOpenedForItsKindAnswersItsOwnerOnceAndAGoneOwnerNever) {
 
 // The media backend now and then fails a player on a file the next player opens well: a file is
 // tried by new players until one opens it, and counts as neither only when every try failed. The
-// failing players are real ones, handed no content.
+// failing players are real ones, handed a file without content.
 TEST_F(MediaTest, AFileThePlayerFailsIsTriedAgainByANewPlayerWithinTheBound) {
-    const QByteArray tone = oneSecondWav();
+    const QString tone = file("tone.wav", oneSecondWav());
     struct Case {
         int failing;
         QString kind;
     };
     for (const Case& c : {Case{MediaKind::kTries - 1, "Sound"}, Case{MediaKind::kTries, ""}}) {
         SCOPED_TRACE(c.failing);
-        MediaKind::setFailingTriesForTests(c.failing);
+        FailingMultimedia backend(c.failing, 0);
+        ASSERT_TRUE(backend.loaded()) << backend.why().toStdString();
         QObject owner;
         QStringList answers;
         MediaKind::Probe(tone, "tone.wav", &owner, [&answers](const QString& kind) { answers << kind; });
-        const bool answered = WindowDriver::waitTurning([&] { return !answers.isEmpty(); }, 20000);
-        MediaKind::setFailingTriesForTests(0);
-        ASSERT_TRUE(answered) << "no answer for tone.wav";
+        ASSERT_TRUE(WindowDriver::waitTurning([&] { return !answers.isEmpty(); }, 20000)) << "no answer for tone.wav";
         QCoreApplication::processEvents();
         EXPECT_EQ(answers, QStringList{c.kind});
+        EXPECT_GE(backend.probes(), std::min(c.failing + 1, MediaKind::kTries));
+        EXPECT_LE(backend.probes(), MediaKind::kTries);
     }
 }
 
