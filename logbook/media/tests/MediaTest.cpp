@@ -422,6 +422,44 @@ TEST_F(MediaTest, AFileThePlayerFailsIsTriedAgainByANewPlayerWithinTheBound) {
     }
 }
 
+// The media backend now and then fails the first player on a stored movie ("Internal data stream
+// error") that a new one plays: the window's player is replaced by a new one, as many times as the
+// kind check tries a file, and the movie plays; a movie that no player plays is said to be so in
+// the window, with the backend's words, where the picture would be. The failing players are real
+// ones, handed a file without content.
+TEST_F(MediaTest, AStoredMovieAPlayerFailsPlaysInANewOneOrTheWindowSaysItCannot) {
+    makeLog();
+    const QByteArray webm = readAll(sourceDir() + "/logbook/media/tests/data/clip.webm");
+    ASSERT_FALSE(webm.isEmpty());
+    DBModul::SaveMedia("DL1ABC", "Movie", file("clip.webm", webm), QString());
+    for (const int failing : {MediaKind::kTries - 1, MediaKind::kTries}) {
+        SCOPED_TRACE(failing);
+        FailingMultimedia backend(0, failing);
+        ASSERT_TRUE(backend.loaded()) << backend.why().toStdString();
+        // The window's first player is made with it: the first of those that fail.
+        WinMedia* m = open();
+        clickRow(m, 0);
+        MediaPlayerView* view = m->MoviePlayer1;
+        if (failing < MediaKind::kTries) {
+            ASSERT_TRUE(WindowDriver::waitUntil([&] { return !view->frame().isNull(); }, 20000))
+                << "no picture; the window says: " << view->unavailableText().toStdString();
+            EXPECT_EQ(view->frame().size(), QSize(64, 48));
+            EXPECT_EQ(view->unavailableText(), QString());
+            EXPECT_GE(backend.players(), failing + 1);
+        } else {
+            ASSERT_TRUE(WindowDriver::waitUntil([&] { return !view->unavailableText().isEmpty(); }, 20000))
+                << "the window says nothing of a movie that does not play";
+            EXPECT_TRUE(view->unavailableText().startsWith("This movie cannot be played: "))
+                << view->unavailableText().toStdString();
+            EXPECT_TRUE(view->frame().isNull());
+            EXPECT_FALSE(view->hasMovie());
+            EXPECT_EQ(backend.players(), MediaKind::kTries);
+        }
+        m->close();
+        ASSERT_TRUE(WindowDriver::waitUntil([] { return !WinMedia::instance(); }));
+    }
+}
+
 // The picture fills the viewer less 8 pixels on the binding side; the splitter bar redraws it.
 TEST_F(MediaTest, ThePictureIsScaledIntoItsViewer) {
     makeLog();
