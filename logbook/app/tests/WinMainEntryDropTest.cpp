@@ -179,8 +179,10 @@ TEST_F(WinMainEntryDropTest, ALargeFileIsTakenWhileTheWindowAnswersAndHoldsLittl
     } shown(&toldPeak);
     qApp->installEventFilter(&shown);
 
-    TickGapWatch watch(20);
-    watch.start([this] { return notes->messages.isEmpty(); });
+    // The loop's turns while the file is taken (up to its kind told) and while it is stored.
+    TickGapWatch taking(20), storing(20);
+    taking.start([&] { return toldPeak < 0; });
+    storing.start([&] { return toldPeak >= 0 && notes->messages.isEmpty(); });
     ASSERT_TRUE(dropFile(*driver, movie)) << "the call panel refused the drag";
     EXPECT_TRUE(notes->messages.isEmpty()) << "told inside the drop";
     ASSERT_TRUE(dropFile(*driver, picture));
@@ -191,7 +193,8 @@ TEST_F(WinMainEntryDropTest, ALargeFileIsTakenWhileTheWindowAnswersAndHoldsLittl
     ASSERT_TRUE(driver->replace("EditCall", "DL2XYZ"));
     ASSERT_TRUE(WindowDriver::waitTurning([this] { return notes->messages.size() >= 3; }, 240000))
         << "told so far: " << notes->messages.join(" | ").toStdString();
-    watch.stop();
+    taking.stop();
+    storing.stop();
     const qint64 peak = ProcessMemory::peak();
     qApp->removeEventFilter(&shown);
 
@@ -199,7 +202,8 @@ TEST_F(WinMainEntryDropTest, ALargeFileIsTakenWhileTheWindowAnswersAndHoldsLittl
               "File was added: large.mov | File was added: card.png | File was added: TextClip");
     EXPECT_EQ(notes->notices.size(), 3) << "an answer that came later was no notice";
     EXPECT_EQ(w->EditCall->text(), "DL2XYZ");
-    EXPECT_GT(watch.ticks(), 0) << "the window's loop stood still while the file was taken";
+    EXPECT_GT(taking.ticks(), 0) << "the window's loop stood still while the file was taken";
+    EXPECT_GT(storing.ticks(), 0) << "the window's loop stood still while the file was stored";
     EXPECT_EQ(rowsOf(log).join(" | ").toStdString(),
               QStringLiteral("W1AW large.mov Movie %1 | W1AW card.png Picture %2 | W1AW TextClip Text 14")
                   .arg(kLarge)
@@ -235,8 +239,8 @@ TEST_F(WinMainEntryDropTest, ALogClosedWhileAFileIsStoredGetsNothingOfIt) {
     ASSERT_TRUE(DBModul::CreateDBFile(xdg.path(QStringLiteral("Other"))).has_value());
     ASSERT_TRUE(WindowDriver::waitTurning([this] { return !notes->messages.isEmpty(); }, 120000))
         << "nothing told of large.wav.mov";
-    EXPECT_EQ(notes->messages,
-              QStringList{"File was not added: large.wav.mov\nThe log was closed before the file was stored."});
+    EXPECT_EQ(notes->messages.join(" | ").toStdString(),
+              "File was not added: large.wav.mov\nThe log was closed before the file was stored.");
     EXPECT_FALSE(QFile::exists(log + QStringLiteral("-journal"))) << "the write was not rolled back";
     EXPECT_TRUE(rowsOf(log).isEmpty()) << rowsOf(log).join(" | ").toStdString();
     EXPECT_EQ(integrityOf(log), "ok");
