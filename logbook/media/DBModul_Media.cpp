@@ -15,9 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 #include <QUrl>
 
 namespace DBModul {
@@ -145,34 +143,40 @@ void EmptyMediaCache() {
 }
 
 void LoadPDF(qint64 id) {
-    const std::optional<QByteArray> bytes = MediaContent(id);
-    if (!bytes) return;
-    const QString folder = MediaCacheFolder();
-    QDir().mkpath(folder);
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    // The viewer reads the copy after we return, so it stays until the next start empties the folder.
-    QTemporaryFile copy(folder + QStringLiteral("/Talvor_XXXXXX.pdf"));
-    copy.setAutoRemove(false);
-    if (!copy.open() || copy.write(*bytes) != bytes->size() || !copy.flush()) {
-        copy.remove();
+    LogDatabase* db = DBase();
+    QString path, why;
+    if (!db || !OpenDB()) return;
+    db->Close();
+    switch (WritePDFCopy(db->file(), id, MediaCacheFolder(), &path, nullptr, &why)) {
+    case MediaRead::Done:
+        // The viewer reads the copy after we return, so it stays until the next start empties the folder.
+        ExternalActions::openUrl(QUrl::fromLocalFile(path).toString());
+        return;
+    case MediaRead::NoRow:
+        return;
+    case MediaRead::Failed:
+        qCWarning(lcMedia()) << "PDF copy not written:" << why;
         MsgBox(kIoException);
         return;
     }
-    copy.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const QString path = copy.fileName();
-    copy.close();
-    ExternalActions::openUrl(QUrl::fromLocalFile(path).toString());
 }
 
 bool SaveDataAsFile(qint64 id, const QString& path) {
-    const std::optional<QByteArray> bytes = MediaContent(id);
-    if (!bytes) return false;
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(*bytes) != bytes->size() || !out.commit()) {
+    LogDatabase* db = DBase();
+    if (!db || !OpenDB()) return false;
+    db->Close();
+    QString why;
+    switch (WriteMediaContent(db->file(), id, path, nullptr, &why)) {
+    case MediaRead::Done:
+        return true;
+    case MediaRead::NoRow:
+        return false;
+    case MediaRead::Failed:
+        qCWarning(lcMedia()) << "attachment not saved to" << path << why;
         MsgBox(kIoException);
         return false;
     }
-    return true;
+    return false;
 }
 
 void DeleteMediaRecord(qint64 id) {

@@ -4,10 +4,14 @@
 #include "common/platform/PrivateCopy.h"
 #include "logbook/texts/Localisations.h"
 
+#include <QDir>
 #include <QFile>
+#include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -129,45 +133,115 @@ MediaWritten WriteMediaFile(const QString& logFile, const QString& call, const Q
     return out;
 }
 
-std::shared_ptr<PrivateCopy> CopyMediaContent(const QString& logFile, qint64 id, const QString& folder,
-                                              const std::atomic<bool>* stop, QString* why) {
+MediaRead ReadMediaContent(const QString& logFile, qint64 id, const std::atomic<bool>* stop,
+                           const std::function<bool(const char* data, qint64 n, QString* why)>& sink, QString* why) {
     const auto fail = [why](const QString& reason) {
         if (why) *why = reason;
-        return std::shared_ptr<PrivateCopy>();
+        return MediaRead::Failed;
     };
     OwnConnection db(logFile, SQLITE_OPEN_READONLY, stop);
     if (!db.handle()) return fail(db.error());
     // One read transaction: the row cannot change between the look at it and the last piece.
     if (!db.exec("BEGIN")) return fail(db.error());
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db.handle(), "select data is null from data where id=?", -1, &st, nullptr) != SQLITE_OK)
+    // typeof() looks at the column's type alone; "data is null" would load the content whole.
+    if (sqlite3_prepare_v2(db.handle(), "select typeof(data) from data where id=?", -1, &st, nullptr) != SQLITE_OK)
         return fail(db.error());
     sqlite3_bind_int64(st, 1, id);
     const int rc = sqlite3_step(st);
-    const bool empty = rc == SQLITE_ROW && sqlite3_column_int(st, 0) != 0;
+    const bool empty = rc == SQLITE_ROW && qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "null") == 0;
     sqlite3_finalize(st);
-    if (rc != SQLITE_ROW) return fail(rc == SQLITE_DONE ? QStringLiteral("The attachment is no longer in the log") : db.error());
-    std::shared_ptr<PrivateCopy> copy = PrivateCopy::Create(folder, why);
-    if (!copy || empty) return copy;
+    if (rc == SQLITE_DONE) {
+        if (why) *why = QStringLiteral("The attachment is no longer in the log");
+        return MediaRead::NoRow;
+    }
+    if (rc != SQLITE_ROW) return fail(db.error());
+    if (empty) return MediaRead::Done;
     sqlite3_blob* blob = nullptr;
     if (sqlite3_blob_open(db.handle(), "main", "data", "data", id, 0, &blob) != SQLITE_OK) {
         if (blob) sqlite3_blob_close(blob);
         return fail(db.error());
     }
     const qint64 size = sqlite3_blob_bytes(blob);
-    std::vector<char> piece(static_cast<std::size_t>(PrivateCopy::kPiece));
+    std::vector<char> piece(static_cast<std::size_t>(std::min(size, PrivateCopy::kPiece)));
     QString reason;
     for (qint64 at = 0; at < size;) {
         const int n = int(std::min<qint64>(qint64(piece.size()), size - at));
-        if ((stop && stop->load()) || sqlite3_blob_read(blob, piece.data(), n, int(at)) != SQLITE_OK ||
-            !copy->append(piece.data(), n, &reason)) {
+        const bool stopped = stop && stop->load();
+        if (stopped || sqlite3_blob_read(blob, piece.data(), n, int(at)) != SQLITE_OK || !sink(piece.data(), n, &reason)) {
+            if (reason.isEmpty()) reason = stopped ? QStringLiteral("the read was stopped") : db.error();
             sqlite3_blob_close(blob);
-            return fail(reason.isEmpty() ? db.error() : reason);
+            return fail(reason);
         }
         at += n;
     }
     sqlite3_blob_close(blob);
-    return copy;
+    return MediaRead::Done;
+}
+
+std::shared_ptr<PrivateCopy> CopyMediaContent(const QString& logFile, qint64 id, const QString& folder,
+                                              const std::atomic<bool>* stop, QString* why) {
+    std::shared_ptr<PrivateCopy> copy = PrivateCopy::Create(folder, why);
+    if (!copy) return copy;
+    const auto append = [&copy](const char* data, qint64 n, QString* reason) { return copy->append(data, n, reason); };
+    return ReadMediaContent(logFile, id, stop, append, why) == MediaRead::Done ? copy : nullptr;
+}
+
+namespace {
+
+// Writes the content into `out`, opened already; false with the device's words.
+MediaRead writeInto(QIODevice& out, const QString& logFile, qint64 id, const std::atomic<bool>* stop, QString* why) {
+    const auto write = [&out](const char* data, qint64 n, QString* reason) {
+        if (out.write(data, n) == n) return true;
+        *reason = out.errorString();
+        return false;
+    };
+    return ReadMediaContent(logFile, id, stop, write, why);
+}
+
+} // namespace
+
+MediaRead WriteMediaContent(const QString& logFile, qint64 id, const QString& path, const std::atomic<bool>* stop,
+                            QString* why) {
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) {
+        if (why) *why = out.errorString();
+        return MediaRead::Failed;
+    }
+    const MediaRead read = writeInto(out, logFile, id, stop, why);
+    if (read != MediaRead::Done) {
+        out.cancelWriting();
+        return read;
+    }
+    if (!out.commit()) {
+        if (why) *why = out.errorString();
+        return MediaRead::Failed;
+    }
+    return read;
+}
+
+MediaRead WritePDFCopy(const QString& logFile, qint64 id, const QString& folder, QString* path,
+                       const std::atomic<bool>* stop, QString* why) {
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QTemporaryFile copy(folder + QStringLiteral("/Talvor_XXXXXX.pdf"));
+    copy.setAutoRemove(false);
+    if (!copy.open()) {
+        if (why) *why = copy.errorString();
+        return MediaRead::Failed;
+    }
+    copy.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    MediaRead read = writeInto(copy, logFile, id, stop, why);
+    if (read == MediaRead::Done && !copy.flush()) {
+        if (why) *why = copy.errorString();
+        read = MediaRead::Failed;
+    }
+    if (read != MediaRead::Done) {
+        copy.remove();
+        return read;
+    }
+    if (path) *path = copy.fileName();
+    return read;
 }
 
 } // namespace DBModul

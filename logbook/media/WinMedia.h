@@ -6,7 +6,14 @@
 #include <QImage>
 #include <QMainWindow>
 
+#include <atomic>
+#include <deque>
+#include <functional>
 #include <memory>
+
+namespace DBModul {
+enum class MediaRead;
+}
 
 class FormBuilder;
 class FormList;
@@ -70,11 +77,19 @@ private:
     // handed to the player, unless another attachment was shown meanwhile.
     void playStored(qint64 id);
     void showingOther();
+    // Save to File and the PDF viewer's copy: the content written out off the window's thread, one
+    // after the other; `done` gets the outcome and what `work` put in its text (a file's name).
+    using ExportWork = std::function<DBModul::MediaRead(const std::atomic<bool>& stop, QString& out, QString& why)>;
+    using ExportDone = std::function<void(DBModul::MediaRead read, const QString& out, const QString& why)>;
+    void exportStored(ExportWork work, ExportDone done);
+    void nextExport();
 
     FormBuilder* form_ = nullptr;
     bool opened_ = false;
     // Counts what the viewers were given: a copy made for an earlier one is not played.
     int showing_ = 0;
-    // Last: it ends (within its bound) while the viewers it hands to are still there.
-    std::unique_ptr<OwnedThread> copier_;
+    std::deque<std::pair<ExportWork, ExportDone>> exports_;
+    // Last: they end (within their bound) while what they hand to is still there. A save cut off
+    // leaves the file it would have replaced as it was.
+    std::unique_ptr<OwnedThread> copier_, exporter_;
 };

@@ -1,6 +1,7 @@
 // The media window's viewers: which one shows an attachment, and the picture scaled into its place.
 #include "logbook/media/WinMedia.h"
 
+#include "common/platform/ExternalActions.h"
 #include "common/platform/Logging.h"
 #include "common/platform/Notifier.h"
 #include "common/platform/OwnedThread.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QTextEdit>
+#include <QUrl>
 
 #include <new>
 
@@ -69,7 +71,23 @@ void WinMedia::ShowData(int row) {
         TextOut->show();
         TextOut->setPlainText(DBModul::LoadText(id));
     } else if (is("PDF")) {
-        DBModul::LoadPDF(id);
+        // Handed to the desktop's viewer through a private copy, written off the window's thread.
+        const DBModul::LogDatabase* db = DBModul::DBase();
+        if (!db) return;
+        const QString log = db->file(), folder = DBModul::MediaCacheFolder();
+        exportStored(
+            [log, id, folder](const std::atomic<bool>& stop, QString& path, QString& why) {
+                return DBModul::WritePDFCopy(log, id, folder, &path, &stop, &why);
+            },
+            [](DBModul::MediaRead read, const QString& path, const QString& why) {
+                if (read == DBModul::MediaRead::Done) {
+                    // The viewer reads the copy later: it stays until the next start empties the folder.
+                    ExternalActions::openUrl(QUrl::fromLocalFile(path).toString());
+                } else if (read == DBModul::MediaRead::Failed) {
+                    qCWarning(lcMedia) << "PDF copy not written:" << why;
+                    Notice(QStringLiteral(" Input/Output Exception"));
+                }
+            });
     }
 }
 

@@ -13,6 +13,8 @@
 #include "logbook/media/MediaPlayerView.h"
 #include "logbook/widgets/SmartSplitter.h"
 #include "testing/FailingMultimedia.h"
+#include "testing/ProcessMemory.h"
+#include "testing/TickGapWatch.h"
 #include "testing/WindowDriver.h"
 
 #include <QApplication>
@@ -178,8 +180,10 @@ TEST_F(MediaTest, EveryKindIsStoredByteForByteAndShownInItsViewer) {
     ASSERT_TRUE(WindowDriver::waitUntil([&] { return !m->MoviePlayer1->frame().isNull(); }, 10000));
     EXPECT_EQ(m->MoviePlayer1->frame().size(), QSize(64, 48));
 
-    // The PDF goes to the desktop's viewer through a private copy; the viewers stay as they were.
+    // The PDF goes to the desktop's viewer through a private copy, written off the window's thread;
+    // the viewers stay as they were.
     clickRow(m, 3);
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return !launches.launches.isEmpty(); })) << "the PDF never went to a viewer";
     ASSERT_EQ(launches.launches.size(), 1);
     EXPECT_EQ(launches.launches[0].kind, ExternalActions::Launch::Url);
     const QString copy = QUrl(launches.launches[0].program).toLocalFile();
@@ -460,6 +464,46 @@ TEST_F(MediaTest, AStoredMovieAPlayerFailsPlaysInANewOneOrTheWindowSaysItCannot)
     }
 }
 
+// A large stored sound, selected and saved to a file: its content is copied out of the log for the
+// player and written to the file off the window's thread, in pieces: the click returns before the
+// file is written, the window's loop turns meanwhile, the process holds far less than the sound,
+// and the file is the stored content.
+TEST_F(MediaTest, ALargeAttachmentIsPlayedAndSavedWhileTheWindowAnswersAndHoldsLittleOfIt) {
+    makeLog();
+    const qint64 size = qint64(256) << 20;
+    QByteArray head = oneSecondWav();
+    qToLittleEndian<quint32>(quint32(size - 8), head.data() + 4);
+    qToLittleEndian<quint32>(quint32(size - 44), head.data() + 40);
+    const QString sound = file("long.wav", head.left(44));
+    ASSERT_TRUE(QFile::resize(sound, size));
+    DBModul::SaveMedia("DL1ABC", "Sound", sound, QString());
+    ASSERT_EQ(DBModul::MediaRows(QString())->size(), 1u) << notes->messages.join(" | ").toStdString();
+    notes->clear();
+    WinMedia* m = open();
+    const QString target = xdg.path("saved.wav");
+    notes->files = {target};
+    const qint64 before = ProcessMemory::resident();
+    ASSERT_TRUE(ProcessMemory::resetPeak()) << "the peak of the resident set cannot be reset here";
+    TickGapWatch watch(20);
+    watch.start([&] { return launches.launches.isEmpty(); });
+    clickRow(m, 0);
+    ASSERT_TRUE(WindowDriver(m).click("PushSave"));
+    EXPECT_TRUE(launches.launches.isEmpty()) << "saved inside the click";
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return !launches.launches.isEmpty(); }, 120000)) << "never saved";
+    watch.stop();
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return m->MoviePlayer1->hasMovie(); }, 60000))
+        << "the sound never went to the player: " << m->MoviePlayer1->unavailableText().toStdString();
+    const qint64 peak = ProcessMemory::peak();
+    EXPECT_GT(watch.ticks(), 0) << "the window's loop stood still while the sound was written";
+    EXPECT_LT(peak - before, size / 4) << "held " << (peak - before) / 1048576 << " MiB more for a sound of "
+                                       << size / 1048576 << " MiB";
+    QFile saved(target);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.size(), size);
+    EXPECT_TRUE(saved.read(44) == head.left(44)) << "other bytes saved";
+    EXPECT_TRUE(notes->messages.isEmpty()) << notes->messages.join(" | ").toStdString();
+}
+
 // The picture fills the viewer less 8 pixels on the binding side; the splitter bar redraws it.
 TEST_F(MediaTest, ThePictureIsScaledIntoItsViewer) {
     makeLog();
@@ -504,8 +548,10 @@ TEST_F(MediaTest, EditSaveCopyAndDelete) {
     const QString target = file("saved.png", "old contents");
     notes->files = {target};
     ASSERT_TRUE(WindowDriver(m).click("PushSave"));
+    // Written off the window's thread, then shown in the file manager (or, without one on the bus,
+    // its folder opened).
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return !launches.launches.isEmpty(); })) << "the saved file never shown";
     EXPECT_EQ(readAll(target), picture);
-    // Shown in the file manager (or, without one on the bus, its folder opened).
     ASSERT_EQ(launches.launches.size(), 1);
     const ExternalActions::Launch& shown = launches.launches[0];
     EXPECT_TRUE(shown.arguments.join(' ').contains("saved.png") || shown.program.contains(QFileInfo(target).path()))
@@ -585,14 +631,16 @@ TEST_F(MediaTest, TabMarksTheRowItLandsOnAndReturnShowsTheRowAtTheCursor) {
     EXPECT_EQ(list->listIndex(), 0) << "the row the cursor landed on is marked";
     EXPECT_TRUE(m->PushSave->isEnabled());
     EXPECT_TRUE(m->PushDelete->isEnabled());
-    EXPECT_EQ(launches.launches.size(), 1) << "the marked PDF shown";
+    const auto shown = [&](int n) { return WindowDriver::waitUntil([&] { return launches.launches.size() >= n; }); };
+    EXPECT_TRUE(shown(1)) << "the marked PDF not shown";
     QTest::keyClick(list, Qt::Key_Return);
-    EXPECT_EQ(launches.launches.size(), 2) << "Return on the marked row";
+    EXPECT_TRUE(shown(2)) << "Return on the marked row";
     QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
     ASSERT_EQ(list->listIndex(), -1);
     ASSERT_EQ(list->currentIndex().row(), 0);
     QTest::keyClick(list, Qt::Key_Return);
-    EXPECT_EQ(launches.launches.size(), 3) << "Return on the row at the cursor";
+    EXPECT_TRUE(shown(3)) << "Return on the row at the cursor";
+    EXPECT_EQ(launches.launches.size(), 3);
     DBModul::EmptyMediaCache();
 }
 
