@@ -40,13 +40,16 @@ public:
         Multimedia::Player* real = real_->createPlayer(parent);
         return ++players_ <= failingPlayers_ ? new Failing(real, empty_.fileName()) : real;
     }
-    std::unique_ptr<Multimedia::Sound> createEffect(const QUrl& source) override { return real_->createEffect(source); }
+    std::unique_ptr<Multimedia::Sound> createEffect(const QUrl& source) override {
+        return real_->createEffect(source);
+    }
     std::unique_ptr<Multimedia::Sound> createFilePlayer(const QUrl& file) override {
         return real_->createFilePlayer(file);
     }
     std::unique_ptr<Multimedia::Probe> probeFile(const QString& path, int timeoutMs,
                                                  std::function<void(Multimedia::FileKind)> done) override {
-        return real_->probeFile(++probes_ <= failingProbes_ ? empty_.fileName() : path, timeoutMs, std::move(done));
+        return real_->probeFile(++probes_ <= failingProbes_ ? empty_.fileName() : path, timeoutMs,
+                                std::move(done));
     }
 
 private:

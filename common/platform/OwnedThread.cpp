@@ -94,7 +94,8 @@ bool OwnedThread::end(int ms) {
     {
         std::unique_lock<std::mutex> lock(state->mutex);
         state->receiver = nullptr;
-        done = state->ended.wait_for(lock, std::chrono::milliseconds(std::max(0, ms)), [&] { return state->done; });
+        done = state->ended.wait_for(lock, std::chrono::milliseconds(std::max(0, ms)),
+                                     [&] { return state->done; });
     }
     if (done)
         thread_.join();

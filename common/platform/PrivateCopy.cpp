@@ -75,8 +75,9 @@ bool PrivateCopy::append(const char* data, qint64 n, QString* why) {
         const qint64 margin = std::min(kFreeMargin, qint64(fs.f_blocks) * unit / 10);
         if (free - n < margin) {
             if (why)
-                *why = QStringLiteral("The folder %1 has too little free space for a copy of the file: %2 copied, "
-                                      "%3 free")
+                *why = QStringLiteral(
+                           "The folder %1 has too little free space for a copy of the file: %2 copied, "
+                           "%3 free")
                            .arg(folder_, megabytes(size_), megabytes(free));
             return false;
         }
@@ -112,15 +113,17 @@ QString PrivateCopy::path() const {
     return QStringLiteral("/proc/self/fd/%1").arg(fd_);
 }
 
-std::shared_ptr<PrivateCopy> PrivateCopy::Make(const WholeFile::Opened& source, qint64 limit, const QString& folder,
-                                               const std::atomic<bool>* stop, Failure* failure, QString* why) {
+std::shared_ptr<PrivateCopy> PrivateCopy::Make(const WholeFile::Opened& source, qint64 limit,
+                                               const QString& folder, const std::atomic<bool>* stop,
+                                               Failure* failure, QString* why) {
     const auto fail = [&](Failure f, const QString& reason) {
         if (failure) *failure = f;
         if (why) *why = reason;
         return std::shared_ptr<PrivateCopy>();
     };
     if (!source.isOpen())
-        return fail(source.refusal() == WholeFile::Refusal::TooLarge ? Failure::TooLarge : Failure::CannotRead,
+        return fail(source.refusal() == WholeFile::Refusal::TooLarge ? Failure::TooLarge
+                                                                     : Failure::CannotRead,
                     source.why());
     QString reason;
     std::shared_ptr<PrivateCopy> copy = Create(folder, &reason);
@@ -133,7 +136,8 @@ std::shared_ptr<PrivateCopy> PrivateCopy::Make(const WholeFile::Opened& source, 
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return fail(Failure::CannotRead, qt_error_string(errno));
         if (n == 0) break;
-        if (copy->size() + n > limit) return fail(Failure::TooLarge, QStringLiteral("larger than %1 bytes").arg(limit));
+        if (copy->size() + n > limit)
+            return fail(Failure::TooLarge, QStringLiteral("larger than %1 bytes").arg(limit));
         if (!copy->append(piece.data(), n, &reason)) return fail(Failure::NoRoom, reason);
     }
     if (failure) *failure = Failure::None;

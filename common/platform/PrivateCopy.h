@@ -37,8 +37,9 @@ public:
     // The open file `source` copied from where it stands to its end, at most `limit` bytes (a
     // file that grows past it meanwhile is refused), in pieces, `stop` looked at between them.
     // Null with the failure and its reason in words.
-    static std::shared_ptr<PrivateCopy> Make(const WholeFile::Opened& source, qint64 limit, const QString& folder,
-                                             const std::atomic<bool>* stop, Failure* failure, QString* why);
+    static std::shared_ptr<PrivateCopy> Make(const WholeFile::Opened& source, qint64 limit,
+                                             const QString& folder, const std::atomic<bool>* stop,
+                                             Failure* failure, QString* why);
 
     // Appends `n` bytes; false, with the reason, when the folder's file system cannot take them.
     bool append(const char* data, qint64 n, QString* why);

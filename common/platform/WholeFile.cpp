@@ -64,7 +64,8 @@ Opened Open(const QString& path, qint64 limit) {
     return out;
 }
 
-std::optional<QByteArray> Read(const Opened& file, qint64 limit, QString* why, const std::atomic<bool>* stop) {
+std::optional<QByteArray> Read(const Opened& file, qint64 limit, QString* why,
+                               const std::atomic<bool>* stop) {
     const auto refuse = [why](const QString& reason) -> std::optional<QByteArray> {
         if (why) *why = reason;
         return std::nullopt;
@@ -87,7 +88,8 @@ std::optional<QByteArray> Read(const Opened& file, qint64 limit, QString* why, c
     return bytes;
 }
 
-std::optional<QByteArray> Read(const QString& path, qint64 limit, QString* why, const std::atomic<bool>* stop) {
+std::optional<QByteArray> Read(const QString& path, qint64 limit, QString* why,
+                               const std::atomic<bool>* stop) {
     return Read(Open(path, limit), limit, why, stop);
 }
 

@@ -82,8 +82,11 @@ void SaveMedia(const QString& call, const QString& type, const QString& file, co
                 told(MediaStored::Failed, name, RefusalText(failure, why, limit));
             } else if (db) {
                 const MediaWritten w = WriteMediaFile(db->file(), call, name, type, now, *copy, nullptr);
-                told(w.outcome == MediaWritten::Outcome::Stored ? MediaStored::Stored : MediaStored::Failed, name,
-                     w.message.isEmpty() ? QString() : Localisations::Msg_Databaseerror() + QLatin1Char('\n') + w.message);
+                told(w.outcome == MediaWritten::Outcome::Stored ? MediaStored::Stored : MediaStored::Failed,
+                     name,
+                     w.message.isEmpty()
+                         ? QString()
+                         : Localisations::Msg_Databaseerror() + QLatin1Char('\n') + w.message);
             }
         }
     }

@@ -43,7 +43,8 @@ public:
         : wait_{stop} {
         const QByteArray file = QFile::encodeName(logFile);
         if (sqlite3_open_v2(file.constData(), &h_, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-            message_ = h_ ? QString::fromUtf8(sqlite3_errmsg(h_)) : Localisations::Msg_Thelogfileisnotconnected();
+            message_ =
+                h_ ? QString::fromUtf8(sqlite3_errmsg(h_)) : Localisations::Msg_Thelogfileisnotconnected();
             sqlite3_close(h_);
             h_ = nullptr;
             return;
@@ -69,8 +70,9 @@ private:
 
 } // namespace
 
-MediaWritten WriteMediaFile(const QString& logFile, const QString& call, const QString& name, const QString& type,
-                            const QDateTime& utc, const PrivateCopy& copy, const std::atomic<bool>* stop) {
+MediaWritten WriteMediaFile(const QString& logFile, const QString& call, const QString& name,
+                            const QString& type, const QDateTime& utc, const PrivateCopy& copy,
+                            const std::atomic<bool>* stop) {
     using Outcome = MediaWritten::Outcome;
     OwnConnection db(logFile, SQLITE_OPEN_READWRITE, stop);
     const auto stopped = [stop] { return stop && stop->load(); };
@@ -110,7 +112,8 @@ MediaWritten WriteMediaFile(const QString& logFile, const QString& call, const Q
     const sqlite3_int64 row = sqlite3_last_insert_rowid(db.handle());
     if (copy.size() > 0) {
         sqlite3_blob* blob = nullptr;
-        if (sqlite3_blob_open(db.handle(), "main", "data", "data", row, 1, &blob) != SQLITE_OK) return fail(blob);
+        if (sqlite3_blob_open(db.handle(), "main", "data", "data", row, 1, &blob) != SQLITE_OK)
+            return fail(blob);
         std::vector<char> piece(static_cast<std::size_t>(PrivateCopy::kPiece));
         for (qint64 at = 0; at < copy.size();) {
             if (stopped()) return fail(blob);
@@ -129,12 +132,14 @@ MediaWritten WriteMediaFile(const QString& logFile, const QString& call, const Q
     }
     if (stopped() || !db.exec("COMMIT")) return fail(nullptr);
     out.outcome = Outcome::Stored;
-    qCDebug(lcMedia()).noquote() << "attachment" << name << "of" << call << "stored," << copy.size() << "bytes";
+    qCDebug(lcMedia()).noquote() << "attachment" << name << "of" << call << "stored," << copy.size()
+                                 << "bytes";
     return out;
 }
 
 MediaRead ReadMediaContent(const QString& logFile, qint64 id, const std::atomic<bool>* stop,
-                           const std::function<bool(const char* data, qint64 n, QString* why)>& sink, QString* why) {
+                           const std::function<bool(const char* data, qint64 n, QString* why)>& sink,
+                           QString* why) {
     const auto fail = [why](const QString& reason) {
         if (why) *why = reason;
         return MediaRead::Failed;
@@ -145,11 +150,13 @@ MediaRead ReadMediaContent(const QString& logFile, qint64 id, const std::atomic<
     if (!db.exec("BEGIN")) return fail(db.error());
     sqlite3_stmt* st = nullptr;
     // typeof() looks at the column's type alone; "data is null" would load the content whole.
-    if (sqlite3_prepare_v2(db.handle(), "select typeof(data) from data where id=?", -1, &st, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db.handle(), "select typeof(data) from data where id=?", -1, &st, nullptr) !=
+        SQLITE_OK)
         return fail(db.error());
     sqlite3_bind_int64(st, 1, id);
     const int rc = sqlite3_step(st);
-    const bool empty = rc == SQLITE_ROW && qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "null") == 0;
+    const bool empty =
+        rc == SQLITE_ROW && qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "null") == 0;
     sqlite3_finalize(st);
     if (rc == SQLITE_DONE) {
         if (why) *why = QStringLiteral("The attachment is no longer in the log");
@@ -168,7 +175,8 @@ MediaRead ReadMediaContent(const QString& logFile, qint64 id, const std::atomic<
     for (qint64 at = 0; at < size;) {
         const int n = int(std::min<qint64>(qint64(piece.size()), size - at));
         const bool stopped = stop && stop->load();
-        if (stopped || sqlite3_blob_read(blob, piece.data(), n, int(at)) != SQLITE_OK || !sink(piece.data(), n, &reason)) {
+        if (stopped || sqlite3_blob_read(blob, piece.data(), n, int(at)) != SQLITE_OK ||
+            !sink(piece.data(), n, &reason)) {
             if (reason.isEmpty()) reason = stopped ? QStringLiteral("the read was stopped") : db.error();
             sqlite3_blob_close(blob);
             return fail(reason);
@@ -183,14 +191,17 @@ std::shared_ptr<PrivateCopy> CopyMediaContent(const QString& logFile, qint64 id,
                                               const std::atomic<bool>* stop, QString* why) {
     std::shared_ptr<PrivateCopy> copy = PrivateCopy::Create(folder, why);
     if (!copy) return copy;
-    const auto append = [&copy](const char* data, qint64 n, QString* reason) { return copy->append(data, n, reason); };
+    const auto append = [&copy](const char* data, qint64 n, QString* reason) {
+        return copy->append(data, n, reason);
+    };
     return ReadMediaContent(logFile, id, stop, append, why) == MediaRead::Done ? copy : nullptr;
 }
 
 namespace {
 
 // Writes the content into `out`, opened already; false with the device's words.
-MediaRead writeInto(QIODevice& out, const QString& logFile, qint64 id, const std::atomic<bool>* stop, QString* why) {
+MediaRead writeInto(QIODevice& out, const QString& logFile, qint64 id, const std::atomic<bool>* stop,
+                    QString* why) {
     const auto write = [&out](const char* data, qint64 n, QString* reason) {
         if (out.write(data, n) == n) return true;
         *reason = out.errorString();
@@ -201,8 +212,8 @@ MediaRead writeInto(QIODevice& out, const QString& logFile, qint64 id, const std
 
 } // namespace
 
-MediaRead WriteMediaContent(const QString& logFile, qint64 id, const QString& path, const std::atomic<bool>* stop,
-                            QString* why) {
+MediaRead WriteMediaContent(const QString& logFile, qint64 id, const QString& path,
+                            const std::atomic<bool>* stop, QString* why) {
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly)) {
         if (why) *why = out.errorString();

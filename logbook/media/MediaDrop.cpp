@@ -59,7 +59,8 @@ MediaDrop::MediaDrop(QObject* window)
     // The quit ends the work under way, whenever the window itself goes.
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, [this] {
-            if (pending() > 0) qCWarning(lcMedia) << pending() << "dropped file(s) not stored: the program ends";
+            if (pending() > 0)
+                qCWarning(lcMedia) << pending() << "dropped file(s) not stored: the program ends";
             thread_.end(kEndMs);
             current_.reset();
             waiting_.clear();
@@ -131,17 +132,20 @@ void MediaDrop::next() {
     }
     logWatch_.start();
     const QString folder = DBModul::MediaCacheFolder();
-    const bool started = thread_.start([this, job, folder](const OwnedThread::Job& t) -> std::function<void()> {
-        job->copy = PrivateCopy::Make(*job->file, job->limit, folder, &t.stopFlag(), &job->failure, &job->why);
-        job->file.reset();
-        // A picture is told by its bytes, read from the copy here: a large one takes its time.
-        if (job->copy && job->kind.isEmpty()) {
-            QFile f(job->copy->path());
-            if (f.open(QIODevice::ReadOnly)) job->picture = QImageReader(&f).canRead();
-        }
-        return [this, job] { copied(job); };
-    });
-    if (!started) finish(DBModul::NotAddedText(job->name, QStringLiteral("No thread could be started for it.")));
+    const bool started =
+        thread_.start([this, job, folder](const OwnedThread::Job& t) -> std::function<void()> {
+            job->copy =
+                PrivateCopy::Make(*job->file, job->limit, folder, &t.stopFlag(), &job->failure, &job->why);
+            job->file.reset();
+            // A picture is told by its bytes, read from the copy here: a large one takes its time.
+            if (job->copy && job->kind.isEmpty()) {
+                QFile f(job->copy->path());
+                if (f.open(QIODevice::ReadOnly)) job->picture = QImageReader(&f).canRead();
+            }
+            return [this, job] { copied(job); };
+        });
+    if (!started)
+        finish(DBModul::NotAddedText(job->name, QStringLiteral("No thread could be started for it.")));
 }
 
 void MediaDrop::copied(const std::shared_ptr<Job>& job) {
@@ -149,12 +153,14 @@ void MediaDrop::copied(const std::shared_ptr<Job>& job) {
     if (logGone()) return finish(DBModul::NotAddedText(job->name, kLogClosed));
     if (!job->copy) {
         qCWarning(lcMedia) << "attachment not stored:" << job->name << job->why;
-        return finish(DBModul::NotAddedText(job->name, DBModul::RefusalText(job->failure, job->why, job->limit)));
+        return finish(
+            DBModul::NotAddedText(job->name, DBModul::RefusalText(job->failure, job->why, job->limit)));
     }
     if (!job->kind.isEmpty()) return kindTold(job, job->kind);
     if (job->picture) return kindTold(job, QStringLiteral("Picture"));
     // Only opening it tells a movie from a sound or from a file that merely carries such a name.
-    MediaKind::Probe(job->copy->path(), job->name, this, [this, job](const QString& kind) { kindTold(job, kind); });
+    MediaKind::Probe(job->copy->path(), job->name, this,
+                     [this, job](const QString& kind) { kindTold(job, kind); });
 }
 
 void MediaDrop::kindTold(const std::shared_ptr<Job>& job, const QString& kind) {
@@ -164,11 +170,12 @@ void MediaDrop::kindTold(const std::shared_ptr<Job>& job, const QString& kind) {
     job->kind = kind;
     if (kind == QLatin1String("Movie")) WinMedia::PlayMovie(job->copy);
     const bool started = thread_.start([this, job](const OwnedThread::Job& t) -> std::function<void()> {
-        const DBModul::MediaWritten w =
-            DBModul::WriteMediaFile(job->log, job->call, job->name, job->kind, job->utc, *job->copy, &t.stopFlag());
+        const DBModul::MediaWritten w = DBModul::WriteMediaFile(job->log, job->call, job->name, job->kind,
+                                                                job->utc, *job->copy, &t.stopFlag());
         return [this, job, w] { written(job, int(w.outcome), w.message); };
     });
-    if (!started) finish(DBModul::NotAddedText(job->name, QStringLiteral("No thread could be started for it.")));
+    if (!started)
+        finish(DBModul::NotAddedText(job->name, QStringLiteral("No thread could be started for it.")));
 }
 
 void MediaDrop::written(const std::shared_ptr<Job>& job, int outcome, const QString& message) {
@@ -178,10 +185,12 @@ void MediaDrop::written(const std::shared_ptr<Job>& job, int outcome, const QStr
     case Outcome::Stored:
         return finish(Localisations::Msg_FileAdded() + QLatin1Char(' ') + job->name);
     case Outcome::Stopped:
-        return finish(DBModul::NotAddedText(job->name, logGone() ? kLogClosed : QStringLiteral("The work was stopped.")));
+        return finish(DBModul::NotAddedText(job->name, logGone() ? kLogClosed
+                                                                 : QStringLiteral("The work was stopped.")));
     case Outcome::Failed:
         qCWarning(lcMedia) << "attachment not stored:" << job->name << message;
-        return finish(DBModul::NotAddedText(job->name, Localisations::Msg_Databaseerror() + QLatin1Char('\n') + message));
+        return finish(DBModul::NotAddedText(job->name, Localisations::Msg_Databaseerror() +
+                                                           QLatin1Char('\n') + message));
     }
 }
 

@@ -16,7 +16,8 @@ namespace {
 // Holds one probe for its owner, so that the probe ends with the owner, and what its tries share.
 class Holder final : public QObject {
 public:
-    Holder(QObject* owner, const QString& path, const QString& name, std::function<void(const QString& kind)> done)
+    Holder(QObject* owner, const QString& path, const QString& name,
+           std::function<void(const QString& kind)> done)
         : QObject(owner)
         , path(path)
         , name(name)
@@ -54,7 +55,8 @@ public:
                 answer(kind);
                 return;
             }
-            qCDebug(lcMedia) << name << "did not open on try" << tries << "of" << kTries << ": trying a new player";
+            qCDebug(lcMedia) << name << "did not open on try" << tries << "of" << kTries
+                             << ": trying a new player";
             // The probe is inside its own answer: its successor replaces it from the event loop.
             QTimer::singleShot(0, this, [this] { tryOnce(); });
         });
@@ -63,7 +65,8 @@ public:
 
 } // namespace
 
-void Probe(const QString& path, const QString& name, QObject* owner, std::function<void(const QString& kind)> done) {
+void Probe(const QString& path, const QString& name, QObject* owner,
+           std::function<void(const QString& kind)> done) {
     (new Holder(owner, path, name, std::move(done)))->tryOnce();
 }
 

@@ -24,6 +24,7 @@ inline constexpr int kTries = 3;
 // has no width or height, and an empty text for a file that opens as neither (every file, when
 // the multimedia module cannot be loaded). The player reads the file on its own threads; nothing
 // is called once `owner` is gone, and the window keeps answering meanwhile.
-void Probe(const QString& path, const QString& name, QObject* owner, std::function<void(const QString& kind)> done);
+void Probe(const QString& path, const QString& name, QObject* owner,
+           std::function<void(const QString& kind)> done);
 
 } // namespace MediaKind

@@ -79,7 +79,8 @@ private:
     void showingOther();
     // Save to File and the PDF viewer's copy: the content written out off the window's thread, one
     // after the other; `done` gets the outcome and what `work` put in its text (a file's name).
-    using ExportWork = std::function<DBModul::MediaRead(const std::atomic<bool>& stop, QString& out, QString& why)>;
+    using ExportWork =
+        std::function<DBModul::MediaRead(const std::atomic<bool>& stop, QString& out, QString& why)>;
     using ExportDone = std::function<void(DBModul::MediaRead read, const QString& out, const QString& why)>;
     void exportStored(ExportWork work, ExportDone done);
     void nextExport();

@@ -33,7 +33,8 @@ void WinMedia::playStored(qint64 id) {
     const int showing = showing_;
     copier_->start([this, log, id, folder, showing](const OwnedThread::Job& job) -> std::function<void()> {
         QString why;
-        std::shared_ptr<const PrivateCopy> copy = DBModul::CopyMediaContent(log, id, folder, &job.stopFlag(), &why);
+        std::shared_ptr<const PrivateCopy> copy =
+            DBModul::CopyMediaContent(log, id, folder, &job.stopFlag(), &why);
         return [this, copy, why, showing] {
             if (showing != showing_) return;
             if (!copy) qCWarning(lcMedia) << "attachment cannot be played:" << why;

@@ -1,8 +1,8 @@
 // A private copy holds the file as it was when opened, has no name anyone could open it by, and
 // goes with its holder; what it cannot take is refused with the reason. The thread of an owner ends
 // within its bound and hands nothing back once ended.
-#include "common/platform/OwnedThread.h"
 #include "common/platform/PrivateCopy.h"
+#include "common/platform/OwnedThread.h"
 #include "common/platform/WholeFile.h"
 #include "testing/FileSizeLimit.h"
 
@@ -78,7 +78,8 @@ TEST(PrivateCopy, HoldsTheFileAsOpenedUnderNoNameAndGoesWithItsHolder) {
 
     PrivateCopy::Failure failure = PrivateCopy::Failure::Stopped;
     QString why;
-    std::shared_ptr<PrivateCopy> copy = PrivateCopy::Make(opened, bytes.size(), folder, nullptr, &failure, &why);
+    std::shared_ptr<PrivateCopy> copy =
+        PrivateCopy::Make(opened, bytes.size(), folder, nullptr, &failure, &why);
     ASSERT_TRUE(copy) << why.toStdString();
     EXPECT_EQ(failure, PrivateCopy::Failure::None);
     EXPECT_EQ(copy->size(), bytes.size());
@@ -114,11 +115,14 @@ TEST(PrivateCopy, WhatCannotBeTakenIsRefusedWithItsReason) {
     };
     const qint64 kB = 1024;
     const Case cases[] = {
-        {"larger than the limit at the open", kB, kB, false, 0, PrivateCopy::Failure::TooLarge, "larger than 1024 bytes"},
+        {"larger than the limit at the open", kB, kB, false, 0, PrivateCopy::Failure::TooLarge,
+         "larger than 1024 bytes"},
         {"grown past the limit since", bytes.size(), kB, false, 0, PrivateCopy::Failure::TooLarge,
          "larger than 1024 bytes"},
-        {"asked to stop", bytes.size(), bytes.size(), true, 0, PrivateCopy::Failure::Stopped, "the copy was stopped"},
-        {"the folder full", bytes.size(), bytes.size(), false, PrivateCopy::kPiece, PrivateCopy::Failure::NoRoom,
+        {"asked to stop", bytes.size(), bytes.size(), true, 0, PrivateCopy::Failure::Stopped,
+         "the copy was stopped"},
+        {"the folder full", bytes.size(), bytes.size(), false, PrivateCopy::kPiece,
+         PrivateCopy::Failure::NoRoom,
          "The folder " + QDir::toNativeSeparators(folder) + " cannot hold a copy of the file: "},
     };
     for (const Case& c : cases) {

@@ -411,8 +411,9 @@ TEST_F(WinMainEntryTest, WhatIsNoRegularFileIsRefusedAtOnceAndNeverWaitedOn) {
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(path)});
         ASSERT_TRUE(driver.drop("Rect", data, 1)) << "the call panel refused the drag";
-        EXPECT_EQ(notes->messages.mid(before),
-                  QStringList{"File was not added: " + name + "\nThe file could not be read: not a regular file"})
+        EXPECT_EQ(
+            notes->messages.mid(before),
+            QStringList{"File was not added: " + name + "\nThe file could not be read: not a regular file"})
             << "not refused at once";
     }
     // The window goes on, and nothing of the drops comes later from its event loop.

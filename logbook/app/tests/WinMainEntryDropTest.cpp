@@ -31,8 +31,8 @@ namespace {
 // whole and bound whole does) shows plainly beside what the process holds anyway.
 constexpr qint64 kLarge = qint64(384) << 20;
 
-// A sound of `bytes` bytes under a name the call panel takes, made in a moment: a WAV header (8 kHz mono 16-bit) and silence, the
-// silence a hole the file system reads as zeros.
+// A sound of `bytes` bytes under a name the call panel takes, made in a moment: a WAV header (8 kHz mono
+// 16-bit) and silence, the silence a hole the file system reads as zeros.
 bool largeSound(const QString& path, qint64 bytes) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly)) return false;
@@ -41,7 +41,8 @@ bool largeSound(const QString& path, qint64 bytes) {
     s.writeRawData("RIFF", 4);
     s << quint32(bytes - 8);
     s.writeRawData("WAVEfmt ", 8);
-    s << quint32(16) << quint16(1) << quint16(1) << quint32(8000) << quint32(16000) << quint16(2) << quint16(16);
+    s << quint32(16) << quint16(1) << quint16(1) << quint32(8000) << quint32(16000) << quint16(2)
+      << quint16(16);
     s.writeRawData("data", 4);
     s << quint32(bytes - 44);
     f.close();
@@ -53,13 +54,15 @@ bool largeSound(const QString& path, qint64 bytes) {
 // writes, which players pass over) filled with zeros, a hole the file system reads as zeros.
 bool largeMovie(const QString& path, qint64 bytes) {
     QProcess gst;
-    gst.start(QStringLiteral("gst-launch-1.0"),
-              QStringLiteral("-q videotestsrc num-buffers=5 ! video/x-raw,width=64,height=48,framerate=10/1 ! "
-                             "jpegenc ! queue ! qtmux name=mux audiotestsrc num-buffers=5 samplesperbuffer=4410 ! "
-                             "audio/x-raw,rate=44100,channels=1 ! audioconvert ! queue ! mux. mux. ! filesink")
-                      .split(QLatin1Char(' '), Qt::SkipEmptyParts) +
-                  QStringList{"location=" + path});
-    if (!gst.waitForFinished(60000) || gst.exitStatus() != QProcess::NormalExit || gst.exitCode() != 0) return false;
+    gst.start(
+        QStringLiteral("gst-launch-1.0"),
+        QStringLiteral("-q videotestsrc num-buffers=5 ! video/x-raw,width=64,height=48,framerate=10/1 ! "
+                       "jpegenc ! queue ! qtmux name=mux audiotestsrc num-buffers=5 samplesperbuffer=4410 ! "
+                       "audio/x-raw,rate=44100,channels=1 ! audioconvert ! queue ! mux. mux. ! filesink")
+                .split(QLatin1Char(' '), Qt::SkipEmptyParts) +
+            QStringList{"location=" + path});
+    if (!gst.waitForFinished(60000) || gst.exitStatus() != QProcess::NormalExit || gst.exitCode() != 0)
+        return false;
     QFile f(path);
     const qint64 movie = f.size();
     if (movie <= 0 || movie + 8 > bytes || !f.open(QIODevice::Append)) return false;
@@ -139,7 +142,8 @@ protected:
     }
     // Waits until the large file's row is being written into the log (its journal is there).
     bool writing() const {
-        return WindowDriver::waitTurning([this] { return QFile::exists(log + QStringLiteral("-journal")); }, 120000);
+        return WindowDriver::waitTurning([this] { return QFile::exists(log + QStringLiteral("-journal")); },
+                                         120000);
     }
 
     QString log, large;
@@ -170,7 +174,8 @@ TEST_F(WinMainEntryDropTest, ALargeFileIsTakenWhileTheWindowAnswersAndHoldsLittl
     qint64 toldPeak = -1;
     struct ShownWatch : QObject {
         qint64* peak;
-        explicit ShownWatch(qint64* p) : peak(p) {}
+        explicit ShownWatch(qint64* p)
+            : peak(p) {}
         bool eventFilter(QObject* o, QEvent* e) override {
             if (e->type() == QEvent::Show && *peak < 0 && o->objectName() == QLatin1String("WinMedia"))
                 *peak = ProcessMemory::peak();
@@ -212,7 +217,8 @@ TEST_F(WinMainEntryDropTest, ALargeFileIsTakenWhileTheWindowAnswersAndHoldsLittl
     // The stored bytes are the file's: the movie first, the free room to the end.
     QFile file(movie);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const auto stored = DBModul::QueryOnce("select hex(substr(data, 1, 4096)), hex(substr(data, -8)) from data where id=1");
+    const auto stored =
+        DBModul::QueryOnce("select hex(substr(data, 1, 4096)), hex(substr(data, -8)) from data where id=1");
     ASSERT_TRUE(stored && stored->rowCount() == 1);
     EXPECT_TRUE(stored->text(0, 0).toLatin1() == file.read(4096).toHex().toUpper()) << "other bytes stored";
     EXPECT_EQ(stored->text(0, 1), QStringLiteral("0000000000000000"));
@@ -220,8 +226,8 @@ TEST_F(WinMainEntryDropTest, ALargeFileIsTakenWhileTheWindowAnswersAndHoldsLittl
     ASSERT_GT(toldPeak, 0) << "the movie never went to the media window";
     EXPECT_LT(toldPeak - before, kLarge / 4) << "held " << (toldPeak - before) / 1048576
                                              << " MiB more to take a file of " << kLarge / 1048576 << " MiB";
-    EXPECT_LT(peak - before, kLarge * 5 / 2) << "held " << (peak - before) / 1048576 << " MiB more to store a file of "
-                                             << kLarge / 1048576 << " MiB";
+    EXPECT_LT(peak - before, kLarge * 5 / 2) << "held " << (peak - before) / 1048576
+                                             << " MiB more to store a file of " << kLarge / 1048576 << " MiB";
     WinMedia* media = WinMedia::instance();
     ASSERT_NE(media, nullptr);
     EXPECT_TRUE(media->MoviePlayer1->hasMovie());
@@ -260,7 +266,8 @@ TEST_F(WinMainEntryDropTest, TheDropsEndWithTheirWindowWithinTheBoundAndLeaveNot
     ending.start();
     delete drops;
     EXPECT_LT(ending.elapsed(), MediaDrop::kEndMs + 1000) << "the end waited past its bound";
-    ASSERT_TRUE(WindowDriver::waitTurning([this] { return !QFile::exists(log + QStringLiteral("-journal")); }, 30000))
+    ASSERT_TRUE(
+        WindowDriver::waitTurning([this] { return !QFile::exists(log + QStringLiteral("-journal")); }, 30000))
         << "the write still runs";
     EXPECT_TRUE(rowsOf(log).isEmpty()) << rowsOf(log).join(" | ").toStdString();
     EXPECT_EQ(integrityOf(log), "ok");

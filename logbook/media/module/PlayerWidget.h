@@ -31,7 +31,9 @@ public:
     bool hasVideo() const override;
     QString errorString() const override;
     const QImage& frame() const override { return frame_; }
-    void setFailureHandler(std::function<void(const QString& why)> failed) override { failed_ = std::move(failed); }
+    void setFailureHandler(std::function<void(const QString& why)> failed) override {
+        failed_ = std::move(failed);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -170,20 +170,23 @@ TEST_F(MediaTest, EveryKindIsStoredByteForByteAndShownInItsViewer) {
     // A player the backend failed is replaced: the view's player is asked for each time.
     const auto player = [m] { return m->MoviePlayer1->player(); };
     ASSERT_NE(player(), nullptr) << m->MoviePlayer1->unavailableText().toStdString();
-    ASSERT_TRUE(WindowDriver::waitUntil([&] { return player()->mediaStatus() == Multimedia::MediaStatus::EndOfMedia; }, 10000))
+    ASSERT_TRUE(WindowDriver::waitUntil(
+        [&] { return player()->mediaStatus() == Multimedia::MediaStatus::EndOfMedia; }, 10000))
         << int(player()->mediaStatus()) << " " << player()->errorString().toStdString();
     EXPECT_NEAR(player()->duration(), 1000, 60);
     EXPECT_FALSE(player()->hasVideo());
 
     clickRow(m, 2);
-    ASSERT_TRUE(WindowDriver::waitUntil([&] { return player()->hasVideo(); }, 10000)) << player()->errorString().toStdString();
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return player()->hasVideo(); }, 10000))
+        << player()->errorString().toStdString();
     ASSERT_TRUE(WindowDriver::waitUntil([&] { return !m->MoviePlayer1->frame().isNull(); }, 10000));
     EXPECT_EQ(m->MoviePlayer1->frame().size(), QSize(64, 48));
 
     // The PDF goes to the desktop's viewer through a private copy, written off the window's thread;
     // the viewers stay as they were.
     clickRow(m, 3);
-    ASSERT_TRUE(WindowDriver::waitUntil([&] { return !launches.launches.isEmpty(); })) << "the PDF never went to a viewer";
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return !launches.launches.isEmpty(); }))
+        << "the PDF never went to a viewer";
     ASSERT_EQ(launches.launches.size(), 1);
     EXPECT_EQ(launches.launches[0].kind, ExternalActions::Launch::Url);
     const QString copy = QUrl(launches.launches[0].program).toLocalFile();
@@ -355,9 +358,10 @@ TEST_F(MediaTest, AFileThatCannotBeStoredIsToldAndNothingWithoutALog) {
     DBModul::SaveMedia("DL1ABC", "Movie", big, QString());
     // Each says why, on a line of its own.
     EXPECT_EQ(notes->messages,
-              (QStringList{"File was not added: missing.png\nThe file could not be read: No such file or directory",
-                           "File was not added: big.bin\nThe file is too large: the log holds at most 32 bytes in one "
-                           "attachment."}));
+              (QStringList{
+                  "File was not added: missing.png\nThe file could not be read: No such file or directory",
+                  "File was not added: big.bin\nThe file is too large: the log holds at most 32 bytes in one "
+                  "attachment."}));
     EXPECT_FALSE(DBModul::MediaDataAvailable("DL1ABC"));
 }
 
@@ -418,7 +422,8 @@ TEST_F(MediaTest, AFileThePlayerFailsIsTriedAgainByANewPlayerWithinTheBound) {
         QObject owner;
         QStringList answers;
         MediaKind::Probe(tone, "tone.wav", &owner, [&answers](const QString& kind) { answers << kind; });
-        ASSERT_TRUE(WindowDriver::waitTurning([&] { return !answers.isEmpty(); }, 20000)) << "no answer for tone.wav";
+        ASSERT_TRUE(WindowDriver::waitTurning([&] { return !answers.isEmpty(); }, 20000))
+            << "no answer for tone.wav";
         QCoreApplication::processEvents();
         EXPECT_EQ(answers, QStringList{c.kind});
         EXPECT_GE(backend.probes(), std::min(c.failing + 1, MediaKind::kTries));
@@ -489,14 +494,15 @@ TEST_F(MediaTest, ALargeAttachmentIsPlayedAndSavedWhileTheWindowAnswersAndHoldsL
     clickRow(m, 0);
     ASSERT_TRUE(WindowDriver(m).click("PushSave"));
     EXPECT_TRUE(launches.launches.isEmpty()) << "saved inside the click";
-    ASSERT_TRUE(WindowDriver::waitUntil([&] { return !launches.launches.isEmpty(); }, 120000)) << "never saved";
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return !launches.launches.isEmpty(); }, 120000))
+        << "never saved";
     watch.stop();
     ASSERT_TRUE(WindowDriver::waitUntil([&] { return m->MoviePlayer1->hasMovie(); }, 60000))
         << "the sound never went to the player: " << m->MoviePlayer1->unavailableText().toStdString();
     const qint64 peak = ProcessMemory::peak();
     EXPECT_GT(watch.ticks(), 0) << "the window's loop stood still while the sound was written";
-    EXPECT_LT(peak - before, size / 4) << "held " << (peak - before) / 1048576 << " MiB more for a sound of "
-                                       << size / 1048576 << " MiB";
+    EXPECT_LT(peak - before, size / 4)
+        << "held " << (peak - before) / 1048576 << " MiB more for a sound of " << size / 1048576 << " MiB";
     QFile saved(target);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.size(), size);
@@ -550,7 +556,8 @@ TEST_F(MediaTest, EditSaveCopyAndDelete) {
     ASSERT_TRUE(WindowDriver(m).click("PushSave"));
     // Written off the window's thread, then shown in the file manager (or, without one on the bus,
     // its folder opened).
-    ASSERT_TRUE(WindowDriver::waitUntil([&] { return !launches.launches.isEmpty(); })) << "the saved file never shown";
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return !launches.launches.isEmpty(); }))
+        << "the saved file never shown";
     EXPECT_EQ(readAll(target), picture);
     ASSERT_EQ(launches.launches.size(), 1);
     const ExternalActions::Launch& shown = launches.launches[0];
@@ -631,7 +638,9 @@ TEST_F(MediaTest, TabMarksTheRowItLandsOnAndReturnShowsTheRowAtTheCursor) {
     EXPECT_EQ(list->listIndex(), 0) << "the row the cursor landed on is marked";
     EXPECT_TRUE(m->PushSave->isEnabled());
     EXPECT_TRUE(m->PushDelete->isEnabled());
-    const auto shown = [&](int n) { return WindowDriver::waitUntil([&] { return launches.launches.size() >= n; }); };
+    const auto shown = [&](int n) {
+        return WindowDriver::waitUntil([&] { return launches.launches.size() >= n; });
+    };
     EXPECT_TRUE(shown(1)) << "the marked PDF not shown";
     QTest::keyClick(list, Qt::Key_Return);
     EXPECT_TRUE(shown(2)) << "Return on the marked row";

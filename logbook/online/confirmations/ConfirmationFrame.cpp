@@ -199,7 +199,8 @@ void ConfirmationFrame::nextRead() {
     });
     if (!started) {
         reads_.pop_front();
-        if (read->status) read->status->setText(QStringLiteral("The file could not be read: no thread for it"));
+        if (read->status)
+            read->status->setText(QStringLiteral("The file could not be read: no thread for it"));
         nextRead();
     }
 }

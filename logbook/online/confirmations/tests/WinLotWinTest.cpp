@@ -126,7 +126,8 @@ TEST_F(WinLotWinTest, ALargeFileIsReadWhileTheWindowAnswers) {
         else
             eqsl->ReadFile(path);
         EXPECT_TRUE(c.window->reading()) << "the file was read inside the call";
-        ASSERT_TRUE(WindowDriver::waitUntil([&] { return !c.window->importing(); }, 120000)) << "still importing";
+        ASSERT_TRUE(WindowDriver::waitUntil([&] { return !c.window->importing(); }, 120000))
+            << "still importing";
         watch.stop();
         EXPECT_GT(watch.ticks(), 0) << "the window's loop stood still while the file was read";
         EXPECT_EQ(c.window->findChild<QLabel*>(QStringLiteral("StaticText1"))->text().toStdString(),
