@@ -67,8 +67,10 @@ bool OwnedThread::start(std::function<std::function<void()>(const Job&)> work) {
     auto state = std::make_shared<Job::State>();
     state->receiver = owner_;
     try {
-        thread_ = std::thread([state, work = std::move(work)] {
+        thread_ = std::thread([state, work = std::move(work)]() mutable {
             std::function<void()> last = work(Job(state));
+            // What the work holds goes before it counts as ended: its owner may rely on it.
+            work = nullptr;
             const std::lock_guard<std::mutex> lock(state->mutex);
             state->done = true;
             state->ended.notify_all();

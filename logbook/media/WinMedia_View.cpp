@@ -21,8 +21,9 @@
 
 void WinMedia::showingOther() {
     ++showing_;
-    // A copy still being made for what was shown before stops; it is not played.
-    copier_->end(copier_->endBoundMs());
+    // A copy still being made for what was shown before stops and is not played; one that does not
+    // stop at once ends on its own, so the window never waits for it.
+    copier_->end(100);
 }
 
 void WinMedia::playStored(qint64 id) {

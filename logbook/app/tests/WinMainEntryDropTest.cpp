@@ -94,6 +94,7 @@ QStringList rowsOf(const QString& log) {
     QStringList rows;
     sqlite3* h = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(log).constData(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(h, 10000);
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(h, "select callsign, name, type, length(data) from data order by id", -1, &st,
                                nullptr) == SQLITE_OK)
@@ -113,6 +114,7 @@ QString integrityOf(const QString& log) {
     sqlite3* h = nullptr;
     QString result;
     if (sqlite3_open_v2(QFile::encodeName(log).constData(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(h, 10000);
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(h, "pragma integrity_check", -1, &st, nullptr) == SQLITE_OK &&
             sqlite3_step(st) == SQLITE_ROW)
@@ -139,6 +141,10 @@ protected:
     void TearDown() override {
         driver.reset();
         WinMainEntryTest::TearDown();
+    }
+    // Waits until no private copy is held open any more (the work holding one has ended).
+    static bool copiesClosed() {
+        return WindowDriver::waitTurning([] { return openFilesIn(DBModul::MediaCacheFolder()) == 0; }, 60000);
     }
     // Waits until the large file's row is being written into the log (its journal is there).
     bool writing() const {
@@ -233,7 +239,7 @@ TEST_F(WinMainEntryDropTest, ALargeFileIsTakenWhileTheWindowAnswersAndHoldsLittl
     EXPECT_TRUE(media->MoviePlayer1->hasMovie());
     WinMedia::CloseInstance();
     ASSERT_TRUE(WindowDriver::waitUntil([] { return !WinMedia::instance(); }));
-    EXPECT_EQ(openFilesIn(DBModul::MediaCacheFolder()), 0) << "a private copy is still held open";
+    EXPECT_TRUE(copiesClosed()) << "a private copy is still held open";
 }
 
 // The log closed (another one opened) while the large file is being written into it: the file is
@@ -251,12 +257,12 @@ TEST_F(WinMainEntryDropTest, ALogClosedWhileAFileIsStoredGetsNothingOfIt) {
     EXPECT_TRUE(rowsOf(log).isEmpty()) << rowsOf(log).join(" | ").toStdString();
     EXPECT_EQ(integrityOf(log), "ok");
     EXPECT_TRUE(rowsOf(DBModul::DBase()->file()).isEmpty());
-    EXPECT_EQ(openFilesIn(DBModul::MediaCacheFolder()), 0) << "a private copy is still held open";
+    EXPECT_TRUE(copiesClosed()) << "a private copy is still held open";
 }
 
 // The window's drops end with it (as at a quit) while the large file is being written: the end
-// comes within its bound, the write is rolled back (no row, a sound log, no journal), nothing is
-// told afterwards and no private copy is left.
+// comes within its bound, the write stops and is rolled back (no row, a sound log, no journal),
+// nothing is told afterwards and no private copy is left.
 TEST_F(WinMainEntryDropTest, TheDropsEndWithTheirWindowWithinTheBoundAndLeaveNothing) {
     ASSERT_TRUE(dropFile(*driver, large));
     ASSERT_TRUE(writing()) << "the file was never written into the log";
@@ -266,11 +272,11 @@ TEST_F(WinMainEntryDropTest, TheDropsEndWithTheirWindowWithinTheBoundAndLeaveNot
     ending.start();
     delete drops;
     EXPECT_LT(ending.elapsed(), MediaDrop::kEndMs + 1000) << "the end waited past its bound";
-    ASSERT_TRUE(
-        WindowDriver::waitTurning([this] { return !QFile::exists(log + QStringLiteral("-journal")); }, 30000))
-        << "the write still runs";
+    // A write that did not stop within the bound (a busy disk) is left to stop on its own: its
+    // copy goes when it has.
+    ASSERT_TRUE(copiesClosed()) << "the write still runs, holding its copy";
+    EXPECT_FALSE(QFile::exists(log + QStringLiteral("-journal"))) << "the write was not rolled back";
     EXPECT_TRUE(rowsOf(log).isEmpty()) << rowsOf(log).join(" | ").toStdString();
     EXPECT_EQ(integrityOf(log), "ok");
     EXPECT_TRUE(notes->messages.isEmpty()) << notes->messages.join(" | ").toStdString();
-    EXPECT_EQ(openFilesIn(DBModul::MediaCacheFolder()), 0) << "a private copy is still held open";
 }
