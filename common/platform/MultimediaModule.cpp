@@ -1,6 +1,7 @@
 #include "common/platform/MultimediaModule.h"
 
 #include "common/platform/ModuleLoader.h"
+#include "common/platform/Resets.h"
 
 namespace Multimedia {
 
@@ -12,6 +13,9 @@ ModuleLoader::Loaded<Module> loaded(ModuleLoader::Kind{"libtalvor_multimedia.so"
 
 using Factory = Module* (*)();
 
+Module* forTests = nullptr;
+const Resets::Registration kReset(QStringLiteral("Multimedia.forTests"), [] { forTests = nullptr; });
+
 } // namespace
 
 Module* LoadFile(const QString& path, QString* why) {
@@ -22,11 +26,15 @@ Module* LoadFile(const QString& path, QString* why) {
 }
 
 Module* Load(QString* why) {
-    return loaded.get(why);
+    return forTests ? forTests : loaded.get(why);
 }
 
 void setFolderForTests(const QString& folder) {
     loaded.setFolderForTests(folder);
+}
+
+void setModuleForTests(Module* module) {
+    forTests = module;
 }
 
 } // namespace Multimedia

@@ -6,7 +6,6 @@
 // header, so it names no Multimedia type; the module links Qt only, none of our libraries (a
 // second copy of their globals inside it would be a second program state).
 
-#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -29,8 +28,8 @@ enum class SoundStatus { Null, Loading, Ready, Error };
 class Player {
 public:
     virtual QWidget* widget() = 0;
-    // The content to play; `name` hints at its format ("x.mov", "x.mp3"). Played from memory.
-    virtual void setContent(const QByteArray& bytes, const QString& name) = 0;
+    // The file to play (empty: none), read by the player itself, its format told by its bytes.
+    virtual void setFile(const QString& path) = 0;
     virtual void clear() = 0;
     virtual bool hasMovie() const = 0;
     virtual void play() = 0;
@@ -41,6 +40,9 @@ public:
     virtual QString errorString() const = 0;
     // The frame last shown (null before the first one).
     virtual const QImage& frame() const = 0;
+    // Called once per file, from the event loop, when the player cannot play it (the backend's
+    // error or a file it cannot read), with the backend's words; the handler may delete the player.
+    virtual void setFailureHandler(std::function<void(const QString& why)> failed) = 0;
 
 protected:
     ~Player() = default;
@@ -74,13 +76,13 @@ public:
     virtual std::unique_ptr<Sound> createEffect(const QUrl& source) = 0;
     // An operator's file of any format the media player reads.
     virtual std::unique_ptr<Sound> createFilePlayer(const QUrl& file) = 0;
-    // Opens `bytes` (a file's content; `name` hints at its format) in a player of its own, with no
-    // sound and no picture shown, and calls `done` once, from the event loop and never from inside
-    // this call, with what they opened as: Neither when they cannot be opened or are not loaded
-    // within `timeoutMs` (a movie loaded but without a frame by then counts as one without a
-    // picture). The content is read from memory: no file is opened.
-    virtual std::unique_ptr<Probe> probeContent(const QByteArray& bytes, const QString& name, int timeoutMs,
-                                                std::function<void(FileKind)> done) = 0;
+    // Opens the file `path` in a player of its own, with no sound and no picture shown, and calls
+    // `done` once, from the event loop and never from inside this call, with what it opened as:
+    // Neither when it cannot be opened or is not loaded within `timeoutMs` (a movie loaded but
+    // without a frame by then counts as one without a picture). Its format is told by its bytes,
+    // which the player reads itself, off the window's thread.
+    virtual std::unique_ptr<Probe> probeFile(const QString& path, int timeoutMs,
+                                             std::function<void(FileKind)> done) = 0;
 
 protected:
     ~Module() = default;
@@ -97,6 +99,9 @@ Module* LoadFile(const QString& path, QString* why);
 // Tests: Load() looks in `folder` instead (empty: the program's folder again) and forgets what it
 // found. A module already loaded stays loaded.
 void setFolderForTests(const QString& folder);
+// Tests: Load() gives `module` instead (a test's module wrapped around the real one; null: the
+// loaded one again). Every test's state reset drops it.
+void setModuleForTests(Module* module);
 
 } // namespace Multimedia
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,44 +12,85 @@
 
 namespace WholeFile {
 
-std::optional<QByteArray> Read(const QString& path, qint64 limit, QString* why) {
-    QString refused;
-    const QByteArray name = QFile::encodeName(path);
-    const QString irregular = QStringLiteral("not a regular file");
-    const QString larger = QStringLiteral("larger than %1 bytes").arg(limit);
-    struct stat st {};
-    int fd = -1;
-    QByteArray bytes;
-    // What is no regular file is not even opened (a pipe's other end would see a reader come);
-    // what is put under the name between the look and the open is told by the open file itself.
-    if (::stat(name.constData(), &st) != 0) {
-        refused = qt_error_string(errno);
-    } else if (!S_ISREG(st.st_mode)) {
-        refused = irregular;
-    } else if ((fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) < 0) {
-        refused = qt_error_string(errno);
-    } else if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        refused = irregular;
-    } else if (st.st_size > limit) {
-        refused = larger;
-    } else {
-        // To its end, but never past the limit: a file that grows meanwhile is not followed.
-        bytes.reserve(qsizetype(st.st_size));
-        while (refused.isEmpty() && bytes.size() <= limit) {
-            const qsizetype at = bytes.size();
-            const qsizetype room = qsizetype(std::min<qint64>(limit + 1 - at, qint64(1) << 20));
-            bytes.resize(at + room);
-            const ssize_t n = ::read(fd, bytes.data() + at, std::size_t(room));
-            bytes.resize(at + std::max<qsizetype>(n, 0));
-            if (n == 0) break;
-            if (n < 0 && errno != EINTR) refused = qt_error_string(errno);
-        }
-        if (refused.isEmpty() && bytes.size() > limit) refused = larger;
+namespace {
+
+QString larger(qint64 limit) {
+    return QStringLiteral("larger than %1 bytes").arg(limit);
+}
+
+} // namespace
+
+Opened::~Opened() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+Opened::Opened(Opened&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1))
+    , size_(other.size_)
+    , refusal_(other.refusal_)
+    , why_(std::move(other.why_)) {}
+
+Opened& Opened::operator=(Opened&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+        size_ = other.size_;
+        refusal_ = other.refusal_;
+        why_ = std::move(other.why_);
     }
-    if (fd >= 0) ::close(fd);
-    if (refused.isEmpty()) return bytes;
-    if (why) *why = refused;
-    return std::nullopt;
+    return *this;
+}
+
+Opened Open(const QString& path, qint64 limit) {
+    Opened out;
+    const QByteArray name = QFile::encodeName(path);
+    const auto refuse = [&out](Refusal refusal, const QString& why) {
+        if (out.fd_ >= 0) ::close(out.fd_);
+        out.fd_ = -1;
+        out.refusal_ = refusal;
+        out.why_ = why;
+        return std::move(out);
+    };
+    const QString irregular = QStringLiteral("not a regular file");
+    struct stat st {};
+    // What is no regular file is not even opened (a pipe's other end would see a reader come).
+    if (::stat(name.constData(), &st) != 0) return refuse(Refusal::CannotOpen, qt_error_string(errno));
+    if (!S_ISREG(st.st_mode)) return refuse(Refusal::NotRegular, irregular);
+    out.fd_ = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (out.fd_ < 0) return refuse(Refusal::CannotOpen, qt_error_string(errno));
+    if (::fstat(out.fd_, &st) != 0 || !S_ISREG(st.st_mode)) return refuse(Refusal::NotRegular, irregular);
+    if (st.st_size > limit) return refuse(Refusal::TooLarge, larger(limit));
+    out.size_ = qint64(st.st_size);
+    return out;
+}
+
+std::optional<QByteArray> Read(const Opened& file, qint64 limit, QString* why,
+                               const std::atomic<bool>* stop) {
+    const auto refuse = [why](const QString& reason) -> std::optional<QByteArray> {
+        if (why) *why = reason;
+        return std::nullopt;
+    };
+    if (!file.isOpen()) return refuse(file.why());
+    QByteArray bytes;
+    // To its end, but never past the limit: a file that grows meanwhile is not followed.
+    bytes.reserve(qsizetype(std::min(file.size(), limit)));
+    while (bytes.size() <= limit) {
+        if (stop && stop->load()) return refuse(QStringLiteral("the read was stopped"));
+        const qsizetype at = bytes.size();
+        const qsizetype room = qsizetype(std::min<qint64>(limit + 1 - at, qint64(1) << 20));
+        bytes.resize(at + room);
+        const ssize_t n = ::read(file.descriptor(), bytes.data() + at, std::size_t(room));
+        bytes.resize(at + std::max<qsizetype>(n, 0));
+        if (n == 0) break;
+        if (n < 0 && errno != EINTR) return refuse(qt_error_string(errno));
+    }
+    if (bytes.size() > limit) return refuse(larger(limit));
+    return bytes;
+}
+
+std::optional<QByteArray> Read(const QString& path, qint64 limit, QString* why,
+                               const std::atomic<bool>* stop) {
+    return Read(Open(path, limit), limit, why, stop);
 }
 
 } // namespace WholeFile

@@ -13,8 +13,7 @@
 #include "logbook/cluster/Talk.h"
 #include "logbook/maps/WinMap.h"
 #include "logbook/media/DBModul_Media.h"
-#include "logbook/media/MediaKind.h"
-#include "logbook/media/WinMedia.h"
+#include "logbook/media/MediaDrop.h"
 #include "logbook/online/HamQTH.h"
 #include "logbook/online/QRZ.h"
 #include "logbook/online/UCSDB.h"
@@ -23,9 +22,6 @@
 #include "logbook/operating/WinCWrunner.h"
 #include "logbook/rig/TRCVR_Tune.h"
 
-#include <QBuffer>
-#include <QFileInfo>
-#include <QImageReader>
 #include <QMimeData>
 #include <QNetworkReply>
 #include <QTimer>
@@ -489,36 +485,14 @@ void WinMain_Entry::Rect_DropObject(int index, const QMimeData* data) {
     if (index != 1 || !data) return;
     const QString call = StaticCall->text();
     const QList<QUrl> urls = data->urls();
+    // Taken in turn off the window's thread, for the call the panel showed at the drop: the file
+    // is opened here (a pipe or a device refused at once), copied, told by its bytes and stored
+    // while the operator goes on; each drop is told when it is done.
+    MediaDrop& drops = MediaDrop::of(&w());
     if (!urls.isEmpty() && urls.front().isLocalFile()) {
         const QString file = urls.front().toLocalFile();
-        if (FileTypes::pPdf.matches(file)) {
-            DBModul::SaveMedia(call, QStringLiteral("PDF"), file, QString());
-            return;
-        }
-        // Read once, here: the kind is told by these bytes and these are stored, whatever comes
-        // under the name meanwhile; a pipe or a device is refused at once, never waited on.
-        const std::optional<QByteArray> bytes = DBModul::ReadMediaFile(file);
-        if (!bytes) return;
-        const QString name = QFileInfo(file).fileName();
-        QBuffer content;
-        content.setData(*bytes);
-        if (QImageReader(&content).canRead()) {
-            DBModul::SaveMediaContent(call, QStringLiteral("Picture"), name, *bytes);
-            return;
-        }
-        // Only opening it tells a movie from a sound or from a file that merely carries such a
-        // name; the window keeps answering meanwhile, and the file is stored for the call the
-        // panel showed at the drop.
-        MediaKind::Probe(*bytes, name, &w(), [call, name, bytes = *bytes](const QString& kind) {
-            if (kind.isEmpty()) {
-                DBModul::RefuseMedia(name);
-                return;
-            }
-            if (kind == QLatin1String("Movie")) WinMedia::PlayMovie(bytes, name);
-            DBModul::SaveMediaContent(call, kind, name, bytes);
-        });
+        drops.dropFile(call, file, FileTypes::pPdf.matches(file) ? QStringLiteral("PDF") : QString());
         return;
     }
-    if (data->hasText() && !data->text().isEmpty())
-        DBModul::SaveMedia(call, QStringLiteral("Text"), QString(), data->text());
+    if (data->hasText() && !data->text().isEmpty()) drops.dropText(call, data->text());
 }

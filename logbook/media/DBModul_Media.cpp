@@ -3,21 +3,19 @@
 #include "common/platform/ExternalActions.h"
 #include "common/platform/Logging.h"
 #include "common/platform/Notifier.h"
-#include "common/platform/WholeFile.h"
 #include "common/ui/FormList.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
 #include "logbook/app/WinMain_Entry.h"
 #include "logbook/db/DBModul.h"
+#include "logbook/media/DBModul_MediaBlob.h"
 #include "logbook/media/WinMedia.h"
 #include "logbook/texts/Localisations.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 #include <QUrl>
 
 namespace DBModul {
@@ -30,53 +28,84 @@ QDateTime utcNow() {
     return entry ? entry->UtcNow() : QDateTime::currentDateTimeUtc();
 }
 
-void refillOpenWindow() {
+void told(MediaStored stored, const QString& name, const QString& why = {}) {
+    if (stored == MediaStored::NoLog) return;
+    MsgBox(stored == MediaStored::Stored ? Localisations::Msg_FileAdded() + QLatin1Char(' ') + name
+                                         : NotAddedText(name, why));
+    RefillOpenMediaWindow();
+}
+
+} // namespace
+
+void RefillOpenMediaWindow() {
     App* app = App::instance();
     if (app && app->WinMediaIsOpen)
         if (WinMedia* m = WinMedia::instance()) FillMediaBox(*m->ListTable, QString());
 }
 
-void told(MediaStored stored, const QString& name) {
-    if (stored == MediaStored::NoLog) return;
-    MsgBox((stored == MediaStored::Stored ? Localisations::Msg_FileAdded() : Localisations::Msg_FileNotAdded()) +
-           QLatin1Char(' ') + name);
-    refillOpenWindow();
+QString NotAddedText(const QString& name, const QString& why) {
+    QString text = Localisations::Msg_FileNotAdded() + QLatin1Char(' ') + name;
+    if (!why.isEmpty()) text += QLatin1Char('\n') + why;
+    return text;
 }
 
-} // namespace
+QString RefusalText(WholeFile::Refusal refusal, const QString& why, qint64 limit) {
+    if (refusal == WholeFile::Refusal::TooLarge) return Localisations::Msg_Fileistoolarge_().arg(limit);
+    return QStringLiteral("The file could not be read: ") + why;
+}
+
+QString RefusalText(PrivateCopy::Failure failure, const QString& why, qint64 limit) {
+    switch (failure) {
+    case PrivateCopy::Failure::TooLarge:
+        return Localisations::Msg_Fileistoolarge_().arg(limit);
+    case PrivateCopy::Failure::CannotRead:
+        return QStringLiteral("The file could not be read: ") + why;
+    default:
+        // The folder's own sentence, or the stop's.
+        return why;
+    }
+}
 
 void SaveMedia(const QString& call, const QString& type, const QString& file, const QString& text) {
     const QDateTime now = utcNow();
-    if (!file.isEmpty())
-        if (const std::optional<QByteArray> bytes = ReadMediaFile(file)) {
+    if (!file.isEmpty()) {
+        qint64 limit = 0;
+        if (const std::optional<WholeFile::Opened> opened = OpenMediaFile(file, &limit)) {
             const QString name = QFileInfo(file).fileName();
-            told(StoreMedia(call, name, type, *bytes, now), name);
+            PrivateCopy::Failure failure = PrivateCopy::Failure::None;
+            QString why;
+            const std::shared_ptr<PrivateCopy> copy =
+                PrivateCopy::Make(*opened, limit, MediaCacheFolder(), nullptr, &failure, &why);
+            LogDatabase* db = DBase();
+            if (!copy) {
+                qCWarning(lcMedia()) << "attachment not stored:" << file << why;
+                told(MediaStored::Failed, name, RefusalText(failure, why, limit));
+            } else if (db) {
+                const MediaWritten w = WriteMediaFile(db->file(), call, name, type, now, *copy, nullptr);
+                told(w.outcome == MediaWritten::Outcome::Stored ? MediaStored::Stored : MediaStored::Failed,
+                     name,
+                     w.message.isEmpty()
+                         ? QString()
+                         : Localisations::Msg_Databaseerror() + QLatin1Char('\n') + w.message);
+            }
         }
+    }
     if (!text.isEmpty()) {
         const QString name = QStringLiteral("TextClip");
         told(StoreMedia(call, name, type, text, now), name);
     }
 }
 
-std::optional<QByteArray> ReadMediaFile(const QString& file) {
-    const qint64 limit = MediaSizeLimit();
-    if (limit <= 0) return std::nullopt;
-    QString why;
-    std::optional<QByteArray> bytes = WholeFile::Read(file, limit, &why);
-    if (!bytes) {
-        qCWarning(lcMedia()) << "attachment not stored:" << file << why;
-        RefuseMedia(QFileInfo(file).fileName());
+std::optional<WholeFile::Opened> OpenMediaFile(const QString& file, qint64* limit) {
+    *limit = MediaSizeLimit();
+    if (*limit <= 0) return std::nullopt;
+    WholeFile::Opened opened = WholeFile::Open(file, *limit);
+    if (!opened.isOpen()) {
+        qCWarning(lcMedia()) << "attachment not stored:" << file << opened.why();
+        MsgBox(NotAddedText(QFileInfo(file).fileName(), RefusalText(opened.refusal(), opened.why(), *limit)));
+        return std::nullopt;
     }
-    return bytes;
-}
-
-void SaveMediaContent(const QString& call, const QString& type, const QString& name,
-                      const QByteArray& bytes) {
-    told(StoreMedia(call, name, type, bytes, utcNow()), name);
-}
-
-void RefuseMedia(const QString& name) {
-    told(MediaStored::Failed, name);
+    return opened;
 }
 
 void FillMediaBox(const QString& call) {
@@ -117,34 +146,40 @@ void EmptyMediaCache() {
 }
 
 void LoadPDF(qint64 id) {
-    const std::optional<QByteArray> bytes = MediaContent(id);
-    if (!bytes) return;
-    const QString folder = MediaCacheFolder();
-    QDir().mkpath(folder);
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    // The viewer reads the copy after we return, so it stays until the next start empties the folder.
-    QTemporaryFile copy(folder + QStringLiteral("/Talvor_XXXXXX.pdf"));
-    copy.setAutoRemove(false);
-    if (!copy.open() || copy.write(*bytes) != bytes->size() || !copy.flush()) {
-        copy.remove();
+    LogDatabase* db = DBase();
+    QString path, why;
+    if (!db || !OpenDB()) return;
+    db->Close();
+    switch (WritePDFCopy(db->file(), id, MediaCacheFolder(), &path, nullptr, &why)) {
+    case MediaRead::Done:
+        // The viewer reads the copy after we return, so it stays until the next start empties the folder.
+        ExternalActions::openUrl(QUrl::fromLocalFile(path).toString());
+        return;
+    case MediaRead::NoRow:
+        return;
+    case MediaRead::Failed:
+        qCWarning(lcMedia()) << "PDF copy not written:" << why;
         MsgBox(kIoException);
         return;
     }
-    copy.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const QString path = copy.fileName();
-    copy.close();
-    ExternalActions::openUrl(QUrl::fromLocalFile(path).toString());
 }
 
 bool SaveDataAsFile(qint64 id, const QString& path) {
-    const std::optional<QByteArray> bytes = MediaContent(id);
-    if (!bytes) return false;
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(*bytes) != bytes->size() || !out.commit()) {
+    LogDatabase* db = DBase();
+    if (!db || !OpenDB()) return false;
+    db->Close();
+    QString why;
+    switch (WriteMediaContent(db->file(), id, path, nullptr, &why)) {
+    case MediaRead::Done:
+        return true;
+    case MediaRead::NoRow:
+        return false;
+    case MediaRead::Failed:
+        qCWarning(lcMedia()) << "attachment not saved to" << path << why;
         MsgBox(kIoException);
         return false;
     }
-    return true;
+    return false;
 }
 
 void DeleteMediaRecord(qint64 id) {

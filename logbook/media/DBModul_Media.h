@@ -4,6 +4,8 @@
 // from a dropped file or text, listed, shown by their kind, saved to a file and deleted. The rows
 // themselves are read and written by logbook/db (DBModul_MediaStore.h).
 
+#include "common/platform/PrivateCopy.h"
+#include "common/platform/WholeFile.h"
 #include "logbook/db/DBModul_MediaStore.h"
 
 #include <QImage>
@@ -15,20 +17,25 @@ class FormList;
 
 namespace DBModul {
 
-// Stores a dropped file (`file`) and/or a text clip (`text`) for the call, the file first, and
-// tells the operator of each whether it was added; an open media window then lists every
-// attachment. The file is read as ReadMediaFile reads it; one it refuses is not stored.
+// Stores a file (`file`) and/or a text clip (`text`) for the call, the file first, and tells the
+// operator of each whether it was added; an open media window then lists every attachment. The
+// file is opened as OpenMediaFile opens it (one it refuses is not stored), copied into a private
+// copy and stored from that copy in pieces: memory does not grow with the file. (A drop on the
+// call panel goes through MediaDrop instead, which does the same off the window's thread.)
 void SaveMedia(const QString& call, const QString& type, const QString& file, const QString& text);
-// A file's bytes to store, read whole at once (what is stored is what was read, whatever comes
-// under the name afterwards). Refused, and the operator told "File was not added:" with its name,
-// when it is not a regular file (a pipe, a device or a folder is never waited on: it is opened
-// without waiting and refused), cannot be read, or is larger than the log can hold. With no log
-// open nothing is read or told.
-std::optional<QByteArray> ReadMediaFile(const QString& file);
-// Stores bytes read before (a dropped file's, `name` its file's name) as SaveMedia stores a file.
-void SaveMediaContent(const QString& call, const QString& type, const QString& name, const QByteArray& bytes);
-// Tells the operator that the file `name` was not added.
-void RefuseMedia(const QString& name);
+// A file to store, opened at once (what is stored is what it held when opened, whatever comes
+// under the name afterwards); nothing is read yet. Refused, and the operator told "File was not
+// added:" with its name and why, when it is no regular file (a pipe, a device or a folder is
+// never opened for reading), cannot be opened, or is larger than the log can hold. With no log
+// open nothing is opened or told. `limit` receives the log's size limit.
+std::optional<WholeFile::Opened> OpenMediaFile(const QString& file, qint64* limit);
+// "File was not added: <name>", and on a line of its own why, when that is known.
+QString NotAddedText(const QString& name, const QString& why = {});
+// Why a file was not taken, in the operator's words; `limit` is the log's size limit.
+QString RefusalText(WholeFile::Refusal refusal, const QString& why, qint64 limit);
+QString RefusalText(PrivateCopy::Failure failure, const QString& why, qint64 limit);
+// After an attachment was stored: the open media window lists every attachment again.
+void RefillOpenMediaWindow();
 // Opens the media window (when closed) and lists the attachments of `call` there.
 void FillMediaBox(const QString& call);
 // Empties `list` and lists the attachments of `call` ("" every call): id, call, type, name, date.

@@ -2,7 +2,6 @@
 
 #include "common/platform/Logging.h"
 #include "common/platform/MultimediaModule.h"
-#include "common/platform/Resets.h"
 
 #include <QDeadlineTimer>
 #include <QObject>
@@ -14,20 +13,17 @@ namespace MediaKind {
 
 namespace {
 
-int failingTries = 0;
-const Resets::Registration kReset(QStringLiteral("MediaKind"), [] { failingTries = 0; });
-
 // Holds one probe for its owner, so that the probe ends with the owner, and what its tries share.
 class Holder final : public QObject {
 public:
-    Holder(QObject* owner, const QByteArray& bytes, const QString& name,
+    Holder(QObject* owner, const QString& path, const QString& name,
            std::function<void(const QString& kind)> done)
         : QObject(owner)
-        , bytes(bytes)
+        , path(path)
         , name(name)
         , done(std::move(done)) {}
 
-    const QByteArray bytes;
+    const QString path;
     const QString name;
     const std::function<void(const QString& kind)> done;
     QDeadlineTimer deadline{kProbeMs};
@@ -44,41 +40,34 @@ public:
         if (done) done(text);
     }
 
-    // One player on the content; another one, while tries and time are left, when it did not open.
-    void tryOnce(Multimedia::Module* module) {
+    // One player on the file; another one, while tries and time are left, when it did not open.
+    void tryOnce() {
+        QString why;
+        Multimedia::Module* module = Multimedia::Load(&why);
+        if (!module) {
+            qCDebug(lcMedia) << name << "cannot be opened:" << why;
+            QTimer::singleShot(0, this, [this] { answer(Multimedia::FileKind::Neither); });
+            return;
+        }
         ++tries;
-        const QByteArray content = tries <= failingTries ? QByteArray() : bytes;
-        probe = module->probeContent(
-            content, name, int(deadline.remainingTime()), [this, module](Multimedia::FileKind kind) {
-                if (kind != Multimedia::FileKind::Neither || tries >= kTries || deadline.hasExpired()) {
-                    answer(kind);
-                    return;
-                }
-                qCDebug(lcMedia) << name << "did not open on try" << tries << "of" << kTries
-                                 << ": trying a new player";
-                // The probe is inside its own answer: its successor replaces it from the event loop.
-                QTimer::singleShot(0, this, [this, module] { tryOnce(module); });
-            });
+        probe = module->probeFile(path, int(deadline.remainingTime()), [this](Multimedia::FileKind kind) {
+            if (kind != Multimedia::FileKind::Neither || tries >= kTries || deadline.hasExpired()) {
+                answer(kind);
+                return;
+            }
+            qCDebug(lcMedia) << name << "did not open on try" << tries << "of" << kTries
+                             << ": trying a new player";
+            // The probe is inside its own answer: its successor replaces it from the event loop.
+            QTimer::singleShot(0, this, [this] { tryOnce(); });
+        });
     }
 };
 
 } // namespace
 
-void Probe(const QByteArray& bytes, const QString& name, QObject* owner,
+void Probe(const QString& path, const QString& name, QObject* owner,
            std::function<void(const QString& kind)> done) {
-    auto* holder = new Holder(owner, bytes, name, std::move(done));
-    QString why;
-    Multimedia::Module* module = Multimedia::Load(&why);
-    if (!module) {
-        qCDebug(lcMedia) << name << "cannot be opened:" << why;
-        QTimer::singleShot(0, holder, [holder] { holder->answer(Multimedia::FileKind::Neither); });
-        return;
-    }
-    holder->tryOnce(module);
-}
-
-void setFailingTriesForTests(int tries) {
-    failingTries = tries;
+    (new Holder(owner, path, name, std::move(done)))->tryOnce();
 }
 
 } // namespace MediaKind

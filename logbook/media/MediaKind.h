@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -8,7 +7,7 @@
 class QObject;
 
 // What a dropped file is stored as when it is neither a PDF document nor a picture: the media
-// player opens its bytes to tell.
+// player opens it to tell.
 namespace MediaKind {
 
 // How long a file may take to open before it counts as one that does not.
@@ -19,16 +18,13 @@ inline constexpr int kProbeMs = 10000;
 // opened it.
 inline constexpr int kTries = 3;
 
-// Opens `bytes` (a file's content, read before; `name` is the file's name) in the media player
-// and calls `done`, from the event loop and within kProbeMs, with "Movie" for a movie with a
-// picture, "Sound" for a sound or a movie whose picture has no width or height, and an empty
-// text for content that opens as neither (all content, when the multimedia module cannot be
-// loaded). Nothing is called once `owner` is gone; the window keeps answering meanwhile.
-void Probe(const QByteArray& bytes, const QString& name, QObject* owner,
+// Opens the file `path` (the program's private copy of a dropped file; `name` is the dropped
+// file's name, for the log) in the media player and calls `done`, from the event loop and within
+// kProbeMs, with "Movie" for a movie with a picture, "Sound" for a sound or a movie whose picture
+// has no width or height, and an empty text for a file that opens as neither (every file, when
+// the multimedia module cannot be loaded). The player reads the file on its own threads; nothing
+// is called once `owner` is gone, and the window keeps answering meanwhile.
+void Probe(const QString& path, const QString& name, QObject* owner,
            std::function<void(const QString& kind)> done);
-
-// Tests: the first `tries` players of each probe that follows are handed no content, so that the
-// backend fails them, as it does now and then (0: none).
-void setFailingTriesForTests(int tries);
 
 } // namespace MediaKind

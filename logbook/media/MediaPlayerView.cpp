@@ -1,44 +1,101 @@
 #include "logbook/media/MediaPlayerView.h"
 
+#include "common/platform/Logging.h"
 #include "common/platform/MultimediaModule.h"
+#include "common/platform/PrivateCopy.h"
+#include "logbook/media/MediaKind.h"
 
 #include <QBoxLayout>
 #include <QLabel>
 
 MediaPlayerView::MediaPlayerView(QWidget* parent)
     : QWidget(parent) {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    QString why;
-    if (Multimedia::Module* module = Multimedia::Load(&why)) {
-        player_ = module->createPlayer(this);
-        column->addWidget(player_->widget());
-        return;
-    }
-    unavailable_ = new QLabel(tr("Movies and sounds cannot be played: %1").arg(why), this);
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(0);
+    unavailable_ = new QLabel(this);
     unavailable_->setWordWrap(true);
     unavailable_->setAlignment(Qt::AlignCenter);
-    column->addWidget(unavailable_);
+    column_->addWidget(unavailable_);
+    QString why;
+    if (!makePlayer(&why)) say(tr("Movies and sounds cannot be played: %1").arg(why));
 }
 
-void MediaPlayerView::setContent(const QByteArray& bytes, const QString& name) {
-    if (player_) player_->setContent(bytes, name);
+MediaPlayerView::~MediaPlayerView() = default;
+
+bool MediaPlayerView::makePlayer(QString* why) {
+    Multimedia::Module* module = Multimedia::Load(why);
+    player_ = module ? module->createPlayer(this) : nullptr;
+    if (!player_) return false;
+    unavailable_->hide();
+    column_->addWidget(player_->widget());
+    player_->setFailureHandler([this](const QString& why) { failed(why); });
+    return true;
+}
+
+void MediaPlayerView::say(const QString& text) {
+    unavailable_->setText(text);
+    unavailable_->show();
+    if (player_) player_->widget()->hide();
+}
+
+void MediaPlayerView::setFile(std::shared_ptr<const PrivateCopy> copy) {
+    clear();
+    if (!player_ || !copy || copy->size() == 0) return;
+    copy_ = std::move(copy);
+    tries_ = 1;
+    player_->setFile(copy_->path());
 }
 
 void MediaPlayerView::clear() {
-    if (player_) player_->clear();
+    playing_ = false;
+    copy_.reset();
+    tries_ = 0;
+    if (!player_) return;
+    player_->clear();
+    unavailable_->hide();
+    unavailable_->clear();
+    player_->widget()->show();
+}
+
+void MediaPlayerView::failed(const QString& why) {
+    if (!copy_) return;
+    if (tries_ >= MediaKind::kTries) {
+        qCWarning(lcMedia) << "a movie cannot be played after" << tries_ << "players:" << why;
+        const std::shared_ptr<const PrivateCopy> keep = std::move(copy_);
+        player_->clear();
+        say(tr("This movie cannot be played: %1").arg(why));
+        return;
+    }
+    qCDebug(lcMedia) << "the player failed on try" << tries_ << "of" << MediaKind::kTries << ":" << why
+                     << ": trying a new player";
+    // The failed player goes from the event loop: this is its own answer.
+    QWidget* old = player_->widget();
+    old->hide();
+    old->deleteLater();
+    QString unavailable;
+    if (!makePlayer(&unavailable)) {
+        copy_.reset();
+        say(tr("Movies and sounds cannot be played: %1").arg(unavailable));
+        return;
+    }
+    ++tries_;
+    player_->setFile(copy_->path());
+    if (playing_) player_->play();
 }
 
 bool MediaPlayerView::hasMovie() const {
-    return player_ && player_->hasMovie();
+    return player_ && copy_ && player_->hasMovie();
 }
 
 void MediaPlayerView::play() {
-    if (player_) player_->play();
+    if (!player_ || !copy_) return;
+    playing_ = true;
+    player_->play();
 }
 
 void MediaPlayerView::stop() {
+    playing_ = false;
     if (player_) player_->stop();
 }
 
@@ -48,5 +105,5 @@ const QImage& MediaPlayerView::frame() const {
 }
 
 QString MediaPlayerView::unavailableText() const {
-    return unavailable_ ? unavailable_->text() : QString();
+    return unavailable_->isHidden() ? QString() : unavailable_->text();
 }

@@ -1,15 +1,20 @@
 #include "logbook/media/WinMedia.h"
 
 #include "common/platform/ExternalActions.h"
+#include "common/platform/Logging.h"
 #include "common/platform/Notifier.h"
+#include "common/platform/OwnedThread.h"
 #include "common/platform/Paths.h"
+#include "common/platform/PrivateCopy.h"
 #include "common/prefs/plist.h"
 #include "common/prefs/plistDict.h"
 #include "common/ui/FormList.h"
 #include "common/ui/MenuTable.h"
 #include "common/ui/WindowPlacement.h"
 #include "logbook/app/App.h"
+#include "logbook/db/DBModul.h"
 #include "logbook/media/DBModul_Media.h"
+#include "logbook/media/DBModul_MediaBlob.h"
 #include "logbook/media/MediaPlayerView.h"
 #include "logbook/texts/Localisations.h"
 #include "logbook/widgets/SmartSplitter.h"
@@ -42,6 +47,8 @@ WinMedia::WinMedia(QWidget* parent)
                               Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint) {
     setObjectName(QStringLiteral("WinMedia"));
     setAttribute(Qt::WA_DeleteOnClose);
+    copier_ = std::make_unique<OwnedThread>(this, 1000);
+    exporter_ = std::make_unique<OwnedThread>(this, 1000);
     buildForm();
     connect(ListTable, &FormList::selectionChange, this, &WinMedia::ListTable_Change);
     connect(ListTable, &FormList::cellAction, this, &WinMedia::ListTable_CellAction);
@@ -54,13 +61,14 @@ WinMedia::WinMedia(QWidget* parent)
 
 WinMedia::~WinMedia() = default;
 
-void WinMedia::PlayMovie(const QByteArray& bytes, const QString& name) {
+void WinMedia::PlayMovie(std::shared_ptr<const PrivateCopy> copy) {
     WinMedia* w = Show();
     if (!w) return;
+    w->showingOther();
     w->ImagePicture->hide();
     w->TextOut->hide();
     w->MoviePlayer1->show();
-    w->MoviePlayer1->setContent(bytes, name);
+    w->MoviePlayer1->setFile(std::move(copy));
 }
 
 void WinMedia::Open() {
@@ -178,8 +186,42 @@ void WinMedia::PushSave_Action() {
     const int row = rows.front();
     const QString proposed = QDir::home().filePath(ListTable->cell(row, ColName));
     const QString file = Notifier::current().saveFileName(QString(), proposed, QString());
-    if (file.isEmpty()) return;
-    if (DBModul::SaveDataAsFile(idOf(row), file)) ExternalActions::ShowInFinder(QFileInfo(file).absoluteFilePath());
+    const DBModul::LogDatabase* db = DBModul::DBase();
+    if (file.isEmpty() || !db) return;
+    const QString log = db->file();
+    const qint64 id = idOf(row);
+    exportStored(
+        [log, id, file](const std::atomic<bool>& stop, QString&, QString& why) {
+            return DBModul::WriteMediaContent(log, id, file, &stop, &why);
+        },
+        [file](DBModul::MediaRead read, const QString&, const QString& why) {
+            if (read == DBModul::MediaRead::Done) {
+                ExternalActions::ShowInFinder(QFileInfo(file).absoluteFilePath());
+            } else if (read == DBModul::MediaRead::Failed) {
+                qCWarning(lcMedia) << "attachment not saved to" << file << why;
+                // It comes after the operator went on: a notice, which leaves the keyboard alone.
+                Notice(QStringLiteral(" Input/Output Exception"));
+            }
+        });
+}
+
+void WinMedia::exportStored(ExportWork work, ExportDone done) {
+    exports_.emplace_back(std::move(work), std::move(done));
+    nextExport();
+}
+
+void WinMedia::nextExport() {
+    if (exports_.empty() || exporter_->running()) return;
+    auto [work, done] = std::move(exports_.front());
+    exports_.pop_front();
+    exporter_->start([this, work = std::move(work), done = std::move(done)](const OwnedThread::Job& job) {
+        QString out, why;
+        const DBModul::MediaRead read = work(job.stopFlag(), out, why);
+        return std::function<void()>([this, done, read, out, why] {
+            done(read, out, why);
+            nextExport();
+        });
+    });
 }
 
 void WinMedia::PushCopy_Action() {

@@ -6,9 +6,20 @@
 #include <QImage>
 #include <QMainWindow>
 
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <memory>
+
+namespace DBModul {
+enum class MediaRead;
+}
+
 class FormBuilder;
 class FormList;
 class MediaPlayerView;
+class OwnedThread;
+class PrivateCopy;
 class QLabel;
 class QPushButton;
 class QTextEdit;
@@ -26,9 +37,9 @@ public:
     explicit WinMedia(QWidget* parent = nullptr);
     ~WinMedia() override;
 
-    // The movie player given a dropped movie's bytes (`name` its file's name); opens the window
-    // when it is closed.
-    static void PlayMovie(const QByteArray& bytes, const QString& name);
+    // The movie player given a dropped movie (the program's private copy of it, kept while the
+    // player has it); opens the window when it is closed.
+    static void PlayMovie(std::shared_ptr<const PrivateCopy> copy);
 
     FormList* ListTable = nullptr;
     SmartSplitter* SmartSplitter1 = nullptr;
@@ -62,7 +73,24 @@ private:
     void Event_Resized();
     QList<int> selectedRows() const;
     qint64 idOf(int row) const;
+    // A sound or movie to play: its content copied out of the log off the window's thread, then
+    // handed to the player, unless another attachment was shown meanwhile.
+    void playStored(qint64 id);
+    void showingOther();
+    // Save to File and the PDF viewer's copy: the content written out off the window's thread, one
+    // after the other; `done` gets the outcome and what `work` put in its text (a file's name).
+    using ExportWork =
+        std::function<DBModul::MediaRead(const std::atomic<bool>& stop, QString& out, QString& why)>;
+    using ExportDone = std::function<void(DBModul::MediaRead read, const QString& out, const QString& why)>;
+    void exportStored(ExportWork work, ExportDone done);
+    void nextExport();
 
     FormBuilder* form_ = nullptr;
     bool opened_ = false;
+    // Counts what the viewers were given: a copy made for an earlier one is not played.
+    int showing_ = 0;
+    std::deque<std::pair<ExportWork, ExportDone>> exports_;
+    // Last: they end (within their bound) while what they hand to is still there. A save cut off
+    // leaves the file it would have replaced as it was.
+    std::unique_ptr<OwnedThread> copier_, exporter_;
 };

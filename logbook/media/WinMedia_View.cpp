@@ -1,19 +1,53 @@
 // The media window's viewers: which one shows an attachment, and the picture scaled into its place.
 #include "logbook/media/WinMedia.h"
 
+#include "common/platform/ExternalActions.h"
+#include "common/platform/Logging.h"
 #include "common/platform/Notifier.h"
+#include "common/platform/OwnedThread.h"
+#include "common/platform/PrivateCopy.h"
 #include "common/ui/FormList.h"
+#include "logbook/db/DBModul.h"
 #include "logbook/media/DBModul_Media.h"
+#include "logbook/media/DBModul_MediaBlob.h"
 #include "logbook/media/MediaPlayerView.h"
 
 #include <QLabel>
 #include <QPixmap>
 #include <QTextEdit>
+#include <QUrl>
 
 #include <new>
 
+void WinMedia::showingOther() {
+    ++showing_;
+    // A copy still being made for what was shown before stops and is not played; one that does not
+    // stop at once ends on its own, so the window never waits for it.
+    copier_->end(100);
+}
+
+void WinMedia::playStored(qint64 id) {
+    MoviePlayer1->clear();
+    const DBModul::LogDatabase* db = DBModul::DBase();
+    if (!db) return;
+    const QString log = db->file(), folder = DBModul::MediaCacheFolder();
+    const int showing = showing_;
+    copier_->start([this, log, id, folder, showing](const OwnedThread::Job& job) -> std::function<void()> {
+        QString why;
+        std::shared_ptr<const PrivateCopy> copy =
+            DBModul::CopyMediaContent(log, id, folder, &job.stopFlag(), &why);
+        return [this, copy, why, showing] {
+            if (showing != showing_) return;
+            if (!copy) qCWarning(lcMedia) << "attachment cannot be played:" << why;
+            MoviePlayer1->setFile(copy);
+            MoviePlayer1->play();
+        };
+    });
+}
+
 void WinMedia::ShowData(int row) {
     MoviePlayer1->stop();
+    showingOther();
     const QString type = ListTable->cell(row, ColType);
     const qint64 id = idOf(row);
     auto is = [&](const char* t) { return type.compare(QLatin1String(t), Qt::CaseInsensitive) == 0; };
@@ -32,18 +66,30 @@ void WinMedia::ShowData(int row) {
         ImagePicture->hide();
         TextOut->hide();
         MoviePlayer1->show();
-        // A hint of the format only: the player reads the content itself.
-        const std::optional<QByteArray> bytes = DBModul::MediaContent(id);
-        MoviePlayer1->setContent(bytes.value_or(QByteArray()), is("Sound") ? QStringLiteral("Talvor.mp3")
-                                                                          : QStringLiteral("Talvor.mov"));
-        MoviePlayer1->play();
+        playStored(id);
     } else if (is("Text")) {
         ImagePicture->hide();
         MoviePlayer1->hide();
         TextOut->show();
         TextOut->setPlainText(DBModul::LoadText(id));
     } else if (is("PDF")) {
-        DBModul::LoadPDF(id);
+        // Handed to the desktop's viewer through a private copy, written off the window's thread.
+        const DBModul::LogDatabase* db = DBModul::DBase();
+        if (!db) return;
+        const QString log = db->file(), folder = DBModul::MediaCacheFolder();
+        exportStored(
+            [log, id, folder](const std::atomic<bool>& stop, QString& path, QString& why) {
+                return DBModul::WritePDFCopy(log, id, folder, &path, &stop, &why);
+            },
+            [](DBModul::MediaRead read, const QString& path, const QString& why) {
+                if (read == DBModul::MediaRead::Done) {
+                    // The viewer reads the copy later: it stays until the next start empties the folder.
+                    ExternalActions::openUrl(QUrl::fromLocalFile(path).toString());
+                } else if (read == DBModul::MediaRead::Failed) {
+                    qCWarning(lcMedia) << "PDF copy not written:" << why;
+                    Notice(QStringLiteral(" Input/Output Exception"));
+                }
+            });
     }
 }
 

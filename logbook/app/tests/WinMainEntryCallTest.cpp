@@ -17,6 +17,7 @@
 #include "logbook/operating/WinCW.h"
 #include "logbook/operating/WinCWrunner.h"
 #include "logbook/rig/TRCVR.h"
+#include "testing/FailingMultimedia.h"
 #include "testing/FifoFeeder.h"
 #include "testing/WindowDriver.h"
 
@@ -314,10 +315,12 @@ TEST_F(WinMainEntryTest, ADroppedFileIsStoredAsWhatItOpensAs) {
                  {"tone.mp3", "Sound"},    {"wave.mov", "Sound"},    {"movie.mov", "Movie"}};
     QStringList stored;
     for (const int failing : {0, MediaKind::kTries - 1}) {
-        MediaKind::setFailingTriesForTests(failing);
         for (const auto& c : cases) {
             SCOPED_TRACE(
                 QStringLiteral("%1, the first %2 player(s) failing").arg(c.file).arg(failing).toStdString());
+            // The real backend, its first players on this file failing.
+            FailingMultimedia backend(failing, 0);
+            ASSERT_TRUE(backend.loaded()) << backend.why().toStdString();
             const QString path = xdg.path(c.file);
             const qsizetype before = notes->messages.size();
             QMimeData data;
@@ -340,12 +343,18 @@ TEST_F(WinMainEntryTest, ADroppedFileIsStoredAsWhatItOpensAs) {
             } else {
                 EXPECT_EQ(media, nullptr);
             }
+            // The failing players were followed by one that opened the file; a file that opens as
+            // neither was tried by every player.
+            if (c.kind) {
+                EXPECT_GE(backend.probes(), failing + 1);
+            } else {
+                EXPECT_EQ(backend.probes(), MediaKind::kTries);
+            }
         }
         WinMedia::CloseInstance();
         ASSERT_TRUE(WindowDriver::waitUntil([] { return !WinMedia::instance(); }))
             << "the media window stays";
     }
-    MediaKind::setFailingTriesForTests(0);
 }
 
 // What is stored is the bytes the kind was told by, read at the drop: a text file moved over the
@@ -402,7 +411,9 @@ TEST_F(WinMainEntryTest, WhatIsNoRegularFileIsRefusedAtOnceAndNeverWaitedOn) {
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(path)});
         ASSERT_TRUE(driver.drop("Rect", data, 1)) << "the call panel refused the drag";
-        EXPECT_EQ(notes->messages.mid(before), QStringList{"File was not added: " + name})
+        EXPECT_EQ(
+            notes->messages.mid(before),
+            QStringList{"File was not added: " + name + "\nThe file could not be read: not a regular file"})
             << "not refused at once";
     }
     // The window goes on, and nothing of the drops comes later from its event loop.

@@ -1,6 +1,5 @@
 #include "logbook/media/module/FileProbe.h"
 
-#include <QBuffer>
 #include <QMediaMetaData>
 #include <QMediaPlayer>
 #include <QTimer>
@@ -16,12 +15,8 @@ Multimedia::FileKind byPicture(const QSize& size) {
 
 } // namespace
 
-FileProbe::FileProbe(const QByteArray& bytes, const QString& name, int timeoutMs,
-                     std::function<void(Multimedia::FileKind)> done)
+FileProbe::FileProbe(const QString& path, int timeoutMs, std::function<void(Multimedia::FileKind)> done)
     : done_(std::move(done)) {
-    content_ = new QBuffer(this);
-    content_->setData(bytes);
-    content_->open(QIODevice::ReadOnly);
     player_ = new QMediaPlayer(this);
     sink_ = new QVideoSink(this);
     player_->setVideoSink(sink_);
@@ -40,15 +35,15 @@ FileProbe::FileProbe(const QByteArray& bytes, const QString& name, int timeoutMs
     });
     connect(sink_, &QVideoSink::videoFrameChanged, this, &FileProbe::frameArrived);
     deadline_->start(qMax(0, timeoutMs));
-    // The name only hints at the format; as a local file's URL any name makes a valid one.
-    player_->setSourceDevice(content_, QUrl::fromLocalFile(name));
+    // The backend reads the file itself, on its own threads, and tells its format by its bytes.
+    player_->setSource(QUrl::fromLocalFile(path));
 }
 
 FileProbe::~FileProbe() {
-    // The player lets go of its source and goes first, while the sink it feeds and the content it
-    // reads are still there: a player deleted with its source still set can crash the backend.
+    // The player lets go of its source and goes first, while the sink it feeds is still there: a
+    // player deleted with its source still set can crash the backend.
     player_->stop();
-    player_->setSourceDevice(nullptr);
+    player_->setSource(QUrl());
     delete player_;
     player_ = nullptr;
 }

@@ -4,20 +4,18 @@
 
 #include <QObject>
 
-class QBuffer;
 class QMediaPlayer;
 class QTimer;
 class QVideoFrame;
 class QVideoSink;
 
-// Tells what a file's content opens as. A player of its own reads it from memory, with no sound
-// output and a sink that shows nothing: once it is loaded, its tracks tell a sound from a movie,
+// Tells what a file opens as. A player of its own reads it, with no sound output and a sink that
+// shows nothing: once it is loaded, its tracks tell a sound from a movie,
 // and a movie's picture size comes from its tags or else from its first frame, played for that
 // (silently).
 class FileProbe final : public QObject, public Multimedia::Probe {
 public:
-    FileProbe(const QByteArray& bytes, const QString& name, int timeoutMs,
-              std::function<void(Multimedia::FileKind)> done);
+    FileProbe(const QString& path, int timeoutMs, std::function<void(Multimedia::FileKind)> done);
     ~FileProbe() override;
 
 private:
@@ -26,7 +24,6 @@ private:
     // The answer, once; handed on from the event loop, so that the caller may delete the probe in it.
     void finish(Multimedia::FileKind kind);
 
-    QBuffer* content_ = nullptr;
     QMediaPlayer* player_ = nullptr;
     QVideoSink* sink_ = nullptr;
     QTimer* deadline_ = nullptr;

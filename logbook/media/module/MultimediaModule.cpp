@@ -68,10 +68,9 @@ public:
     std::unique_ptr<Multimedia::Sound> createFilePlayer(const QUrl& file) override {
         return std::make_unique<FileSound>(file);
     }
-    std::unique_ptr<Multimedia::Probe> probeContent(const QByteArray& bytes, const QString& name,
-                                                    int timeoutMs,
-                                                    std::function<void(Multimedia::FileKind)> done) override {
-        return std::make_unique<FileProbe>(bytes, name, timeoutMs, std::move(done));
+    std::unique_ptr<Multimedia::Probe> probeFile(const QString& path, int timeoutMs,
+                                                 std::function<void(Multimedia::FileKind)> done) override {
+        return std::make_unique<FileProbe>(path, timeoutMs, std::move(done));
     }
 };
 

@@ -2,13 +2,13 @@
 
 #include <QAudioOutput>
 #include <QBoxLayout>
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QMediaPlayer>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QSlider>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVideoFrame>
@@ -92,6 +92,22 @@ PlayerWidget::PlayerWidget(QWidget* parent)
     });
     connect(position_, &QSlider::sliderMoved, this, [this](int p) { player_->setPosition(p); });
     connect(volume_, &QSlider::valueChanged, this, [this](int v) { audio_->setVolume(v / 100.0f); });
+    // A file the backend cannot play is told once; the player stops, so it shows no pause button
+    // over a still picture.
+    connect(player_, &QMediaPlayer::errorOccurred, this, [this] { failed(player_->errorString()); });
+    connect(player_, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus s) {
+        if (s == QMediaPlayer::InvalidMedia) failed(player_->errorString());
+    });
+}
+
+void PlayerWidget::failed(const QString& why) {
+    if (told_ || !hasMovie()) return;
+    told_ = true;
+    player_->stop();
+    const QString words = why.isEmpty() ? viewText("The file cannot be played") : why;
+    QTimer::singleShot(0, this, [this, words] {
+        if (failed_) failed_(words);
+    });
 }
 
 PlayerWidget::~PlayerWidget() {
@@ -100,29 +116,24 @@ PlayerWidget::~PlayerWidget() {
     player_->setVideoOutput(nullptr);
 }
 
-void PlayerWidget::setContent(const QByteArray& bytes, const QString& name) {
+void PlayerWidget::setFile(const QString& path) {
     clear();
-    if (bytes.isEmpty()) return;
-    buffer_ = new QBuffer(this);
-    buffer_->setData(bytes);
-    buffer_->open(QIODevice::ReadOnly);
-    player_->setSourceDevice(buffer_, QUrl(name));
+    if (path.isEmpty()) return;
+    told_ = false;
+    player_->setSource(QUrl::fromLocalFile(path));
 }
 
 void PlayerWidget::clear() {
     player_->stop();
     player_->setSource(QUrl());
-    if (buffer_) {
-        player_->setSourceDevice(nullptr);
-        delete buffer_.data();
-    }
+    told_ = true;
     position_->setRange(0, 0);
     frame_ = QImage();
     video_->update();
 }
 
 bool PlayerWidget::hasMovie() const {
-    return !player_->source().isEmpty() || player_->sourceDevice() != nullptr;
+    return !player_->source().isEmpty();
 }
 
 void PlayerWidget::play() {

@@ -3,25 +3,25 @@
 #include "common/platform/MultimediaModule.h"
 
 #include <QImage>
-#include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class QAudioOutput;
-class QBuffer;
 class QMediaPlayer;
 class QSlider;
 class QToolButton;
 class QVideoSink;
 
-// The media window's player inside the multimedia module. A stored attachment plays from memory
-// (a buffer the player reads), so no copy of it is ever left in a folder.
+// The media window's player inside the multimedia module. It plays a file by its name (the
+// program's private copy of an attachment): the backend reads it on its own threads.
 class PlayerWidget final : public QWidget, public Multimedia::Player {
 public:
     explicit PlayerWidget(QWidget* parent);
     ~PlayerWidget() override;
 
     QWidget* widget() override { return this; }
-    void setContent(const QByteArray& bytes, const QString& name) override;
+    void setFile(const QString& path) override;
     void clear() override;
     bool hasMovie() const override;
     void play() override;
@@ -31,12 +31,16 @@ public:
     bool hasVideo() const override;
     QString errorString() const override;
     const QImage& frame() const override { return frame_; }
+    void setFailureHandler(std::function<void(const QString& why)> failed) override {
+        failed_ = std::move(failed);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void stepBy(qint64 ms);
+    void failed(const QString& why);
 
     QMediaPlayer* player_ = nullptr;
     QAudioOutput* audio_ = nullptr;
@@ -47,5 +51,7 @@ private:
     QImage frame_;
     QToolButton *play_ = nullptr, *back_ = nullptr, *forward_ = nullptr;
     QSlider *position_ = nullptr, *volume_ = nullptr;
-    QPointer<QBuffer> buffer_;
+    std::function<void(const QString&)> failed_;
+    // The failure of the file set has been told (or none is set).
+    bool told_ = true;
 };

@@ -12,6 +12,9 @@
 #include "logbook/media/MediaKind.h"
 #include "logbook/media/MediaPlayerView.h"
 #include "logbook/widgets/SmartSplitter.h"
+#include "testing/FailingMultimedia.h"
+#include "testing/ProcessMemory.h"
+#include "testing/TickGapWatch.h"
 #include "testing/WindowDriver.h"
 
 #include <QApplication>
@@ -164,20 +167,26 @@ TEST_F(MediaTest, EveryKindIsStoredByteForByteAndShownInItsViewer) {
     EXPECT_TRUE(m->MoviePlayer1->isVisible());
     EXPECT_FALSE(m->ImagePicture->isVisible());
     EXPECT_FALSE(m->PushCopy->isEnabled());
-    Multimedia::Player* player = m->MoviePlayer1->player();
-    ASSERT_NE(player, nullptr) << m->MoviePlayer1->unavailableText().toStdString();
-    ASSERT_TRUE(WindowDriver::waitUntil([&] { return player->mediaStatus() == Multimedia::MediaStatus::EndOfMedia; }, 10000))
-        << int(player->mediaStatus()) << " " << player->errorString().toStdString();
-    EXPECT_NEAR(player->duration(), 1000, 60);
-    EXPECT_FALSE(player->hasVideo());
+    // A player the backend failed is replaced: the view's player is asked for each time.
+    const auto player = [m] { return m->MoviePlayer1->player(); };
+    ASSERT_NE(player(), nullptr) << m->MoviePlayer1->unavailableText().toStdString();
+    ASSERT_TRUE(WindowDriver::waitUntil(
+        [&] { return player()->mediaStatus() == Multimedia::MediaStatus::EndOfMedia; }, 10000))
+        << int(player()->mediaStatus()) << " " << player()->errorString().toStdString();
+    EXPECT_NEAR(player()->duration(), 1000, 60);
+    EXPECT_FALSE(player()->hasVideo());
 
     clickRow(m, 2);
-    ASSERT_TRUE(WindowDriver::waitUntil([&] { return player->hasVideo(); }, 10000)) << player->errorString().toStdString();
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return player()->hasVideo(); }, 10000))
+        << player()->errorString().toStdString();
     ASSERT_TRUE(WindowDriver::waitUntil([&] { return !m->MoviePlayer1->frame().isNull(); }, 10000));
     EXPECT_EQ(m->MoviePlayer1->frame().size(), QSize(64, 48));
 
-    // The PDF goes to the desktop's viewer through a private copy; the viewers stay as they were.
+    // The PDF goes to the desktop's viewer through a private copy, written off the window's thread;
+    // the viewers stay as they were.
     clickRow(m, 3);
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return !launches.launches.isEmpty(); }))
+        << "the PDF never went to a viewer";
     ASSERT_EQ(launches.launches.size(), 1);
     EXPECT_EQ(launches.launches[0].kind, ExternalActions::Launch::Url);
     const QString copy = QUrl(launches.launches[0].program).toLocalFile();
@@ -347,7 +356,12 @@ TEST_F(MediaTest, AFileThatCannotBeStoredIsToldAndNothingWithoutALog) {
     ASSERT_TRUE(DBModul::DBase()->Connect());
     sqlite3_limit(DBModul::DBase()->handle()->getHandle(), SQLITE_LIMIT_LENGTH, 32);
     DBModul::SaveMedia("DL1ABC", "Movie", big, QString());
-    EXPECT_EQ(notes->messages, (QStringList{"File was not added: missing.png", "File was not added: big.bin"}));
+    // Each says why, on a line of its own.
+    EXPECT_EQ(notes->messages,
+              (QStringList{
+                  "File was not added: missing.png\nThe file could not be read: No such file or directory",
+                  "File was not added: big.bin\nThe file is too large: the log holds at most 32 bytes in one "
+                  "attachment."}));
     EXPECT_FALSE(DBModul::MediaDataAvailable("DL1ABC"));
 }
 
@@ -374,7 +388,7 @@ TEST_F(MediaTest, WithoutTheMultimediaModuleThePlayerSaysItCannotPlay) {
 // A file opened to tell its kind answers the one who asked once, and nobody once that one is gone
 // (a window closed while a dropped file was still being opened).
 TEST_F(MediaTest, AFileOpenedForItsKindAnswersItsOwnerOnceAndAGoneOwnerNever) {
-    const QByteArray tone = oneSecondWav();
+    const QString tone = file("tone.wav", oneSecondWav());
     int goneAnswers = 0;
     {
         QObject gone;
@@ -394,25 +408,106 @@ TEST_F(MediaTest, AFileOpenedForItsKindAnswersItsOwnerOnceAndAGoneOwnerNever) {
 
 // The media backend now and then fails a player on a file the next player opens well: a file is
 // tried by new players until one opens it, and counts as neither only when every try failed. The
-// failing players are real ones, handed no content.
+// failing players are real ones, handed a file without content.
 TEST_F(MediaTest, AFileThePlayerFailsIsTriedAgainByANewPlayerWithinTheBound) {
-    const QByteArray tone = oneSecondWav();
+    const QString tone = file("tone.wav", oneSecondWav());
     struct Case {
         int failing;
         QString kind;
     };
     for (const Case& c : {Case{MediaKind::kTries - 1, "Sound"}, Case{MediaKind::kTries, ""}}) {
         SCOPED_TRACE(c.failing);
-        MediaKind::setFailingTriesForTests(c.failing);
+        FailingMultimedia backend(c.failing, 0);
+        ASSERT_TRUE(backend.loaded()) << backend.why().toStdString();
         QObject owner;
         QStringList answers;
         MediaKind::Probe(tone, "tone.wav", &owner, [&answers](const QString& kind) { answers << kind; });
-        const bool answered = WindowDriver::waitTurning([&] { return !answers.isEmpty(); }, 20000);
-        MediaKind::setFailingTriesForTests(0);
-        ASSERT_TRUE(answered) << "no answer for tone.wav";
+        ASSERT_TRUE(WindowDriver::waitTurning([&] { return !answers.isEmpty(); }, 20000))
+            << "no answer for tone.wav";
         QCoreApplication::processEvents();
         EXPECT_EQ(answers, QStringList{c.kind});
+        EXPECT_GE(backend.probes(), std::min(c.failing + 1, MediaKind::kTries));
+        EXPECT_LE(backend.probes(), MediaKind::kTries);
     }
+}
+
+// The media backend now and then fails the first player on a stored movie ("Internal data stream
+// error") that a new one plays: the window's player is replaced by a new one, as many times as the
+// kind check tries a file, and the movie plays; a movie that no player plays is said to be so in
+// the window, with the backend's words, where the picture would be. The failing players are real
+// ones, handed a file without content.
+TEST_F(MediaTest, AStoredMovieAPlayerFailsPlaysInANewOneOrTheWindowSaysItCannot) {
+    makeLog();
+    const QByteArray webm = readAll(sourceDir() + "/logbook/media/tests/data/clip.webm");
+    ASSERT_FALSE(webm.isEmpty());
+    DBModul::SaveMedia("DL1ABC", "Movie", file("clip.webm", webm), QString());
+    for (const int failing : {MediaKind::kTries - 1, MediaKind::kTries}) {
+        SCOPED_TRACE(failing);
+        FailingMultimedia backend(0, failing);
+        ASSERT_TRUE(backend.loaded()) << backend.why().toStdString();
+        // The window's first player is made with it: the first of those that fail.
+        WinMedia* m = open();
+        clickRow(m, 0);
+        MediaPlayerView* view = m->MoviePlayer1;
+        if (failing < MediaKind::kTries) {
+            ASSERT_TRUE(WindowDriver::waitUntil([&] { return !view->frame().isNull(); }, 20000))
+                << "no picture; the window says: " << view->unavailableText().toStdString();
+            EXPECT_EQ(view->frame().size(), QSize(64, 48));
+            EXPECT_EQ(view->unavailableText(), QString());
+            EXPECT_GE(backend.players(), failing + 1);
+        } else {
+            ASSERT_TRUE(WindowDriver::waitUntil([&] { return !view->unavailableText().isEmpty(); }, 20000))
+                << "the window says nothing of a movie that does not play";
+            EXPECT_TRUE(view->unavailableText().startsWith("This movie cannot be played: "))
+                << view->unavailableText().toStdString();
+            EXPECT_TRUE(view->frame().isNull());
+            EXPECT_FALSE(view->hasMovie());
+            EXPECT_EQ(backend.players(), MediaKind::kTries);
+        }
+        m->close();
+        ASSERT_TRUE(WindowDriver::waitUntil([] { return !WinMedia::instance(); }));
+    }
+}
+
+// A large stored sound, selected and saved to a file: its content is copied out of the log for the
+// player and written to the file off the window's thread, in pieces: the click returns before the
+// file is written, the window's loop turns meanwhile, the process holds far less than the sound,
+// and the file is the stored content.
+TEST_F(MediaTest, ALargeAttachmentIsPlayedAndSavedWhileTheWindowAnswersAndHoldsLittleOfIt) {
+    makeLog();
+    const qint64 size = qint64(256) << 20;
+    QByteArray head = oneSecondWav();
+    qToLittleEndian<quint32>(quint32(size - 8), head.data() + 4);
+    qToLittleEndian<quint32>(quint32(size - 44), head.data() + 40);
+    const QString sound = file("long.wav", head.left(44));
+    ASSERT_TRUE(QFile::resize(sound, size));
+    DBModul::SaveMedia("DL1ABC", "Sound", sound, QString());
+    ASSERT_EQ(DBModul::MediaRows(QString())->size(), 1u) << notes->messages.join(" | ").toStdString();
+    notes->clear();
+    WinMedia* m = open();
+    const QString target = xdg.path("saved.wav");
+    notes->files = {target};
+    const qint64 before = ProcessMemory::resident();
+    ASSERT_TRUE(ProcessMemory::resetPeak()) << "the peak of the resident set cannot be reset here";
+    TickGapWatch watch(20);
+    watch.start([&] { return launches.launches.isEmpty(); });
+    clickRow(m, 0);
+    ASSERT_TRUE(WindowDriver(m).click("PushSave"));
+    EXPECT_TRUE(launches.launches.isEmpty()) << "saved inside the click";
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return !launches.launches.isEmpty(); }, 120000))
+        << "never saved";
+    watch.stop();
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return m->MoviePlayer1->hasMovie(); }, 60000))
+        << "the sound never went to the player: " << m->MoviePlayer1->unavailableText().toStdString();
+    const qint64 peak = ProcessMemory::peak();
+    EXPECT_GT(watch.ticks(), 0) << "the window's loop stood still while the sound was written";
+    EXPECT_LT(peak - before, size / 4)
+        << "held " << (peak - before) / 1048576 << " MiB more for a sound of " << size / 1048576 << " MiB";
+    QFile saved(target);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.size(), size);
+    EXPECT_TRUE(saved.read(44) == head.left(44)) << "other bytes saved";
+    EXPECT_TRUE(notes->messages.isEmpty()) << notes->messages.join(" | ").toStdString();
 }
 
 // The picture fills the viewer less 8 pixels on the binding side; the splitter bar redraws it.
@@ -459,8 +554,11 @@ TEST_F(MediaTest, EditSaveCopyAndDelete) {
     const QString target = file("saved.png", "old contents");
     notes->files = {target};
     ASSERT_TRUE(WindowDriver(m).click("PushSave"));
+    // Written off the window's thread, then shown in the file manager (or, without one on the bus,
+    // its folder opened).
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return !launches.launches.isEmpty(); }))
+        << "the saved file never shown";
     EXPECT_EQ(readAll(target), picture);
-    // Shown in the file manager (or, without one on the bus, its folder opened).
     ASSERT_EQ(launches.launches.size(), 1);
     const ExternalActions::Launch& shown = launches.launches[0];
     EXPECT_TRUE(shown.arguments.join(' ').contains("saved.png") || shown.program.contains(QFileInfo(target).path()))
@@ -540,14 +638,18 @@ TEST_F(MediaTest, TabMarksTheRowItLandsOnAndReturnShowsTheRowAtTheCursor) {
     EXPECT_EQ(list->listIndex(), 0) << "the row the cursor landed on is marked";
     EXPECT_TRUE(m->PushSave->isEnabled());
     EXPECT_TRUE(m->PushDelete->isEnabled());
-    EXPECT_EQ(launches.launches.size(), 1) << "the marked PDF shown";
+    const auto shown = [&](int n) {
+        return WindowDriver::waitUntil([&] { return launches.launches.size() >= n; });
+    };
+    EXPECT_TRUE(shown(1)) << "the marked PDF not shown";
     QTest::keyClick(list, Qt::Key_Return);
-    EXPECT_EQ(launches.launches.size(), 2) << "Return on the marked row";
+    EXPECT_TRUE(shown(2)) << "Return on the marked row";
     QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
     ASSERT_EQ(list->listIndex(), -1);
     ASSERT_EQ(list->currentIndex().row(), 0);
     QTest::keyClick(list, Qt::Key_Return);
-    EXPECT_EQ(launches.launches.size(), 3) << "Return on the row at the cursor";
+    EXPECT_TRUE(shown(3)) << "Return on the row at the cursor";
+    EXPECT_EQ(launches.launches.size(), 3);
     DBModul::EmptyMediaCache();
 }
 

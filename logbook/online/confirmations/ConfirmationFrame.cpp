@@ -128,7 +128,8 @@ bool ConfirmationFrame::OpenFrame(QCheckBox* checkBox) {
 }
 
 bool ConfirmationFrame::RefuseCloseWhileImporting(QCloseEvent* e) {
-    if (!importing()) return false;
+    // A read under way ends with the window; the slices write the log.
+    if (!slicing()) return false;
     e->ignore();
     return true;
 }
@@ -153,14 +154,55 @@ void ConfirmationFrame::dropEvent(QDropEvent* e) {
     ReadFile(urls.first().toLocalFile());
 }
 
-std::optional<QString> ConfirmationFrame::ReadText(const QString& path, QLabel* status) {
-    QString why;
-    const std::optional<QByteArray> bytes = WholeFile::Read(path, kMostFileBytes, &why);
-    if (!bytes) {
-        status->setText(QStringLiteral("The file could not be read: ") + why);
-        return std::nullopt;
+struct ConfirmationFrame::Read {
+    std::shared_ptr<WholeFile::Opened> file;
+    QPointer<QLabel> status;
+    std::function<void(const QString&)> take;
+    bool started = false;
+};
+
+bool ConfirmationFrame::ReadTextLater(const QString& path, QLabel* status,
+                                      std::function<void(const QString& text)> take) {
+    // Opened here, not read: a pipe or a device is refused at once, and what is read is the file
+    // given, whatever comes under its name meanwhile.
+    auto file = std::make_shared<WholeFile::Opened>(WholeFile::Open(path, kMostFileBytes));
+    if (!file->isOpen()) {
+        status->setText(QStringLiteral("The file could not be read: ") + file->why());
+        return false;
     }
-    return QString::fromUtf8(*bytes);
+    reads_.push_back(std::make_shared<Read>(Read{std::move(file), status, std::move(take)}));
+    nextRead();
+    return true;
+}
+
+void ConfirmationFrame::nextRead() {
+    if (reads_.empty() || reads_.front()->started) return;
+    const std::shared_ptr<Read> read = reads_.front();
+    read->started = true;
+    const bool started = reader_.start([this, read](const OwnedThread::Job& job) -> std::function<void()> {
+        QString why;
+        std::optional<QByteArray> bytes = WholeFile::Read(*read->file, kMostFileBytes, &why, &job.stopFlag());
+        read->file.reset();
+        // Decoded here too: the text of a large file takes its time.
+        std::optional<QString> text;
+        if (bytes) text = QString::fromUtf8(*bytes);
+        bytes.reset();
+        return [this, read, text = std::move(text), why] {
+            reads_.pop_front();
+            if (!text) {
+                if (read->status) read->status->setText(QStringLiteral("The file could not be read: ") + why);
+            } else if (read->take) {
+                read->take(*text);
+            }
+            nextRead();
+        };
+    });
+    if (!started) {
+        reads_.pop_front();
+        if (read->status)
+            read->status->setText(QStringLiteral("The file could not be read: no thread for it"));
+        nextRead();
+    }
 }
 
 void ConfirmationFrame::StoreFrame(QCheckBox* checkBox) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/platform/OwnedThread.h"
 #include "common/ui/ToolWindow.h"
 
 #include <QList>
@@ -7,7 +8,9 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -33,8 +36,12 @@ public:
 
     bool menu_WindowsHide_Action();
 
+    // Whether a file given to the window is being read, or the slices of an import are running.
+    bool importing() const { return running_ || reading(); }
+    // Whether a file given to the window is being read (or waits for an earlier one's read).
+    bool reading() const { return !reads_.empty(); }
     // Whether the slices of an import are running.
-    bool importing() const { return running_; }
+    bool slicing() const { return running_; }
 
     // How long one turn of the slices may run before the event loop turns again.
     int SliceBudgetMs = 40;
@@ -77,11 +84,15 @@ protected:
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dropEvent(QDropEvent* e) override;
     virtual void ReadFile(const QString&) {}
-    // The text of a file to read in, read whole at once and at most kMostFileBytes: a pipe or a
-    // device is refused at once, never waited on. Nothing when it cannot be read, and `status`
-    // then says "The file could not be read: " and why.
-    static std::optional<QString> ReadText(const QString& path, QLabel* status);
+    // The text of a file to read in, read whole and at most kMostFileBytes off the window's
+    // thread, then handed to `take` on it; files given while one is read follow in order. A pipe
+    // or a device is refused here at once, never waited on; for it and for a file that cannot be
+    // read `status` says "The file could not be read: " and why, and `take` is not called (false
+    // for a refusal at once). The read ends with the window.
+    bool ReadTextLater(const QString& path, QLabel* status, std::function<void(const QString& text)> take);
     static constexpr qint64 kMostFileBytes = qint64(1) << 30;
+    // How long the window's end waits for a read under way to stop.
+    static constexpr int kReadEndMs = 2000;
 
     // Runs `step` on the window's timer until it returns false, with the log busy and `controls`
     // off meanwhile; then `done`, the terminals' catch-up and importFinished().
@@ -89,6 +100,8 @@ protected:
 
 private:
     void setBusy(bool busy);
+    struct Read;
+    void nextRead();
 
     QString boundsKey_;
     bool hideCloses_;
@@ -98,4 +111,8 @@ private:
     QList<QPointer<QWidget>> controls_;
     std::function<bool()> step_;
     std::function<void()> done_;
+    // The reads given, the first one under way.
+    std::deque<std::shared_ptr<Read>> reads_;
+    // Last: it ends (within kReadEndMs) while what it hands back to is still there.
+    OwnedThread reader_{this, kReadEndMs};
 };

@@ -177,11 +177,11 @@ void WinLotWin::PushReadARRL_Action() {
 }
 
 void WinLotWin::ReadFile(const QString& file) {
-    if (const std::optional<QString> text = ReadText(file, StaticText1)) TakePage(*text, true);
+    ReadTextLater(file, StaticText1, [this](const QString& text) { TakePage(text, true); });
 }
 
 void WinLotWin::TakePage(const QString& page, bool fromFile) {
-    if (importing()) {
+    if (slicing()) {
         waiting_.append({page, fromFile});
         return;
     }

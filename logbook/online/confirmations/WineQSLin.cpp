@@ -241,13 +241,13 @@ void WineQSLin::ReadFile(const QString& file) {
     ListQSO->clear();
     shown_ = updated_ = 0;
     if (file.isEmpty()) return;
-    const std::optional<QString> text = ReadText(file, StaticText1);
-    if (!text) return;
-    if (!Eqsl::ParseInbox(*text).accepted) {
-        StaticText1->setText(QStringLiteral("No eQSL ADIF file"));
-        return;
-    }
-    startImport(*text, true);
+    ReadTextLater(file, StaticText1, [this](const QString& text) {
+        if (!Eqsl::ParseInbox(text).accepted) {
+            StaticText1->setText(QStringLiteral("No eQSL ADIF file"));
+            return;
+        }
+        startImport(text, true);
+    });
 }
 
 void WineQSLin::startImport(const QString& text, bool fromFile) {

@@ -9,6 +9,7 @@
 #include "testing/FifoFeeder.h"
 #include "testing/LocalHttpServer.h"
 #include "testing/TestCa.h"
+#include "testing/TickGapWatch.h"
 #include "testing/WindowDriver.h"
 
 #include <QApplication>
@@ -98,6 +99,41 @@ TEST_F(WinLotWinTest, APipeOrADeviceGivenAsTheFileIsRefusedAtOnce) {
         EXPECT_EQ(why.toStdString(), "no reader opened the pipe");
     }
     EXPECT_EQ(scalar("select count(*) from logbook where lotwqsl='X'"), "0");
+    WineQSLin::CloseInstance();
+}
+
+// A large file given to either import window is read off the window's thread: the call returns
+// before the file's text is taken, the window's loop turns while it is read, and the import
+// follows as for a small file.
+TEST_F(WinLotWinTest, ALargeFileIsReadWhileTheWindowAnswers) {
+    const auto [lotw, eqsl] = showBoth();
+    ASSERT_TRUE(lotw && eqsl);
+    const QByteArray inbox = "eQSL.cc inbox\r\n<PROGRAMID:21>eQSL.cc DownloadInBox\r\n<EOH>\r\n<CALL:5>DL1AB"
+                             "<QSO_DATE:8>20140301<TIME_ON:4>1234<BAND:3>20M<MODE:2>CW<EOR>\r\n";
+    const struct {
+        ConfirmationFrame* window;
+        QByteArray text;
+    } cases[] = {{lotw, report("DL1AB", "1234")}, {eqsl, inbox}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window->objectName().toStdString());
+        // One confirmation, then room that makes the file large (zeros after its end).
+        const QString path = writeFile(c.window->objectName() + ".adi", c.text);
+        ASSERT_TRUE(QFile::resize(path, qint64(128) << 20));
+        TickGapWatch watch(10);
+        watch.start([&] { return c.window->reading(); });
+        if (c.window == lotw)
+            lotw->ReadFile(path);
+        else
+            eqsl->ReadFile(path);
+        EXPECT_TRUE(c.window->reading()) << "the file was read inside the call";
+        ASSERT_TRUE(WindowDriver::waitUntil([&] { return !c.window->importing(); }, 120000))
+            << "still importing";
+        watch.stop();
+        EXPECT_GT(watch.ticks(), 0) << "the window's loop stood still while the file was read";
+        EXPECT_EQ(c.window->findChild<QLabel*>(QStringLiteral("StaticText1"))->text().toStdString(),
+                  "1 QSO(s) read, 0 QSO(s) not in log and 1 QSL(s) received");
+    }
+    EXPECT_EQ(scalar("select lotwqsl from logbook where callsign='DL1AB'"), "X");
     WineQSLin::CloseInstance();
 }
 
