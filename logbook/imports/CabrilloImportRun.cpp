@@ -98,8 +98,27 @@ bool CabrilloImportRun::readSome(const QElapsedTimer& slice) {
     return true;
 }
 
+void CabrilloImportRun::commit() {
+    const std::size_t n = keptCount();
+    if (n == 0) return;
+    QStringList keys;
+    keys.reserve(qsizetype(n));
+    for (const QSO& q : kept())
+        keys << q.dxcc->DXCC;
+    // A failed batch is told by the save itself; the run goes on with the next lines.
+    if (!saveKept(DBModul::Upload::Later)) {
+        counts_.notSaved += qint64(n);
+        return;
+    }
+    counts_.imported += qint64(n);
+    for (const QString& key : keys)
+        touch(key);
+}
+
 bool CabrilloImportRun::saveAll() {
-    // The reading is over, at the end of the file or by a cancel: the stored QSOs go to Club Log.
+    // The reading is over, at the end of the file or by a cancel: what was read is stored, and the
+    // stored QSOs go to Club Log.
+    commit();
     if (DBModul::RealTimeUpload()) DBModul::Clublog()->NewFileUploadInit();
     return true;
 }
@@ -122,12 +141,8 @@ void CabrilloImportRun::take(const QString& text) {
     if (!d.note.isEmpty()) addEntry({Entry::Kind::CountryNote, {}, d.note, NoteColour()});
     if (key.isEmpty() || key == QLatin1String("??") || DXCC::mBandtox(q.Band) < 1)
         addEntry({Entry::Kind::Unresolved, {}, upper, RejectedColour()});
-    if (!DBModul::SaveQSOtoLog(q)) {
-        ++counts_.notSaved;
-        return;
-    }
-    ++counts_.imported;
-    touch(key);
+    keep(std::move(q));
+    if (keptCount() >= kBatchQSOs) commit();
 }
 
 } // namespace Imports

@@ -17,7 +17,8 @@ namespace Imports {
 
 // The Cabrillo import: the file line by line, each QSO line read by the format's template,
 // completed (country at the QSO's date, LoTW "W", the paper-QSL rule on bands up to 70 cm) and
-// stored as it is read. A cancel ends the reading; what was stored stays and is finished.
+// stored as it is read, kBatchQSOs QSOs in a transaction (each line in one of its own would wait
+// for the disk at every line). A cancel ends the reading; what was read is stored and finished.
 //
 // The file is read whole before its first line is stored, as far as the bytes the count read, and
 // stored only when those bytes are the ones counted (the count's checksum). So a file written
@@ -28,6 +29,10 @@ class CabrilloImportRun : public ImportRun {
     Q_OBJECT
 public:
     CabrilloImportRun(const QString& file, ImportRules::PaperRule rule, QObject* parent = nullptr);
+
+    // The QSOs stored in one transaction: few enough that a batch's save keeps the window
+    // answering, many enough that the disk's waits at a commit no longer count.
+    static constexpr std::size_t kBatchQSOs = 1000;
 
     // The count the window shows when it opens: the QSO lines of the file (leading blanks allowed),
     // each of which the run reads or rejects. Nothing when the file cannot be read.
@@ -52,6 +57,8 @@ protected:
 
 private:
     void take(const QString& line);
+    // Stores the QSOs kept since the last batch.
+    void commit();
     // Reads on into `bytes_`; true once the whole file is held and did not change.
     bool load(const QElapsedTimer& slice);
     // Whether the bytes read are not the ones counted (after the notice).
