@@ -183,7 +183,19 @@ QString siblingLog(const QString& path) {
                            "('F5ZZZ','yesterday','20m','CW','','','599','599')");
 }
 
-class PindralRunTest : public ImportTest {};
+class PindralRunTest : public ImportTest {
+protected:
+    // Checks the sibling log `path` as the window does, on the log's thread, and waits for the end.
+    static Pindral::LogFile::Check checkLog(Imports::SiblingLog& log, const QString& path) {
+        QEventLoop loop;
+        QObject::connect(&log, &Imports::SiblingLog::checked, &loop, &QEventLoop::quit);
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        log.check(path);
+        if (log.checking()) loop.exec();
+        EXPECT_FALSE(log.checking()) << "the check did not end within a minute";
+        return log.result();
+    }
+};
 
 TEST_F(PindralRunTest, RowsSavedInOneStepAndTheSiblingsFileUntouched) {
     // In the log already: DL1ABC at 10:00:00 (a duplicate) and at 11:00:30 (seconds differ: new).
@@ -205,8 +217,8 @@ TEST_F(PindralRunTest, RowsSavedInOneStepAndTheSiblingsFileUntouched) {
     };
     const QByteArray before = digest();
 
-    Pindral::LogFile sibling;
-    ASSERT_EQ(sibling.Open(path), Pindral::LogFile::Check::Ok);
+    Imports::SiblingLog sibling;
+    ASSERT_EQ(checkLog(sibling, path), Pindral::LogFile::Check::Ok);
     EXPECT_EQ(sibling.maxQSO(), 5);
     Imports::PindralImportRun::Options o;
     o.defaults.rule = ImportRules::PaperRule::NotConfirmed;
@@ -227,20 +239,21 @@ TEST_F(PindralRunTest, RowsSavedInOneStepAndTheSiblingsFileUntouched) {
     EXPECT_EQ(texts(run, Entry::Kind::Rejected), QStringList{"Bad date: F5ZZZ yesterday"});
     EXPECT_EQ(texts(run, Entry::Kind::CountryNote),
               (QStringList{"DL not confirmed on 20m in CW", "G not confirmed on 20m in CW"}));
-    sibling.Close();
+    sibling.stop();
     EXPECT_EQ(digest(), before);
 }
 
 TEST_F(PindralRunTest, TheLogbooksOwnLogIsRefused) {
-    Pindral::LogFile sibling;
-    EXPECT_EQ(sibling.Open(log), Pindral::LogFile::Check::NoPindralLogfile);
-    EXPECT_FALSE(sibling.IsOpen());
+    Imports::SiblingLog sibling;
+    EXPECT_EQ(checkLog(sibling, log), Pindral::LogFile::Check::NoPindralLogfile);
+    EXPECT_EQ(sibling.message(), QStringLiteral("No Pindral Logfile!"));
+    EXPECT_FALSE(sibling.isOpen());
 }
 
 TEST_F(PindralRunTest, AFailedDuplicateQueryStopsTheRunWithNothingSaved) {
     exec("alter table logbook rename column band to band_");
-    Pindral::LogFile sibling;
-    ASSERT_EQ(sibling.Open(siblingLog(session.xdg.path(QStringLiteral("sibling.db")))),
+    Imports::SiblingLog sibling;
+    ASSERT_EQ(checkLog(sibling, siblingLog(session.xdg.path(QStringLiteral("sibling.db")))),
               Pindral::LogFile::Check::Ok);
     Imports::PindralImportRun run(sibling, {});
     runToEnd(run);
@@ -287,8 +300,8 @@ TEST_F(PindralRunTest, ASiblingLogChangedAfterItsCheckImportsTheRowsChecked) {
                     "from (with recursive c(x) as (select 1 union all select x + 1 from c where x < 30000) "
                     "select x from c)");
         }
-        Pindral::LogFile sibling;
-        ASSERT_EQ(sibling.Open(path), Pindral::LogFile::Check::Ok);
+        Imports::SiblingLog sibling;
+        ASSERT_EQ(checkLog(sibling, path), Pindral::LogFile::Check::Ok);
         Imports::PindralImportRun run(sibling, {});
         if (c.when == When::AfterCheck) {
             ASSERT_TRUE(ChangingFile::Make(path, c.change, otherBytes));

@@ -385,7 +385,9 @@ TEST_F(ImportWindowsTest, SiblingImportRefusesTheOwnLogThenImportsTheSiblings) {
 
     session.notifier.files.push_back(sibling);
     d.click("PushSelect");
-    EXPECT_EQ(d.text("StaticCount"), QStringLiteral("1 QSOs to import"));
+    ASSERT_TRUE(WindowDriver::waitUntil([&] {
+        return d.text("StaticCount") == QLatin1String("1 QSOs to import");
+    })) << d.text("StaticCount").toStdString();
     EXPECT_FALSE(w->PushSelect->isVisible());
     d.click("PushOkay");
     ASSERT_TRUE(WindowDriver::waitUntil(
