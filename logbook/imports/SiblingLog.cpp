@@ -34,6 +34,11 @@ void SiblingLog::stop() {
     room_.notify_all();
     log_.Interrupt();
     if (thread_.joinable()) thread_.join();
+    if (checking_) {
+        checking_ = false;
+        result_ = Pindral::LogFile::Check::Stopped;
+        message_.clear();
+    }
 }
 
 void SiblingLog::check(const QString& path) {

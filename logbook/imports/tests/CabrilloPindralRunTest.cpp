@@ -6,7 +6,17 @@
 #include "logbook/imports/PindralImportRun.h"
 #include "logbook/imports/tests/ImportTestSupport.h"
 
+#include "testing/TemporaryFolder.h"
+
+#include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDir>
+#include <QtEndian>
+
+#include <atomic>
+#include <cstring>
+
+#include <unistd.h>
 
 using Imports::Entry;
 using importtest::ImportTest;
@@ -101,6 +111,84 @@ TEST_F(CabrilloRunTest, ACancelEndsTheReadingAndFinishesWhatWasStored) {
     EXPECT_TRUE(texts(run, Entry::Kind::Notice).contains(QStringLiteral("Import terminated")));
     EXPECT_EQ(uploads.starts, 1); // the loop ended: the upload starts all the same
     EXPECT_EQ(count(QStringLiteral("select count(*) from logbook")), 0);
+}
+
+// A contest log of `count` QSO lines a minute apart, each with a call of its own, of four
+// countries in turn (the fourth resolves to none).
+QString contestCall(int k) {
+    static const char* const prefixes[] = {"F5", "G4", "DL2", "ZZ9"};
+    QString call = QLatin1String(prefixes[k % 4]);
+    for (int n = k, i = 0; i < 4; ++i, n /= 26)
+        call.insert(qsizetype(strlen(prefixes[k % 4])), QLatin1Char(char('A' + n % 26)));
+    return call;
+}
+QByteArray contestLine(int k) {
+    return QStringLiteral("QSO: 14025 CW 2011-11-%1 %2%3 DL1ABC        599 14     %4 599 14\n")
+        .arg(26 + k / 1440)
+        .arg(k / 60 % 24, 2, 10, QLatin1Char('0'))
+        .arg(k % 60, 2, 10, QLatin1Char('0'))
+        .arg(contestCall(k).leftJustified(13))
+        .toLatin1();
+}
+QByteArray contestLines(int count) {
+    QByteArray text = "START-OF-LOG: 3.0\nCONTEST: CQ-WW-CW\n";
+    for (int k = 0; k < count; ++k)
+        text += contestLine(k);
+    return text + "END-OF-LOG:\n";
+}
+
+// The commits a log file has seen: its header's change counter, which every write transaction
+// moves on.
+quint32 commitsOf(const QString& log) {
+    QFile f(log);
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray header = f.read(28);
+    return header.size() < 28 ? 0 : qFromBigEndian<quint32>(header.constData() + 24);
+}
+
+// A log of 2,500 lines (a line repeated among them) is stored whole, in the file's order, in a few
+// transactions rather than one for each line; the countries are queued in the order first met
+// and the upload starts once. The repeated line is stored twice: the import has no duplicate
+// test.
+TEST_F(CabrilloRunTest, ManyLinesAreStoredInFewTransactionsInTheFilesOrder) {
+    QByteArray text = contestLines(2500);
+    text.replace("END-OF-LOG:", contestLine(1) + "END-OF-LOG:");
+    const QString file = writeFile(QStringLiteral("log.cbr"), text);
+    const quint32 before = commitsOf(log);
+    Imports::CabrilloImportRun run(file, ImportRules::PaperRule::Always);
+    runToEnd(run);
+    const quint32 commits = commitsOf(log) - before;
+    EXPECT_EQ(run.entries().back().text,
+              QStringLiteral("Read 2501, imported 2501, duplicates 0, rejected 0"));
+    EXPECT_LE(commits, 2501u / 100) << "a transaction for every few lines";
+    RecordProperty("Commits", int(commits));
+    QStringList want;
+    for (int k = 0; k < 2500; ++k)
+        want << contestCall(k);
+    want << contestCall(1);
+    EXPECT_EQ(rows(QStringLiteral("select callsign from logbook order by id")), want);
+    EXPECT_EQ(rows(QStringLiteral("select datetime from logbook order by id limit 2")),
+              (QStringList{"2011-11-26 00:00:00", "2011-11-26 00:01:00"}));
+    EXPECT_EQ(run.DXtoUpdate(), (QStringList{"F", "G", "DL"}));
+    EXPECT_EQ(uploads.starts, 1);
+}
+
+// A cancel after some batches were stored: the lines read before it are stored, the last ones
+// (not yet a whole batch) included, and counted.
+TEST_F(CabrilloRunTest, ACancelStoresTheLinesReadBeforeIt) {
+    const QString file = writeFile(QStringLiteral("log.cbr"), contestLines(6000));
+    Imports::CabrilloImportRun run(file, ImportRules::PaperRule::Always);
+    QObject::connect(&run, &Imports::ImportRun::progress, [&](qint64 value, qint64) {
+        if (value >= 1500) run.cancel();
+    });
+    runToEnd(run);
+    const Imports::Counts& c = run.counts();
+    EXPECT_GE(c.read, 1500);
+    EXPECT_LT(c.read, 6000);
+    EXPECT_EQ(c.imported, c.read);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from logbook")), c.read);
+    EXPECT_TRUE(texts(run, Entry::Kind::Notice).contains(QStringLiteral("Import terminated")));
+    EXPECT_EQ(run.CountText(), QStringLiteral("%1 QSOs imported").arg(c.read));
 }
 
 // A Cabrillo file that another program changes before the run has read it whole: written over
@@ -322,6 +410,39 @@ TEST_F(PindralRunTest, ASiblingLogChangedAfterItsCheckImportsTheRowsChecked) {
         EXPECT_EQ(count(QStringLiteral("select count(*) from logbook")), 30004);
         EXPECT_EQ(count(QStringLiteral("select count(*) from logbook where callsign = 'K1ABC'")), 0);
     }
+}
+
+// A quit (the program's event loop ends) while a sibling log is copied: the copy's thread ends
+// with the loop, though the window and the run that own the log are never deleted at a quit, and
+// the copy leaves nothing in the temporary folder.
+TEST_F(PindralRunTest, AQuitEndsTheCheckAndLeavesNoCopy) {
+    const QString tmp = session.xdg.path(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkpath(tmp));
+    TemporaryFolder tmpdir(tmp);
+    const QString path = siblingLog(session.xdg.path(QStringLiteral("sibling.db")));
+    std::atomic<bool> copying{false}, quitting{false};
+    // Before the log's own: the copy's piece is let go as the quit begins.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&] { quitting = true; });
+    Pindral::LogFile::SetWorkObserver([&](Pindral::LogFile::Work) {
+        copying = true;
+        for (int i = 0; i < 30000 && !quitting; ++i)
+            ::usleep(1000);
+    });
+    auto* sibling = new Imports::SiblingLog; // as the window's: not deleted at the quit
+    sibling->check(path);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (copying) QCoreApplication::quit();
+    });
+    poll.start(5);
+    QTimer::singleShot(60000, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    Pindral::LogFile::SetWorkObserver(nullptr);
+    EXPECT_TRUE(copying.load());
+    EXPECT_FALSE(sibling->checking()) << "the check still runs after the quit";
+    EXPECT_EQ(sibling->result(), Pindral::LogFile::Check::Stopped);
+    EXPECT_EQ(QDir(tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    delete sibling;
 }
 
 } // namespace

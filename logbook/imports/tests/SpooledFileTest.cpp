@@ -3,6 +3,7 @@
 #include "logbook/imports/SpooledFile.h"
 #include "testing/FifoFeeder.h"
 #include "testing/RunLoop.h"
+#include "testing/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -44,26 +45,6 @@ std::string entries(const QString& folder) {
         .join(QLatin1String(", "))
         .toStdString();
 }
-
-// TMPDIR for the test's span, put back after.
-class TemporaryFolder {
-public:
-    explicit TemporaryFolder(const QString& path)
-        : had_(qEnvironmentVariableIsSet("TMPDIR"))
-        , old_(qgetenv("TMPDIR")) {
-        qputenv("TMPDIR", QFile::encodeName(path));
-    }
-    ~TemporaryFolder() {
-        if (had_)
-            qputenv("TMPDIR", old_);
-        else
-            qunsetenv("TMPDIR");
-    }
-
-private:
-    bool had_;
-    QByteArray old_;
-};
 
 } // namespace
 
