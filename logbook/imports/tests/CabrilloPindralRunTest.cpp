@@ -1,5 +1,5 @@
-// The Cabrillo import (stored line by line) and the import of the sibling program's log (stored
-// in one step) against a real log file.
+// The Cabrillo import (stored as it is read, a batch of lines at a time) and the import of the
+// sibling program's log (stored in one step) against a real log file.
 #include "logbook/formats/tests/ChangingFile.h"
 #include "logbook/formats/tests/SiblingLogFixture.h"
 #include "logbook/imports/CabrilloImportRun.h"
@@ -46,7 +46,7 @@ protected:
     UploadCounter uploads;
 };
 
-TEST_F(CabrilloRunTest, QSOLinesStoredOneByOne) {
+TEST_F(CabrilloRunTest, QSOLinesReadByTheirTemplateAndStored) {
     const QString file =
         writeFile(QStringLiteral("log.cbr"),
                   "START-OF-LOG: 3.0\n"
