@@ -109,9 +109,6 @@ bool PrivateCopy::copyFrom(int from, qint64 size, const std::function<bool(qint6
         for (qint64 at = data; at < end;) {
             if (!piece(copied)) return fail(Failure::Stopped, QString());
             const qint64 want = std::min(kPiece, end - at);
-            // Checked before every piece, as other programs take space meanwhile too: the copy
-            // stops while the margin is still free rather than when the file system is full.
-            if (!room(want, copied)) return false;
             const ssize_t n = ::pread(from, buffer.get(), std::size_t(want), at);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) return fail(Failure::File, qt_error_string(errno));
@@ -120,20 +117,24 @@ bool PrivateCopy::copyFrom(int from, qint64 size, const std::function<bool(qint6
                 size = end = at;
                 break;
             }
-            for (ssize_t written = 0; written < n;) {
-                const ssize_t w =
-                    ::pwrite(fd_, buffer.get() + written, std::size_t(n - written), at + written);
-                if (w < 0 && errno == EINTR) continue;
-                if (w <= 0)
-                    return fail(Failure::Folder, folderFault(qt_error_string(w < 0 ? errno : ENOSPC)));
-                written += w;
-            }
+            if (!write(at, buffer.get(), n, copied)) return false;
             at += n;
             copied += n;
         }
         pos = end;
     }
     if (::ftruncate(fd_, size) != 0) return fail(Failure::Folder, folderFault(qt_error_string(errno)));
+    return true;
+}
+
+bool PrivateCopy::write(qint64 at, const char* data, qint64 size, qint64 copied) {
+    if (!room(size, copied)) return false;
+    for (qint64 written = 0; written < size;) {
+        const ssize_t w = ::pwrite(fd_, data + written, std::size_t(size - written), at + written);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return fail(Failure::Folder, folderFault(qt_error_string(w < 0 ? errno : ENOSPC)));
+        written += w;
+    }
     return true;
 }
 

@@ -38,6 +38,11 @@ public:
     // is called before each piece with the bytes copied so far; false from it stops the copy
     // (Stopped). False, with failure() and errorString() telling why, when it did not complete.
     bool copyFrom(int from, qint64 size, const std::function<bool(qint64 copied)>& piece);
+    // Writes `size` bytes at `at` into the copy, where they fit with the margin left free (other
+    // programs take space meanwhile too: the copy stops while the margin is still free rather than
+    // when the file system is full). False (Folder, with the reason) otherwise. `copied` is what
+    // the copy holds so far, for the message.
+    bool write(qint64 at, const char* data, qint64 size, qint64 copied);
     // The copy's name, made on the first call, for a reader that opens it by name; empty (Folder,
     // with the reason) when it cannot be given one.
     QString name();

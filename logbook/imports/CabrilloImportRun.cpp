@@ -1,10 +1,31 @@
 #include "logbook/imports/CabrilloImportRun.h"
 
+#include "common/platform/Resets.h"
 #include "common/records/DXCC.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/formats/Cabrillo.h"
 
+#include <cerrno>
+
+#include <unistd.h>
+
 namespace Imports {
+
+namespace {
+
+std::function<void()>& pieceObserver() {
+    static std::function<void()> observer;
+    return observer;
+}
+const Resets::Registration kReset(QStringLiteral("CabrilloImportRun"), [] { pieceObserver() = nullptr; });
+
+constexpr qint64 kPiece = qint64(1) << 20;
+
+} // namespace
+
+void CabrilloImportRun::SetPieceObserver(std::function<void()> observer) {
+    pieceObserver() = std::move(observer);
+}
 
 CabrilloImportRun::CabrilloImportRun(const QString& file, ImportRules::PaperRule rule, QObject* parent)
     : ImportRun(parent)
@@ -12,24 +33,34 @@ CabrilloImportRun::CabrilloImportRun(const QString& file, ImportRules::PaperRule
     , rule_(rule)
     , file_(file) {}
 
+CabrilloImportRun::~CabrilloImportRun() = default;
+
 std::optional<qint64> CabrilloImportRun::CountQSOMarks(const QString& file,
-                                                       std::shared_ptr<const FileChecksum>* checksum) {
+                                                       std::shared_ptr<const FileChecksum>* checksum,
+                                                       const std::atomic<bool>* stop,
+                                                       std::atomic<qint64>* read) {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) return std::nullopt;
-    if (checksum) {
-        auto sum = std::make_shared<FileChecksum>();
-        sum->add(0, bytes.constData(), bytes.size());
-        *checksum = f.isSequential() ? nullptr : std::move(sum);
-    }
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly | QIODevice::Text);
-    QTextStream in(&buffer);
-    qint64 count = 0;
+    auto sum = std::make_shared<FileChecksum>();
+    const std::unique_ptr<char[]> buffer(new char[std::size_t(kPiece)]);
+    TextLines lines;
     QString line;
-    while (in.readLineInto(&line))
-        count += Cabrillo::CountQSOMarks(line);
+    qint64 count = 0, at = 0;
+    for (;;) {
+        if (stop && stop->load()) return std::nullopt;
+        if (pieceObserver()) pieceObserver()();
+        const qint64 n = f.read(buffer.get(), kPiece);
+        if (n < 0) return std::nullopt;
+        if (n == 0) break;
+        sum->add(at, buffer.get(), n);
+        at += n;
+        if (read) *read = at;
+        lines.add(QByteArrayView(buffer.get(), n));
+        while (lines.next(line))
+            count += Cabrillo::CountQSOMarks(line);
+    }
+    if (lines.last(line)) count += Cabrillo::CountQSOMarks(line);
+    if (checksum) *checksum = f.isSequential() ? nullptr : std::move(sum);
     return count;
 }
 
@@ -40,59 +71,90 @@ bool CabrilloImportRun::begin() {
         note(QStringLiteral("The file cannot be read: ") + file_.errorString(), RejectedColour());
         return false;
     }
-    if (counted_) {
-        size_ = counted_->size();
-        bytes_.reserve(qsizetype(size_) + 1);
+    if (counted_) size_ = counted_->size();
+    copy_ = std::make_unique<PrivateCopy>();
+    if (!copy_->create(size_ < 0 ? 0 : size_)) {
+        note(copy_->errorString(), RejectedColour());
+        return false;
     }
     return readLog(Keys::None);
 }
 
-bool CabrilloImportRun::changedFile() {
-    if (!counted_ ||
-        (bytes_.size() == size_ && counted_->matches(file_.handle(), 0, bytes_.constData(), size_)))
-        return false;
-    noteFileChanged();
-    return true;
-}
-
 bool CabrilloImportRun::load(const QElapsedTimer& slice) {
-    constexpr qint64 kPiece = 1 << 20;
+    if (!piece_) piece_.reset(new char[std::size_t(kPiece)]);
+    char* const buffer = piece_.get();
     while (!timeUp(slice)) {
+        if (pieceObserver()) pieceObserver()();
         // No more than the bytes counted: what was written on after the count is not read.
-        const qint64 want = size_ < 0 ? kPiece : qMin(kPiece, size_ - bytes_.size());
-        const qsizetype old = bytes_.size();
-        bytes_.resize(old + want);
-        const qint64 got = want > 0 ? file_.read(bytes_.data() + old, want) : 0;
-        bytes_.resize(old + qMax<qint64>(got, 0));
+        const qint64 want = size_ < 0 ? kPiece : qMin(kPiece, size_ - loaded_);
+        const qint64 got = want > 0 ? file_.read(buffer, want) : 0;
         if (got < 0) {
             note(QStringLiteral("The file cannot be read: ") + file_.errorString(), RejectedColour());
             return false;
         }
-        if (got > 0) continue;
-        // The end: the bytes counted, or nothing of the file is stored.
-        if (changedFile()) return false;
+        if (got > 0) {
+            // Each piece is compared with the count's bytes as it comes: other bytes are another
+            // file, and nothing of it is stored.
+            if (counted_ && !counted_->matches(file_.handle(), loaded_, buffer, got)) {
+                noteFileChanged();
+                return false;
+            }
+            if (!copy_->write(loaded_, buffer, got, loaded_)) {
+                note(copy_->errorString(), RejectedColour());
+                return false;
+            }
+            loaded_ += got;
+            continue;
+        }
+        // The end: the bytes counted (a file cut since is another file), or nothing is stored.
+        if (counted_ && loaded_ != size_) {
+            noteFileChanged();
+            return false;
+        }
         file_.close();
-        buffer_.setBuffer(&bytes_);
-        buffer_.open(QIODevice::ReadOnly | QIODevice::Text);
-        in_ = std::make_unique<QTextStream>(&buffer_);
+        loadedWhole_ = true;
+        piece_.reset();
         return true;
     }
     return true;
 }
 
+bool CabrilloImportRun::nextLine(QString& line) {
+    while (!lines_.next(line)) {
+        if (readAt_ >= loaded_) {
+            if (lastTaken_) return false;
+            lastTaken_ = true;
+            return lines_.last(line);
+        }
+        char piece[1 << 16];
+        const ssize_t n = ::pread(copy_->descriptor(), piece, sizeof piece, readAt_);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            note(QStringLiteral("The copy of the file cannot be read: ") +
+                     qt_error_string(n < 0 ? errno : EIO),
+                 RejectedColour());
+            cancel(); // what was stored stays; the rest is not read
+            return false;
+        }
+        readAt_ += n;
+        lines_.add(QByteArrayView(piece, n));
+    }
+    return true;
+}
+
 bool CabrilloImportRun::readSome(const QElapsedTimer& slice) {
-    if (!in_) {
+    if (!loadedWhole_) {
         if (cancelled() || !load(slice)) return false;
-        if (!in_) return true; // more to read
+        if (!loadedWhole_) return true; // more to read
     }
     QString line;
     while (!timeUp(slice)) {
         if (cancelled()) return false;
-        if (!in_->readLineInto(&line)) return false;
+        if (!nextLine(line)) return false;
         if (const QString contest = Cabrillo::ContestOfHeader(line); !contest.isEmpty())
             exchange_ = Cabrillo::ExchangeOfContest(contest);
         if (!Cabrillo::IsQSOLine(line)) continue;
-        ++lines_;
+        ++qsoLines_;
         take(line);
     }
     return true;

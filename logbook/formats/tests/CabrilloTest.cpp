@@ -93,7 +93,7 @@ struct LineCase {
 };
 
 void PrintTo(const LineCase& c, std::ostream* out) {
-    *out << c.line;
+    *out << c.call << " " << c.dateTime;
 }
 
 class CabrilloLines : public ::testing::TestWithParam<LineCase> {};
