@@ -7,6 +7,8 @@
 
 #include <cerrno>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Imports {
@@ -20,6 +22,24 @@ std::function<void()>& pieceObserver() {
 const Resets::Registration kReset(QStringLiteral("CabrilloImportRun"), [] { pieceObserver() = nullptr; });
 
 constexpr qint64 kPiece = qint64(1) << 20;
+
+// Opens the regular file `path` (a link to one is one) into `file` without waiting: a named pipe
+// put under the name is refused at once rather than waited on (its other end may never come).
+// Why it cannot, or nothing.
+QString openRegular(const QString& path, QFile& file) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return qt_error_string(errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return QStringLiteral("not a regular file");
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return file.errorString();
+    }
+    return QString();
+}
 
 } // namespace
 
@@ -39,8 +59,8 @@ std::optional<qint64> CabrilloImportRun::CountQSOMarks(const QString& file,
                                                        std::shared_ptr<const FileChecksum>* checksum,
                                                        const std::atomic<bool>* stop,
                                                        std::atomic<qint64>* read) {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    QFile f;
+    if (!openRegular(file, f).isEmpty()) return std::nullopt;
     auto sum = std::make_shared<FileChecksum>();
     const std::unique_ptr<char[]> buffer(new char[std::size_t(kPiece)]);
     TextLines lines;
@@ -60,15 +80,15 @@ std::optional<qint64> CabrilloImportRun::CountQSOMarks(const QString& file,
             count += Cabrillo::CountQSOMarks(line);
     }
     if (lines.last(line)) count += Cabrillo::CountQSOMarks(line);
-    if (checksum) *checksum = f.isSequential() ? nullptr : std::move(sum);
+    if (checksum) *checksum = std::move(sum);
     return count;
 }
 
 bool CabrilloImportRun::begin() {
     if (!haveCount_)
         if (auto count = CountQSOMarks(path_, &counted_)) maximum_ = *count;
-    if (!file_.open(QIODevice::ReadOnly)) {
-        note(QStringLiteral("The file cannot be read: ") + file_.errorString(), RejectedColour());
+    if (const QString why = openRegular(path_, file_); !why.isEmpty()) {
+        note(QStringLiteral("The file cannot be read: ") + why, RejectedColour());
         return false;
     }
     if (counted_) size_ = counted_->size();

@@ -38,7 +38,8 @@ public:
     static constexpr std::size_t kBatchQSOs = 1000;
 
     // The count the window shows when it opens: the QSO lines of the file (leading blanks allowed),
-    // each of which the run reads or rejects. Nothing when the file cannot be read. The file is
+    // each of which the run reads or rejects. Nothing when the file cannot be read or is no regular
+    // file (a named pipe is copied first, SpooledFile: it can be read only once). The file is
     // read a piece at a time: the count takes as long as the file is large (the window runs it on
     // a thread of its own), not as much memory. `checksum`, when given, receives the checksum of
     // the bytes counted; `stop`, when given and set, ends the count (nothing); `read`, when given,

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstring>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using Imports::Entry;
@@ -259,6 +260,25 @@ TEST_F(CabrilloRunTest, AFileChangedBeforeItIsReadWholeStoresNothing) {
         EXPECT_EQ(count(QStringLiteral("select count(*) from logbook where callsign <> 'F5ABC'")), 0);
         EXPECT_EQ(run.CountText(), QStringLiteral("%1 QSOs imported").arg(c.stored ? 200 : 0));
     }
+}
+
+// A named pipe put under the file's name after its count (a file of another kind): the run
+// refuses it at once, with the reason, rather than wait for a writer that never comes.
+TEST_F(CabrilloRunTest, APipeUnderTheNameAfterTheCountIsRefusedAtOnce) {
+    const QString file =
+        writeFile(QStringLiteral("log.cbr"),
+                  "QSO: 14025 CW 2011-11-26 0001 DL1ABC        599 14     F5ABC         599 14\n");
+    std::shared_ptr<const FileChecksum> counted;
+    ASSERT_EQ(Imports::CabrilloImportRun::CountQSOMarks(file, &counted), 1);
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    Imports::CabrilloImportRun run(file, ImportRules::PaperRule::Always);
+    run.setCounted(1, counted);
+    runToEnd(run);
+    EXPECT_EQ(texts(run, Entry::Kind::Notice),
+              QStringList{QStringLiteral("The file cannot be read: not a regular file")});
+    EXPECT_EQ(count(QStringLiteral("select count(*) from logbook")), 0);
+    EXPECT_FALSE(Imports::CabrilloImportRun::CountQSOMarks(file)); // nor is it counted
 }
 
 // A sibling log of five rows, one of them without a date.

@@ -3,6 +3,7 @@
 // holds the file in memory.
 #include "logbook/app/imports/WinCabrillo.h"
 #include "logbook/imports/tests/ImportTestSupport.h"
+#include "testing/FifoFeeder.h"
 #include "testing/ProcessMemory.h"
 #include "testing/TemporaryFolder.h"
 #include "testing/TickGapWatch.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QThread>
 
 #include <algorithm>
@@ -92,6 +94,35 @@ TEST_F(CabrilloImportWindowTest, ALargeFileIsCountedWhileTheWindowAnswers) {
     EXPECT_LT(grown, kSize / 4) << "the process grew by " << grown / 1000000 << " MB for a file of "
                                 << kSize / 1000000 << " MB";
     RecordProperty("GrownMB", int(grown / 1000000));
+    d.click("PushCancel");
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return !w; }));
+    EXPECT_EQ(QDir(tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+// A named pipe fed by another program: the window copies it whole, counts the copy and the run
+// stores the copy's lines (the pipe itself can be read only once); the copy goes with the run.
+TEST_F(CabrilloImportWindowTest, ANamedPipeIsCopiedWholeCountedAndStored) {
+    const QString tmp = session.xdg.path(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkpath(tmp));
+    TemporaryFolder tmpdir(tmp);
+    FifoFeeder feed(session.xdg.path(QStringLiteral("log.fifo")),
+                    "START-OF-LOG: 3.0\n"
+                    "QSO: 14025 CW 2011-11-26 0001 DL1ABC        599 14     F5ABC         599 14\n"
+                    "QSO: 14025 CW 2011-11-26 0002 DL1ABC        599 14     G4XYZ         599 14\n"
+                    "END-OF-LOG:\n");
+    session.notifier.files.push_back(feed.path());
+    QPointer<WinCabrillo> w = WinCabrillo::showModal();
+    WindowDriver d(w);
+    ASSERT_TRUE(WindowDriver::waitUntil(
+        [&] { return d.text("StaticCount") == QLatin1String("2 QSOs to import"); }, 60000))
+        << d.text("StaticCount").toStdString() << " " << w->EditOut->toPlainText().toStdString();
+    EXPECT_TRUE(feed.finish());
+    d.click("PushOkay");
+    ASSERT_TRUE(WindowDriver::waitUntil(
+        [&] { return d.text("PushOkay") == QLatin1String("Close") && w->PushOkay->isVisible(); }, 60000));
+    EXPECT_EQ(d.text("StaticCount"), QStringLiteral("2 QSOs imported"));
+    EXPECT_EQ(rows(QStringLiteral("select callsign from logbook order by id")),
+              (QStringList{"F5ABC", "G4XYZ"}));
     d.click("PushCancel");
     ASSERT_TRUE(WindowDriver::waitUntil([&] { return !w; }));
     EXPECT_EQ(QDir(tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
