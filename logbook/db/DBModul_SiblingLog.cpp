@@ -9,13 +9,14 @@
 namespace DBModul {
 
 bool CopySiblingLogWithJournal(const QString& source, const QString& copy,
-                               const std::function<bool()>& keepGoing) {
+                               const std::function<bool(qint64 copied)>& keepGoing) {
     SQLite::Database from(QFile::encodeName(source).toStdString(), SQLite::OPEN_READONLY);
     SQLite::Database to(QFile::encodeName(copy).toStdString(), SQLite::OPEN_READWRITE);
     // One read transaction holds the snapshot across every step: the steps would otherwise start
     // again from the first page after each write of the sibling's.
     from.exec("BEGIN");
     SQLite::Statement(from, "select count(*) from sqlite_master").executeStep();
+    const qint64 pageSize = from.execAndGet("PRAGMA page_size").getInt64();
     sqlite3_backup* backup = sqlite3_backup_init(to.getHandle(), "main", from.getHandle(), "main");
     if (!backup) throw SQLite::Exception(to.getHandle(), sqlite3_errcode(to.getHandle()));
     // 256 pages a step: a stop is seen within a few milliseconds. The copy is this process's own,
@@ -23,7 +24,8 @@ bool CopySiblingLogWithJournal(const QString& source, const QString& copy,
     int rc = SQLITE_OK, busy = 0;
     bool going = true;
     while ((rc == SQLITE_OK || ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && ++busy < 500)) &&
-           (going = keepGoing())) {
+           (going = keepGoing(qint64(sqlite3_backup_pagecount(backup) - sqlite3_backup_remaining(backup)) *
+                              pageSize))) {
         if (rc != SQLITE_OK) sqlite3_sleep(10);
         rc = sqlite3_backup_step(backup, 256);
     }

@@ -19,10 +19,10 @@ namespace DBModul {
 // Copies the sibling's log `source`, read where it lies with the journal beside it (the sibling
 // runs: its newest QSOs are in that journal), into the empty database file `copy`: one snapshot of
 // the log, whatever the sibling writes meanwhile, read under the log's own locks and never
-// written. `keepGoing` is asked between the steps; false from it ends the copy (false, the copy
-// unfinished).
+// written. `keepGoing` is asked between the steps with the bytes copied so far; false from it ends
+// the copy (false, the copy unfinished).
 bool CopySiblingLogWithJournal(const QString& source, const QString& copy,
-                               const std::function<bool()>& keepGoing);
+                               const std::function<bool(qint64 copied)>& keepGoing);
 // The kind marker: the value of the "AppName" row of `prefs`; nothing without the row.
 std::optional<QString> SiblingLogMarker(SQLite::Database& db);
 // The number of QSOs in the table `logbook`; nothing when the count gives no row.

@@ -321,7 +321,8 @@ std::optional<LogFile::Check> LogFile::copy(const QString& path, int fd, qint64 
         const QString name = copy_->name();
         if (name.isEmpty()) return refused(Check::NoRoom, copy_->errorString());
         try {
-            const bool done = DBModul::CopySiblingLogWithJournal(path, name, [this] {
+            const bool done = DBModul::CopySiblingLogWithJournal(path, name, [this](qint64 copied) {
+                copied_ = copied;
                 observe(Work::CopyPiece);
                 return !stop_.load();
             });
