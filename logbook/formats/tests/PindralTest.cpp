@@ -239,7 +239,7 @@ TEST_F(PindralLogFile, ALogInWalModeLeavesNoFilesBesideIt) {
 
 // What the reader cannot take is refused with a word that says why, and nothing of the file is
 // copied: a file that is no database is known by its first bytes (here 8 MB of text and a hole
-// up to 2 GiB), a log larger than the temporary folder's free space by its size, a file whose
+// up to 2 GiB, and 2 GiB of zeros), a log larger than the temporary folder's free space by its size, a file whose
 // bytes cannot be read by its first read. The temporary folder is left as it was.
 TEST_F(PindralLogFile, RefusesWhatItCannotTakeAndSaysWhy) {
     const QString tmp = xdg.path(QStringLiteral("tmp"));
@@ -256,7 +256,9 @@ TEST_F(PindralLogFile, RefusesWhatItCannotTakeAndSaysWhy) {
     QByteArray text;
     while (text.size() < (8 << 20))
         text += "just some text, no database\n";
-    const QString zeros = writeFile(xdg, QStringLiteral("text.db"), text);
+    const QString textual = writeFile(xdg, QStringLiteral("text.db"), text);
+    ASSERT_EQ(::truncate(QFile::encodeName(textual).constData(), qint64(2) << 30), 0);
+    const QString zeros = writeFile(xdg, QStringLiteral("zeros.db"), {});
     ASSERT_EQ(::truncate(QFile::encodeName(zeros).constData(), qint64(2) << 30), 0);
     const QString large = makeSiblingLog(xdg.path(QStringLiteral("large.db")), "Pindral2011");
     ASSERT_EQ(::truncate(QFile::encodeName(large).constData(), free + (qint64(1) << 30)), 0);
@@ -268,7 +270,8 @@ TEST_F(PindralLogFile, RefusesWhatItCannotTakeAndSaysWhy) {
         Check check;
         QString refusal; // the start of it
     } cases[] = {
-        {"no database, 2 GiB", zeros, Check::WrongDatabaseFile, QStringLiteral("Wrong Database File!")},
+        {"text, 2 GiB", textual, Check::WrongDatabaseFile, QStringLiteral("Wrong Database File!")},
+        {"zeros, 2 GiB", zeros, Check::WrongDatabaseFile, QStringLiteral("Wrong Database File!")},
         {"larger than the free space", large, Check::NoRoom,
          QStringLiteral("The temporary folder %1 has too little free space for a copy of the file: ")
              .arg(tmp)},
