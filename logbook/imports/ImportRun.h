@@ -65,8 +65,9 @@ public:
     // Starts the run on the event loop; false when it was started before.
     bool start();
     // The window asks the run to stop. While it reads, a run that saves after its last record ends
-    // at once with nothing saved; one that saves as it reads (Cabrillo) stops reading and finishes
-    // for what it stored. Later the run completes.
+    // at once with nothing saved; one that saves as it reads (Cabrillo) stops reading, stores what
+    // it read and finishes for it. Later the run completes. A run waiting for its source hears the
+    // cancel at once.
     void cancel();
     // The run deletes itself when it ends (so it may outlive the window that started it).
     void setDeleteWhenDone(bool on) { deleteWhenDone_ = on; }
