@@ -7,7 +7,10 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 // A timer ticking on the event loop while code under test runs, to show that the loop keeps
 // turning. Tests judge ticks(): how often the loop turned while the work was pending, which a loop
@@ -29,6 +32,7 @@ public:
         lastMs_ = -1;
         longestMs_ = 0;
         ticks_ = 0;
+        turns_ = 0;
         timer_.start();
     }
     void stop() { timer_.stop(); }
@@ -38,6 +42,21 @@ public:
     qint64 worstLatenessMs() const { return std::max<qint64>(0, longestMs_ - timer_.interval()); }
     // How many measured ticks came: the loop turned at least that often while `counts` held.
     int ticks() const { return ticks_; }
+    // Every tick since start(), measured or not, readable on any thread: work that runs on a
+    // thread of its own can wait there for the loop to turn, which a loop held by that work never
+    // does.
+    int turns() const { return turns_.load(); }
+    // On another thread: waits until the loop has turned `count` more times, at most `timeoutMs`.
+    bool waitForTurns(int count, int timeoutMs) const {
+        const int until = turns() + count;
+        QElapsedTimer waited;
+        waited.start();
+        while (turns() < until) {
+            if (waited.elapsed() > timeoutMs) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
 
     // Nanoseconds this thread has been runnable but waiting for a CPU, since it started.
     static qint64 runQueueWaitNs() { return ::runQueueWaitNs(); }
@@ -45,6 +64,7 @@ public:
 private:
 
     void tick() {
+        ++turns_;
         const qint64 now = clock_.elapsed(), waited = runQueueWaitNs();
         const bool counts = !counts_ || counts_();
         if (counts) ++ticks_;
@@ -59,4 +79,5 @@ private:
     std::function<bool()> counts_;
     qint64 lastMs_ = -1, lastWaitNs_ = 0, longestMs_ = 0;
     int ticks_ = 0;
+    std::atomic<int> turns_{0};
 };

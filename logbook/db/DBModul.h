@@ -151,7 +151,10 @@ private:
 // Inserts one QSO and commits. False (after telling the user) when it did not reach the file.
 bool SaveQSOtoLog(const QSO& qso);
 // Inserts all QSOs in one transaction; any failure rolls back all of them. True for an empty list.
-bool SaveAllQSOsToLog(const std::vector<QSO>& qsos);
+// With real-time upload on, a save that stored QSOs starts the Club Log upload of the new QSOs,
+// unless it is one batch of several (Upload::Later): their run starts it once, after the last.
+enum class Upload { Start, Later };
+bool SaveAllQSOsToLog(const std::vector<QSO>& qsos, Upload upload = Upload::Start);
 // Rewrites the row `id` from the edited QSO and refreshes the old and the new country.
 bool UpdateQSOinLog(qint64 id, QSO& qso);
 

@@ -2,22 +2,38 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <QFile>
+
 #include <sqlite3.h>
 
 namespace DBModul {
 
-std::unique_ptr<SQLite::Database> OpenSiblingLogBytes(QByteArray& bytes) {
-    // A log in WAL mode says so in its header (its write and read versions 2), which a database in
-    // memory cannot be: without its "-wal" file the file holds the whole log, which reads the
-    // same in the rollback mode (versions 1).
-    if (bytes.size() >= 100 && bytes.startsWith("SQLite format 3") && bytes.at(18) == 2 && bytes.at(19) == 2)
-        bytes[18] = bytes[19] = 1;
-    auto db = std::make_unique<SQLite::Database>(":memory:", SQLite::OPEN_READWRITE);
-    const int rc =
-        sqlite3_deserialize(db->getHandle(), "main", reinterpret_cast<unsigned char*>(bytes.data()),
-                            bytes.size(), bytes.size(), SQLITE_DESERIALIZE_READONLY);
-    if (rc != SQLITE_OK) throw SQLite::Exception(db->getHandle(), rc);
-    return db;
+bool CopySiblingLogWithJournal(const QString& source, const QString& copy,
+                               const std::function<bool(qint64 copied)>& keepGoing) {
+    SQLite::Database from(QFile::encodeName(source).toStdString(), SQLite::OPEN_READONLY);
+    SQLite::Database to(QFile::encodeName(copy).toStdString(), SQLite::OPEN_READWRITE);
+    // One read transaction holds the snapshot across every step: the steps would otherwise start
+    // again from the first page after each write of the sibling's.
+    from.exec("BEGIN");
+    SQLite::Statement(from, "select count(*) from sqlite_master").executeStep();
+    const qint64 pageSize = from.execAndGet("PRAGMA page_size").getInt64();
+    sqlite3_backup* backup = sqlite3_backup_init(to.getHandle(), "main", from.getHandle(), "main");
+    if (!backup) throw SQLite::Exception(to.getHandle(), sqlite3_errcode(to.getHandle()));
+    // 256 pages a step: a stop is seen within a few milliseconds. The copy is this process's own,
+    // and the snapshot is held: a busy step is a passing thing, waited for a few seconds at most.
+    int rc = SQLITE_OK, busy = 0;
+    bool going = true;
+    while ((rc == SQLITE_OK || ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && ++busy < 500)) &&
+           (going = keepGoing(qint64(sqlite3_backup_pagecount(backup) - sqlite3_backup_remaining(backup)) *
+                              pageSize))) {
+        if (rc != SQLITE_OK) sqlite3_sleep(10);
+        rc = sqlite3_backup_step(backup, 256);
+    }
+    sqlite3_backup_finish(backup);
+    from.exec("COMMIT");
+    if (!going) return false;
+    if (rc != SQLITE_DONE) throw SQLite::Exception(to.getHandle(), rc);
+    return true;
 }
 
 std::optional<QString> SiblingLogMarker(SQLite::Database& db) {
@@ -33,7 +49,9 @@ std::optional<qint64> SiblingLogQSOCount(SQLite::Database& db) {
 }
 
 std::unique_ptr<SQLite::Statement> SiblingLogQSOs(SQLite::Database& db) {
-    return std::make_unique<SQLite::Statement>(db, "select * from logbook order by datetime");
+    return std::make_unique<SQLite::Statement>(
+        db,
+        "select callsign, datetime, band, mode, qrgtx, qrgrx, rstrx, rsttx from logbook order by datetime");
 }
 
 } // namespace DBModul

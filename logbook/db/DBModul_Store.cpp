@@ -240,7 +240,7 @@ bool SaveQSOtoLog(const QSO& qso) {
     return ok;
 }
 
-bool SaveAllQSOsToLog(const std::vector<QSO>& qsos) {
+bool SaveAllQSOsToLog(const std::vector<QSO>& qsos, Upload upload) {
     if (qsos.empty()) return true;
     if (!DBase()) return false;
     CheckAuxTable();
@@ -264,7 +264,7 @@ bool SaveAllQSOsToLog(const std::vector<QSO>& qsos) {
         ok = insertAll(db, qsos.data(), qsos.size());
     }
     db.Close();
-    if (ok && RealTimeUpload()) Clublog()->NewFileUploadInit();
+    if (ok && upload == Upload::Start && RealTimeUpload()) Clublog()->NewFileUploadInit();
     return ok;
 }
 

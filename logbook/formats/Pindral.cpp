@@ -1,11 +1,11 @@
 #include "logbook/formats/Pindral.h"
 
 #include "common/platform/Resets.h"
-#include "common/platform/WholeFile.h"
 #include "common/records/DXCC.h"
 #include "common/records/Stringfunktionen.h"
 #include "logbook/db/DBModul_SiblingLog.h"
 #include "logbook/formats/ImportRules.h"
+#include "logbook/formats/PrivateCopy.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -13,7 +13,14 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <cerrno>
+#include <cstring>
 #include <vector>
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Pindral {
 
@@ -158,6 +165,31 @@ std::optional<QSO> GetNextQSO(const Row& row, QString* error) {
     return q;
 }
 
+namespace {
+
+std::function<void(LogFile::Work)>& workObserver() {
+    static std::function<void(LogFile::Work)> observer;
+    return observer;
+}
+const Resets::Registration kObserverReset(QStringLiteral("PindralLogFile"), [] { workObserver() = nullptr; });
+
+void observe(LogFile::Work work) {
+    if (workObserver()) workObserver()(work);
+}
+
+// The first bytes of every SQLite database file.
+constexpr char kMagic[] = "SQLite format 3"; // with its NUL: 16 bytes
+
+QString cannotRead(const QString& why) {
+    return QStringLiteral("The file cannot be read: ") + why;
+}
+
+} // namespace
+
+void LogFile::SetWorkObserver(std::function<void(Work)> observer) {
+    workObserver() = std::move(observer);
+}
+
 LogFile::LogFile() = default;
 LogFile::~LogFile() {
     Close();
@@ -165,14 +197,30 @@ LogFile::~LogFile() {
 
 void LogFile::Close() {
     rows_.reset();
+    setActive(nullptr);
     db_.reset();
+    copy_.reset();
     maxQSO_ = 0;
-    bytes_.clear();
+}
+
+void LogFile::setActive(SQLite::Database* db) {
+    const std::lock_guard lock(activeMutex_);
+    active_ = db;
+    if (active_ && stop_.load()) sqlite3_interrupt(active_->getHandle());
+}
+
+void LogFile::Interrupt() {
+    stop_ = true;
+    const std::lock_guard lock(activeMutex_);
+    if (active_) sqlite3_interrupt(active_->getHandle());
 }
 
 QString LogFile::Message(Check check) {
     switch (check) {
     case Check::Ok:
+    case Check::Unreadable:
+    case Check::NoRoom:
+    case Check::Stopped:
         return {};
     case Check::NoDatabaseFile:
         return QLatin1String(kNoDatabaseFile);
@@ -185,52 +233,147 @@ QString LogFile::Message(Check check) {
     return {};
 }
 
-namespace {
-
-// No log comes near it: what bounds the read of a log is the memory that holds it.
-constexpr qint64 kMostLogBytes = qint64(1) << 40;
-
-} // namespace
+LogFile::Check LogFile::refuse(Check check, const QString& text) {
+    if (stop_.load()) check = Check::Stopped;
+    refusal_ = text.isEmpty() || check == Check::Stopped ? Message(check) : text;
+    return check;
+}
 
 LogFile::Check LogFile::Open(const QString& path) {
     Close();
-    std::unique_ptr<SQLite::Database> db;
+    refusal_.clear();
+    copied_ = 0;
+    if (stop_.load()) return refuse(Check::Stopped);
+    const QByteArray name = QFile::encodeName(path);
+    // What is no regular file is not even opened (a pipe's other end would see a reader come);
+    // what is put under the name between the look and the open is told by the open file itself.
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR
+                   ? refuse(Check::NoDatabaseFile)
+                   : refuse(Check::Unreadable, cannotRead(qt_error_string(errno)));
+    if (!S_ISREG(st.st_mode)) return refuse(Check::NoDatabaseFile);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? refuse(Check::NoDatabaseFile)
+                               : refuse(Check::Unreadable, cannotRead(qt_error_string(errno)));
+    const struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return refuse(Check::NoDatabaseFile);
+    // A file that is no database says so in its first bytes: nothing of it is copied.
+    char header[sizeof kMagic] = {};
+    ssize_t n = -1;
+    do
+        n = ::pread(fd, header, sizeof header, 0);
+    while (n < 0 && errno == EINTR);
+    if (n < 0) return refuse(Check::Unreadable, cannotRead(qt_error_string(errno)));
+    if (n != ssize_t(sizeof header) || std::memcmp(header, kMagic, sizeof kMagic) != 0)
+        return refuse(Check::WrongDatabaseFile);
+
+    if (const std::optional<Check> refused = copy(path, fd, qint64(st.st_size))) return *refused;
+    Check check = Check::Ok;
     try {
-        // Nothing is ever written beside the sibling's log: a log in WAL mode opened for reading
-        // would leave "-wal" and "-shm" files next to it. Without a "-wal" file (the sibling is
-        // not running) the file alone holds the log: its bytes are read once, whole, and the check
-        // and the run read those, whatever happens to the file afterwards (written over, cut,
-        // renamed over). With one, the sibling's own journal files are there already and hold its
-        // newest QSOs, and the file is read where it lies.
-        const bool sharedJournal = QFileInfo::exists(path + QStringLiteral("-wal"));
-        if (sharedJournal) {
-            db = std::make_unique<SQLite::Database>(QFile::encodeName(path).toStdString(),
-                                                    SQLite::OPEN_READONLY);
-        } else {
-            std::optional<QByteArray> bytes = WholeFile::Read(path, kMostLogBytes);
-            if (!bytes) return Check::NoDatabaseFile;
-            bytes_ = std::move(*bytes);
-            db = DBModul::OpenSiblingLogBytes(bytes_);
-        }
-    } catch (const std::exception&) {
-        return Check::NoDatabaseFile;
-    }
-    try {
-        const std::optional<QString> marker = DBModul::SiblingLogMarker(*db);
+        const std::optional<QString> marker = DBModul::SiblingLogMarker(*db_);
         if (!marker || marker->compare(QLatin1String("Pindral2011"), Qt::CaseInsensitive))
-            return Check::NoPindralLogfile;
+            check = Check::NoPindralLogfile;
     } catch (const std::exception&) {
-        return Check::WrongDatabaseFile;
+        check = Check::WrongDatabaseFile;
     }
-    try {
-        const std::optional<qint64> count = DBModul::SiblingLogQSOCount(*db);
-        if (!count) return Check::CountFailed;
-        maxQSO_ = qint32(*count);
-    } catch (const std::exception&) {
-        return Check::CountFailed;
+    if (check == Check::Ok) {
+        try {
+            const std::optional<qint64> count = DBModul::SiblingLogQSOCount(*db_);
+            if (count)
+                maxQSO_ = qint32(*count);
+            else
+                check = Check::CountFailed;
+        } catch (const std::exception&) {
+            check = Check::CountFailed;
+        }
     }
-    db_ = std::move(db);
+    if (check != Check::Ok) {
+        Close();
+        return refuse(check);
+    }
+    // The copy is open: its name goes (the connection reads on), so nothing of it is left
+    // under a name however the program ends.
+    copy_->dropName();
     return Check::Ok;
+}
+
+std::optional<LogFile::Check> LogFile::copy(const QString& path, int fd, qint64 size) {
+    // Nothing is ever written beside the sibling's log. Without a "-wal" file (the sibling is not
+    // running) the file alone holds the log, and its bytes are copied. With one, the sibling's
+    // journal holds its newest QSOs: one snapshot of the log and its journal is copied, read
+    // under the log's own locks.
+    struct stat wal {};
+    const bool sharedJournal =
+        ::stat(QFile::encodeName(path + QStringLiteral("-wal")).constData(), &wal) == 0;
+    copy_ = std::make_unique<PrivateCopy>();
+    auto refused = [&](Check check, const QString& text = QString()) {
+        copy_.reset();
+        return refuse(check, text);
+    };
+    if (!copy_->create(size + (sharedJournal ? qint64(wal.st_size) : 0)))
+        return refused(Check::NoRoom, copy_->errorString());
+    if (sharedJournal) {
+        const QString name = copy_->name();
+        if (name.isEmpty()) return refused(Check::NoRoom, copy_->errorString());
+        try {
+            const bool done = DBModul::CopySiblingLogWithJournal(path, name, [this](qint64 copied) {
+                copied_ = copied;
+                observe(Work::CopyPiece);
+                return !stop_.load();
+            });
+            if (!done) return refused(Check::Stopped);
+        } catch (const SQLite::Exception& e) {
+            const int code = e.getErrorCode() & 0xff;
+            if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT) return refused(Check::WrongDatabaseFile);
+            if (code == SQLITE_CANTOPEN) return refused(Check::NoDatabaseFile);
+            return refused(Check::Unreadable, cannotRead(QString::fromUtf8(e.what())));
+        } catch (const std::exception&) {
+            return refused(Check::NoDatabaseFile);
+        }
+    } else {
+        const bool done = copy_->copyFrom(fd, size, [this](qint64 copied) {
+            copied_ = copied;
+            observe(Work::CopyPiece);
+            return !stop_.load();
+        });
+        if (!done) {
+            switch (copy_->failure()) {
+            case PrivateCopy::Failure::File:
+                return refused(Check::Unreadable, cannotRead(copy_->errorString()));
+            case PrivateCopy::Failure::Folder:
+                return refused(Check::NoRoom, copy_->errorString());
+            case PrivateCopy::Failure::None:
+            case PrivateCopy::Failure::Stopped:
+                return refused(Check::Stopped);
+            }
+        }
+    }
+    copied_ = size;
+    // A log in WAL mode says so in its header (its write and read versions 2): the copy, which
+    // has no journal beside it and holds the whole log, reads the same in the rollback mode
+    // (versions 1), and its reader never writes.
+    unsigned char versions[2] = {};
+    if (::pread(copy_->descriptor(), versions, 2, 18) == 2 && versions[0] == 2 && versions[1] == 2) {
+        const unsigned char rollback[2] = {1, 1};
+        if (::pwrite(copy_->descriptor(), rollback, 2, 18) != 2)
+            return refused(Check::NoRoom, QStringLiteral("The copy of the file cannot be written: ") +
+                                              qt_error_string(errno));
+    }
+    const QString name = copy_->name();
+    if (name.isEmpty()) return refused(Check::NoRoom, copy_->errorString());
+    try {
+        db_ =
+            std::make_unique<SQLite::Database>(QFile::encodeName(name).toStdString(), SQLite::OPEN_READONLY);
+    } catch (const std::exception&) {
+        return refused(Check::NoDatabaseFile);
+    }
+    setActive(db_.get());
+    return std::nullopt;
 }
 
 bool LogFile::SelectAll() {
@@ -239,6 +382,7 @@ bool LogFile::SelectAll() {
     if (!db_) return false;
     try {
         rows_ = DBModul::SiblingLogQSOs(*db_);
+        firstRow_ = true;
         return true;
     } catch (const std::exception& e) {
         error_ = QString::fromUtf8(e.what());
@@ -250,6 +394,9 @@ bool LogFile::SelectAll() {
 bool LogFile::NextRow(Row& row) {
     if (!rows_) return false;
     try {
+        // The first step sorts every row: it takes as long as the log is large.
+        if (firstRow_) observe(Work::FirstRow);
+        firstRow_ = false;
         if (!rows_->executeStep()) return false;
         auto text = [&](const char* column) -> QString {
             const int index = rows_->getColumnIndex(column);

@@ -5,13 +5,17 @@
 
 #include "common/records/QSO.h"
 
-#include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+
+class PrivateCopy;
 
 namespace SQLite {
 class Database;
@@ -56,29 +60,52 @@ struct Row {
 // Nothing, with `error` set, when the date-time is not SQL date-time text.
 std::optional<QSO> GetNextQSO(const Row& row, QString* error = nullptr);
 
-// The sibling's log file, opened read-only: the file is never written, nor a journal beside it.
+// The sibling's log file, only ever read: the file is never written, nor a journal beside it.
 //
-// Where the sibling is not running (no "-wal" file beside the log), the file's bytes are read
-// once, whole, when it is opened, and the check's count and every row come from those bytes: a
-// file another program writes over, cuts or renames over afterwards changes nothing of what is
-// read. Where it runs, the file is read where it lies, under the database's own locks and its
-// journal.
+// What the check counts and what the rows are read from is a private copy of the log on disk
+// (PrivateCopy), made when it is opened: a file another program writes over, cuts or renames over
+// afterwards changes nothing of what is read, and the memory the reader holds does not grow with
+// the log. Where the sibling is not running (no "-wal" file beside the log) the copy is the file's
+// bytes; where it runs, one snapshot of the log and its journal, read under the log's own locks.
+// What cannot be copied is refused with the reason: a file that is no database is known by its
+// first bytes, before anything is copied.
+//
+// Open and the row reading take as long as the log is large: they run on a thread of their own
+// (Imports::SiblingLog), one at a time, and Interrupt() ends them from any thread.
 class LogFile {
 public:
-    enum class Check { Ok, NoDatabaseFile, WrongDatabaseFile, NoPindralLogfile, CountFailed };
+    enum class Check {
+        Ok,
+        NoDatabaseFile,    // no such file, or no regular file
+        WrongDatabaseFile, // no database: its first bytes, or the select of the marker failed
+        NoPindralLogfile,
+        CountFailed,
+        Unreadable, // the file could not be read (the reason in Refusal())
+        NoRoom,     // the temporary folder cannot hold the copy (the reason in Refusal())
+        Stopped,    // Interrupt() ended the check
+    };
+    // What a test may watch, on the thread that does it: a piece of the copy about to be read,
+    // the select's first step (the sort) about to run.
+    enum class Work { CopyPiece, FirstRow };
+    static void SetWorkObserver(std::function<void(Work)> observer);
 
     LogFile();
     ~LogFile();
     LogFile(const LogFile&) = delete;
     LogFile& operator=(const LogFile&) = delete;
 
-    // Opens the file and checks it: a database, with table `prefs`, whose "AppName" row holds the
-    // marker "Pindral2011" (letter case ignored), and a table `logbook` that can be counted.
+    // Copies the file and checks the copy: a database, with table `prefs`, whose "AppName" row
+    // holds the marker "Pindral2011" (letter case ignored), and a table `logbook` that can be
+    // counted.
     Check Open(const QString& path);
     // The fixed message of a failed check; empty for Ok. A failed count says "Wrong Database File!".
     static QString Message(Check check);
+    // The message for the last Open: the fixed one, or the reason for Unreadable and NoRoom.
+    QString Refusal() const { return refusal_; }
     bool IsOpen() const { return db_ != nullptr; }
     qint32 maxQSO() const { return maxQSO_; }
+    // The bytes copied so far by Open (read on any thread).
+    qint64 Copied() const { return copied_.load(); }
 
     // The rows in date-time order, one at a time. False when the select cannot run.
     bool SelectAll();
@@ -87,14 +114,31 @@ public:
     bool Failed() const { return failed_; }
     QString ErrorMessage() const { return error_; }
     void Close();
+    // Ends the copy, the check or the step that runs, and every later one of this object, soon;
+    // from any thread.
+    void Interrupt();
 
 private:
-    QByteArray bytes_; // the file as it was read, which db_ reads (where the sibling is not running)
+    // Keeps the message of a failed check (Stopped once interrupted, whatever failed).
+    Check refuse(Check check, const QString& text = QString());
+    // Makes the copy of the open file `fd` (the file `path`, `size` bytes) and opens it; the
+    // refusal when it cannot.
+    std::optional<Check> copy(const QString& path, int fd, qint64 size);
+    // The connection Interrupt() reaches (null for none).
+    void setActive(SQLite::Database* db);
+
+    std::unique_ptr<PrivateCopy> copy_; // what db_ reads
     std::unique_ptr<SQLite::Database> db_;
     std::unique_ptr<SQLite::Statement> rows_;
     qint32 maxQSO_ = 0;
     bool failed_ = false;
+    bool firstRow_ = false;
     QString error_;
+    QString refusal_;
+    std::atomic<qint64> copied_{0};
+    std::atomic<bool> stop_{false};
+    std::mutex activeMutex_;
+    SQLite::Database* active_ = nullptr;
 };
 
 } // namespace Pindral

@@ -1,10 +1,7 @@
 #include "logbook/imports/AdifImportRun.h"
 
-#include "logbook/db/DBModul.h"
 #include "logbook/formats/AdifFile.h"
 #include "logbook/imports/SpooledFile.h"
-
-#include <algorithm>
 
 namespace Imports {
 
@@ -42,8 +39,7 @@ bool AdifImportRun::begin() {
         noteFileChanged();
         return false;
     }
-    // Room for every record at once: growing moves every QSO kept so far.
-    accepted_.reserve(std::size_t(std::clamp<qint64>(maximum_, 0, 1 << 24)));
+    reserveKept(maximum_);
     return readLog(options_.noDupes ? Keys::Minute : Keys::None);
 }
 
@@ -92,15 +88,8 @@ void AdifImportRun::take(QSO& qso, const QString& text) {
     const QString countryNote = ImportRules::CompleteAdifQSO(qso, options_.defaults, cachedStatus(), reader_->recordZones());
     if (!countryNote.isEmpty()) addEntry({Entry::Kind::CountryNote, {}, countryNote, NoteColour()});
     touch(qso.dxcc->DXCC);
-    accepted_.push_back(std::move(qso));
+    keep(std::move(qso));
     ++counts_.imported;
-}
-
-bool AdifImportRun::saveAll() {
-    const bool ok = DBModul::SaveAllQSOsToLog(accepted_);
-    accepted_.clear();
-    accepted_.shrink_to_fit();
-    return ok;
 }
 
 } // namespace Imports

@@ -47,7 +47,6 @@ public:
 protected:
     bool begin() override;
     bool readSome(const QElapsedTimer& slice) override;
-    bool saveAll() override;
     qint64 progressValue() const override { return counts_.read; }
     qint64 progressMaximum() const override { return maximum_; }
 
@@ -61,7 +60,6 @@ private:
     std::unique_ptr<AdifFileReader> reader_;
     qint64 maximum_ = -1;
     std::shared_ptr<const FileChecksum> counted_;
-    std::vector<QSO> accepted_;
 };
 
 } // namespace Imports

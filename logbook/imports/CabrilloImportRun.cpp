@@ -1,10 +1,51 @@
 #include "logbook/imports/CabrilloImportRun.h"
 
+#include "common/platform/Resets.h"
 #include "common/records/DXCC.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/formats/Cabrillo.h"
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace Imports {
+
+namespace {
+
+std::function<void()>& pieceObserver() {
+    static std::function<void()> observer;
+    return observer;
+}
+const Resets::Registration kReset(QStringLiteral("CabrilloImportRun"), [] { pieceObserver() = nullptr; });
+
+constexpr qint64 kPiece = qint64(1) << 20;
+
+// Opens the regular file `path` (a link to one is one) into `file` without waiting: a named pipe
+// put under the name is refused at once rather than waited on (its other end may never come).
+// Why it cannot, or nothing.
+QString openRegular(const QString& path, QFile& file) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return qt_error_string(errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return QStringLiteral("not a regular file");
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return file.errorString();
+    }
+    return QString();
+}
+
+} // namespace
+
+void CabrilloImportRun::SetPieceObserver(std::function<void()> observer) {
+    pieceObserver() = std::move(observer);
+}
 
 CabrilloImportRun::CabrilloImportRun(const QString& file, ImportRules::PaperRule rule, QObject* parent)
     : ImportRun(parent)
@@ -12,94 +53,154 @@ CabrilloImportRun::CabrilloImportRun(const QString& file, ImportRules::PaperRule
     , rule_(rule)
     , file_(file) {}
 
+CabrilloImportRun::~CabrilloImportRun() = default;
+
 std::optional<qint64> CabrilloImportRun::CountQSOMarks(const QString& file,
-                                                       std::shared_ptr<const FileChecksum>* checksum) {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) return std::nullopt;
-    if (checksum) {
-        auto sum = std::make_shared<FileChecksum>();
-        sum->add(0, bytes.constData(), bytes.size());
-        *checksum = f.isSequential() ? nullptr : std::move(sum);
-    }
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly | QIODevice::Text);
-    QTextStream in(&buffer);
-    qint64 count = 0;
+                                                       std::shared_ptr<const FileChecksum>* checksum,
+                                                       const std::atomic<bool>* stop,
+                                                       std::atomic<qint64>* read) {
+    QFile f;
+    if (!openRegular(file, f).isEmpty()) return std::nullopt;
+    auto sum = std::make_shared<FileChecksum>();
+    const std::unique_ptr<char[]> buffer(new char[std::size_t(kPiece)]);
+    TextLines lines;
     QString line;
-    while (in.readLineInto(&line))
-        count += Cabrillo::CountQSOMarks(line);
+    qint64 count = 0, at = 0;
+    for (;;) {
+        if (stop && stop->load()) return std::nullopt;
+        if (pieceObserver()) pieceObserver()();
+        const qint64 n = f.read(buffer.get(), kPiece);
+        if (n < 0) return std::nullopt;
+        if (n == 0) break;
+        sum->add(at, buffer.get(), n);
+        at += n;
+        if (read) *read = at;
+        lines.add(QByteArrayView(buffer.get(), n));
+        while (lines.next(line))
+            count += Cabrillo::CountQSOMarks(line);
+    }
+    if (lines.last(line)) count += Cabrillo::CountQSOMarks(line);
+    if (checksum) *checksum = std::move(sum);
     return count;
 }
 
 bool CabrilloImportRun::begin() {
     if (!haveCount_)
         if (auto count = CountQSOMarks(path_, &counted_)) maximum_ = *count;
-    if (!file_.open(QIODevice::ReadOnly)) {
-        note(QStringLiteral("The file cannot be read: ") + file_.errorString(), RejectedColour());
+    if (const QString why = openRegular(path_, file_); !why.isEmpty()) {
+        note(QStringLiteral("The file cannot be read: ") + why, RejectedColour());
         return false;
     }
-    if (counted_) {
-        size_ = counted_->size();
-        bytes_.reserve(qsizetype(size_) + 1);
+    if (counted_) size_ = counted_->size();
+    copy_ = std::make_unique<PrivateCopy>();
+    if (!copy_->create(size_ < 0 ? 0 : size_)) {
+        note(copy_->errorString(), RejectedColour());
+        return false;
     }
     return readLog(Keys::None);
 }
 
-bool CabrilloImportRun::changedFile() {
-    if (!counted_ ||
-        (bytes_.size() == size_ && counted_->matches(file_.handle(), 0, bytes_.constData(), size_)))
-        return false;
-    noteFileChanged();
-    return true;
-}
-
 bool CabrilloImportRun::load(const QElapsedTimer& slice) {
-    constexpr qint64 kPiece = 1 << 20;
+    if (!piece_) piece_.reset(new char[std::size_t(kPiece)]);
+    char* const buffer = piece_.get();
     while (!timeUp(slice)) {
+        if (pieceObserver()) pieceObserver()();
         // No more than the bytes counted: what was written on after the count is not read.
-        const qint64 want = size_ < 0 ? kPiece : qMin(kPiece, size_ - bytes_.size());
-        const qsizetype old = bytes_.size();
-        bytes_.resize(old + want);
-        const qint64 got = want > 0 ? file_.read(bytes_.data() + old, want) : 0;
-        bytes_.resize(old + qMax<qint64>(got, 0));
+        const qint64 want = size_ < 0 ? kPiece : qMin(kPiece, size_ - loaded_);
+        const qint64 got = want > 0 ? file_.read(buffer, want) : 0;
         if (got < 0) {
             note(QStringLiteral("The file cannot be read: ") + file_.errorString(), RejectedColour());
             return false;
         }
-        if (got > 0) continue;
-        // The end: the bytes counted, or nothing of the file is stored.
-        if (changedFile()) return false;
+        if (got > 0) {
+            // Each piece is compared with the count's bytes as it comes: other bytes are another
+            // file, and nothing of it is stored.
+            if (counted_ && !counted_->matches(file_.handle(), loaded_, buffer, got)) {
+                noteFileChanged();
+                return false;
+            }
+            if (!copy_->write(loaded_, buffer, got, loaded_)) {
+                note(copy_->errorString(), RejectedColour());
+                return false;
+            }
+            loaded_ += got;
+            continue;
+        }
+        // The end: the bytes counted (a file cut since is another file), or nothing is stored.
+        if (counted_ && loaded_ != size_) {
+            noteFileChanged();
+            return false;
+        }
         file_.close();
-        buffer_.setBuffer(&bytes_);
-        buffer_.open(QIODevice::ReadOnly | QIODevice::Text);
-        in_ = std::make_unique<QTextStream>(&buffer_);
+        loadedWhole_ = true;
+        piece_.reset();
         return true;
     }
     return true;
 }
 
+bool CabrilloImportRun::nextLine(QString& line) {
+    while (!lines_.next(line)) {
+        if (readAt_ >= loaded_) {
+            if (lastTaken_) return false;
+            lastTaken_ = true;
+            return lines_.last(line);
+        }
+        char piece[1 << 16];
+        const ssize_t n = ::pread(copy_->descriptor(), piece, sizeof piece, readAt_);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            note(QStringLiteral("The copy of the file cannot be read: ") +
+                     qt_error_string(n < 0 ? errno : EIO),
+                 RejectedColour());
+            cancel(); // what was stored stays; the rest is not read
+            return false;
+        }
+        readAt_ += n;
+        lines_.add(QByteArrayView(piece, n));
+    }
+    return true;
+}
+
 bool CabrilloImportRun::readSome(const QElapsedTimer& slice) {
-    if (!in_) {
+    if (!loadedWhole_) {
         if (cancelled() || !load(slice)) return false;
-        if (!in_) return true; // more to read
+        if (!loadedWhole_) return true; // more to read
     }
     QString line;
     while (!timeUp(slice)) {
         if (cancelled()) return false;
-        if (!in_->readLineInto(&line)) return false;
+        if (!nextLine(line)) return false;
         if (const QString contest = Cabrillo::ContestOfHeader(line); !contest.isEmpty())
             exchange_ = Cabrillo::ExchangeOfContest(contest);
         if (!Cabrillo::IsQSOLine(line)) continue;
-        ++lines_;
+        ++qsoLines_;
         take(line);
     }
     return true;
 }
 
+void CabrilloImportRun::commit() {
+    const std::size_t n = keptCount();
+    if (n == 0) return;
+    QStringList keys;
+    keys.reserve(qsizetype(n));
+    for (const QSO& q : kept())
+        keys << q.dxcc->DXCC;
+    // A failed batch is told by the save itself; the run goes on with the next lines.
+    if (!saveKept(DBModul::Upload::Later)) {
+        counts_.notSaved += qint64(n);
+        return;
+    }
+    counts_.imported += qint64(n);
+    for (const QString& key : keys)
+        touch(key);
+}
+
 bool CabrilloImportRun::saveAll() {
-    // The reading is over, at the end of the file or by a cancel: the stored QSOs go to Club Log.
+    // The reading is over, at the end of the file or by a cancel: what was read is stored, and the
+    // stored QSOs go to Club Log.
+    commit();
     if (DBModul::RealTimeUpload()) DBModul::Clublog()->NewFileUploadInit();
     return true;
 }
@@ -122,12 +223,8 @@ void CabrilloImportRun::take(const QString& text) {
     if (!d.note.isEmpty()) addEntry({Entry::Kind::CountryNote, {}, d.note, NoteColour()});
     if (key.isEmpty() || key == QLatin1String("??") || DXCC::mBandtox(q.Band) < 1)
         addEntry({Entry::Kind::Unresolved, {}, upper, RejectedColour()});
-    if (!DBModul::SaveQSOtoLog(q)) {
-        ++counts_.notSaved;
-        return;
-    }
-    ++counts_.imported;
-    touch(key);
+    keep(std::move(q));
+    if (keptCount() >= kBatchQSOs) commit();
 }
 
 } // namespace Imports

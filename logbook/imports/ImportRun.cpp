@@ -8,6 +8,8 @@
 
 #include <QTimer>
 
+#include <algorithm>
+
 namespace Imports {
 
 namespace {
@@ -50,7 +52,32 @@ bool ImportRun::start() {
 }
 
 void ImportRun::cancel() {
-    if (phase_ == Phase::Reading) cancelled_ = true;
+    if (phase_ != Phase::Reading) return;
+    cancelled_ = true;
+    resume(); // a run waiting for its source ends now
+}
+
+void ImportRun::resume() {
+    if (!waiting_) return;
+    waiting_ = false;
+    schedule();
+}
+
+void ImportRun::reserveKept(qint64 count) {
+    // Room for every QSO at once: growing moves every QSO kept so far.
+    kept_.reserve(std::size_t(std::clamp<qint64>(count, 0, 1 << 24)));
+}
+
+bool ImportRun::saveAll() {
+    const bool ok = saveKept();
+    kept_ = std::vector<QSO>(); // the memory of every QSO goes back now
+    return ok;
+}
+
+bool ImportRun::saveKept(DBModul::Upload upload) {
+    const bool ok = DBModul::SaveAllQSOsToLog(kept_, upload);
+    kept_.clear();
+    return ok;
 }
 
 QString ImportRun::CountText() const {
@@ -75,7 +102,7 @@ void ImportRun::step() {
         return;
     case Phase::Reading: {
         bool more = !cancelled_;
-        while (more && !timeUp(slice) && !cancelled_)
+        while (more && !timeUp(slice) && !cancelled_ && !waiting_)
             more = readSome(slice);
         if (cancelled_ && savesAfterReading()) {
             // The window went before anything was saved: the log stays as it was.
@@ -85,6 +112,8 @@ void ImportRun::step() {
             return;
         }
         emit progress(progressValue(), progressMaximum());
+        if (more && !cancelled_ && waiting_) return; // resume() turns on
+        waiting_ = false;
         if (more && !cancelled_) break;
         if (cancelled_) note(QStringLiteral("Import terminated"), QColor(Qt::black));
         setPhase(Phase::Saving);

@@ -6,6 +6,8 @@
 // countries it touched and refreshes the main window's log list and year pop-up. What the window's
 // text area shows is kept as data (entries); the window only displays it.
 
+#include "common/records/QSO.h"
+#include "logbook/db/DBModul.h"
 #include "logbook/formats/ImportRules.h"
 
 #include <QColor>
@@ -63,8 +65,9 @@ public:
     // Starts the run on the event loop; false when it was started before.
     bool start();
     // The window asks the run to stop. While it reads, a run that saves after its last record ends
-    // at once with nothing saved; one that saves as it reads (Cabrillo) stops reading and finishes
-    // for what it stored. Later the run completes.
+    // at once with nothing saved; one that saves as it reads (Cabrillo) stops reading, stores what
+    // it read and finishes for it. Later the run completes. A run waiting for its source hears the
+    // cancel at once.
     void cancel();
     // The run deletes itself when it ends (so it may outlive the window that started it).
     void setDeleteWhenDone(bool on) { deleteWhenDone_ = on; }
@@ -95,9 +98,9 @@ protected:
     virtual bool begin() = 0;
     // Reads on until the slice's time is up; false when nothing is left to read.
     virtual bool readSome(const QElapsedTimer& slice) = 0;
-    // Called once after the last read: saves what the run kept (runs that save as they read do
-    // nothing). False when the save failed.
-    virtual bool saveAll() { return true; }
+    // Called once after the last read: saves what the run kept (by default the kept QSOs, in one
+    // transaction). False when the save failed.
+    virtual bool saveAll();
     // Whether a cancel while reading drops everything (true) or only ends the reading (false).
     virtual bool savesAfterReading() const { return true; }
     // What the bar shows while reading.
@@ -114,6 +117,22 @@ protected:
     }
     QHash<QString, QString> cache_;
     QSet<QString> logKeys_;
+
+    // A source read on a thread of its own has nothing yet: the run stops turning until
+    // resume(), instead of asking again and again. Only from readSome().
+    void waitForSource() { waiting_ = true; }
+    // The source has more (or has ended): the reading goes on.
+    void resume();
+
+    // The QSOs to save, and their save: all of them in one transaction, in the order kept, with
+    // the cached status of their countries (DBModul::SaveAllQSOsToLog). A run that saves after
+    // its last record keeps them all; one that saves as it reads saves a batch at a time. False
+    // when the save failed (nothing of the batch is in the log). The kept QSOs go either way.
+    void keep(QSO qso) { kept_.push_back(std::move(qso)); }
+    std::size_t keptCount() const { return kept_.size(); }
+    const std::vector<QSO>& kept() const { return kept_; }
+    void reserveKept(qint64 count);
+    bool saveKept(DBModul::Upload upload = DBModul::Upload::Start);
 
     void addEntry(Entry entry);
     void reject(const QString& reason, const QString& text);
@@ -134,6 +153,8 @@ private:
 
     Phase phase_ = Phase::Ready;
     bool cancelled_ = false;
+    bool waiting_ = false;
+    std::vector<QSO> kept_;
     bool deleteWhenDone_ = false;
     std::vector<Entry> entries_;
     QStringList dxToUpdate_;

@@ -1,31 +1,48 @@
 #include "logbook/imports/PindralImportRun.h"
 
-#include "logbook/db/DBModul.h"
-
 namespace Imports {
 
-PindralImportRun::PindralImportRun(Pindral::LogFile& log, Options options, QObject* parent)
+PindralImportRun::PindralImportRun(SiblingLog& log, Options options, QObject* parent)
     : ImportRun(parent)
     , log_(log)
-    , options_(std::move(options)) {}
+    , options_(std::move(options)) {
+    connect(&log_, &SiblingLog::rowsReady, this, [this] { resume(); });
+}
 
 bool PindralImportRun::begin() {
-    if (!log_.SelectAll()) {
-        note(QStringLiteral("The sibling's log cannot be read: ") + log_.ErrorMessage(), RejectedColour());
+    // The sort of the sibling's rows runs on while the log's keys are read here.
+    if (!log_.startRows()) {
+        note(QStringLiteral("The sibling's log cannot be read: it was not checked."), RejectedColour());
         return false;
     }
-    return readLog(options_.noDupes ? Keys::Exact : Keys::None);
+    if (!readLog(options_.noDupes ? Keys::Exact : Keys::None)) return false;
+    reserveKept(log_.maxQSO());
+    return true;
+}
+
+void PindralImportRun::readingFailed() {
+    // A select that cannot run reads no row; a reading that fails later was read in part.
+    note((log_.rowsGiven() == 0 ? QStringLiteral("The sibling's log cannot be read: ")
+                                : QStringLiteral("Reading stopped: ")) +
+             log_.errorMessage(),
+         RejectedColour());
+    cancel(); // a log read in part is not saved
 }
 
 bool PindralImportRun::readSome(const QElapsedTimer& slice) {
     Pindral::Row row;
     while (!timeUp(slice)) {
-        if (!log_.NextRow(row)) {
-            if (log_.Failed()) {
-                note(QStringLiteral("Reading stopped: ") + log_.ErrorMessage(), RejectedColour());
-                cancel(); // a log read in part is not saved
-            }
+        switch (log_.next(row)) {
+        case SiblingLog::Next::Wait:
+            waitForSource();
+            return true;
+        case SiblingLog::Next::End:
             return false;
+        case SiblingLog::Next::Failed:
+            readingFailed();
+            return false;
+        case SiblingLog::Next::Row:
+            break;
         }
         ++counts_.read;
         QString why;
@@ -46,16 +63,10 @@ bool PindralImportRun::readSome(const QElapsedTimer& slice) {
         if (!d.note.isEmpty()) addEntry({Entry::Kind::CountryNote, {}, d.note, QColor(Qt::black)});
         ImportRules::FillNoteAndPower(*q, options_.defaults);
         if (key != QLatin1String("##")) touch(key);
-        accepted_.push_back(std::move(*q));
+        keep(std::move(*q));
         ++counts_.imported;
     }
     return true;
-}
-
-bool PindralImportRun::saveAll() {
-    const bool ok = DBModul::SaveAllQSOsToLog(accepted_);
-    accepted_.clear();
-    return ok;
 }
 
 } // namespace Imports

@@ -1,5 +1,6 @@
 #include "logbook/imports/SpooledFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -51,7 +52,15 @@ bool SpooledFile::Needed(const QString& path) {
 
 SpooledFile::SpooledFile(const QString& path, QObject* parent)
     : QObject(parent)
-    , path_(path) {}
+    , path_(path) {
+    // The window or the run that owns the copy may outlive the event loop (the program's end does
+    // not delete them); the copy's thread ends with the loop.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] {
+            stop_ = true;
+            if (thread_.joinable()) thread_.join();
+        });
+}
 
 SpooledFile::~SpooledFile() {
     stop_ = true;

@@ -35,7 +35,9 @@ public:
     static bool Needed(const QString& path);
 
     explicit SpooledFile(const QString& path, QObject* parent = nullptr);
-    ~SpooledFile() override; // stops a copy still running (within a tenth of a second)
+    // Stops a copy still running (within a tenth of a second); so does the end of the program's
+    // event loop.
+    ~SpooledFile() override;
 
     // Starts the copy; finished() follows on this object's thread.
     void start();

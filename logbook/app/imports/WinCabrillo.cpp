@@ -46,6 +46,8 @@ WinCabrillo::WinCabrillo(QWidget* parent)
     connect(PushCancel, &QPushButton::clicked, this, &WinCabrillo::PushCancel_Action);
     auto* period = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Period), this);
     connect(period, &QShortcut::activated, PushCancel, &QPushButton::click);
+    reading_.setInterval(200);
+    connect(&reading_, &QTimer::timeout, this, &WinCabrillo::showReading);
     ImportWindows::InstallYearPopupRefresh();
     Event_Open();
 }
@@ -66,20 +68,81 @@ void WinCabrillo::Event_Open() {
     QTimer::singleShot(100, this, &WinCabrillo::chooseFile);
 }
 
+// What the count's thread gives the window: written there, read here once done() came.
+struct WinCabrillo::Count {
+    std::optional<qint64> lines;
+    std::shared_ptr<const FileChecksum> checksum;
+    std::atomic<qint64> read{0};
+};
+
 void WinCabrillo::chooseFile() {
     if (!FileTypes::byName(QStringLiteral("Cabrillo"))) FileTypes::Initialize();
     file = Notifier::current().openFileName(QString(), QString(), FileTypes::pCabrillo.dialogFilter());
     if (file.isEmpty()) return;
-    const auto count = Imports::CabrilloImportRun::CountQSOMarks(file, &counted_);
-    if (!count || *count == 0) {
+    read_ = file;
+    if (Imports::SpooledFile::Needed(file)) {
+        // Counted and then read, a pipe would give the run only what the count left.
+        spool_ = new Imports::SpooledFile(file, this);
+        connect(spool_, &Imports::SpooledFile::finished, this, &WinCabrillo::spooled);
+        spool_->start();
+        showReading();
+        reading_.start();
+        return;
+    }
+    count();
+}
+
+void WinCabrillo::spooled() {
+    reading_.stop();
+    switch (spool_->failure()) {
+    case Imports::SpooledFile::Failure::File:
+        return nothingToImport(QStringLiteral("The file cannot be read: ") + spool_->errorString());
+    case Imports::SpooledFile::Failure::Folder:
+        return nothingToImport(spool_->errorString());
+    case Imports::SpooledFile::Failure::None:
+        break;
+    }
+    read_ = spool_->copyPath();
+    count();
+}
+
+void WinCabrillo::count() {
+    countResult_ = std::make_shared<Count>();
+    counting_ = new Imports::FileWork(this);
+    connect(counting_, &Imports::FileWork::done, this, &WinCabrillo::counted);
+    counting_->start([path = read_, result = countResult_](const std::atomic<bool>& stop) {
+        result->lines =
+            Imports::CabrilloImportRun::CountQSOMarks(path, &result->checksum, &stop, &result->read);
+    });
+    showReading();
+    reading_.start();
+}
+
+void WinCabrillo::showReading() {
+    const qint64 read = counting_ && counting_->running() ? countResult_->read.load()
+                        : spool_ && !spool_->isFinished() ? spool_->copied()
+                                                          : -1;
+    if (read >= 0) StaticCount->setText(QStringLiteral("Reading … %1 MB").arg(double(read) / 1e6, 0, 'f', 1));
+}
+
+void WinCabrillo::counted() {
+    reading_.stop();
+    const std::optional<qint64> lines = countResult_->lines;
+    if (!lines || *lines == 0) {
         StaticCount->setText(QStringLiteral("No QSO found"));
         return;
     }
-    count_ = *count;
-    StaticCount->setText(QString::number(*count) + QStringLiteral(" QSOs to import"));
-    ProgressBar1->setRange(0, int(*count));
+    count_ = *lines;
+    counted_ = countResult_->checksum;
+    StaticCount->setText(QString::number(*lines) + QStringLiteral(" QSOs to import"));
+    ProgressBar1->setRange(0, int(*lines));
     ProgressBar1->setValue(0);
     PushOkay->setText(QStringLiteral("Import"));
+}
+
+void WinCabrillo::nothingToImport(const QString& notice) {
+    ImportWindows::Append(EditOut, {Imports::Entry::Kind::Notice, {}, notice, Imports::RejectedColour()});
+    StaticCount->setText(QStringLiteral("No QSO found"));
 }
 
 void WinCabrillo::PushOkay_Action() {
@@ -91,9 +154,12 @@ void WinCabrillo::PushOkay_Action() {
     PushOkay->hide();
     StaticCancel->show();
     ProgressBar1->show();
-    auto* run = new Imports::CabrilloImportRun(file, ImportRules::PaperRule(qMax(0, PopQSL->currentIndex())));
+    auto* run =
+        new Imports::CabrilloImportRun(read_, ImportRules::PaperRule(qMax(0, PopQSL->currentIndex())));
     run->setCounted(count_, counted_);
     run->setDeleteWhenDone(true);
+    // The run reads the copy to its end, which may come after the window is gone.
+    if (spool_) spool_->setParent(run);
     run_ = run;
     connect(run, &Imports::ImportRun::progress, this, [this](qint64 value, qint64 maximum) {
         if (maximum == 0)

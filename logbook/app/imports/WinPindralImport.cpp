@@ -58,6 +58,8 @@ WinPindralImport::WinPindralImport(QWidget* parent)
     setBackgroundColour(this, QColor(243, 255, 231));
     connect(PushSelect, &QPushButton::clicked, this, &WinPindralImport::SelectFile);
     connect(PushOkay, &QPushButton::clicked, this, &WinPindralImport::PushOkay_Action);
+    reading_.setInterval(200);
+    connect(&reading_, &QTimer::timeout, this, &WinPindralImport::showReading);
     connectControls();
     Event_Open();
 }
@@ -74,22 +76,47 @@ void WinPindralImport::Event_Open() {
 }
 
 void WinPindralImport::SelectFile() {
-    db = std::make_unique<Pindral::LogFile>();
+    // A check still running ends with the log it reads.
+    delete db.data();
+    reading_.stop();
+    db = new Imports::SiblingLog(this);
     const ImportWindows::Colours c = ImportWindows::AppColours();
     setBackgroundColour(this, c.WinBGColour);
     for (FormLabel* l : {StaticCancel, StaticCount, StaticText1})
         l->setTextColour(c.WindowTextColour);
     const QString file = Notifier::current().openFileName(QString(), QString(), QString());
-    if (!file.isEmpty()) {
-        const Pindral::LogFile::Check check = db->Open(file);
-        if (check != Pindral::LogFile::Check::Ok) {
-            MsgBox(Pindral::LogFile::Message(check));
-        } else if (db->maxQSO() < 1) {
-            StaticCount->setText(QStringLiteral("No QSO found"));
-        } else {
-            StaticCount->setText(QString::number(db->maxQSO()) + QStringLiteral(" QSOs to import"));
-        }
+    if (file.isEmpty()) {
+        setButtons();
+        return;
     }
+    // Nothing to import until the check has passed: the text leaves the button "Close".
+    countBefore_ = StaticCount->text();
+    connect(db, &Imports::SiblingLog::checked, this, &WinPindralImport::checked);
+    db->check(file);
+    showReading();
+    reading_.start();
+    PushOkay->setText(QStringLiteral("Close"));
+}
+
+void WinPindralImport::showReading() {
+    if (!db || !db->checking()) return;
+    StaticCount->setText(QStringLiteral("Reading … %1 MB").arg(double(db->copied()) / 1e6, 0, 'f', 1));
+}
+
+void WinPindralImport::checked() {
+    reading_.stop();
+    StaticCount->setText(countBefore_);
+    if (db->result() != Pindral::LogFile::Check::Ok) {
+        MsgBox(db->message());
+    } else if (db->maxQSO() < 1) {
+        StaticCount->setText(QStringLiteral("No QSO found"));
+    } else {
+        StaticCount->setText(QString::number(db->maxQSO()) + QStringLiteral(" QSOs to import"));
+    }
+    setButtons();
+}
+
+void WinPindralImport::setButtons() {
     if (ImportWindows::NumericValue(StaticCount->text()) != 0) {
         PushSelect->hide();
         PushOkay->setText(QStringLiteral("Import"));
@@ -103,15 +130,14 @@ void WinPindralImport::PushOkay_Action() {
         close();
         return;
     }
-    if (run() || PushOkay->isHidden() || !db || !db->IsOpen()) return;
+    if (run() || PushOkay->isHidden() || !db || !db->isOpen()) return;
     Imports::PindralImportRun::Options o;
     o.noDupes = CheckNoDupes->isChecked();
     o.defaults = defaults();
-    // The run reads the sibling's file; once it saves it may outlive the window, so it owns the
-    // file from here on.
     const qint64 maximum = maxQSO();
     auto* r = new Imports::PindralImportRun(*db, o);
-    Pindral::LogFile* file = db.release();
-    connect(r, &QObject::destroyed, [file] { delete file; });
+    // The run reads the sibling's log; once it saves it may outlive the window, so it owns the
+    // log from here on.
+    db->setParent(r);
     startRun(r, maximum);
 }

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -90,6 +92,10 @@ struct LineCase {
     const char* rstRX;
 };
 
+void PrintTo(const LineCase& c, std::ostream* out) {
+    *out << c.call << " " << c.dateTime;
+}
+
 class CabrilloLines : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(CabrilloLines, Fields) {
@@ -131,7 +137,11 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"QSO:\t14080\tRY\t2012-01-01\t0000\tDL1ABC\t599\t14\tG4XYZ\t599\t14", "14080", "20m", "RTTY",
                  "2012-01-01 00:00:00", "G4XYZ", "599", "599"},
         LineCase{"QSO: 14074 DG 2012-01-01 0001 DL1ABC 599 14 G4XYZ 599 14", "14074", "20m", "",
-                 "2012-01-01 00:01:00", "G4XYZ", "599", "599"}));
+                 "2012-01-01 00:01:00", "G4XYZ", "599", "599"}),
+    // Named by the row and its call: the same name in every run.
+    [](const ::testing::TestParamInfo<LineCase>& info) {
+        return "Line" + std::to_string(info.index) + "_" + info.param.call;
+    });
 
 TEST(Cabrillo, BandDesignators) {
     const struct {

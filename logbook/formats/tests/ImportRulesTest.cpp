@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 using ImportRules::PaperRule;
 using ImportRules::Source;
 
@@ -27,6 +30,12 @@ struct PaperCase {
     const char* qsl;
     bool note;
 };
+
+void PrintTo(const PaperCase& c, std::ostream* out) {
+    static const char* const rules[] = {"Never", "Always", "NotPaperConfirmed", "NotConfirmed"};
+    *out << "source " << int(c.source) << ", " << rules[int(c.rule)] << ", key '" << c.key << "', band '"
+         << c.band << "', letter " << (c.letter ? c.letter : '-');
+}
 
 class PaperQSLTable : public ::testing::TestWithParam<PaperCase> {};
 
@@ -97,7 +106,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The sibling: "##" and the empty key skip the look-up under entry 2, not under entry 3.
         PaperCase{P, NotPaper, "##", "20m", 0, "W", false}, PaperCase{P, NotPaper, "", "20m", 0, "W", false},
         PaperCase{P, NotCfm, "##", "20m", 0, "W", true}, PaperCase{P, NotCfm, "##", "20m", 'L', "-", false},
-        PaperCase{P, NotCfm, "??", "20m", 0, "W", false}, PaperCase{A, NotPaper, "##", "20m", 0, "W", true}));
+        PaperCase{P, NotCfm, "??", "20m", 0, "W", false}, PaperCase{A, NotPaper, "##", "20m", 0, "W", true}),
+    // Named by the row: the same name in every run.
+    [](const ::testing::TestParamInfo<PaperCase>& info) { return "Row" + std::to_string(info.index); });
 
 TEST(PaperQSL, LetterOfTheBandAndModeClass) {
     // DL is paper-confirmed on 20 m in phone only: CW and digital want a card, phone does not.

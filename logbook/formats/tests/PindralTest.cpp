@@ -3,6 +3,7 @@
 #include "logbook/formats/tests/ImportTestCountries.h"
 #include "logbook/formats/tests/SiblingLogFixture.h"
 #include "testing/TempXdg.h"
+#include "testing/TemporaryFolder.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
@@ -11,6 +12,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <atomic>
+
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace {
 
@@ -229,6 +235,63 @@ TEST_F(PindralLogFile, ALogInWalModeLeavesNoFilesBesideIt) {
     Pindral::LogFile log;
     ASSERT_EQ(log.Open(path), Pindral::LogFile::Check::Ok);
     EXPECT_EQ(log.maxQSO(), 7);
+}
+
+// What the reader cannot take is refused with a word that says why, and nothing of the file is
+// copied: a file that is no database is known by its first bytes (here 8 MB of text and a hole
+// up to 2 GiB, and 2 GiB of zeros), a log larger than the temporary folder's free space by its size, a file whose
+// bytes cannot be read by its first read. The temporary folder is left as it was.
+TEST_F(PindralLogFile, RefusesWhatItCannotTakeAndSaysWhy) {
+    const QString tmp = xdg.path(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkpath(tmp));
+    TemporaryFolder tmpdir(tmp);
+    std::atomic<int> pieces{0};
+    Pindral::LogFile::SetWorkObserver([&](Pindral::LogFile::Work w) {
+        if (w == Pindral::LogFile::Work::CopyPiece) ++pieces;
+    });
+    struct statvfs fs {};
+    ASSERT_EQ(::statvfs(QFile::encodeName(tmp).constData(), &fs), 0);
+    const qint64 free = qint64(fs.f_bavail) * qint64(fs.f_frsize);
+
+    QByteArray text;
+    while (text.size() < (8 << 20))
+        text += "just some text, no database\n";
+    const QString textual = writeFile(xdg, QStringLiteral("text.db"), text);
+    ASSERT_EQ(::truncate(QFile::encodeName(textual).constData(), qint64(2) << 30), 0);
+    const QString zeros = writeFile(xdg, QStringLiteral("zeros.db"), {});
+    ASSERT_EQ(::truncate(QFile::encodeName(zeros).constData(), qint64(2) << 30), 0);
+    const QString large = makeSiblingLog(xdg.path(QStringLiteral("large.db")), "Pindral2011");
+    ASSERT_EQ(::truncate(QFile::encodeName(large).constData(), free + (qint64(1) << 30)), 0);
+
+    using Check = Pindral::LogFile::Check;
+    const struct {
+        const char* name;
+        QString path;
+        Check check;
+        QString refusal; // the start of it
+    } cases[] = {
+        {"text, 2 GiB", textual, Check::WrongDatabaseFile, QStringLiteral("Wrong Database File!")},
+        {"zeros, 2 GiB", zeros, Check::WrongDatabaseFile, QStringLiteral("Wrong Database File!")},
+        {"larger than the free space", large, Check::NoRoom,
+         QStringLiteral("The temporary folder %1 has too little free space for a copy of the file: ")
+             .arg(tmp)},
+        {"bytes that cannot be read", QStringLiteral("/proc/self/mem"), Check::Unreadable,
+         QStringLiteral("The file cannot be read: Input/output error")},
+        {"a folder", tmp, Check::NoDatabaseFile, QStringLiteral("No Database File!")},
+        {"no such file", xdg.path(QStringLiteral("missing.db")), Check::NoDatabaseFile,
+         QStringLiteral("No Database File!")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pieces = 0;
+        Pindral::LogFile log;
+        EXPECT_EQ(log.Open(c.path), c.check);
+        EXPECT_TRUE(log.Refusal().startsWith(c.refusal)) << log.Refusal().toStdString();
+        EXPECT_FALSE(log.IsOpen());
+        EXPECT_EQ(pieces.load(), 0) << "a file that is refused is not copied";
+        EXPECT_EQ(QDir(tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    }
+    Pindral::LogFile::SetWorkObserver(nullptr);
 }
 
 } // namespace

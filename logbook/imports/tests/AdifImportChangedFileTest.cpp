@@ -8,6 +8,10 @@
 
 #include "logbook/formats/tests/ChangingFile.h"
 
+#include <ostream>
+#include <string>
+#include <vector>
+
 using Imports::AdifImportRun;
 using Imports::Entry;
 using importtest::ImportTest;
@@ -127,44 +131,66 @@ TEST_F(AdifImportChangedFileTest, AFileRenamedOverTheNameAfterTheOpenIsImportedW
 // The counted bytes stay, after the count or while the file is read: touched, its mode changed,
 // the same bytes copied over, or 1,000 records appended at its end (a logging program beside the
 // import). No false alarm: the counted records are imported, and only those; the summary says how
-// many were read.
-TEST_F(AdifImportChangedFileTest, AFileWhoseCountedBytesStayImportsWhatWasCounted) {
-    const QByteArray appended = importtest::paddedRecords(1000, "DL9XYZ");
-    enum class When { WhileRead, BeforeOpen };
-    struct Case {
-        const char* name;
-        ChangingFile::Change change;
-        QByteArray other;
-    };
-    const Case cases[] = {
-        {"touched", ChangingFile::Change::Touch, {}},
-        {"its mode changed", ChangingFile::Change::Chmod, {}},
-        {"the same bytes copied over", ChangingFile::Change::Overwrite, first},
-        {"1000 records appended", ChangingFile::Change::Append, appended},
-    };
-    for (const Threading threading : {Threading::ScanAhead, Threading::OneThread})
-        for (const When when : {When::BeforeOpen, When::WhileRead})
-            for (const Case& c : cases) {
-                SCOPED_TRACE(std::string(c.name) +
-                             (when == When::BeforeOpen ? " after the count, " : " while read, ") +
-                             modeName(threading));
-                exec("delete from logbook");
-                const QString file = session.xdg.path(QStringLiteral("in.adi"));
-                importtest::writeOld(file, first);
-                const auto counted = AdifFileReader::CountRecords(file);
-                ASSERT_TRUE(counted && counted->checksum);
-                AdifImportRun run(file, options(threading));
-                run.setRecordCount(counted->records, counted->checksum);
-                if (when == When::BeforeOpen) {
-                    ASSERT_TRUE(ChangingFile::Make(file, c.change, c.other));
-                    runToEnd(run);
-                } else {
-                    const ChangingFile changing(file, first.size() / 2, c.change, c.other);
-                    runToEnd(run);
-                    ASSERT_TRUE(changing.changed());
-                }
-                expectTheFirstFileWhole(run);
-            }
+// many were read. One test a row: each imports 3 MB.
+enum class StayWhen { BeforeOpen, WhileRead };
+enum class StayChange { Touch, Chmod, SameBytes, Append };
+struct StayingBytes {
+    StayChange change;
+    StayWhen when;
+    Threading threading;
+    std::string name() const {
+        static const char* const changes[] = {"Touched", "ItsModeChanged", "TheSameBytesCopiedOver",
+                                              "ThousandRecordsAppended"};
+        return std::string(changes[int(change)]) +
+               (when == StayWhen::BeforeOpen ? "AfterTheCount" : "WhileRead") +
+               (threading == Threading::ScanAhead ? "_Threads" : "_OneThread");
+    }
+};
+void PrintTo(const StayingBytes& row, std::ostream* out) {
+    *out << row.name();
 }
+std::vector<StayingBytes> stayingBytes() {
+    std::vector<StayingBytes> rows;
+    for (const Threading threading : {Threading::ScanAhead, Threading::OneThread})
+        for (const StayWhen when : {StayWhen::BeforeOpen, StayWhen::WhileRead})
+            for (const StayChange change :
+                 {StayChange::Touch, StayChange::Chmod, StayChange::SameBytes, StayChange::Append})
+                rows.push_back({change, when, threading});
+    return rows;
+}
+
+class AdifImportStayingBytes : public AdifImportChangedFileTest,
+                               public ::testing::WithParamInterface<StayingBytes> {};
+
+TEST_P(AdifImportStayingBytes, AFileWhoseCountedBytesStayImportsWhatWasCounted) {
+    const StayingBytes& row = GetParam();
+    static const ChangingFile::Change changes[] = {ChangingFile::Change::Touch, ChangingFile::Change::Chmod,
+                                                   ChangingFile::Change::Overwrite,
+                                                   ChangingFile::Change::Append};
+    const ChangingFile::Change change = changes[int(row.change)];
+    const QByteArray other = row.change == StayChange::SameBytes ? first
+                             : row.change == StayChange::Append  ? importtest::paddedRecords(1000, "DL9XYZ")
+                                                                 : QByteArray();
+    const QString file = session.xdg.path(QStringLiteral("in.adi"));
+    importtest::writeOld(file, first);
+    const auto counted = AdifFileReader::CountRecords(file);
+    ASSERT_TRUE(counted && counted->checksum);
+    AdifImportRun run(file, options(row.threading));
+    run.setRecordCount(counted->records, counted->checksum);
+    if (row.when == StayWhen::BeforeOpen) {
+        ASSERT_TRUE(ChangingFile::Make(file, change, other));
+        runToEnd(run);
+    } else {
+        const ChangingFile changing(file, first.size() / 2, change, other);
+        runToEnd(run);
+        ASSERT_TRUE(changing.changed());
+    }
+    expectTheFirstFileWhole(run);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, AdifImportStayingBytes, ::testing::ValuesIn(stayingBytes()),
+                         [](const ::testing::TestParamInfo<StayingBytes>& info) {
+                             return info.param.name();
+                         });
 
 } // namespace

@@ -1,12 +1,23 @@
-// The Cabrillo import (stored line by line) and the import of the sibling program's log (stored
-// in one step) against a real log file.
+// The Cabrillo import (stored as it is read, a batch of lines at a time) and the import of the
+// sibling program's log (stored in one step) against a real log file.
 #include "logbook/formats/tests/ChangingFile.h"
 #include "logbook/formats/tests/SiblingLogFixture.h"
 #include "logbook/imports/CabrilloImportRun.h"
 #include "logbook/imports/PindralImportRun.h"
 #include "logbook/imports/tests/ImportTestSupport.h"
 
+#include "testing/TemporaryFolder.h"
+
+#include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDir>
+#include <QtEndian>
+
+#include <atomic>
+#include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using Imports::Entry;
 using importtest::ImportTest;
@@ -36,7 +47,7 @@ protected:
     UploadCounter uploads;
 };
 
-TEST_F(CabrilloRunTest, QSOLinesStoredOneByOne) {
+TEST_F(CabrilloRunTest, QSOLinesReadByTheirTemplateAndStored) {
     const QString file =
         writeFile(QStringLiteral("log.cbr"),
                   "START-OF-LOG: 3.0\n"
@@ -101,6 +112,84 @@ TEST_F(CabrilloRunTest, ACancelEndsTheReadingAndFinishesWhatWasStored) {
     EXPECT_TRUE(texts(run, Entry::Kind::Notice).contains(QStringLiteral("Import terminated")));
     EXPECT_EQ(uploads.starts, 1); // the loop ended: the upload starts all the same
     EXPECT_EQ(count(QStringLiteral("select count(*) from logbook")), 0);
+}
+
+// A contest log of `count` QSO lines a minute apart, each with a call of its own, of four
+// countries in turn (the fourth resolves to none).
+QString contestCall(int k) {
+    static const char* const prefixes[] = {"F5", "G4", "DL2", "ZZ9"};
+    QString call = QLatin1String(prefixes[k % 4]);
+    for (int n = k, i = 0; i < 4; ++i, n /= 26)
+        call.insert(qsizetype(strlen(prefixes[k % 4])), QLatin1Char(char('A' + n % 26)));
+    return call;
+}
+QByteArray contestLine(int k) {
+    return QStringLiteral("QSO: 14025 CW 2011-11-%1 %2%3 DL1ABC        599 14     %4 599 14\n")
+        .arg(26 + k / 1440)
+        .arg(k / 60 % 24, 2, 10, QLatin1Char('0'))
+        .arg(k % 60, 2, 10, QLatin1Char('0'))
+        .arg(contestCall(k).leftJustified(13))
+        .toLatin1();
+}
+QByteArray contestLines(int count) {
+    QByteArray text = "START-OF-LOG: 3.0\nCONTEST: CQ-WW-CW\n";
+    for (int k = 0; k < count; ++k)
+        text += contestLine(k);
+    return text + "END-OF-LOG:\n";
+}
+
+// The commits a log file has seen: its header's change counter, which every write transaction
+// moves on.
+quint32 commitsOf(const QString& log) {
+    QFile f(log);
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray header = f.read(28);
+    return header.size() < 28 ? 0 : qFromBigEndian<quint32>(header.constData() + 24);
+}
+
+// A log of 2,500 lines (a line repeated among them) is stored whole, in the file's order, in a few
+// transactions rather than one for each line; the countries are queued in the order first met
+// and the upload starts once. The repeated line is stored twice: the import has no duplicate
+// test.
+TEST_F(CabrilloRunTest, ManyLinesAreStoredInFewTransactionsInTheFilesOrder) {
+    QByteArray text = contestLines(2500);
+    text.replace("END-OF-LOG:", contestLine(1) + "END-OF-LOG:");
+    const QString file = writeFile(QStringLiteral("log.cbr"), text);
+    const quint32 before = commitsOf(log);
+    Imports::CabrilloImportRun run(file, ImportRules::PaperRule::Always);
+    runToEnd(run);
+    const quint32 commits = commitsOf(log) - before;
+    EXPECT_EQ(run.entries().back().text,
+              QStringLiteral("Read 2501, imported 2501, duplicates 0, rejected 0"));
+    EXPECT_LE(commits, 2501u / 100) << "a transaction for every few lines";
+    RecordProperty("Commits", int(commits));
+    QStringList want;
+    for (int k = 0; k < 2500; ++k)
+        want << contestCall(k);
+    want << contestCall(1);
+    EXPECT_EQ(rows(QStringLiteral("select callsign from logbook order by id")), want);
+    EXPECT_EQ(rows(QStringLiteral("select datetime from logbook order by id limit 2")),
+              (QStringList{"2011-11-26 00:00:00", "2011-11-26 00:01:00"}));
+    EXPECT_EQ(run.DXtoUpdate(), (QStringList{"F", "G", "DL"}));
+    EXPECT_EQ(uploads.starts, 1);
+}
+
+// A cancel after some batches were stored: the lines read before it are stored, the last ones
+// (not yet a whole batch) included, and counted.
+TEST_F(CabrilloRunTest, ACancelStoresTheLinesReadBeforeIt) {
+    const QString file = writeFile(QStringLiteral("log.cbr"), contestLines(6000));
+    Imports::CabrilloImportRun run(file, ImportRules::PaperRule::Always);
+    QObject::connect(&run, &Imports::ImportRun::progress, [&](qint64 value, qint64) {
+        if (value >= 1500) run.cancel();
+    });
+    runToEnd(run);
+    const Imports::Counts& c = run.counts();
+    EXPECT_GE(c.read, 1500);
+    EXPECT_LT(c.read, 6000);
+    EXPECT_EQ(c.imported, c.read);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from logbook")), c.read);
+    EXPECT_TRUE(texts(run, Entry::Kind::Notice).contains(QStringLiteral("Import terminated")));
+    EXPECT_EQ(run.CountText(), QStringLiteral("%1 QSOs imported").arg(c.read));
 }
 
 // A Cabrillo file that another program changes before the run has read it whole: written over
@@ -173,6 +262,25 @@ TEST_F(CabrilloRunTest, AFileChangedBeforeItIsReadWholeStoresNothing) {
     }
 }
 
+// A named pipe put under the file's name after its count (a file of another kind): the run
+// refuses it at once, with the reason, rather than wait for a writer that never comes.
+TEST_F(CabrilloRunTest, APipeUnderTheNameAfterTheCountIsRefusedAtOnce) {
+    const QString file =
+        writeFile(QStringLiteral("log.cbr"),
+                  "QSO: 14025 CW 2011-11-26 0001 DL1ABC        599 14     F5ABC         599 14\n");
+    std::shared_ptr<const FileChecksum> counted;
+    ASSERT_EQ(Imports::CabrilloImportRun::CountQSOMarks(file, &counted), 1);
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    Imports::CabrilloImportRun run(file, ImportRules::PaperRule::Always);
+    run.setCounted(1, counted);
+    runToEnd(run);
+    EXPECT_EQ(texts(run, Entry::Kind::Notice),
+              QStringList{QStringLiteral("The file cannot be read: not a regular file")});
+    EXPECT_EQ(count(QStringLiteral("select count(*) from logbook")), 0);
+    EXPECT_FALSE(Imports::CabrilloImportRun::CountQSOMarks(file)); // nor is it counted
+}
+
 // A sibling log of five rows, one of them without a date.
 QString siblingLog(const QString& path) {
     return WriteSiblingLog(path, "Pindral2011",
@@ -183,7 +291,19 @@ QString siblingLog(const QString& path) {
                            "('F5ZZZ','yesterday','20m','CW','','','599','599')");
 }
 
-class PindralRunTest : public ImportTest {};
+class PindralRunTest : public ImportTest {
+protected:
+    // Checks the sibling log `path` as the window does, on the log's thread, and waits for the end.
+    static Pindral::LogFile::Check checkLog(Imports::SiblingLog& log, const QString& path) {
+        QEventLoop loop;
+        QObject::connect(&log, &Imports::SiblingLog::checked, &loop, &QEventLoop::quit);
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        log.check(path);
+        if (log.checking()) loop.exec();
+        EXPECT_FALSE(log.checking()) << "the check did not end within a minute";
+        return log.result();
+    }
+};
 
 TEST_F(PindralRunTest, RowsSavedInOneStepAndTheSiblingsFileUntouched) {
     // In the log already: DL1ABC at 10:00:00 (a duplicate) and at 11:00:30 (seconds differ: new).
@@ -205,8 +325,8 @@ TEST_F(PindralRunTest, RowsSavedInOneStepAndTheSiblingsFileUntouched) {
     };
     const QByteArray before = digest();
 
-    Pindral::LogFile sibling;
-    ASSERT_EQ(sibling.Open(path), Pindral::LogFile::Check::Ok);
+    Imports::SiblingLog sibling;
+    ASSERT_EQ(checkLog(sibling, path), Pindral::LogFile::Check::Ok);
     EXPECT_EQ(sibling.maxQSO(), 5);
     Imports::PindralImportRun::Options o;
     o.defaults.rule = ImportRules::PaperRule::NotConfirmed;
@@ -227,20 +347,21 @@ TEST_F(PindralRunTest, RowsSavedInOneStepAndTheSiblingsFileUntouched) {
     EXPECT_EQ(texts(run, Entry::Kind::Rejected), QStringList{"Bad date: F5ZZZ yesterday"});
     EXPECT_EQ(texts(run, Entry::Kind::CountryNote),
               (QStringList{"DL not confirmed on 20m in CW", "G not confirmed on 20m in CW"}));
-    sibling.Close();
+    sibling.stop();
     EXPECT_EQ(digest(), before);
 }
 
 TEST_F(PindralRunTest, TheLogbooksOwnLogIsRefused) {
-    Pindral::LogFile sibling;
-    EXPECT_EQ(sibling.Open(log), Pindral::LogFile::Check::NoPindralLogfile);
-    EXPECT_FALSE(sibling.IsOpen());
+    Imports::SiblingLog sibling;
+    EXPECT_EQ(checkLog(sibling, log), Pindral::LogFile::Check::NoPindralLogfile);
+    EXPECT_EQ(sibling.message(), QStringLiteral("No Pindral Logfile!"));
+    EXPECT_FALSE(sibling.isOpen());
 }
 
 TEST_F(PindralRunTest, AFailedDuplicateQueryStopsTheRunWithNothingSaved) {
     exec("alter table logbook rename column band to band_");
-    Pindral::LogFile sibling;
-    ASSERT_EQ(sibling.Open(siblingLog(session.xdg.path(QStringLiteral("sibling.db")))),
+    Imports::SiblingLog sibling;
+    ASSERT_EQ(checkLog(sibling, siblingLog(session.xdg.path(QStringLiteral("sibling.db")))),
               Pindral::LogFile::Check::Ok);
     Imports::PindralImportRun run(sibling, {});
     runToEnd(run);
@@ -287,8 +408,8 @@ TEST_F(PindralRunTest, ASiblingLogChangedAfterItsCheckImportsTheRowsChecked) {
                     "from (with recursive c(x) as (select 1 union all select x + 1 from c where x < 30000) "
                     "select x from c)");
         }
-        Pindral::LogFile sibling;
-        ASSERT_EQ(sibling.Open(path), Pindral::LogFile::Check::Ok);
+        Imports::SiblingLog sibling;
+        ASSERT_EQ(checkLog(sibling, path), Pindral::LogFile::Check::Ok);
         Imports::PindralImportRun run(sibling, {});
         if (c.when == When::AfterCheck) {
             ASSERT_TRUE(ChangingFile::Make(path, c.change, otherBytes));
@@ -309,6 +430,39 @@ TEST_F(PindralRunTest, ASiblingLogChangedAfterItsCheckImportsTheRowsChecked) {
         EXPECT_EQ(count(QStringLiteral("select count(*) from logbook")), 30004);
         EXPECT_EQ(count(QStringLiteral("select count(*) from logbook where callsign = 'K1ABC'")), 0);
     }
+}
+
+// A quit (the program's event loop ends) while a sibling log is copied: the copy's thread ends
+// with the loop, though the window and the run that own the log are never deleted at a quit, and
+// the copy leaves nothing in the temporary folder.
+TEST_F(PindralRunTest, AQuitEndsTheCheckAndLeavesNoCopy) {
+    const QString tmp = session.xdg.path(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkpath(tmp));
+    TemporaryFolder tmpdir(tmp);
+    const QString path = siblingLog(session.xdg.path(QStringLiteral("sibling.db")));
+    std::atomic<bool> copying{false}, quitting{false};
+    // Before the log's own: the copy's piece is let go as the quit begins.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&] { quitting = true; });
+    Pindral::LogFile::SetWorkObserver([&](Pindral::LogFile::Work) {
+        copying = true;
+        for (int i = 0; i < 30000 && !quitting; ++i)
+            ::usleep(1000);
+    });
+    auto* sibling = new Imports::SiblingLog; // as the window's: not deleted at the quit
+    sibling->check(path);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (copying) QCoreApplication::quit();
+    });
+    poll.start(5);
+    QTimer::singleShot(60000, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    Pindral::LogFile::SetWorkObserver(nullptr);
+    EXPECT_TRUE(copying.load());
+    EXPECT_FALSE(sibling->checking()) << "the check still runs after the quit";
+    EXPECT_EQ(sibling->result(), Pindral::LogFile::Check::Stopped);
+    EXPECT_EQ(QDir(tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    delete sibling;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "logbook/imports/SpooledFile.h"
 #include "testing/FifoFeeder.h"
 #include "testing/RunLoop.h"
+#include "testing/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,13 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
 
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
@@ -44,26 +47,6 @@ std::string entries(const QString& folder) {
         .join(QLatin1String(", "))
         .toStdString();
 }
-
-// TMPDIR for the test's span, put back after.
-class TemporaryFolder {
-public:
-    explicit TemporaryFolder(const QString& path)
-        : had_(qEnvironmentVariableIsSet("TMPDIR"))
-        , old_(qgetenv("TMPDIR")) {
-        qputenv("TMPDIR", QFile::encodeName(path));
-    }
-    ~TemporaryFolder() {
-        if (had_)
-            qputenv("TMPDIR", old_);
-        else
-            qunsetenv("TMPDIR");
-    }
-
-private:
-    bool had_;
-    QByteArray old_;
-};
 
 } // namespace
 
@@ -99,6 +82,45 @@ TEST(SpooledFile, CopiesAPipeWholeAndNeverNamesTheCopy) {
         }
         EXPECT_FALSE(SpooledFile::Needed(spool.copyPath()));
     }
+    EXPECT_EQ(entries(temp.path()), "");
+}
+
+// Whether this process holds `path` open for reading (the feeder holds its writing end).
+bool readOpen(const QString& path) {
+    const QString target = QFileInfo(path).canonicalFilePath();
+    for (const QString& fd : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System)) {
+        if (QFile::symLinkTarget(QStringLiteral("/proc/self/fd/") + fd) != target) continue;
+        QFile info(QStringLiteral("/proc/self/fdinfo/") + fd);
+        if (!info.open(QIODevice::ReadOnly)) continue;
+        for (const QByteArray& line : info.readAll().split('\n'))
+            if (line.startsWith("flags:") &&
+                (line.mid(6).trimmed().toInt(nullptr, 8) & O_ACCMODE) == O_RDONLY)
+                return true;
+    }
+    return false;
+}
+
+// The program's event loop ends (a quit) while a pipe is copied: the copy's thread ends with it
+// and lets go of the pipe, though the window that owns the copy is never deleted at a quit.
+TEST(SpooledFile, AQuitEndsTheCopy) {
+    QTemporaryDir work, temp;
+    ASSERT_TRUE(work.isValid() && temp.isValid());
+    TemporaryFolder tmpdir(temp.path());
+    const QByteArray bytes = somePattern(100'000);
+    FifoFeeder feed(work.filePath(QStringLiteral("in.fifo")), bytes, 60000, FifoFeeder::End::Hold);
+    auto* spool = new SpooledFile(feed.path()); // as the window's: not deleted at the quit
+    spool->start();
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (spool->copied() == bytes.size()) QCoreApplication::quit();
+    });
+    poll.start(5);
+    QTimer::singleShot(60000, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    ASSERT_EQ(spool->copied(), bytes.size()) << "the copy did not take the pipe's bytes";
+    EXPECT_FALSE(readOpen(feed.path())) << "the copy still reads the pipe after the quit";
+    feed.release();
+    delete spool;
     EXPECT_EQ(entries(temp.path()), "");
 }
 

@@ -25,6 +25,9 @@
 #include <QTreeWidget>
 
 #include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
 
 using importtest::ImportTest;
 
@@ -158,89 +161,134 @@ TEST_F(ImportWindowsTest, AdifDialogReadsANamedPipeWhole) {
 // is saved and the dialog says why; a file renamed over the name while it is read is imported
 // whole, from the file opened. A file whose counted bytes stay (touched, its mode changed, the
 // same bytes copied over, 1,000 records appended) imports the records counted, without a notice.
-// Either way the reader reads.
-TEST_F(ImportWindowsTest, AdifDialogSavesNothingOfAFileThatChangedAfterItsCount) {
+// Either way the reader reads. One test a row: each imports a file of 1.6 MB through the window.
+enum class ChangedWhen { WhileRead, BeforeImport };
+enum class ChangedTo { Second, FirstHalf, Nothing, First, Appended };
+struct ChangedAdif {
+    const char* name;
+    ChangedWhen when;
+    ChangingFile::Change change;
+    ChangedTo other;
+    bool saved;
+};
+const ChangedAdif kChangedAdif[] = {
+    {"WrittenOverWhileRead", ChangedWhen::WhileRead, ChangingFile::Change::Overwrite, ChangedTo::Second,
+     false},
+    {"WrittenOverWhileReadItsTimesKept", ChangedWhen::WhileRead, ChangingFile::Change::OverwriteKeepingTimes,
+     ChangedTo::Second, false},
+    {"WrittenOverBeforeImportItsTimesKept", ChangedWhen::BeforeImport,
+     ChangingFile::Change::OverwriteKeepingTimes, ChangedTo::Second, false},
+    {"CutBeforeImport", ChangedWhen::BeforeImport, ChangingFile::Change::Overwrite, ChangedTo::FirstHalf,
+     false},
+    {"ReplacedBeforeImport", ChangedWhen::BeforeImport, ChangingFile::Change::RenameOver, ChangedTo::Second,
+     false},
+    {"RenamedOverWhileRead", ChangedWhen::WhileRead, ChangingFile::Change::RenameOver, ChangedTo::Second,
+     true},
+    {"TouchedBeforeImport", ChangedWhen::BeforeImport, ChangingFile::Change::Touch, ChangedTo::Nothing, true},
+    {"ItsModeChangedBeforeImport", ChangedWhen::BeforeImport, ChangingFile::Change::Chmod, ChangedTo::Nothing,
+     true},
+    {"TheSameBytesCopiedOverBeforeImport", ChangedWhen::BeforeImport, ChangingFile::Change::Overwrite,
+     ChangedTo::First, true},
+    {"TheSameBytesCopiedOverWhileRead", ChangedWhen::WhileRead, ChangingFile::Change::Overwrite,
+     ChangedTo::First, true},
+    {"ThousandRecordsAppendedBeforeImport", ChangedWhen::BeforeImport, ChangingFile::Change::Append,
+     ChangedTo::Appended, true},
+    {"ThousandRecordsAppendedWhileRead", ChangedWhen::WhileRead, ChangingFile::Change::Append,
+     ChangedTo::Appended, true},
+};
+
+// A row, read by the reader on threads of its own or in its calls.
+struct ChangedAdifRun {
+    ChangedAdif change;
+    AdifFileReader::Threading threading;
+    std::string name() const {
+        return std::string(change.name) +
+               (threading == AdifFileReader::Threading::ScanAhead ? "_Threads" : "_OneThread");
+    }
+};
+void PrintTo(const ChangedAdifRun& run, std::ostream* out) {
+    *out << run.name();
+}
+std::vector<ChangedAdifRun> changedAdifRuns() {
+    std::vector<ChangedAdifRun> runs;
+    for (const auto threading : {AdifFileReader::Threading::ScanAhead, AdifFileReader::Threading::OneThread})
+        for (const ChangedAdif& c : kChangedAdif)
+            runs.push_back({c, threading});
+    return runs;
+}
+
+class AdifDialogChangedFile : public ImportWindowsTest,
+                              public ::testing::WithParamInterface<ChangedAdifRun> {};
+
+TEST_P(AdifDialogChangedFile, SavesNothingOfAFileThatChangedAfterItsCount) {
+    const ChangedAdif& c = GetParam().change;
+    const AdifFileReader::Threading threading = GetParam().threading;
     constexpr int kRecords = 8000; // 1.6 MB: read in more than one chunk
     const QByteArray first = importtest::paddedRecords(kRecords, "DL1ABC");
-    const QByteArray second = importtest::paddedRecords(kRecords, "DL9XYZ");
-    const QByteArray appended = importtest::paddedRecords(1000, "DL9XYZ");
-    enum class When { WhileRead, BeforeImport };
-    struct Case {
-        const char* name;
-        When when;
-        ChangingFile::Change change;
-        QByteArray other;
-        bool saved;
-    };
-    const Case cases[] = {
-        {"written over while read", When::WhileRead, ChangingFile::Change::Overwrite, second, false},
-        {"written over while read, its times kept", When::WhileRead,
-         ChangingFile::Change::OverwriteKeepingTimes, second, false},
-        {"written over before Import, its times kept", When::BeforeImport,
-         ChangingFile::Change::OverwriteKeepingTimes, second, false},
-        {"cut before Import", When::BeforeImport, ChangingFile::Change::Overwrite,
-         first.left(first.size() / 2), false},
-        {"replaced before Import", When::BeforeImport, ChangingFile::Change::RenameOver, second, false},
-        {"renamed over while read", When::WhileRead, ChangingFile::Change::RenameOver, second, true},
-        {"touched before Import", When::BeforeImport, ChangingFile::Change::Touch, {}, true},
-        {"its mode changed before Import", When::BeforeImport, ChangingFile::Change::Chmod, {}, true},
-        {"the same bytes copied over before Import", When::BeforeImport, ChangingFile::Change::Overwrite,
-         first, true},
-        {"the same bytes copied over while read", When::WhileRead, ChangingFile::Change::Overwrite, first,
-         true},
-        {"1000 records appended before Import", When::BeforeImport, ChangingFile::Change::Append, appended,
-         true},
-        {"1000 records appended while read", When::WhileRead, ChangingFile::Change::Append, appended, true},
-    };
+    QByteArray other;
+    switch (c.other) {
+    case ChangedTo::Second:
+        other = importtest::paddedRecords(kRecords, "DL9XYZ");
+        break;
+    case ChangedTo::FirstHalf:
+        other = first.left(first.size() / 2);
+        break;
+    case ChangedTo::Nothing:
+        break;
+    case ChangedTo::First:
+        other = first;
+        break;
+    case ChangedTo::Appended:
+        other = importtest::paddedRecords(1000, "DL9XYZ");
+        break;
+    }
     {
         plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
         prefs.root->SetBoolean(QStringLiteral("AdifImportNoDupes"), false);
         prefs.Save();
     }
-    for (const auto threading : {AdifFileReader::Threading::ScanAhead, AdifFileReader::Threading::OneThread})
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) +
-                         (threading == AdifFileReader::Threading::ScanAhead ? ", threads" : ", one thread"));
-            exec("delete from logbook");
-            const QString file = session.xdg.path(QStringLiteral("in.adi"));
-            importtest::writeOld(file, first);
-            session.notifier.files.push_back(file);
-            QPointer<WinADIFImport> w = WinADIFImport::showModal();
-            WindowDriver d(w);
-            w->readerThreading = threading;
-            ASSERT_TRUE(WindowDriver::waitUntil(
-                [&] { return d.text("StaticCount") == QStringLiteral("%1 QSOs to import").arg(kRecords); },
-                60000))
-                << d.text("StaticCount").toStdString();
-            std::optional<ChangingFile> changing;
-            if (c.when == When::BeforeImport) {
-                ASSERT_TRUE(ChangingFile::Make(file, c.change, c.other));
-            } else {
-                changing.emplace(file, first.size() * 3 / 4, c.change, c.other); // past the first chunk
-            }
-            d.click("PushOkay");
-            ASSERT_TRUE(WindowDriver::waitUntil(
-                [&] { return d.text("PushOkay") == QLatin1String("Close") && w->PushOkay->isVisible(); }, 240000));
-            if (changing) {
-                EXPECT_TRUE(changing->changed());
-            }
-            changing.reset();
-            const QString text = w->EditError->toPlainText();
-            const QString message = QStringLiteral("The file changed while it was imported: nothing was saved.");
-            EXPECT_EQ(text.contains(message), !c.saved) << text.toStdString();
-            if (c.saved) {
-                EXPECT_TRUE(text.trimmed().endsWith(
-                    QStringLiteral("Read %1, imported %1, duplicates 0, rejected 0").arg(kRecords)))
-                    << text.toStdString();
-            }
-            EXPECT_EQ(d.text("StaticCount"), QStringLiteral("%1 QSOs imported").arg(c.saved ? kRecords : 0));
-            EXPECT_EQ(count(QStringLiteral("select count(*) from logbook where callsign = 'DL1ABC'")),
-                      c.saved ? kRecords : 0);
-            EXPECT_EQ(count(QStringLiteral("select count(*) from logbook where callsign <> 'DL1ABC'")), 0);
-            d.click("PushOkay"); // Close
-            ASSERT_TRUE(WindowDriver::waitUntil([&] { return !w; }));
-        }
+    const QString file = session.xdg.path(QStringLiteral("in.adi"));
+    importtest::writeOld(file, first);
+    session.notifier.files.push_back(file);
+    QPointer<WinADIFImport> w = WinADIFImport::showModal();
+    WindowDriver d(w);
+    w->readerThreading = threading;
+    ASSERT_TRUE(WindowDriver::waitUntil(
+        [&] { return d.text("StaticCount") == QStringLiteral("%1 QSOs to import").arg(kRecords); }, 60000))
+        << d.text("StaticCount").toStdString();
+    std::optional<ChangingFile> changing;
+    if (c.when == ChangedWhen::BeforeImport) {
+        ASSERT_TRUE(ChangingFile::Make(file, c.change, other));
+    } else {
+        changing.emplace(file, first.size() * 3 / 4, c.change, other); // past the first chunk
+    }
+    d.click("PushOkay");
+    ASSERT_TRUE(WindowDriver::waitUntil(
+        [&] { return d.text("PushOkay") == QLatin1String("Close") && w->PushOkay->isVisible(); }, 240000));
+    if (changing) {
+        EXPECT_TRUE(changing->changed());
+    }
+    changing.reset();
+    const QString text = w->EditError->toPlainText();
+    const QString message = QStringLiteral("The file changed while it was imported: nothing was saved.");
+    EXPECT_EQ(text.contains(message), !c.saved) << text.toStdString();
+    if (c.saved) {
+        EXPECT_TRUE(text.trimmed().endsWith(
+            QStringLiteral("Read %1, imported %1, duplicates 0, rejected 0").arg(kRecords)))
+            << text.toStdString();
+    }
+    EXPECT_EQ(d.text("StaticCount"), QStringLiteral("%1 QSOs imported").arg(c.saved ? kRecords : 0));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from logbook where callsign = 'DL1ABC'")),
+              c.saved ? kRecords : 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from logbook where callsign <> 'DL1ABC'")), 0);
+    d.click("PushOkay"); // Close
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return !w; }));
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, AdifDialogChangedFile, ::testing::ValuesIn(changedAdifRuns()),
+                         [](const ::testing::TestParamInfo<ChangedAdifRun>& info) {
+                             return info.param.name();
+                         });
 
 // While a pipe is copied the window says that it reads and how much it has (not "0 QSOs to
 // import"), and offers no import; once the pipe ends, the count.
@@ -385,7 +433,9 @@ TEST_F(ImportWindowsTest, SiblingImportRefusesTheOwnLogThenImportsTheSiblings) {
 
     session.notifier.files.push_back(sibling);
     d.click("PushSelect");
-    EXPECT_EQ(d.text("StaticCount"), QStringLiteral("1 QSOs to import"));
+    ASSERT_TRUE(WindowDriver::waitUntil([&] {
+        return d.text("StaticCount") == QLatin1String("1 QSOs to import");
+    })) << d.text("StaticCount").toStdString();
     EXPECT_FALSE(w->PushSelect->isVisible());
     d.click("PushOkay");
     ASSERT_TRUE(WindowDriver::waitUntil(

@@ -1,0 +1,200 @@
+// The Cabrillo import of a contest log of 5,000 QSO lines against the ADIF import of the same
+// QSOs, each into a new log on the machine's disk (a folder of the build tree, or /var/tmp; never
+// a file system in memory, where a commit costs nothing): counting as the window counts, reading,
+// completion and the saves, driven on the event loop as the import windows drive them. The
+// Cabrillo run stores its lines a batch at a time; a commit for every line would cost the disk's
+// wait at each of them.
+#include "common/records/DXCC.h"
+#include "common/records/RecordsSettings.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/imports/AdifImportRun.h"
+#include "logbook/imports/CabrilloImportRun.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include <linux/magic.h>
+#include <sys/vfs.h>
+
+namespace {
+
+constexpr int kQsos = 5000;
+
+const char* const kPrefixes[] = {"DL", "K", "JA", "VK", "G", "EA", "OH", "ZL", "PY", "UA9", "F", "I"};
+struct Band {
+    const char* name;
+    const char* kHz;
+    const char* MHz;
+};
+const Band kBands[] = {{"160m", "1830", "1.830"},  {"80m", "3525", "3.525"},   {"40m", "7012", "7.012"},
+                       {"20m", "14025", "14.025"}, {"15m", "21074", "21.074"}, {"10m", "28120", "28.120"}};
+struct Mode {
+    const char* cabrillo;
+    const char* adif;
+    const char* report;
+};
+const Mode kModes[] = {{"CW", "CW", "599"}, {"PH", "SSB", "59"}, {"RY", "RTTY", "599"}};
+
+QString callOf(int i) {
+    QString s = QString::fromLatin1(kPrefixes[i % 12]) + QString::number(i % 10);
+    for (int n = i / 10, k = 0; k < 3; ++k, n /= 26)
+        s += QLatin1Char(char('A' + n % 26));
+    return s;
+}
+
+// A folder on a disk for the logs: the build tree's, else /var/tmp; empty when both are kept in
+// memory.
+QString diskFolder() {
+    for (const QString& base : {QStringLiteral(BENCH_DATA_DIR), QStringLiteral("/var/tmp")}) {
+        if (!QDir().mkpath(base)) continue;
+        struct statfs fs {};
+        if (::statfs(QFile::encodeName(base).constData(), &fs) == 0 && fs.f_type != TMPFS_MAGIC &&
+            fs.f_type != RAMFS_MAGIC)
+            return base;
+    }
+    return QString();
+}
+
+struct Fixture {
+    std::unique_ptr<QTemporaryDir> dir;
+    QString cabrillo, adif;
+
+    Fixture() {
+        RecordsSettings::current().DateFormat = QStringLiteral("DMY");
+        DXCC::DXCCInitFrom(QStringLiteral(CABRILLO_BENCH_SHARE_DIR "/DXCC.rsd"), QString());
+        const QString folder = diskFolder();
+        if (folder.isEmpty()) return;
+        dir = std::make_unique<QTemporaryDir>(folder + QStringLiteral("/cabrillo-bench-XXXXXX"));
+        QByteArray lines = "START-OF-LOG: 3.0\nCONTEST: CQ-WW-CW\nCALLSIGN: DL1ABC\n";
+        QByteArray records = "Contest log export\n<ADIF_VER:5>3.1.4 <EOH>\n";
+        for (int i = 0; i < kQsos; ++i) {
+            const Band& b = kBands[i % 6];
+            const Mode& m = kModes[(i / 6) % 3];
+            const int minutes = i * 3;
+            const QString date =
+                QStringLiteral("2021-11-%1").arg(20 + minutes / 1440, 2, 10, QLatin1Char('0'));
+            const QString time = QStringLiteral("%1%2")
+                                     .arg(minutes / 60 % 24, 2, 10, QLatin1Char('0'))
+                                     .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+            const QString call = callOf(i);
+            lines += QStringLiteral("QSO: %1 %2 %3 %4 DL1ABC        %5 14     %6 %5 14\n")
+                         .arg(QLatin1String(b.kHz), 5)
+                         .arg(QLatin1String(m.cabrillo), date, time)
+                         .arg(QLatin1String(m.report), -3)
+                         .arg(call, -13)
+                         .toLatin1();
+            auto field = [](const char* name, const QString& value) {
+                return QByteArray("<") + name + ':' + QByteArray::number(value.size()) + '>' +
+                       value.toLatin1() + ' ';
+            };
+            records += field("CALL", call) + field("QSO_DATE", QString(date).remove(QLatin1Char('-'))) +
+                       field("TIME_ON", time) + field("BAND", QLatin1String(b.name)) +
+                       field("FREQ", QLatin1String(b.MHz)) + field("MODE", QLatin1String(m.adif)) +
+                       field("RST_SENT", QLatin1String(m.report)) +
+                       field("RST_RCVD", QLatin1String(m.report)) + "<EOR>\n";
+        }
+        lines += "END-OF-LOG:\n";
+        cabrillo = write(QStringLiteral("contest.cbr"), lines);
+        adif = write(QStringLiteral("contest.adi"), records);
+    }
+    QString write(const QString& name, const QByteArray& bytes) {
+        const QString path = dir->filePath(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return path;
+    }
+    // A new, empty log on the disk, the open one (the one before it goes).
+    void newLog() {
+        DBModul::ClearDBase();
+        if (!last.isEmpty()) QFile::remove(last);
+        last.clear();
+        static int n = 0;
+        if (const auto created = DBModul::CreateDBFile(dir->filePath(QStringLiteral("Log%1").arg(++n)))) {
+            last = *created;
+            DBModul::SetDBase(last);
+        }
+    }
+    QString last;
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+void runToEnd(Imports::ImportRun& run) {
+    QEventLoop loop;
+    QObject::connect(&run, &Imports::ImportRun::finished, &loop, &QEventLoop::quit);
+    run.start();
+    if (run.phase() != Imports::ImportRun::Phase::Done) loop.exec();
+}
+
+void BM_CabrilloImport5000(benchmark::State& state) {
+    Fixture& f = fixture();
+    if (!f.dir) return state.SkipWithError("no folder on a disk for the logs");
+    qint64 imported = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.newLog();
+        state.ResumeTiming();
+        // As the window counts at opening, and what it hands the run of the bytes it counted.
+        std::shared_ptr<const FileChecksum> counted;
+        const auto count = Imports::CabrilloImportRun::CountQSOMarks(f.cabrillo, &counted);
+        Imports::CabrilloImportRun run(f.cabrillo, ImportRules::PaperRule::NotPaperConfirmed);
+        run.setCounted(count.value_or(0), counted);
+        runToEnd(run);
+        imported = run.counts().imported;
+        if (imported != kQsos) {
+            state.SkipWithError("not every line was stored");
+            break;
+        }
+    }
+    state.counters["imported"] = double(imported);
+    state.SetItemsProcessed(state.iterations() * kQsos);
+}
+
+void BM_AdifImport5000(benchmark::State& state) {
+    Fixture& f = fixture();
+    if (!f.dir) return state.SkipWithError("no folder on a disk for the logs");
+    qint64 imported = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.newLog();
+        state.ResumeTiming();
+        const auto count = AdifFileReader::CountRecords(f.adif);
+        Imports::AdifImportRun::Options options;
+        Imports::AdifImportRun run(f.adif, options);
+        if (count) run.setRecordCount(count->records + (count->trailingFields ? 1 : 0), count->checksum);
+        runToEnd(run);
+        imported = run.counts().imported;
+        if (imported != kQsos) {
+            state.SkipWithError("not every record was imported");
+            break;
+        }
+    }
+    state.counters["imported"] = double(imported);
+    state.SetItemsProcessed(state.iterations() * kQsos);
+}
+
+BENCHMARK(BM_AdifImport5000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_CabrilloImport5000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    DBModul::ClearDBase();
+    return 0;
+}

@@ -1,0 +1,169 @@
+#include "logbook/formats/PrivateCopy.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+
+#include <fcntl.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace {
+
+QString megabytes(qint64 bytes) {
+    return QString::number(double(bytes) / 1e6, 'f', 1) + QStringLiteral(" MB");
+}
+
+// A folder of this process's own (mode 0700) in `folder`; empty when none can be made.
+QString privateFolder(const QString& folder) {
+    QByteArray name = QFile::encodeName(folder) + "/talvor-copy-XXXXXX";
+    if (!::mkdtemp(name.data())) return QString();
+    return QFile::decodeName(name);
+}
+
+} // namespace
+
+QString PrivateCopy::Folder() {
+    const QString tmpdir = qEnvironmentVariable("TMPDIR");
+    if (!tmpdir.isEmpty()) return QDir::cleanPath(tmpdir);
+    if (::access("/var/tmp", W_OK | X_OK) == 0) return QStringLiteral("/var/tmp");
+    return QDir::tempPath();
+}
+
+PrivateCopy::~PrivateCopy() {
+    dropName();
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool PrivateCopy::fail(Failure failure, const QString& error) {
+    failure_ = failure;
+    error_ = error;
+    return false;
+}
+
+QString PrivateCopy::folderFault(const QString& what) const {
+    return QStringLiteral("The temporary folder %1 cannot hold a copy of the file: %2").arg(folder_, what);
+}
+
+bool PrivateCopy::room(qint64 bytes, qint64 copied) {
+    // A file system that gives no figures (no blocks) is left to the writes' own errors.
+    struct statvfs fs {};
+    if (::fstatvfs(fd_, &fs) != 0 || fs.f_blocks == 0) return true;
+    const qint64 unit = qint64(fs.f_frsize ? fs.f_frsize : fs.f_bsize);
+    const qint64 free = qint64(fs.f_bavail) * unit;
+    const qint64 margin = std::min(kFreeMargin, qint64(fs.f_blocks) * unit / 10);
+    if (free - bytes >= margin) return true;
+    const QString figures =
+        copied < 0 ? QStringLiteral("%1 needed, %2 free").arg(megabytes(bytes), megabytes(free))
+                   : QStringLiteral("%1 copied, %2 free").arg(megabytes(copied), megabytes(free));
+    return fail(Failure::Folder,
+                QStringLiteral("The temporary folder %1 has too little free space for a copy of the file: %2")
+                    .arg(folder_, figures));
+}
+
+bool PrivateCopy::create(qint64 needed) {
+    if (fd_ >= 0) return true;
+    const QString folder = Folder();
+    folder_ = QDir::toNativeSeparators(folder);
+    const QByteArray encoded = QFile::encodeName(folder);
+    fd_ = ::open(encoded.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd_ < 0) {
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return fail(Failure::Folder, folderFault(qt_error_string(errno)));
+        // A file system without unnamed files: the copy has its name from the start.
+        private_ = privateFolder(folder);
+        if (private_.isEmpty()) return fail(Failure::Folder, folderFault(qt_error_string(errno)));
+        name_ = private_ + QStringLiteral("/copy");
+        fd_ = ::open(QFile::encodeName(name_).constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
+        if (fd_ < 0) {
+            const int why = errno;
+            dropName();
+            return fail(Failure::Folder, folderFault(qt_error_string(why)));
+        }
+    }
+    return room(needed, -1);
+}
+
+bool PrivateCopy::copyFrom(int from, qint64 size, const std::function<bool(qint64)>& piece) {
+    const std::unique_ptr<char[]> buffer(new char[std::size_t(kPiece)]);
+    qint64 pos = 0, copied = 0;
+    bool holes = true;
+    while (pos < size) {
+        // The parts of the file that hold data, one after the other; the holes between them are
+        // not read (a sparse file stays sparse, and reading its holes would cost time for zeros).
+        qint64 data = pos, end = size;
+        if (holes) {
+            const off_t d = ::lseek(from, pos, SEEK_DATA);
+            if (d < 0 && errno == ENXIO) break; // the rest is a hole
+            if (d < 0) {
+                holes = false; // a file system that tells no holes: everything is data
+            } else {
+                data = d;
+                const off_t h = ::lseek(from, d, SEEK_HOLE);
+                end = h < 0 ? size : std::min<qint64>(h, size);
+            }
+        }
+        for (qint64 at = data; at < end;) {
+            if (!piece(copied)) return fail(Failure::Stopped, QString());
+            const qint64 want = std::min(kPiece, end - at);
+            const ssize_t n = ::pread(from, buffer.get(), std::size_t(want), at);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return fail(Failure::File, qt_error_string(errno));
+            if (n == 0) {
+                // Cut meanwhile: the copy holds what the file still had.
+                size = end = at;
+                break;
+            }
+            if (!write(at, buffer.get(), n, copied)) return false;
+            at += n;
+            copied += n;
+        }
+        pos = end;
+    }
+    if (::ftruncate(fd_, size) != 0) return fail(Failure::Folder, folderFault(qt_error_string(errno)));
+    return true;
+}
+
+bool PrivateCopy::write(qint64 at, const char* data, qint64 size, qint64 copied) {
+    if (!room(size, copied)) return false;
+    for (qint64 written = 0; written < size;) {
+        const ssize_t w = ::pwrite(fd_, data + written, std::size_t(size - written), at + written);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return fail(Failure::Folder, folderFault(qt_error_string(w < 0 ? errno : ENOSPC)));
+        written += w;
+    }
+    return true;
+}
+
+QString PrivateCopy::name() {
+    if (!name_.isEmpty() || fd_ < 0) return name_;
+    private_ = privateFolder(Folder());
+    if (private_.isEmpty()) {
+        fail(Failure::Folder, folderFault(qt_error_string(errno)));
+        return QString();
+    }
+    const QString name = private_ + QStringLiteral("/copy");
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd_);
+    if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, QFile::encodeName(name).constData(),
+                 AT_SYMLINK_FOLLOW) != 0) {
+        const int why = errno;
+        dropName();
+        fail(Failure::Folder, folderFault(qt_error_string(why)));
+        return QString();
+    }
+    name_ = name;
+    return name_;
+}
+
+void PrivateCopy::dropName() {
+    if (!name_.isEmpty()) ::unlink(QFile::encodeName(name_).constData());
+    name_.clear();
+    // The folder holds nothing else of ours; a journal a reader left there goes with it.
+    if (!private_.isEmpty()) {
+        QDir(private_).removeRecursively();
+        private_.clear();
+    }
+}
