@@ -131,19 +131,16 @@ void MediaDrop::next() {
                           : DBModul::NotAddedText(job->name));
     }
     logWatch_.start();
-    const QString folder = DBModul::MediaCacheFolder();
-    const bool started =
-        thread_.start([this, job, folder](const OwnedThread::Job& t) -> std::function<void()> {
-            job->copy =
-                PrivateCopy::Make(*job->file, job->limit, folder, &t.stopFlag(), &job->failure, &job->why);
-            job->file.reset();
-            // A picture is told by its bytes, read from the copy here: a large one takes its time.
-            if (job->copy && job->kind.isEmpty()) {
-                QFile f(job->copy->path());
-                if (f.open(QIODevice::ReadOnly)) job->picture = QImageReader(&f).canRead();
-            }
-            return [this, job] { copied(job); };
-        });
+    const bool started = thread_.start([this, job](const OwnedThread::Job& t) -> std::function<void()> {
+        job->copy = PrivateCopy::Make(*job->file, job->limit, &t.stopFlag(), &job->failure, &job->why);
+        job->file.reset();
+        // A picture is told by its bytes, read from the copy here: a large one takes its time.
+        if (job->copy && job->kind.isEmpty()) {
+            QFile f(job->copy->path());
+            if (f.open(QIODevice::ReadOnly)) job->picture = QImageReader(&f).canRead();
+        }
+        return [this, job] { copied(job); };
+    });
     if (!started)
         finish(DBModul::NotAddedText(job->name, QStringLiteral("No thread could be started for it.")));
 }
