@@ -1,6 +1,7 @@
 #include "logbook/imports/SpooledFile.h"
 
-#include <QCoreApplication>
+#include "common/platform/OwnedThread.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -26,16 +27,27 @@ SpooledFile::SpooledFile(const QString& path, QObject* parent)
     , path_(path) {
     // The window or the run that owns the copy may outlive the event loop (the program's end does
     // not delete them); the copy's thread ends with the loop.
-    if (QCoreApplication* app = QCoreApplication::instance())
-        connect(app, &QCoreApplication::aboutToQuit, this, [this] {
-            stop_ = true;
-            if (thread_.joinable()) thread_.join();
-        });
+    EndWithTheLoop(this, [this] {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+    });
 }
 
 SpooledFile::~SpooledFile() {
     stop_ = true;
     if (thread_.joinable()) thread_.join();
+}
+
+QString SpooledFile::refusal() const {
+    switch (failure_) {
+    case Failure::File:
+        return QStringLiteral("The file cannot be read: ") + error_;
+    case Failure::Folder:
+        return error_;
+    case Failure::None:
+        break;
+    }
+    return QString();
 }
 
 QString SpooledFile::copyPath() const {

@@ -47,6 +47,9 @@ public:
     // Why the copy failed; empty when it succeeded. For Failure::File the reason alone (the caller
     // says which file); for Failure::Folder a whole sentence that names the copies' folder.
     QString errorString() const { return error_; }
+    // What the import windows tell of a failed copy: "The file cannot be read: " and why, or the
+    // sentence that names the copies' folder; empty when it succeeded.
+    QString refusal() const;
     // The path the copy is read through once finished without error, good while this object
     // lives (whoever reads the copy keeps it); empty otherwise.
     QString copyPath() const;

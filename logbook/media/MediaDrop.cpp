@@ -13,7 +13,6 @@
 #include "logbook/media/WinMedia.h"
 #include "logbook/texts/Localisations.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -57,14 +56,12 @@ MediaDrop::MediaDrop(QObject* window)
         if (current_ && logGone()) thread_.stop();
     });
     // The quit ends the work under way, whenever the window itself goes.
-    if (QCoreApplication* app = QCoreApplication::instance())
-        connect(app, &QCoreApplication::aboutToQuit, this, [this] {
-            if (pending() > 0)
-                qCWarning(lcMedia) << pending() << "dropped file(s) not stored: the program ends";
-            thread_.end(kEndMs);
-            current_.reset();
-            waiting_.clear();
-        });
+    EndWithTheLoop(this, [this] {
+        if (pending() > 0) qCWarning(lcMedia) << pending() << "dropped file(s) not stored: the program ends";
+        thread_.end(kEndMs);
+        current_.reset();
+        waiting_.clear();
+    });
 }
 
 MediaDrop::~MediaDrop() {
