@@ -9,6 +9,7 @@
 
 #include "common/ui/WidgetNotifier.h"
 #include "logbook/app/Windows.h"
+#include "logbook/rig/tests/KenwoodOnTransceiver1.h"
 #include "testing/FakeRadioFamilies.h"
 #include "testing/ScopedNotifier.h"
 #include "testing/WindowDriver.h"
@@ -53,12 +54,7 @@ TEST_F(WinMainEntryTest, APortLostWhileTheOperatorTypesLeavesTheKeysInTheCallFie
     const Case cases[] = {
         {"transceiver 1", "QGQ",
          [&]() -> std::unique_ptr<FakeRadio> {
-             auto radio = std::make_unique<FakeKenwood>(FakeKenwood::Kenwood);
-             writePrefs([&](plistDict& d) {
-                 d.SetString("TRCVRPortName", radio->slavePath());
-                 d.SetInteger("TRCVRType", 21);
-             });
-             w->TXPortInit();
+             auto radio = OpenKenwoodOnTransceiver1(*w);
              EXPECT_TRUE(w->tx->isOpen());
              return radio;
          },
@@ -157,13 +153,8 @@ TEST_F(WinMainEntryTest, APortLostUnderAQuestionLeavesTheKeysInTheCallFieldOnceI
     w->PopupDate->setCurrentIndex(0); // date and time typed
     w->setMark(QStringLiteral("LogShowprevQSOs"), false);
     showActive();
-    auto radio = std::make_unique<FakeKenwood>(FakeKenwood::Kenwood);
+    auto radio = OpenKenwoodOnTransceiver1(*w);
     const QString path = radio->slavePath();
-    writePrefs([&](plistDict& d) {
-        d.SetString("TRCVRPortName", path);
-        d.SetInteger("TRCVRType", 21);
-    });
-    w->TXPortInit();
     ASSERT_TRUE(w->tx->isOpen());
     fillFormButCall();
     w->EditLocator->clear();
