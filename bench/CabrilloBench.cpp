@@ -4,6 +4,7 @@
 // completion and the saves, driven on the event loop as the import windows drive them. The
 // Cabrillo run stores its lines a batch at a time; a commit for every line would cost the disk's
 // wait at each of them.
+#include "bench/CoreBenchMain.h"
 #include "common/records/DXCC.h"
 #include "common/records/RecordsSettings.h"
 #include "logbook/db/DBModul.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 #include <linux/magic.h>
@@ -138,7 +140,10 @@ void runToEnd(Imports::ImportRun& run) {
     if (run.phase() != Imports::ImportRun::Phase::Done) loop.exec();
 }
 
-void BM_CabrilloImport5000(benchmark::State& state) {
+// Each iteration imports into a new, empty log on the disk the run `ready` makes (counted as the
+// window counts at opening, the run told the count), to its end; every QSO of the file is stored.
+void importEach(benchmark::State& state,
+                const std::function<std::unique_ptr<Imports::ImportRun>(const Fixture&)>& ready) {
     Fixture& f = fixture();
     if (!f.dir) return state.SkipWithError("no folder on a disk for the logs");
     qint64 imported = 0;
@@ -146,15 +151,11 @@ void BM_CabrilloImport5000(benchmark::State& state) {
         state.PauseTiming();
         f.newLog();
         state.ResumeTiming();
-        // As the window counts at opening, and what it hands the run of the bytes it counted.
-        std::shared_ptr<const FileChecksum> counted;
-        const auto count = Imports::CabrilloImportRun::CountQSOMarks(f.cabrillo, &counted);
-        Imports::CabrilloImportRun run(f.cabrillo, ImportRules::PaperRule::NotPaperConfirmed);
-        run.setCounted(count.value_or(0), counted);
-        runToEnd(run);
-        imported = run.counts().imported;
+        const std::unique_ptr<Imports::ImportRun> run = ready(f);
+        runToEnd(*run);
+        imported = run->counts().imported;
         if (imported != kQsos) {
-            state.SkipWithError("not every line was stored");
+            state.SkipWithError("not every QSO was stored");
             break;
         }
     }
@@ -162,27 +163,25 @@ void BM_CabrilloImport5000(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kQsos);
 }
 
+void BM_CabrilloImport5000(benchmark::State& state) {
+    importEach(state, [](const Fixture& f) {
+        // What the window hands the run of the bytes it counted.
+        std::shared_ptr<const FileChecksum> counted;
+        const auto count = Imports::CabrilloImportRun::CountQSOMarks(f.cabrillo, &counted);
+        auto run = std::make_unique<Imports::CabrilloImportRun>(f.cabrillo,
+                                                                ImportRules::PaperRule::NotPaperConfirmed);
+        run->setCounted(count.value_or(0), counted);
+        return run;
+    });
+}
+
 void BM_AdifImport5000(benchmark::State& state) {
-    Fixture& f = fixture();
-    if (!f.dir) return state.SkipWithError("no folder on a disk for the logs");
-    qint64 imported = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        f.newLog();
-        state.ResumeTiming();
+    importEach(state, [](const Fixture& f) {
         const auto count = AdifFileReader::CountRecords(f.adif);
-        Imports::AdifImportRun::Options options;
-        Imports::AdifImportRun run(f.adif, options);
-        if (count) run.setRecordCount(count->records + (count->trailingFields ? 1 : 0), count->checksum);
-        runToEnd(run);
-        imported = run.counts().imported;
-        if (imported != kQsos) {
-            state.SkipWithError("not every record was imported");
-            break;
-        }
-    }
-    state.counters["imported"] = double(imported);
-    state.SetItemsProcessed(state.iterations() * kQsos);
+        auto run = std::make_unique<Imports::AdifImportRun>(f.adif, Imports::AdifImportRun::Options());
+        if (count) run->setRecordCount(count->records + (count->trailingFields ? 1 : 0), count->checksum);
+        return run;
+    });
 }
 
 BENCHMARK(BM_AdifImport5000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -191,10 +190,5 @@ BENCHMARK(BM_CabrilloImport5000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    DBModul::ClearDBase();
-    return 0;
+    return runCoreBenchmarks(argc, argv, {}, [] { DBModul::ClearDBase(); });
 }

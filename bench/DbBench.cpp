@@ -7,6 +7,7 @@
 // check of Tab at 100,000 and (BIG=1) a million, and the full log list. Each check prints its limit
 // beside its figure.
 #include "bench/BigLog.h"
+#include "bench/CoreBenchMain.h"
 #include "bench/GeneratedQso.h"
 #include "common/records/DXCC.h"
 #include "common/records/RecordsSettings.h"
@@ -538,10 +539,5 @@ BENCHMARK(BM_FillFullLogList)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runCoreBenchmarks(argc, argv);
 }

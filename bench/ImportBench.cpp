@@ -2,6 +2,7 @@
 // country, 1% already in the log) into a log of 100,000 QSOs: counting, reading, country
 // resolution, the duplicate test, completion, the bulk save and the status cache of the countries
 // touched, driven on the event loop as the import window drives it.
+#include "bench/CoreBenchMain.h"
 #include "common/records/DXCC.h"
 #include "common/records/RecordsSettings.h"
 #include "logbook/db/DBModul.h"
@@ -157,9 +158,5 @@ BENCHMARK(BM_AdifImportEndToEnd)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runCoreBenchmarks(argc, argv);
 }

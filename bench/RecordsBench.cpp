@@ -1,6 +1,7 @@
 // Speed of what runs often or on a large scale: the resolution of every cluster spot and typed
 // call, loading the country tables at start and on reload, and the sun elevation once per pixel
 // of the world map's night shading.
+#include "bench/CoreBenchMain.h"
 #include "common/platform/Notifier.h"
 #include "common/records/Calculations.h"
 #include "common/records/DXCC.h"
@@ -182,9 +183,5 @@ BENCHMARK(BM_CalcHoehe_FullMap)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runCoreBenchmarks(argc, argv);
 }

@@ -3,6 +3,7 @@
 // colours and output pieces, the list row and the band-map entry. The budget is 20,000 spots a
 // second, also with the DX Marathon marking (four more log queries), and for the packet-radio
 // terminal's pass. The list stage is measured on its own.
+#include "bench/CoreBenchMain.h"
 #include "bench/GeneratedQso.h"
 #include "common/records/DXCC.h"
 #include "common/records/RecordsSettings.h"
@@ -211,13 +212,5 @@ BENCHMARK(BM_ListEntry)->Arg(200)->Arg(2000)->ArgName("rows")->Unit(benchmark::k
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runCoreBenchmarks(argc, argv);
 }

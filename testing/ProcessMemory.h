@@ -5,6 +5,9 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace ProcessMemory {
 
@@ -29,5 +32,29 @@ inline bool resetPeak() {
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
 }
+
+// How far the process grows above what it holds when this object is made: the resident set
+// sampled every `intervalMs` while the event loop turns, and at the end the kernel's peak since
+// then (a peak between two samples counts too).
+class Growth {
+public:
+    explicit Growth(int intervalMs = 20) {
+        resetPeak();
+        before_ = resident();
+        QObject::connect(&sample_, &QTimer::timeout, [this] { most_ = std::max(most_, resident()); });
+        sample_.start(intervalMs);
+    }
+    // Ends the sampling; the growth in bytes.
+    qint64 stop() {
+        sample_.stop();
+        most_ = std::max({most_, resident(), peak()});
+        return most_ - before_;
+    }
+
+private:
+    QTimer sample_;
+    qint64 before_ = 0;
+    qint64 most_ = 0;
+};
 
 } // namespace ProcessMemory

@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QString>
 
-// Points TMPDIR, where the program makes its temporary copies, at `path` for one test, and puts
-// the previous value back afterwards.
+// Points TMPDIR, where the program makes its private copies (PrivateCopy), at `path` for one
+// test, and puts the previous value back afterwards.
 class TemporaryFolder {
 public:
     explicit TemporaryFolder(const QString& path)

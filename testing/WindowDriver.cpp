@@ -9,11 +9,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -206,4 +208,21 @@ bool WindowDriver::waitTurning(const std::function<bool()>& condition, int timeo
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     return true;
+}
+
+std::unique_ptr<QTimer> WindowDriver::whenAsked(std::function<void(QMessageBox*)> step) {
+    auto watch = std::make_unique<QTimer>();
+    watch->setInterval(20);
+    QTimer* const t = watch.get();
+    QObject::connect(t, &QTimer::timeout, t, [t, step = std::move(step)] {
+        t->stop();
+        auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!question || !question->windowHandle() || !question->windowHandle()->isExposed()) {
+            t->start();
+            return;
+        }
+        step(question);
+    });
+    watch->start();
+    return watch;
 }

@@ -7,8 +7,11 @@
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 
+class QMessageBox;
 class QMimeData;
+class QTimer;
 
 // Drives a window the way the operator does, by its controls' design names: types into a field,
 // clicks a button, picks a pop-up item, reads a control's text. Controls of a control array are
@@ -70,6 +73,10 @@ public:
     // the program (waitUntil sleeps 10 ms between rounds): for a peer fed by queued calls one at a
     // time, as the media player reads content from memory.
     static bool waitTurning(const std::function<bool()>& condition, int timeoutMs = 5000);
+    // Runs `step` once, as soon as a question box is on the screen, from the event loop that turns
+    // then (the question's own): what the operator does while the question is asked. Not run again
+    // while the step itself processes events; the watch ends with the object returned.
+    static std::unique_ptr<QTimer> whenAsked(std::function<void(QMessageBox* question)> step);
 
 private:
     QWidget* require(const QString& name, int index) const;

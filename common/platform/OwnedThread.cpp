@@ -1,5 +1,7 @@
 #include "common/platform/OwnedThread.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -104,4 +106,9 @@ bool OwnedThread::end(int ms) {
     else
         thread_.detach(); // it owns what it works on; its end touches nothing of ours
     return done;
+}
+
+void EndWithTheLoop(QObject* owner, std::function<void()> end) {
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QObject::connect(app, &QCoreApplication::aboutToQuit, owner, std::move(end));
 }

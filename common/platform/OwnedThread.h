@@ -57,3 +57,7 @@ private:
     std::shared_ptr<Job::State> state_;
     std::thread thread_;
 };
+
+// Calls `end` when the program's event loop ends (a quit), unless `owner` has gone: a window, or a
+// run it owns, is not deleted at a quit, but a thread it owns ends with the loop.
+void EndWithTheLoop(QObject* owner, std::function<void()> end);

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <vector>
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,81 +20,140 @@ QString megabytes(qint64 bytes) {
     return QString::number(double(bytes) / 1e6, 'f', 1) + QStringLiteral(" MB");
 }
 
-// A file in `folder` that has no name there. Where the file system knows unnamed files it never
-// has one (O_EXCL: nor can it be given one later); elsewhere a name is taken and dropped at once.
-int unnamedFile(const QByteArray& folder) {
-    const int fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
-    QByteArray name = folder + "/Talvor_copy_XXXXXX";
-    const int named = ::mkostemp(name.data(), O_CLOEXEC);
-    if (named < 0) return -1;
-    if (::unlink(name.constData()) != 0) {
-        const int why = errno;
-        ::close(named);
-        errno = why;
-        return -1;
-    }
-    return named;
+// A folder of this process's own (mode 0700) in `folder`; empty when none can be made.
+QString privateFolder(const QString& folder) {
+    QByteArray name = QFile::encodeName(folder) + "/talvor-copy-XXXXXX";
+    if (!::mkdtemp(name.data())) return QString();
+    return QFile::decodeName(name);
 }
 
 } // namespace
 
-PrivateCopy::PrivateCopy(int fd, const QString& folder)
-    : fd_(fd)
-    , folder_(folder) {}
+QString PrivateCopy::Folder() {
+    const QString tmpdir = qEnvironmentVariable("TMPDIR");
+    // Named even when it does not exist: the message then says which folder is missing.
+    if (!tmpdir.isEmpty()) return QDir::cleanPath(tmpdir);
+    if (::access("/var/tmp", W_OK | X_OK) == 0) return QStringLiteral("/var/tmp");
+    return QDir::tempPath();
+}
 
 PrivateCopy::~PrivateCopy() {
-    ::close(fd_);
+    dropName();
+    if (fd_ >= 0) ::close(fd_);
 }
 
-std::shared_ptr<PrivateCopy> PrivateCopy::Create(const QString& folder, QString* why) {
-    const QString shown = QDir::toNativeSeparators(folder);
-    const auto fail = [&](const QString& reason) {
-        if (why) *why = QStringLiteral("The folder %1 cannot hold a copy of the file: %2").arg(shown, reason);
-        return std::shared_ptr<PrivateCopy>();
-    };
-    const QByteArray name = QFile::encodeName(folder);
-    if (!QDir().mkpath(folder)) return fail(QStringLiteral("it cannot be made"));
-    // The folder is the user's own: nobody else sees what is copied there, even for a moment.
-    struct stat st {};
-    if (::stat(name.constData(), &st) != 0) return fail(qt_error_string(errno));
-    if (st.st_uid == ::getuid() && (st.st_mode & 0077) != 0) ::chmod(name.constData(), 0700);
-    const int fd = unnamedFile(name);
-    if (fd < 0) return fail(qt_error_string(errno));
-    return std::shared_ptr<PrivateCopy>(new PrivateCopy(fd, shown));
+bool PrivateCopy::fail(Failure failure, const QString& error) {
+    failure_ = failure;
+    error_ = error;
+    return false;
 }
 
-bool PrivateCopy::append(const char* data, qint64 n, QString* why) {
-    // Checked before every piece, as other programs take space meanwhile too: the copy stops while
-    // the margin is still free rather than when the file system is full. A file system that gives
-    // no figures (no blocks) is left to the write's own errors.
+QString PrivateCopy::folderFault(const QString& what) const {
+    return QStringLiteral("The temporary folder %1 cannot hold a copy of the file: %2").arg(folder_, what);
+}
+
+bool PrivateCopy::room(qint64 bytes, bool needed) {
+    // A file system that gives no figures (no blocks) is left to the writes' own errors.
     struct statvfs fs {};
-    if (::fstatvfs(fd_, &fs) == 0 && fs.f_blocks > 0) {
-        const qint64 unit = qint64(fs.f_frsize ? fs.f_frsize : fs.f_bsize);
-        const qint64 free = qint64(fs.f_bavail) * unit;
-        const qint64 margin = std::min(kFreeMargin, qint64(fs.f_blocks) * unit / 10);
-        if (free - n < margin) {
-            if (why)
-                *why = QStringLiteral(
-                           "The folder %1 has too little free space for a copy of the file: %2 copied, "
-                           "%3 free")
-                           .arg(folder_, megabytes(size_), megabytes(free));
-            return false;
-        }
+    if (::fstatvfs(fd_, &fs) != 0 || fs.f_blocks == 0) return true;
+    const qint64 unit = qint64(fs.f_frsize ? fs.f_frsize : fs.f_bsize);
+    const qint64 free = qint64(fs.f_bavail) * unit;
+    const qint64 margin = std::min(kFreeMargin, qint64(fs.f_blocks) * unit / 10);
+    if (free - bytes >= margin) return true;
+    const QString figures =
+        needed ? QStringLiteral("%1 needed, %2 free").arg(megabytes(bytes), megabytes(free))
+               : QStringLiteral("%1 copied, %2 free").arg(megabytes(written_), megabytes(free));
+    return fail(Failure::Folder,
+                QStringLiteral("The temporary folder %1 has too little free space for a copy of the file: %2")
+                    .arg(folder_, figures));
+}
+
+bool PrivateCopy::create(qint64 needed, Naming naming) {
+    if (fd_ >= 0) return true;
+    const QString folder = Folder();
+    folder_ = QDir::toNativeSeparators(folder);
+    const QByteArray encoded = QFile::encodeName(folder);
+    // O_EXCL: a copy that is never to be named cannot be given a name later either.
+    const int exclusive = naming == Naming::None ? O_EXCL : 0;
+    fd_ = ::open(encoded.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC | exclusive, 0600);
+    if (fd_ < 0) {
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return fail(Failure::Folder, folderFault(qt_error_string(errno)));
+        // A file system without unnamed files: the copy has a name from the start, in a folder
+        // nobody else can look into, and loses it at once when no reader needs one.
+        private_ = privateFolder(folder);
+        if (private_.isEmpty()) return fail(Failure::Folder, folderFault(qt_error_string(errno)));
+        name_ = private_ + QStringLiteral("/copy");
+        fd_ = ::open(QFile::encodeName(name_).constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
+        const int why = errno;
+        if (fd_ < 0 || naming == Naming::None) dropName();
+        if (fd_ < 0) return fail(Failure::Folder, folderFault(qt_error_string(why)));
     }
-    for (qint64 written = 0; written < n;) {
-        const ssize_t w = ::pwrite(fd_, data + written, std::size_t(n - written), off_t(size_ + written));
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) {
-            if (why)
-                *why = QStringLiteral("The folder %1 cannot hold a copy of the file: %2")
-                           .arg(folder_, qt_error_string(w < 0 ? errno : ENOSPC));
-            return false;
+    return room(needed, true);
+}
+
+bool PrivateCopy::copyFrom(int from, qint64 size, const std::function<bool(qint64)>& piece) {
+    const std::unique_ptr<char[]> buffer(new char[std::size_t(kPiece)]);
+    qint64 pos = 0, copied = 0;
+    bool holes = true;
+    while (pos < size) {
+        // The parts of the file that hold data, one after the other; the holes between them are
+        // not read (a sparse file stays sparse, and reading its holes would cost time for zeros).
+        qint64 data = pos, end = size;
+        if (holes) {
+            const off_t d = ::lseek(from, pos, SEEK_DATA);
+            if (d < 0 && errno == ENXIO) {
+                // The rest is a hole, or the file ends here (it may be shorter than asked for, or
+                // have been cut meanwhile): the copy ends where the file does.
+                struct stat st {};
+                if (::fstat(from, &st) != 0) return fail(Failure::File, qt_error_string(errno));
+                size = std::min<qint64>(size, st.st_size);
+                break;
+            }
+            if (d < 0) {
+                holes = false; // a file system that tells no holes: everything is data
+            } else {
+                data = d;
+                const off_t h = ::lseek(from, d, SEEK_HOLE);
+                end = h < 0 ? size : std::min<qint64>(h, size);
+            }
         }
+        for (qint64 at = data; at < end;) {
+            if (!piece(copied)) return fail(Failure::Stopped, QStringLiteral("the copy was stopped"));
+            const qint64 want = std::min(kPiece, end - at);
+            const ssize_t n = ::pread(from, buffer.get(), std::size_t(want), at);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return fail(Failure::File, qt_error_string(errno));
+            if (n == 0) {
+                // The file's end: the copy holds what the file had.
+                size = end = at;
+                break;
+            }
+            if (!write(at, buffer.get(), n)) return false;
+            at += n;
+            copied += n;
+        }
+        pos = std::max(pos, end);
+    }
+    if (::ftruncate(fd_, size) != 0) return fail(Failure::Folder, folderFault(qt_error_string(errno)));
+    return true;
+}
+
+bool PrivateCopy::write(qint64 at, const char* data, qint64 n) {
+    if (!room(n, false)) return false;
+    for (qint64 written = 0; written < n;) {
+        const ssize_t w = ::pwrite(fd_, data + written, std::size_t(n - written), off_t(at + written));
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return fail(Failure::Folder, folderFault(qt_error_string(w < 0 ? errno : ENOSPC)));
         written += w;
     }
-    size_ += n;
+    written_ += n;
     return true;
+}
+
+qint64 PrivateCopy::size() const {
+    struct stat st {};
+    return fd_ >= 0 && ::fstat(fd_, &st) == 0 ? qint64(st.st_size) : 0;
 }
 
 qint64 PrivateCopy::read(qint64 offset, char* into, qint64 n) const {
@@ -110,36 +169,57 @@ qint64 PrivateCopy::read(qint64 offset, char* into, qint64 n) const {
 }
 
 QString PrivateCopy::path() const {
-    return QStringLiteral("/proc/self/fd/%1").arg(fd_);
+    return fd_ < 0 ? QString() : QStringLiteral("/proc/self/fd/%1").arg(fd_);
+}
+
+QString PrivateCopy::name() {
+    if (!name_.isEmpty() || fd_ < 0) return name_;
+    private_ = privateFolder(Folder());
+    if (private_.isEmpty()) {
+        fail(Failure::Folder, folderFault(qt_error_string(errno)));
+        return QString();
+    }
+    const QString name = private_ + QStringLiteral("/copy");
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd_);
+    if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, QFile::encodeName(name).constData(),
+                 AT_SYMLINK_FOLLOW) != 0) {
+        const int why = errno;
+        dropName();
+        fail(Failure::Folder, folderFault(qt_error_string(why)));
+        return QString();
+    }
+    name_ = name;
+    return name_;
+}
+
+void PrivateCopy::dropName() {
+    if (!name_.isEmpty()) ::unlink(QFile::encodeName(name_).constData());
+    name_.clear();
+    // The folder holds nothing else of ours; a journal a reader left there goes with it.
+    if (!private_.isEmpty()) {
+        QDir(private_).removeRecursively();
+        private_.clear();
+    }
 }
 
 std::shared_ptr<PrivateCopy> PrivateCopy::Make(const WholeFile::Opened& source, qint64 limit,
-                                               const QString& folder, const std::atomic<bool>* stop,
-                                               Failure* failure, QString* why) {
+                                               const std::atomic<bool>* stop, Failure* failure,
+                                               QString* why) {
     const auto fail = [&](Failure f, const QString& reason) {
         if (failure) *failure = f;
         if (why) *why = reason;
         return std::shared_ptr<PrivateCopy>();
     };
     if (!source.isOpen())
-        return fail(source.refusal() == WholeFile::Refusal::TooLarge ? Failure::TooLarge
-                                                                     : Failure::CannotRead,
+        return fail(source.refusal() == WholeFile::Refusal::TooLarge ? Failure::TooLarge : Failure::File,
                     source.why());
-    QString reason;
-    std::shared_ptr<PrivateCopy> copy = Create(folder, &reason);
-    if (!copy) return fail(Failure::NoRoom, reason);
-    // One buffer for the whole copy: the process holds a piece, never the file.
-    std::vector<char> piece(static_cast<std::size_t>(kPiece));
-    for (;;) {
-        if (stop && stop->load()) return fail(Failure::Stopped, QStringLiteral("the copy was stopped"));
-        const ssize_t n = ::read(source.descriptor(), piece.data(), piece.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return fail(Failure::CannotRead, qt_error_string(errno));
-        if (n == 0) break;
-        if (copy->size() + n > limit)
-            return fail(Failure::TooLarge, QStringLiteral("larger than %1 bytes").arg(limit));
-        if (!copy->append(piece.data(), n, &reason)) return fail(Failure::NoRoom, reason);
-    }
+    auto copy = std::make_shared<PrivateCopy>();
+    // One byte past the limit tells a file that grew past it since it was opened.
+    if (!copy->create(source.size()) ||
+        !copy->copyFrom(source.descriptor(), limit + 1, [stop](qint64) { return !(stop && stop->load()); }))
+        return fail(copy->failure(), copy->errorString());
+    if (copy->size() > limit)
+        return fail(Failure::TooLarge, QStringLiteral("larger than %1 bytes").arg(limit));
     if (failure) *failure = Failure::None;
     return copy;
 }

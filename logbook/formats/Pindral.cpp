@@ -1,11 +1,11 @@
 #include "logbook/formats/Pindral.h"
 
+#include "common/platform/PrivateCopy.h"
 #include "common/platform/Resets.h"
 #include "common/records/DXCC.h"
 #include "common/records/Stringfunktionen.h"
 #include "logbook/db/DBModul_SiblingLog.h"
 #include "logbook/formats/ImportRules.h"
-#include "logbook/formats/PrivateCopy.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -315,7 +315,7 @@ std::optional<LogFile::Check> LogFile::copy(const QString& path, int fd, qint64 
         copy_.reset();
         return refuse(check, text);
     };
-    if (!copy_->create(size + (sharedJournal ? qint64(wal.st_size) : 0)))
+    if (!copy_->create(size + (sharedJournal ? qint64(wal.st_size) : 0), PrivateCopy::Naming::Later))
         return refused(Check::NoRoom, copy_->errorString());
     if (sharedJournal) {
         const QString name = copy_->name();
@@ -348,6 +348,7 @@ std::optional<LogFile::Check> LogFile::copy(const QString& path, int fd, qint64 
             case PrivateCopy::Failure::Folder:
                 return refused(Check::NoRoom, copy_->errorString());
             case PrivateCopy::Failure::None:
+            case PrivateCopy::Failure::TooLarge: // no limit is asked for
             case PrivateCopy::Failure::Stopped:
                 return refused(Check::Stopped);
             }

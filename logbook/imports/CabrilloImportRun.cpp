@@ -119,7 +119,7 @@ bool CabrilloImportRun::load(const QElapsedTimer& slice) {
                 noteFileChanged();
                 return false;
             }
-            if (!copy_->write(loaded_, buffer, got, loaded_)) {
+            if (!copy_->write(loaded_, buffer, got)) {
                 note(copy_->errorString(), RejectedColour());
                 return false;
             }
@@ -147,8 +147,7 @@ bool CabrilloImportRun::nextLine(QString& line) {
             return lines_.last(line);
         }
         char piece[1 << 16];
-        const ssize_t n = ::pread(copy_->descriptor(), piece, sizeof piece, readAt_);
-        if (n < 0 && errno == EINTR) continue;
+        const qint64 n = copy_->read(readAt_, piece, qint64(sizeof piece));
         if (n <= 0) {
             note(QStringLiteral("The copy of the file cannot be read: ") +
                      qt_error_string(n < 0 ? errno : EIO),

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "common/platform/PrivateCopy.h"
 #include "logbook/formats/Cabrillo.h"
 #include "logbook/formats/FileChecksum.h"
 #include "logbook/formats/ImportRules.h"
-#include "logbook/formats/PrivateCopy.h"
 #include "logbook/formats/TextLines.h"
 #include "logbook/imports/ImportRun.h"
 

@@ -1,6 +1,6 @@
 #include "logbook/imports/FileWork.h"
 
-#include <QCoreApplication>
+#include "common/platform/OwnedThread.h"
 
 #include <system_error>
 
@@ -8,8 +8,7 @@ namespace Imports {
 
 FileWork::FileWork(QObject* parent)
     : QObject(parent) {
-    if (QCoreApplication* app = QCoreApplication::instance())
-        connect(app, &QCoreApplication::aboutToQuit, this, &FileWork::stop);
+    EndWithTheLoop(this, [this] { stop(); });
 }
 
 FileWork::~FileWork() {

@@ -1,6 +1,6 @@
 #include "logbook/imports/SiblingLog.h"
 
-#include <QCoreApplication>
+#include "common/platform/OwnedThread.h"
 
 #include <system_error>
 
@@ -18,8 +18,7 @@ SiblingLog::SiblingLog(QObject* parent)
     : QObject(parent) {
     // The window and the run that own this object may outlive the event loop (the program's end
     // does not delete them); the thread never does.
-    if (QCoreApplication* app = QCoreApplication::instance())
-        connect(app, &QCoreApplication::aboutToQuit, this, &SiblingLog::stop);
+    EndWithTheLoop(this, [this] { stop(); });
 }
 
 SiblingLog::~SiblingLog() {

@@ -1,34 +1,33 @@
 #pragma once
 
+#include "common/platform/PrivateCopy.h"
+
 #include <QObject>
 #include <QString>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 namespace Imports {
 
 // A file to import that is not a regular file (a named pipe, /dev/stdin, a terminal) can be read
-// only once: it is read to its real end into a temporary copy, which the count and the run then
-// read as often as they need. The copy runs on a thread of its own, so the window stays served
-// however slowly the other end writes; it gives up (with the reason) past kMostBytes, after
-// kIdleMs without a byte, before the temporary folder runs short of space, and when the object
-// goes.
+// only once: it is read to its real end into a private copy (PrivateCopy), which the count and the
+// run then read as often as they need. The copy runs on a thread of its own, so the window stays
+// served however slowly the other end writes; it gives up (with the reason) past kMostBytes, after
+// kIdleMs without a byte, before the copies' folder runs short of space (PrivateCopy's margin),
+// and when the object goes.
 //
-// The copy never has a name in the temporary folder: it is a file without a directory entry that
-// lives as long as this object holds it open, and it is read through this process's descriptor
-// path. However the program ends (a kill included), the system takes it back with the process,
-// so no stale copy is ever left for a later start to find.
+// The copy never has a name: it lives as long as this object holds it, and it is read through
+// this process's descriptor path. However the program ends (a kill included), the system takes it
+// back with the process, so no stale copy is ever left for a later start to find.
 class SpooledFile : public QObject {
     Q_OBJECT
 public:
     static constexpr qint64 kMostBytes = qint64(1) << 31;
     static constexpr int kIdleMs = 60000;
-    // The free space the copy leaves in the temporary folder's file system: this much, or a tenth
-    // of a smaller file system. Other programs (and this one) still need a little room there.
-    static constexpr qint64 kFreeMargin = qint64(64) << 20;
 
-    // What made the copy fail: the file that was read, or the temporary folder that was written.
+    // What made the copy fail: the file that was read, or the copies' folder that was written.
     enum class Failure { None, File, Folder };
 
     // Whether `path` names something other than a regular file (a link to one is one).
@@ -46,8 +45,11 @@ public:
     qint64 copied() const { return copied_.load(); }
     Failure failure() const { return failure_; }
     // Why the copy failed; empty when it succeeded. For Failure::File the reason alone (the caller
-    // says which file); for Failure::Folder a whole sentence that names the temporary folder.
+    // says which file); for Failure::Folder a whole sentence that names the copies' folder.
     QString errorString() const { return error_; }
+    // What the import windows tell of a failed copy: "The file cannot be read: " and why, or the
+    // sentence that names the copies' folder; empty when it succeeded.
+    QString refusal() const;
     // The path the copy is read through once finished without error, good while this object
     // lives (whoever reads the copy keeps it); empty otherwise.
     QString copyPath() const;
@@ -56,13 +58,11 @@ signals:
     void finished();
 
 private:
-    void copy(int from, int to);
+    void copy(int from);
     void done(Failure failure, const QString& error);
-    QString folderFault(const QString& what) const;
 
     const QString path_;
-    QString folder_; // the temporary folder, as the messages name it
-    int copy_ = -1;  // the copy's descriptor, owned
+    std::unique_ptr<PrivateCopy> copy_; // written by the thread while it runs
     std::atomic<qint64> copied_{0};
     std::atomic<bool> stop_{false};
     bool finished_ = false;

@@ -58,7 +58,7 @@ QString RefusalText(PrivateCopy::Failure failure, const QString& why, qint64 lim
     switch (failure) {
     case PrivateCopy::Failure::TooLarge:
         return Localisations::Msg_Fileistoolarge_().arg(limit);
-    case PrivateCopy::Failure::CannotRead:
+    case PrivateCopy::Failure::File:
         return QStringLiteral("The file could not be read: ") + why;
     default:
         // The folder's own sentence, or the stop's.
@@ -75,7 +75,7 @@ void SaveMedia(const QString& call, const QString& type, const QString& file, co
             PrivateCopy::Failure failure = PrivateCopy::Failure::None;
             QString why;
             const std::shared_ptr<PrivateCopy> copy =
-                PrivateCopy::Make(*opened, limit, MediaCacheFolder(), nullptr, &failure, &why);
+                PrivateCopy::Make(*opened, limit, nullptr, &failure, &why);
             LogDatabase* db = DBase();
             if (!copy) {
                 qCWarning(lcMedia()) << "attachment not stored:" << file << why;

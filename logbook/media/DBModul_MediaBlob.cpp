@@ -187,12 +187,17 @@ MediaRead ReadMediaContent(const QString& logFile, qint64 id, const std::atomic<
     return MediaRead::Done;
 }
 
-std::shared_ptr<PrivateCopy> CopyMediaContent(const QString& logFile, qint64 id, const QString& folder,
+std::shared_ptr<PrivateCopy> CopyMediaContent(const QString& logFile, qint64 id,
                                               const std::atomic<bool>* stop, QString* why) {
-    std::shared_ptr<PrivateCopy> copy = PrivateCopy::Create(folder, why);
-    if (!copy) return copy;
+    auto copy = std::make_shared<PrivateCopy>();
+    if (!copy->create()) {
+        if (why) *why = copy->errorString();
+        return nullptr;
+    }
     const auto append = [&copy](const char* data, qint64 n, QString* reason) {
-        return copy->append(data, n, reason);
+        if (copy->append(data, n)) return true;
+        *reason = copy->errorString();
+        return false;
     };
     return ReadMediaContent(logFile, id, stop, append, why) == MediaRead::Done ? copy : nullptr;
 }

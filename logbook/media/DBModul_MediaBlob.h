@@ -41,10 +41,10 @@ MediaRead ReadMediaContent(const QString& logFile, qint64 id, const std::atomic<
                            const std::function<bool(const char* data, qint64 n, QString* why)>& sink,
                            QString* why);
 
-// The content of the attachment `id`, copied a piece at a time into a new private copy in
-// `folder`; an attachment without content gives an empty copy. Null, with the reason, when the row
-// is gone, the log cannot be read or the folder cannot hold the copy.
-std::shared_ptr<PrivateCopy> CopyMediaContent(const QString& logFile, qint64 id, const QString& folder,
+// The content of the attachment `id`, copied a piece at a time into a new private copy; an
+// attachment without content gives an empty copy. Null, with the reason, when the row is gone, the
+// log cannot be read or the copies' folder cannot hold the copy.
+std::shared_ptr<PrivateCopy> CopyMediaContent(const QString& logFile, qint64 id,
                                               const std::atomic<bool>* stop, QString* why);
 
 // The content of the attachment `id` written a piece at a time to the file `path` (replacing

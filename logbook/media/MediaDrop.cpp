@@ -13,7 +13,6 @@
 #include "logbook/media/WinMedia.h"
 #include "logbook/texts/Localisations.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -57,14 +56,12 @@ MediaDrop::MediaDrop(QObject* window)
         if (current_ && logGone()) thread_.stop();
     });
     // The quit ends the work under way, whenever the window itself goes.
-    if (QCoreApplication* app = QCoreApplication::instance())
-        connect(app, &QCoreApplication::aboutToQuit, this, [this] {
-            if (pending() > 0)
-                qCWarning(lcMedia) << pending() << "dropped file(s) not stored: the program ends";
-            thread_.end(kEndMs);
-            current_.reset();
-            waiting_.clear();
-        });
+    EndWithTheLoop(this, [this] {
+        if (pending() > 0) qCWarning(lcMedia) << pending() << "dropped file(s) not stored: the program ends";
+        thread_.end(kEndMs);
+        current_.reset();
+        waiting_.clear();
+    });
 }
 
 MediaDrop::~MediaDrop() {
@@ -131,19 +128,16 @@ void MediaDrop::next() {
                           : DBModul::NotAddedText(job->name));
     }
     logWatch_.start();
-    const QString folder = DBModul::MediaCacheFolder();
-    const bool started =
-        thread_.start([this, job, folder](const OwnedThread::Job& t) -> std::function<void()> {
-            job->copy =
-                PrivateCopy::Make(*job->file, job->limit, folder, &t.stopFlag(), &job->failure, &job->why);
-            job->file.reset();
-            // A picture is told by its bytes, read from the copy here: a large one takes its time.
-            if (job->copy && job->kind.isEmpty()) {
-                QFile f(job->copy->path());
-                if (f.open(QIODevice::ReadOnly)) job->picture = QImageReader(&f).canRead();
-            }
-            return [this, job] { copied(job); };
-        });
+    const bool started = thread_.start([this, job](const OwnedThread::Job& t) -> std::function<void()> {
+        job->copy = PrivateCopy::Make(*job->file, job->limit, &t.stopFlag(), &job->failure, &job->why);
+        job->file.reset();
+        // A picture is told by its bytes, read from the copy here: a large one takes its time.
+        if (job->copy && job->kind.isEmpty()) {
+            QFile f(job->copy->path());
+            if (f.open(QIODevice::ReadOnly)) job->picture = QImageReader(&f).canRead();
+        }
+        return [this, job] { copied(job); };
+    });
     if (!started)
         finish(DBModul::NotAddedText(job->name, QStringLiteral("No thread could be started for it.")));
 }

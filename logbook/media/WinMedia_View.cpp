@@ -30,12 +30,11 @@ void WinMedia::playStored(qint64 id) {
     MoviePlayer1->clear();
     const DBModul::LogDatabase* db = DBModul::DBase();
     if (!db) return;
-    const QString log = db->file(), folder = DBModul::MediaCacheFolder();
+    const QString log = db->file();
     const int showing = showing_;
-    copier_->start([this, log, id, folder, showing](const OwnedThread::Job& job) -> std::function<void()> {
+    copier_->start([this, log, id, showing](const OwnedThread::Job& job) -> std::function<void()> {
         QString why;
-        std::shared_ptr<const PrivateCopy> copy =
-            DBModul::CopyMediaContent(log, id, folder, &job.stopFlag(), &why);
+        std::shared_ptr<const PrivateCopy> copy = DBModul::CopyMediaContent(log, id, &job.stopFlag(), &why);
         return [this, copy, why, showing] {
             if (showing != showing_) return;
             if (!copy) qCWarning(lcMedia) << "attachment cannot be played:" << why;

@@ -1,10 +1,13 @@
-// A private copy holds the file as it was when opened, has no name anyone could open it by, and
-// goes with its holder; what it cannot take is refused with the reason. The thread of an owner ends
-// within its bound and hands nothing back once ended.
+// A private copy holds the file as it was when opened, as far as asked and no further, keeps its
+// holes, has no name anyone could open it by (but for a reader given one, in a folder of its own,
+// until it is dropped), and goes with its holder; what it cannot take is refused with the reason.
+// The thread of an owner ends within its bound and hands nothing back once ended.
 #include "common/platform/PrivateCopy.h"
 #include "common/platform/OwnedThread.h"
 #include "common/platform/WholeFile.h"
 #include "testing/FileSizeLimit.h"
+#include "testing/OpenFiles.h"
+#include "testing/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +15,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QObject>
 #include <QTemporaryDir>
 #include <QThread>
@@ -22,7 +26,10 @@
 
 #include <cstdio>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace {
 
@@ -38,13 +45,16 @@ QByteArray readAll(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
-// The descriptors this process holds on files in `folder`.
-int openFilesIn(const QString& folder) {
-    int n = 0;
-    const QDir fds(QStringLiteral("/proc/self/fd"));
-    for (const QString& fd : fds.entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System))
-        if (QFile::symLinkTarget(fds.filePath(fd)).startsWith(folder + QLatin1Char('/'))) ++n;
-    return n;
+QStringList entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// Bytes that tell one place of a file from another.
+QByteArray pattern(qint64 size) {
+    QByteArray bytes(int(size), '\0');
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 7 + i / 4096 + 1);
+    return bytes;
 }
 
 // Turns the event loop until `done` holds or `ms` have passed.
@@ -57,18 +67,24 @@ bool turnUntil(const std::function<bool()>& done, int ms) {
     return done();
 }
 
+// The copies' folder of one test: a folder of the test's own.
+class PrivateCopyTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(QDir().mkpath(folder)); }
+
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("tmp"));
+    TemporaryFolder tmpdir{folder};
+};
+
 } // namespace
 
 // The copy of a file of several pieces: its bytes as they were when it was opened, whatever is
-// written under the name afterwards; the folder made for it is the user's alone and shows no name;
-// readers open the copy by its path; once its holder lets go, nothing of it stays open.
-TEST(PrivateCopy, HoldsTheFileAsOpenedUnderNoNameAndGoesWithItsHolder) {
-    QTemporaryDir dir;
-    QByteArray bytes(int(PrivateCopy::kPiece * 3 + 17), '\0');
-    for (int i = 0; i < bytes.size(); ++i)
-        bytes[i] = char(i * 7 + i / 4096);
+// written under the name afterwards; the folder shows no name; readers open the copy by its path;
+// once its holder lets go, nothing of it stays open.
+TEST_F(PrivateCopyTest, HoldsTheFileAsOpenedUnderNoNameAndGoesWithItsHolder) {
+    const QByteArray bytes = pattern(PrivateCopy::kPiece * 3 + 17);
     const QString original = write(dir.filePath("movie.mov"), bytes);
-    const QString folder = dir.filePath("cache/Talvor");
     WholeFile::Opened opened = WholeFile::Open(original, bytes.size());
     ASSERT_TRUE(opened.isOpen()) << opened.why().toStdString();
     // Another file put under the name (as a save of another program does: written aside, renamed).
@@ -76,10 +92,10 @@ TEST(PrivateCopy, HoldsTheFileAsOpenedUnderNoNameAndGoesWithItsHolder) {
                        QFile::encodeName(original).constData()),
               0);
 
+    EXPECT_EQ(PrivateCopy::Folder(), folder);
     PrivateCopy::Failure failure = PrivateCopy::Failure::Stopped;
     QString why;
-    std::shared_ptr<PrivateCopy> copy =
-        PrivateCopy::Make(opened, bytes.size(), folder, nullptr, &failure, &why);
+    std::shared_ptr<PrivateCopy> copy = PrivateCopy::Make(opened, bytes.size(), nullptr, &failure, &why);
     ASSERT_TRUE(copy) << why.toStdString();
     EXPECT_EQ(failure, PrivateCopy::Failure::None);
     EXPECT_EQ(copy->size(), bytes.size());
@@ -87,47 +103,142 @@ TEST(PrivateCopy, HoldsTheFileAsOpenedUnderNoNameAndGoesWithItsHolder) {
     QByteArray tail(100, '\0');
     EXPECT_EQ(copy->read(bytes.size() - 50, tail.data(), tail.size()), 50);
     EXPECT_TRUE(tail.left(50) == bytes.right(50));
-    struct stat st {};
-    ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
-    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-              QStringList());
-    EXPECT_EQ(openFilesIn(folder), 1);
+    EXPECT_EQ(entries(folder), QStringList());
+    EXPECT_EQ(OpenFilesIn(folder), 1);
+    EXPECT_TRUE(copy->name().isEmpty()) << "a copy made to have no name was given one";
+    EXPECT_EQ(entries(folder), QStringList());
     copy.reset();
-    EXPECT_EQ(openFilesIn(folder), 0) << "the copy stays open without a holder";
+    EXPECT_EQ(OpenFilesIn(folder), 0) << "the copy stays open without a holder";
+}
+
+// A file with data, a hole, data and a hole at its end, copied as far as asked: the copy holds
+// those bytes and no more (a file shorter than asked for ends the copy where it ends), its holes
+// stay holes (the copy takes the room of its data only), and a copier that says stop is stopped.
+TEST_F(PrivateCopyTest, CopiesAsFarAsAskedAndKeepsTheHoles) {
+    const qint64 kHole = qint64(64) << 20;
+    const QByteArray data = pattern(PrivateCopy::kPiece + 5);
+    const QString path = dir.filePath("sparse.bin");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(data), data.size());
+        ASSERT_TRUE(f.seek(data.size() + kHole));
+        ASSERT_EQ(f.write(data), data.size());
+    }
+    const qint64 fileSize = 2 * data.size() + 2 * kHole;
+    ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), fileSize), 0);
+    const QByteArray whole = readAll(path);
+    ASSERT_EQ(whole.size(), fileSize);
+
+    const struct {
+        const char* name;
+        qint64 asked;
+        qint64 stopAfter; // pieces let through before the stop; -1: none
+        bool done;
+        qint64 size; // of the copy when done
+    } cases[] = {
+        {"the whole file", fileSize, -1, true, fileSize},
+        {"more than the file holds", fileSize + (qint64(1) << 30), -1, true, fileSize},
+        {"into the second data", data.size() + kHole + 100, -1, true, data.size() + kHole + 100},
+        {"into the first hole", data.size() + 100, -1, true, data.size() + 100},
+        {"stopped after a piece", fileSize, 1, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        PrivateCopy copy;
+        ASSERT_TRUE(copy.create()) << copy.errorString().toStdString();
+        qint64 pieces = 0;
+        const bool done =
+            copy.copyFrom(fd, c.asked, [&](qint64) { return c.stopAfter < 0 || pieces++ < c.stopAfter; });
+        ::close(fd);
+        ASSERT_EQ(done, c.done) << copy.errorString().toStdString();
+        if (!done) {
+            EXPECT_EQ(copy.failure(), PrivateCopy::Failure::Stopped);
+            continue;
+        }
+        EXPECT_EQ(copy.size(), c.size);
+        EXPECT_TRUE(readAll(copy.path()) == whole.left(int(c.size))) << "the copy holds other bytes";
+        struct stat st {};
+        ASSERT_EQ(::fstat(copy.descriptor(), &st), 0);
+        EXPECT_LT(qint64(st.st_blocks) * 512, 2 * data.size() + (qint64(1) << 20)) << "a hole was filled";
+    }
+}
+
+// A reader that must open the copy by name gets one in a folder of the copy's own, that nobody
+// else can look into; once the name is dropped that folder goes, with whatever the reader left
+// in it, and the copy reads on through its descriptor.
+TEST_F(PrivateCopyTest, AReaderIsGivenANameUntilItIsDropped) {
+    const QByteArray bytes = pattern(1000);
+    PrivateCopy copy;
+    ASSERT_TRUE(copy.create(0, PrivateCopy::Naming::Later)) << copy.errorString().toStdString();
+    ASSERT_TRUE(copy.append(bytes.constData(), 600));
+    ASSERT_TRUE(copy.append(bytes.constData() + 600, 400));
+    EXPECT_EQ(entries(folder), QStringList());
+    const QString name = copy.name();
+    ASSERT_FALSE(name.isEmpty()) << copy.errorString().toStdString();
+    EXPECT_EQ(copy.name(), name);
+    const QFileInfo named(name);
+    EXPECT_EQ(named.absolutePath().section(QLatin1Char('/'), 0, -2), folder);
+    EXPECT_EQ(entries(folder), QStringList{named.absoluteDir().dirName()});
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(named.absolutePath()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat(QFile::encodeName(name).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_TRUE(readAll(name) == bytes);
+    write(name + QStringLiteral("-journal"), "left by the reader");
+
+    copy.dropName();
+    EXPECT_EQ(entries(folder), QStringList());
+    EXPECT_TRUE(readAll(copy.path()) == bytes);
 }
 
 // What a copy cannot take: a file larger than the limit (told at the open, or grown past it since),
-// a copier asked to stop, and a folder whose file system takes no more; each gives its reason and
-// no copy.
-TEST(PrivateCopy, WhatCannotBeTakenIsRefusedWithItsReason) {
-    QTemporaryDir dir;
-    const QString folder = dir.filePath("cache");
+// a copier asked to stop, a file larger than the folder's free space, a folder whose file system
+// takes no more, a folder that is not there; each gives its reason and no copy.
+TEST_F(PrivateCopyTest, WhatCannotBeTakenIsRefusedWithItsReason) {
     const QByteArray bytes(int(PrivateCopy::kPiece * 2), 'x');
     const QString path = write(dir.filePath("file.bin"), bytes);
+    struct statvfs fs {};
+    ASSERT_EQ(::statvfs(QFile::encodeName(folder).constData(), &fs), 0);
+    const qint64 beyond = qint64(fs.f_bavail) * qint64(fs.f_frsize) + (qint64(1) << 30);
+    const QString huge = dir.filePath("huge.bin");
+    write(huge, "x");
+    ASSERT_EQ(::truncate(QFile::encodeName(huge).constData(), beyond), 0);
+    const QString missing = dir.filePath("missing");
     struct Case {
         const char* name;
+        QString path;
         qint64 openLimit, copyLimit;
         bool stop;
         qint64 fileSizeLimit; // 0: none
+        QString folder;
         PrivateCopy::Failure failure;
         QString why;
     };
     const qint64 kB = 1024;
+    const QString temporary = QStringLiteral("The temporary folder %1 ");
     const Case cases[] = {
-        {"larger than the limit at the open", kB, kB, false, 0, PrivateCopy::Failure::TooLarge,
+        {"larger than the limit at the open", path, kB, kB, false, 0, folder, PrivateCopy::Failure::TooLarge,
          "larger than 1024 bytes"},
-        {"grown past the limit since", bytes.size(), kB, false, 0, PrivateCopy::Failure::TooLarge,
-         "larger than 1024 bytes"},
-        {"asked to stop", bytes.size(), bytes.size(), true, 0, PrivateCopy::Failure::Stopped,
+        {"grown past the limit since", path, bytes.size(), kB, false, 0, folder,
+         PrivateCopy::Failure::TooLarge, "larger than 1024 bytes"},
+        {"asked to stop", path, bytes.size(), bytes.size(), true, 0, folder, PrivateCopy::Failure::Stopped,
          "the copy was stopped"},
-        {"the folder full", bytes.size(), bytes.size(), false, PrivateCopy::kPiece,
-         PrivateCopy::Failure::NoRoom,
-         "The folder " + QDir::toNativeSeparators(folder) + " cannot hold a copy of the file: "},
+        {"larger than the free space", huge, beyond, beyond, false, 0, folder, PrivateCopy::Failure::Folder,
+         temporary.arg(folder) + "has too little free space for a copy of the file: "},
+        {"the folder full", path, bytes.size(), bytes.size(), false, PrivateCopy::kPiece, folder,
+         PrivateCopy::Failure::Folder, temporary.arg(folder) + "cannot hold a copy of the file: "},
+        {"the folder missing", path, bytes.size(), bytes.size(), false, 0, missing,
+         PrivateCopy::Failure::Folder,
+         temporary.arg(missing) + "cannot hold a copy of the file: No such file or directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const WholeFile::Opened opened = WholeFile::Open(path, c.openLimit);
+        TemporaryFolder there(c.folder);
+        const WholeFile::Opened opened = WholeFile::Open(c.path, c.openLimit);
         const std::atomic<bool> stop{c.stop};
         PrivateCopy::Failure failure = PrivateCopy::Failure::None;
         QString why;
@@ -135,12 +246,13 @@ TEST(PrivateCopy, WhatCannotBeTakenIsRefusedWithItsReason) {
         {
             std::unique_ptr<FileSizeLimit> limit;
             if (c.fileSizeLimit > 0) limit = std::make_unique<FileSizeLimit>(rlim_t(c.fileSizeLimit));
-            copy = PrivateCopy::Make(opened, c.copyLimit, folder, &stop, &failure, &why);
+            copy = PrivateCopy::Make(opened, c.copyLimit, &stop, &failure, &why);
         }
         EXPECT_EQ(copy, nullptr);
         EXPECT_EQ(int(failure), int(c.failure));
         EXPECT_TRUE(why.startsWith(c.why)) << why.toStdString();
-        EXPECT_EQ(openFilesIn(folder), 0);
+        EXPECT_EQ(OpenFilesIn(folder), 0);
+        EXPECT_EQ(entries(folder), QStringList());
     }
 }
 

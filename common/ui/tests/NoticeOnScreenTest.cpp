@@ -173,16 +173,8 @@ TEST(NoticeOnScreen, AfterAQuestionAboveANoticeTheKeysGoBackToTheWindowTheOperat
         main.entered.clear();
         main.field->clear();
         bool raised = false, escaped = false;
-        QTimer meanwhile;
-        meanwhile.setInterval(20);
-        // Driven from the question's own loop; the timer waits while a step processes events.
-        QObject::connect(&meanwhile, &QTimer::timeout, [&] {
-            meanwhile.stop();
-            auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!question || !question->windowHandle() || !question->windowHandle()->isExposed()) {
-                meanwhile.start();
-                return;
-            }
+        // Driven from the question's own loop.
+        const auto meanwhile = WindowDriver::whenAsked([&](QMessageBox* question) {
             if (c.notice) notifier.notice(QStringLiteral("TRX#1 Control Port lost: /dev/pts/7"));
             if (c.window) QuietShow::Show(announcement.window);
             raised = (!c.notice || onScreen(notifier.notices().value(0))) &&
@@ -191,7 +183,6 @@ TEST(NoticeOnScreen, AfterAQuestionAboveANoticeTheKeysGoBackToTheWindowTheOperat
             escaped = true;
             XDisplay::TypeAtKeyboard({}, {QStringLiteral("Escape")});
         });
-        meanwhile.start();
         EXPECT_EQ(notifier.question(QStringLiteral("Do you really want to delete the selected QSO?"),
                                     {QStringLiteral("OK"), QStringLiteral("Cancel")}, 0, 1),
                   1);

@@ -108,14 +108,7 @@ void WinADIFImport::showReading() {
 
 void WinADIFImport::spooled() {
     reading_.stop();
-    switch (spool_->failure()) {
-    case Imports::SpooledFile::Failure::File:
-        return cannotRead(spool_->errorString());
-    case Imports::SpooledFile::Failure::Folder:
-        return nothingToImport(spool_->errorString());
-    case Imports::SpooledFile::Failure::None:
-        break;
-    }
+    if (const QString refusal = spool_->refusal(); !refusal.isEmpty()) return nothingToImport(refusal);
     read_ = spool_->copyPath();
     count();
 }

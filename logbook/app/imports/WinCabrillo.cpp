@@ -94,14 +94,7 @@ void WinCabrillo::chooseFile() {
 
 void WinCabrillo::spooled() {
     reading_.stop();
-    switch (spool_->failure()) {
-    case Imports::SpooledFile::Failure::File:
-        return nothingToImport(QStringLiteral("The file cannot be read: ") + spool_->errorString());
-    case Imports::SpooledFile::Failure::Folder:
-        return nothingToImport(spool_->errorString());
-    case Imports::SpooledFile::Failure::None:
-        break;
-    }
+    if (const QString refusal = spool_->refusal(); !refusal.isEmpty()) return nothingToImport(refusal);
     read_ = spool_->copyPath();
     count();
 }

@@ -3,13 +3,16 @@
 // a file is being stored leave nothing of it behind.
 #include "logbook/app/tests/WinMainEntryTestSupport.h"
 
+#include "common/platform/PrivateCopy.h"
 #include "logbook/app/WinMain.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/media/DBModul_Media.h"
 #include "logbook/media/MediaDrop.h"
 #include "logbook/media/MediaPlayerView.h"
 #include "logbook/media/WinMedia.h"
+#include "testing/OpenFiles.h"
 #include "testing/ProcessMemory.h"
+#include "testing/TemporaryFolder.h"
 #include "testing/TickGapWatch.h"
 #include "testing/WindowDriver.h"
 
@@ -79,16 +82,6 @@ bool dropFile(WindowDriver& driver, const QString& path) {
     return driver.drop("Rect", data, 1);
 }
 
-// The descriptors this process holds open on files in `folder` (the private copies live there
-// without a name, but their descriptors still show the folder).
-int openFilesIn(const QString& folder) {
-    int n = 0;
-    const QDir fds(QStringLiteral("/proc/self/fd"));
-    for (const QString& fd : fds.entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System))
-        if (QFile::symLinkTarget(fds.filePath(fd)).startsWith(folder + QLatin1Char('/'))) ++n;
-    return n;
-}
-
 // The media rows of a log file, read on a connection of the test's own: call, name, kind, size.
 QStringList rowsOf(const QString& log) {
     QStringList rows;
@@ -129,6 +122,7 @@ class WinMainEntryDropTest : public WinMainEntryTest {
 protected:
     void SetUp() override {
         WinMainEntryTest::SetUp();
+        ASSERT_TRUE(QDir().mkpath(copies));
         makeLog();
         log = DBModul::DBase()->file();
         showActive();
@@ -144,7 +138,7 @@ protected:
     }
     // Waits until no private copy is held open any more (the work holding one has ended).
     static bool copiesClosed() {
-        return WindowDriver::waitTurning([] { return openFilesIn(DBModul::MediaCacheFolder()) == 0; }, 60000);
+        return WindowDriver::waitTurning([] { return OpenFilesIn(PrivateCopy::Folder()) == 0; }, 60000);
     }
     // Waits until the large file's row is being written into the log (its journal is there).
     bool writing() const {
@@ -154,6 +148,9 @@ protected:
 
     QString log, large;
     std::unique_ptr<WindowDriver> driver;
+    // The private copies' folder: one of their own, where nothing else of the test is open.
+    const QString copies = xdg.path(QStringLiteral("copies"));
+    TemporaryFolder copiesFolder{copies};
 };
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "logbook/online/QRZ.h"
 #include "logbook/online/views/WinHTML.h"
 #include "testing/LocalHttpServer.h"
+#include "testing/ScopedNotifier.h"
 #include "testing/WindowDriver.h"
 #include "testing/XDisplay.h"
 
@@ -39,16 +40,11 @@ quint16 closedPort() {
 TEST_F(WinMainEntryTest, TheAutomaticLookUpWindowLeavesTheKeysToTheQsoForm) {
     if (XDisplay::RunTestThere()) return;
     WidgetNotifier boxes;
-    Notifier::install(&boxes);
-    struct Restore {
-        RecordingNotifier& recording;
-        ~Restore() {
-            Windows::Close(QStringLiteral("WinHTML"));
-            HamQTH::UserName.clear();
-            HamQTH::Password.clear();
-            Notifier::install(&recording);
-        }
-    } restore{notes.notifier};
+    const ScopedNotifier shown(boxes, notes.notifier, [] {
+        Windows::Close(QStringLiteral("WinHTML"));
+        HamQTH::UserName.clear();
+        HamQTH::Password.clear();
+    });
     makeLog();
     adoptInFront(); // the program's main window, whose sockets the look-ups use
     // The date and time of the clock, as the program starts (the fields are skipped by Tab).
@@ -144,17 +140,12 @@ TEST_F(WinMainEntryTest, TheAutomaticLookUpWindowLeavesTheKeysToTheQsoForm) {
 TEST_F(WinMainEntryTest, TheQslPageAndStationMapAtTheCallsTabLeaveTheKeysToTheQsoForm) {
     if (XDisplay::RunTestThere()) return;
     WidgetNotifier boxes;
-    Notifier::install(&boxes);
-    struct Restore {
-        RecordingNotifier& recording;
-        ~Restore() {
-            Windows::Close(QStringLiteral("WinQRZQSL"));
-            Windows::Close(QStringLiteral("WinGMLocatorView"));
-            QRZ::UserName.clear();
-            QRZ::Password.clear();
-            Notifier::install(&recording);
-        }
-    } restore{notes.notifier};
+    const ScopedNotifier shown(boxes, notes.notifier, [] {
+        Windows::Close(QStringLiteral("WinQRZQSL"));
+        Windows::Close(QStringLiteral("WinGMLocatorView"));
+        QRZ::UserName.clear();
+        QRZ::Password.clear();
+    });
     LocalHttpServer service;
     ASSERT_TRUE(service.isListening());
     service.route(

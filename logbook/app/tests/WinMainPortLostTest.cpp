@@ -9,7 +9,9 @@
 
 #include "common/ui/WidgetNotifier.h"
 #include "logbook/app/Windows.h"
+#include "logbook/rig/tests/KenwoodOnTransceiver1.h"
 #include "testing/FakeRadioFamilies.h"
+#include "testing/ScopedNotifier.h"
 #include "testing/WindowDriver.h"
 #include "testing/XDisplay.h"
 
@@ -34,15 +36,10 @@ QMessageBox* shownBox() {
 TEST_F(WinMainEntryTest, APortLostWhileTheOperatorTypesLeavesTheKeysInTheCallField) {
     if (XDisplay::RunTestThere()) return;
     WidgetNotifier boxes;
-    Notifier::install(&boxes);
-    struct Restore {
-        RecordingNotifier& recording;
-        ~Restore() {
-            if (QMessageBox* box = shownBox()) delete box;
-            Windows::Close(QStringLiteral("WinCW"));
-            Notifier::install(&recording);
-        }
-    } restore{notes.notifier};
+    const ScopedNotifier shown(boxes, notes.notifier, [] {
+        if (QMessageBox* box = shownBox()) delete box;
+        Windows::Close(QStringLiteral("WinCW"));
+    });
     makeLog();
     w->PopupDate->setCurrentIndex(0); // date and time typed
     w->setMark(QStringLiteral("LogShowprevQSOs"), false);
@@ -57,12 +54,7 @@ TEST_F(WinMainEntryTest, APortLostWhileTheOperatorTypesLeavesTheKeysInTheCallFie
     const Case cases[] = {
         {"transceiver 1", "QGQ",
          [&]() -> std::unique_ptr<FakeRadio> {
-             auto radio = std::make_unique<FakeKenwood>(FakeKenwood::Kenwood);
-             writePrefs([&](plistDict& d) {
-                 d.SetString("TRCVRPortName", radio->slavePath());
-                 d.SetInteger("TRCVRType", 21);
-             });
-             w->TXPortInit();
+             auto radio = OpenKenwoodOnTransceiver1(*w);
              EXPECT_TRUE(w->tx->isOpen());
              return radio;
          },
@@ -154,24 +146,15 @@ TEST_F(WinMainEntryTest, APortLostWhileTheOperatorTypesLeavesTheKeysInTheCallFie
 TEST_F(WinMainEntryTest, APortLostUnderAQuestionLeavesTheKeysInTheCallFieldOnceItIsAnswered) {
     if (XDisplay::RunTestThere()) return;
     WidgetNotifier boxes;
-    Notifier::install(&boxes);
-    struct Restore {
-        RecordingNotifier& recording;
-        ~Restore() { Notifier::install(&recording); }
-    } restore{notes.notifier};
+    const ScopedNotifier shown(boxes, notes.notifier);
     makeLog();
     logQSO(QStringLiteral("DL1AAA"), QStringLiteral("20m"), QStringLiteral("CW"));
     w->PopLog_Change();
     w->PopupDate->setCurrentIndex(0); // date and time typed
     w->setMark(QStringLiteral("LogShowprevQSOs"), false);
     showActive();
-    auto radio = std::make_unique<FakeKenwood>(FakeKenwood::Kenwood);
+    auto radio = OpenKenwoodOnTransceiver1(*w);
     const QString path = radio->slavePath();
-    writePrefs([&](plistDict& d) {
-        d.SetString("TRCVRPortName", path);
-        d.SetInteger("TRCVRType", 21);
-    });
-    w->TXPortInit();
     ASSERT_TRUE(w->tx->isOpen());
     fillFormButCall();
     w->EditLocator->clear();
@@ -183,15 +166,7 @@ TEST_F(WinMainEntryTest, APortLostUnderAQuestionLeavesTheKeysInTheCallFieldOnceI
     // Driven from the question's own loop: the port goes, its notice comes up, Escape answers.
     bool questionKept = false, answered = false;
     QString noticeText;
-    QTimer meanwhile;
-    meanwhile.setInterval(20);
-    QObject::connect(&meanwhile, &QTimer::timeout, [&] {
-        meanwhile.stop();
-        auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!question || !question->windowHandle() || !question->windowHandle()->isExposed()) {
-            meanwhile.start();
-            return;
-        }
+    const auto meanwhile = WindowDriver::whenAsked([&](QMessageBox* question) {
         radio.reset(); // the adapter is unplugged
         const bool shown = WindowDriver::waitUntil(
             [&] {
@@ -206,7 +181,6 @@ TEST_F(WinMainEntryTest, APortLostUnderAQuestionLeavesTheKeysInTheCallFieldOnceI
         questionKept = question->isActiveWindow();
         answered = XDisplay::TypeAtKeyboard({}, {QStringLiteral("Escape")});
     });
-    meanwhile.start();
     w->menu_QSODelete_Action();
     ASSERT_TRUE(answered) << "the question was answered";
     EXPECT_EQ(noticeText, QStringLiteral("TRX#1 Control Port lost: ") + path);

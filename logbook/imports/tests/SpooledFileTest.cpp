@@ -210,7 +210,7 @@ TEST(SpooledFileSpace, ChildInASmallTemporaryFolder) {
     const qint64 size = qint64(fs.f_blocks) * qint64(fs.f_frsize);
     const qint64 freeBefore = qint64(fs.f_bavail) * qint64(fs.f_frsize);
     ASSERT_EQ(size, qint64(16) << 20);
-    const qint64 margin = std::min(SpooledFile::kFreeMargin, size / 10);
+    const qint64 margin = std::min(PrivateCopy::kFreeMargin, size / 10);
 
     SpooledFile spool(QStringLiteral("/dev/zero"));
     spool.start();

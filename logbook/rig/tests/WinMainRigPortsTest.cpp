@@ -3,6 +3,8 @@
 // answers, the polls and an adapter that is unplugged.
 #include "logbook/rig/tests/RigPortsTest.h"
 
+#include "logbook/rig/tests/KenwoodOnTransceiver1.h"
+
 #include "logbook/rig/ReplyFramer.h"
 
 #include <QSerialPort>
@@ -231,18 +233,13 @@ TEST_F(RigPortsTest, TransceiverTwoNeverGoesThroughTheRouter) {
 }
 
 TEST_F(RigPortsTest, TheRouterPathNeverWritesToTheDirectPort) {
-    FakeKenwood radio(FakeKenwood::Kenwood);
-    writePrefs([&](plistDict& d) {
-        d.SetString("TRCVRPortName", radio.slavePath());
-        d.SetInteger("TRCVRType", 21);
-    });
-    w->TXPortInit();
+    const std::unique_ptr<FakeKenwood> radio = OpenKenwoodOnTransceiver1(*w);
     ASSERT_TRUE(w->tx->isOpen());
     TRCVR::UseMKforTRX = true;
     w->TXPortInit();
     w->TRXWrite("FA;");
     QTest::qWait(100);
-    EXPECT_TRUE(radio.frames().isEmpty());
+    EXPECT_TRUE(radio->frames().isEmpty());
 }
 
 TEST_F(RigPortsTest, TheButtonsMoveTheActiveTransceiverAndSwapTheDisplays) {
@@ -369,13 +366,8 @@ TEST_F(RigPortsTest, APollEmptiesOnlyItsTransceiversBuffers) {
 }
 
 TEST_F(RigPortsTest, AnUnpluggedAdapterSwitchesItsTransceiverOffWithAMessage) {
-    auto radio = std::make_unique<FakeKenwood>(FakeKenwood::Kenwood);
+    auto radio = OpenKenwoodOnTransceiver1(*w);
     const QString path = radio->slavePath();
-    writePrefs([&](plistDict& d) {
-        d.SetString("TRCVRPortName", path);
-        d.SetInteger("TRCVRType", 21);
-    });
-    w->TXPortInit();
     ASSERT_TRUE(w->tx->isOpen());
     radio.reset(); // the adapter is gone
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w->tx->isOpen(); }, 5000));

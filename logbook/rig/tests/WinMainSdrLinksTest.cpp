@@ -3,6 +3,7 @@
 #include "logbook/rig/tests/RigPortsTest.h"
 
 #include "common/ui/WidgetNotifier.h"
+#include "testing/ScopedNotifier.h"
 
 #include <QNetworkDatagram>
 #include <QTcpServer>
@@ -145,11 +146,7 @@ TEST_F(RigPortsTest, ThirtyDatagramsOnTheCommandSocketAreOneNoticeThatCountsThem
     TRCVR::TxPort2 = program.localPort();
     w->TXPortInit2();
     WidgetNotifier boxes;
-    Notifier::install(&boxes);
-    struct Restore {
-        RecordingNotifier& recording;
-        ~Restore() { Notifier::install(&recording); }
-    } restore{notes.notifier};
+    const ScopedNotifier shown(boxes, notes.notifier);
     for (int i = 0; i < 30; ++i) {
         program.writeDatagram("hello", QHostAddress::LocalHost, w->UDPSdrTX2->localPort());
         QTest::qWait(5);

@@ -16,7 +16,6 @@
 #include <QTextEdit>
 #include <QThread>
 
-#include <algorithm>
 #include <atomic>
 
 #include <unistd.h>
@@ -63,12 +62,7 @@ TEST_F(CabrilloImportWindowTest, ALargeFileIsCountedWhileTheWindowAnswers) {
     session.notifier.files.push_back(file);
     QPointer<WinCabrillo> w = WinCabrillo::showModal();
     WindowDriver d(w);
-    qint64 most = 0;
-    QTimer sample;
-    QObject::connect(&sample, &QTimer::timeout, [&] { most = std::max(most, ProcessMemory::resident()); });
-    ProcessMemory::resetPeak();
-    const qint64 before = ProcessMemory::resident();
-    sample.start(20);
+    ProcessMemory::Growth growth;
     watch.start();
     bool saidReading = false;
     ASSERT_TRUE(WindowDriver::waitUntil(
@@ -85,12 +79,10 @@ TEST_F(CabrilloImportWindowTest, ALargeFileIsCountedWhileTheWindowAnswers) {
     ASSERT_TRUE(WindowDriver::waitUntil(
         [&] { return d.text("PushOkay") == QLatin1String("Close") && w->PushOkay->isVisible(); }, 60000));
     watch.stop();
-    sample.stop();
-    most = std::max({most, ProcessMemory::resident(), ProcessMemory::peak()});
+    const qint64 grown = growth.stop();
     EXPECT_EQ(d.text("StaticCount"), QStringLiteral("3 QSOs imported"));
     EXPECT_EQ(rows(QStringLiteral("select callsign from logbook order by id")),
               (QStringList{"F5ABC", "G4XYZ", "F5ABD"}));
-    const qint64 grown = most - before;
     EXPECT_LT(grown, kSize / 4) << "the process grew by " << grown / 1000000 << " MB for a file of "
                                 << kSize / 1000000 << " MB";
     RecordProperty("GrownMB", int(grown / 1000000));

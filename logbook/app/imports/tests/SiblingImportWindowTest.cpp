@@ -14,7 +14,6 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include <algorithm>
 #include <atomic>
 
 #include <unistd.h>
@@ -91,12 +90,7 @@ TEST_F(SiblingImportWindowTest, ALargeLogIsCheckedAndImportedWhileTheWindowAnswe
             sorted = true;
         }
     });
-    qint64 most = 0;
-    QTimer sample;
-    QObject::connect(&sample, &QTimer::timeout, [&] { most = std::max(most, ProcessMemory::resident()); });
-    ProcessMemory::resetPeak();
-    const qint64 before = ProcessMemory::resident();
-    sample.start(20);
+    ProcessMemory::Growth growth;
     watch.start();
 
     session.notifier.files.push_back(path);
@@ -122,15 +116,13 @@ TEST_F(SiblingImportWindowTest, ALargeLogIsCheckedAndImportedWhileTheWindowAnswe
     ASSERT_TRUE(WindowDriver::waitUntil(
         [&] { return d.text("PushOkay") == QLatin1String("Close") && w->PushOkay->isVisible(); }, 120000));
     watch.stop();
-    sample.stop();
-    most = std::max({most, ProcessMemory::resident(), ProcessMemory::peak()});
+    const qint64 grown = growth.stop();
     EXPECT_TRUE(sorted);
     EXPECT_TRUE(turnedWhileSorted) << "the window's loop stood still while the rows were sorted";
     EXPECT_EQ(d.text("StaticCount"), QStringLiteral("%1 QSOs imported").arg(kRows));
     EXPECT_EQ(count(QStringLiteral("select count(*) from logbook")), kRows);
     EXPECT_EQ(rows(QStringLiteral("select datetime from logbook order by id limit 1")),
               QStringList{QStringLiteral("2010-01-01 00:00:00")});
-    const qint64 grown = most - before;
     EXPECT_LT(grown, kSize / 8) << "the process grew by " << grown / 1000000 << " MB for a log of "
                                 << kSize / 1000000 << " MB";
     RecordProperty("GrownMB", int(grown / 1000000));
