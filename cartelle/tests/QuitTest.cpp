@@ -190,9 +190,10 @@ TEST(CartelleQuit, ASignalWithUnsavedEditsKeepsThemBesideTheListAndEnds) {
         ASSERT_EQ(beside.size(), 2) << beside.join(' ').toStdString() << "; " << run.said();
         const QString copy = run.xdg.dataFolder() + QLatin1Char('/') + beside.last();
         EXPECT_TRUE(beside.last().startsWith("DXCC.rsd.unsaved-")) << beside.last().toStdString();
-        // Named on standard error (the log's line is there too).
+        // Named on standard error, once: the log's line is the one the terminal shows.
         const QByteArray named = "The changes that were not saved are kept in " + copy.toUtf8();
-        EXPECT_TRUE(run.err.contains("Cartelle: " + named)) << run.said();
+        EXPECT_TRUE(run.err.contains("Cartelle: " + named + '\n')) << run.said();
+        EXPECT_EQ(run.err.count(named), 1) << run.said();
         // The copy is a country list of its own, with the edit and every other row.
         std::vector<ListRow> kept, listed;
         ASSERT_EQ(LoadTable(copy, "DXCC", 7, kept), LoadResult::Loaded);
