@@ -220,6 +220,8 @@ TEST(CartelleQuit, AnEditThatCannotBeKeptLeavesTheProgramRunningWithItsQuestions
     ASSERT_EQ(::kill(pid_t(run.child.processId()), SIGTERM), 0);
     ASSERT_TRUE(run.endsWithin(kRunMs)) << "the Quit command's end; " << run.said();
     EXPECT_TRUE(run.err.contains("could not be kept beside")) << run.said();
+    // Said once, with its reason: the log's line is the one standard error shows.
+    EXPECT_EQ(run.err.count(run.list().toUtf8()), 1) << run.said();
     EXPECT_TRUE(run.err.contains("Cartelle runs on.")) << run.said();
     EXPECT_TRUE(run.out.contains("QUESTION: on screen")) << run.said();
     EXPECT_FALSE(run.err.contains("Do you really want to quit?"))
