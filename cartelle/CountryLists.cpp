@@ -450,8 +450,8 @@ WriteResult WriteUnsavedCopy(const QString& path, const CountryLists& lists) {
     auto fail = [&](const QString& reason) {
         QFile::remove(temp);
         QFile::remove(temp + QStringLiteral("-journal"));
+        // The caller says it, with the reason, at the quit that asked for the copy.
         result.message = reason;
-        qCWarning(lcFile).noquote() << "keeping the unsaved lists of" << path << "failed:" << reason;
         return result;
     };
     if (path.isEmpty() || !QFileInfo(info.absolutePath()).isDir())

@@ -164,6 +164,21 @@ void EditorList::SetScrollPosition(int row) {
     verticalScrollBar()->setValue(std::max(0, row));
 }
 
+bool EditorList::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    const bool opened = QTableView::edit(index, trigger, event);
+    if (opened && indexWidget(index)) editing_ = QPersistentModelIndex(index);
+    return opened;
+}
+
+bool EditorList::CommitOpenEditor() {
+    if (state() != QAbstractItemView::EditingState || !editing_.isValid()) return false;
+    QWidget* editor = indexWidget(editing_);
+    if (!editor) return false;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
+}
+
 void EditorList::resizeEvent(QResizeEvent* event) {
     QTableView::resizeEvent(event);
     applyWidths();

@@ -2,6 +2,7 @@
 
 #include "cartelle/ListModel.h"
 
+#include <QPersistentModelIndex>
 #include <QTableView>
 
 namespace cartelle {
@@ -29,12 +30,18 @@ public:
     int ScrollPosition() const;
     void SetScrollPosition(int row);
 
+    // A cell whose editor is still open (the operator typing in it) is not in the list yet: its
+    // text goes in now, as the editor's own Return would put it (through the list's edit rule), and
+    // the editor closes. False when no editor was open.
+    bool CommitOpenEditor();
+
 signals:
     // The selection changed (also to none).
     void change();
     void doubleClick();
 
 protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
@@ -42,6 +49,8 @@ private:
     void applyWidths();
     ListModel* model_ = nullptr;
     QString widths_;
+    // The cell of the editor opened last.
+    QPersistentModelIndex editing_;
 };
 
 } // namespace cartelle

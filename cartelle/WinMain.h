@@ -113,6 +113,9 @@ public:
 
     // Saving.
     void PushSave_Action();
+    // What the operator is typing in a cell whose editor is still open goes into its list, as the
+    // editor's Return puts it there: an edit of the lists like any other.
+    void CommitOpenEditors();
     // At a quit signal, with nobody there to answer whether to quit: the unsaved lists go into a
     // new file beside the data file (never over it), which is named on standard error and in the
     // log. False when that copy could not be written (said the same way).

@@ -45,6 +45,9 @@ void WinMain::Event_Open() {
 }
 
 bool WinMain::Event_CancelClose() {
+    // A close by a key or by the desktop moves no focus, so an editor still open has not put its
+    // text into the list: it does now, and counts as the edit it is, asked about or kept.
+    CommitOpenEditors();
     if (!app.Datachanged) return false;
     // A quit signal (the desktop's at logout) has nobody to answer the question: the edits are kept
     // in a copy and the quit goes on; a copy that cannot be written keeps the program running.

@@ -61,6 +61,11 @@ void WinMain::PushSave_Action() {
     done();
 }
 
+void WinMain::CommitOpenEditors() {
+    for (EditorList* list : findChildren<EditorList*>())
+        list->CommitOpenEditor();
+}
+
 bool WinMain::KeepUnsavedCopy() {
     // The placeholder row of an empty area list is no area (as at a save).
     const bool placeholder = DropAreaPlaceholder();

@@ -4,9 +4,11 @@
 #include "cartelle/MenuBar1.h"
 #include "cartelle/WinAbout.h"
 #include "common/prefs/plist.h"
+#include "testing/WindowDriver.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QTest>
 
@@ -73,6 +75,39 @@ TEST(CartelleFrame, UnsavedChangesAreAskedAboutBeforeClosing) {
     EXPECT_TRUE(e.win->close());
     EXPECT_TRUE(e.app->quitRequested());
     EXPECT_EQ(fileBytes(e.dataFile()), before);
+}
+
+// The operator types into a cell and quits with its editor still open (Ctrl+Q, which moves no
+// focus): what was typed is an edit of the list, through the list's edit rule, and the quit asks
+// about it; No keeps the window with the text in its list.
+TEST(CartelleFrame, WhatIsTypedInACellStillOpenAtAQuitIsAnEditAskedAbout) {
+    Editor e;
+    e.win->show();
+    e.win->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(e.win.get()));
+    EditorList* list = e.win->ListDXCC;
+    QLineEdit* editor = nullptr;
+    // A double click on the first country's name once the list is laid out.
+    ASSERT_TRUE(WindowDriver::waitUntil([&] {
+        const QRect cell = list->visualRect(list->model()->index(0, 1));
+        if (!cell.isValid() || !list->viewport()->rect().contains(cell.center())) return false;
+        WindowDriver::doubleClick(list->viewport(), cell.center());
+        editor = list->viewport()->findChild<QLineEdit*>();
+        return editor && editor->isVisible();
+    })) << "the cell's editor";
+    editor->selectAll();
+    QTest::keyClicks(editor, "  Typed Land ");
+    ASSERT_FALSE(e.app->Datachanged) << "nothing typed is in the list before it is committed";
+
+    e.session.notifier.answers = {1};
+    QTest::keyClick(editor, Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_EQ(e.session.notifier.questions.size(), 1u) << "the quit asked nothing";
+    EXPECT_EQ(e.session.notifier.questions[0].text,
+              "Changed datas are not saved!\nDo you really want to quit?");
+    EXPECT_EQ(e.dxcc().Cell(0, 1), "Typed Land");
+    EXPECT_TRUE(e.app->Datachanged);
+    EXPECT_TRUE(e.win->isVisible());
+    EXPECT_FALSE(e.app->quitRequested());
 }
 
 TEST(CartelleFrame, TheMenusCarryTheirItemsAndShortcuts) {

@@ -35,6 +35,8 @@ using namespace cartelle::test;
 namespace {
 
 constexpr const char* kChildVar = "TALVOR_CARTELLE_QUIT_CHILD";
+// Set (to anything) when the child leaves the cell's editor open, the name typed but no Return.
+constexpr const char* kEditorOpenVar = "TALVOR_CARTELLE_QUIT_EDITOR_OPEN";
 constexpr const char* kEdited = "Edited Land";
 // Start-up of a program built with the sanitizers takes a few seconds.
 constexpr int kRunMs = 60000;
@@ -50,8 +52,9 @@ WinMain* shownWindow() {
     return nullptr;
 }
 
-// The operator's edit: a double click on the first country's name, the new name typed, Return.
-bool editTheFirstCountry(WinMain& window) {
+// The operator's edit: a double click on the first country's name, the new name typed, and Return
+// unless `leaveOpen` (the operator still typing in the cell).
+bool editTheFirstCountry(WinMain& window, bool leaveOpen) {
     EditorList* list = window.ListDXCC;
     const QRect cell = list->visualRect(list->model()->index(0, 1));
     if (!cell.isValid()) return false;
@@ -60,6 +63,7 @@ bool editTheFirstCountry(WinMain& window) {
     if (!editor || !editor->isVisible()) return false;
     editor->selectAll();
     QTest::keyClicks(editor, QString::fromLatin1(kEdited));
+    if (leaveOpen) return editor->isVisible() && !window.app.Datachanged;
     QTest::keyClick(editor, Qt::Key_Return);
     return window.app.Datachanged;
 }
@@ -89,7 +93,7 @@ TEST(CartelleQuit, ChildTheProgramWithAnEdit) {
         if (!window) return;
         if (!edited) {
             // Tried again until the window's lists are laid out, a few times at most.
-            edited = editTheFirstCountry(*window);
+            edited = editTheFirstCountry(*window, !qEnvironmentVariableIsEmpty(kEditorOpenVar));
             if (edited || ++tries == 50) say(edited ? "EDIT DONE" : "EDIT FAILED");
             return;
         }
@@ -135,9 +139,10 @@ struct EditorRun {
     QStringList filesBesideTheList() const {
         return QDir(xdg.dataFolder()).entryList({QStringLiteral("DXCC.rsd*")}, QDir::Files, QDir::Name);
     }
-    void start() {
+    void start(bool editorOpen = false) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QLatin1String(kChildVar), xdg.root());
+        if (editorOpen) env.insert(QLatin1String(kEditorOpenVar), QStringLiteral("1"));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
         child.setProcessEnvironment(env);
         QObject::connect(&child, &QProcess::readyReadStandardOutput, &child,
@@ -166,36 +171,42 @@ struct EditorRun {
 
 } // namespace
 
+// The edit is in the list (typed, Return), or still in the cell's open editor when the signal
+// comes: it is an edit all the same, and what was typed is in the copy.
 TEST(CartelleQuit, ASignalWithUnsavedEditsKeepsThemBesideTheListAndEnds) {
-    EditorRun run;
-    const QByteArray before = fileBytes(run.list());
-    run.start();
-    ASSERT_FALSE(::testing::Test::HasFatalFailure());
-    ASSERT_EQ(::kill(pid_t(run.child.processId()), SIGTERM), 0);
-    ASSERT_TRUE(run.endsWithin(kRunMs)) << "the quit's end; " << run.said();
-    EXPECT_TRUE(run.out.contains("ENDED 0")) << run.said();
-    EXPECT_TRUE(run.out.contains("[  PASSED  ] 1 test")) << run.said();
-    EXPECT_EQ(fileBytes(run.list()), before) << "the list was written";
+    for (const bool editorOpen : {false, true}) {
+        SCOPED_TRACE(editorOpen ? "the editor still open" : "the edit committed");
+        EditorRun run;
+        const QByteArray before = fileBytes(run.list());
+        run.start(editorOpen);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        ASSERT_EQ(::kill(pid_t(run.child.processId()), SIGTERM), 0);
+        ASSERT_TRUE(run.endsWithin(kRunMs)) << "the quit's end; " << run.said();
+        EXPECT_TRUE(run.out.contains("ENDED 0")) << run.said();
+        EXPECT_TRUE(run.out.contains("[  PASSED  ] 1 test")) << run.said();
+        EXPECT_EQ(fileBytes(run.list()), before) << "the list was written";
 
-    const QStringList beside = run.filesBesideTheList();
-    ASSERT_EQ(beside.size(), 2) << beside.join(' ').toStdString();
-    const QString copy = run.xdg.dataFolder() + QLatin1Char('/') + beside.last();
-    EXPECT_TRUE(beside.last().startsWith("DXCC.rsd.unsaved-")) << beside.last().toStdString();
-    // Named on standard error (the log's line is there too).
-    EXPECT_TRUE(run.err.contains("Cartelle: The changes that were not saved are kept in " + copy.toUtf8()))
-        << run.said();
-    // The copy is a country list of its own, with the edit and every other row.
-    std::vector<ListRow> kept, listed;
-    ASSERT_EQ(LoadTable(copy, "DXCC", 7, kept), LoadResult::Loaded);
-    ASSERT_EQ(LoadTable(run.list(), "DXCC", 7, listed), LoadResult::Loaded);
-    ASSERT_EQ(kept.size(), listed.size());
-    QStringList names;
-    for (const ListRow& row : kept)
-        names << row.cells.value(1);
-    EXPECT_TRUE(names.contains(QLatin1String(kEdited))) << names.join(", ").toStdString();
-    std::vector<ListRow> prefixes;
-    EXPECT_EQ(LoadTable(copy, "prefix", 4, prefixes), LoadResult::Loaded);
-    EXPECT_FALSE(prefixes.empty());
+        const QStringList beside = run.filesBesideTheList();
+        ASSERT_EQ(beside.size(), 2) << beside.join(' ').toStdString() << "; " << run.said();
+        const QString copy = run.xdg.dataFolder() + QLatin1Char('/') + beside.last();
+        EXPECT_TRUE(beside.last().startsWith("DXCC.rsd.unsaved-")) << beside.last().toStdString();
+        // Named on standard error, once: the log's line is the one the terminal shows.
+        const QByteArray named = "The changes that were not saved are kept in " + copy.toUtf8();
+        EXPECT_TRUE(run.err.contains("Cartelle: " + named + '\n')) << run.said();
+        EXPECT_EQ(run.err.count(named), 1) << run.said();
+        // The copy is a country list of its own, with the edit and every other row.
+        std::vector<ListRow> kept, listed;
+        ASSERT_EQ(LoadTable(copy, "DXCC", 7, kept), LoadResult::Loaded);
+        ASSERT_EQ(LoadTable(run.list(), "DXCC", 7, listed), LoadResult::Loaded);
+        ASSERT_EQ(kept.size(), listed.size());
+        QStringList names;
+        for (const ListRow& row : kept)
+            names << row.cells.value(1);
+        EXPECT_TRUE(names.contains(QLatin1String(kEdited))) << names.join(", ").toStdString();
+        std::vector<ListRow> prefixes;
+        EXPECT_EQ(LoadTable(copy, "prefix", 4, prefixes), LoadResult::Loaded);
+        EXPECT_FALSE(prefixes.empty());
+    }
 }
 
 // The copy cannot be written (the disk takes no new file): the program says so, runs on, and its
@@ -209,6 +220,8 @@ TEST(CartelleQuit, AnEditThatCannotBeKeptLeavesTheProgramRunningWithItsQuestions
     ASSERT_EQ(::kill(pid_t(run.child.processId()), SIGTERM), 0);
     ASSERT_TRUE(run.endsWithin(kRunMs)) << "the Quit command's end; " << run.said();
     EXPECT_TRUE(run.err.contains("could not be kept beside")) << run.said();
+    // Said once, with its reason: the log's line is the one standard error shows.
+    EXPECT_EQ(run.err.count(run.list().toUtf8()), 1) << run.said();
     EXPECT_TRUE(run.err.contains("Cartelle runs on.")) << run.said();
     EXPECT_TRUE(run.out.contains("QUESTION: on screen")) << run.said();
     EXPECT_FALSE(run.err.contains("Do you really want to quit?"))

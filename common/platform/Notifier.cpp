@@ -8,7 +8,6 @@
 #include <QDebug>
 
 #include <atomic>
-#include <cstdio>
 
 namespace {
 
@@ -25,7 +24,10 @@ public:
     QString folderName(const QString&, const QString&) override { return {}; }
 };
 
-// What a program with nobody at it says: one line per message on standard error, and the log.
+// What a program with nobody at it says: one line per message, the program's name before it, said
+// once. The line is a record of the log, which the toolkit writes to standard error (the terminal,
+// and the session's journal of a program the desktop started) or hands to the handler that takes
+// the log instead; a second copy written beside it would show every message twice at the terminal.
 class StandardErrorNotifier final : public Notifier {
 public:
     void message(const QString& text) override { say(text); }
@@ -43,12 +45,10 @@ public:
 
 private:
     static void say(const QString& text) {
-        qCWarning(lcPlatform()).noquote() << "message:" << text;
-        const QByteArray line =
-            (QCoreApplication::applicationName() + QStringLiteral(": ") + text).simplified().toLocal8Bit() +
-            '\n';
-        std::fputs(line.constData(), stderr);
-        std::fflush(stderr);
+        // The default category: its lines carry no category's name, so the line reads as the
+        // program's own ("Talvor: ..."), and no rule that quiets a subsystem's log drops it.
+        qWarning().noquote()
+            << (QCoreApplication::applicationName() + QStringLiteral(": ") + text).simplified();
     }
 };
 

@@ -75,10 +75,10 @@ public:
         static bool held();
     };
     // Whether nobody may be there to answer now: while a quit that a signal asked for lasts (a
-    // logout; see ProgramQuit), every message and question goes to standard error and the log
-    // instead of the installed Notifier, a question takes its cancel button (else its default),
-    // and every dialog is cancelled. A quit the program declines ends that: its questions are
-    // shown again.
+    // logout; see ProgramQuit), every message and question goes to the log as one line instead of
+    // the installed Notifier (standard error shows it once), a question takes its cancel button
+    // (else its default), and every dialog is cancelled. A quit the program declines ends that:
+    // its questions are shown again.
     static bool speaksToStandardError();
 };
 

@@ -4,6 +4,7 @@
 #include "common/platform/ExternalActions.h"
 #include "common/platform/Logging.h"
 #include "common/platform/Paths.h"
+#include "common/platform/ProgramQuit.h"
 #include "common/prefs/plist.h"
 #include "common/records/DXCC.h"
 #include "common/records/FileTypes.h"
@@ -55,8 +56,13 @@ App::App(QObject* parent)
         const auto* info = QNetworkInformation::instance();
         return !info || info->reachability() != QNetworkInformation::Reachability::Disconnected;
     };
-    quitProgram = [] {
+    quitProgram = [this] {
+        // The platform closes the windows it shows; a main window not shown (the operator hid it,
+        // or a quit cut start-up short before it was shown) closes as well, so its own close runs
+        // and it goes.
+        const QPointer<WinMain> hidden = winMain_ && !winMain_->isVisible() ? winMain_ : nullptr;
         if (auto* gui = qobject_cast<QApplication*>(QCoreApplication::instance())) gui->closeAllWindows();
+        if (hidden) hidden->close();
         // The event loop returns; a quit that ends the program during start-up keeps it from being
         // entered (ProgramStart::run).
         ProgramQuit::finish(0);
@@ -198,8 +204,12 @@ WinMain* App::OpenMainWindow() {
     // the start-up has read the settings and opened the log.
     winMain_->Event_Open();
     if (!winMain_) return nullptr;
+    // A quit that came during start-up (a signal at one of its messages, the restart an upgraded
+    // log asks for) ended it early: the windows of the last run count as restored only when they
+    // were all reopened, and a program that is ending shows no main window.
+    windowsRestored_ = winMain_->WindowsReopened();
+    if (ProgramQuit::isComing()) return nullptr;
     mainWindowReady_ = true;
-    windowsRestored_ = true;
     UserListsIn();
     winMain_->show();
     // A window the system does not expose (on another workspace, under some window managers)

@@ -29,13 +29,30 @@ void WinMain::closeEvent(QCloseEvent* e) {
 void WinMain_Frame::Event_Close() {
     if (w().closed_) return;
     w().closed_ = true;
-    // A close before the first paint: the look-ups' state is read before it is written back.
+    // A close before the first paint: what waited for it runs now (the log's name remembered; the
+    // look-ups read their state, unless the program is ending, before it is written back).
     RunAfterFirstPaint();
+    theApp().appquitt = true;
+    // A close that came before start-up had read the window's settings (a quit in the middle of
+    // it) leaves what is stored of them as it was: the controls hold the form's defaults, not what
+    // the operator had.
+    if (!windowSettingsUnread_) SaveWindowSettings();
+    theApp().WinMainIsOpen = false;
+
+    // Each of these loads, changes and saves the file after us, so their keys land on top; a
+    // look-up that never read its session key in this run has none of its own to store.
+    if (!lookupsUnread_) {
+        QRZ::QRZDeInit();
+        HamQTH::QTHDeInit();
+    }
+    quitProgram(0);
+}
+
+void WinMain_Frame::SaveWindowSettings() {
     // A fresh load: what is on disk now, not what the start-up read.
     plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
     prefs.replaceOtherTypes = true;
     plistDict& d = *prefs.root;
-    theApp().appquitt = true;
 
     d.SetInteger("Autodate", PopupDate->currentIndex());
     d.SetInteger("Logmode", PopLog->currentIndex());
@@ -78,10 +95,4 @@ void WinMain_Frame::Event_Close() {
         d.SetInteger("ActiveTRX", 0);
     }
     prefs.Save();
-    theApp().WinMainIsOpen = false;
-
-    // Each of these loads, changes and saves the file after us, so their keys land on top.
-    QRZ::QRZDeInit();
-    HamQTH::QTHDeInit();
-    quitProgram(0);
 }

@@ -6,6 +6,7 @@
 #include "common/platform/LocalLink.h"
 #include "common/platform/Notifier.h"
 #include "common/platform/Paths.h"
+#include "common/platform/ProgramQuit.h"
 #include "common/records/RecordsSettings.h"
 #include "common/ui/Anchoring.h"
 #include "common/ui/FormBuilder.h"
@@ -123,27 +124,40 @@ void WinMain_Frame::Event_Open() {
     const QString prefsPath = Paths::preferencesFile(QStringLiteral("TalvorOwn.plist"));
     plist prefs(prefsPath);
     plistDict& d = *prefs.root;
+    // A quit that came during the step before (its messages turn the event loop, and so do the
+    // pending events) ends the start-up there.
+    const auto quitCame = [] { return ProgramQuit::isComing(); };
+    windowSettingsUnread_ = lookupsUnread_ = true;
     // General settings and band limits, then pending events.
     ReadGeneralSettings(d, startTime);
     ReadBandLimits(d);
     DoEventsOnce();
+    if (quitCame()) return;
     // The fldigi link.
     FLdigi::FldInit(w());
     // The transceivers.
     ReadTransceiverSettings(d);
     // Pending events.
     DoEventsOnce();
+    if (quitCame()) return;
     // Maps, look-ups and CW; the form.
     ReadMapLookupCWSettings(d);
     ReadFormSettings(d);
+    if (quitCame()) return;
     // The log: nothing earlier creates the file, so this tells the first run.
     OpenLogAtStartup(d, QFileInfo::exists(prefsPath));
-    // The operating state, the local links, the search bar.
+    if (quitCame()) return;
+    // The operating state: with it every setting the window's close writes back has been read.
     ReadOperatingState(d);
+    windowSettingsUnread_ = false;
+    if (quitCame()) return;
+    // The local links, the search bar.
     ConnectLinks();
     ApplySearchBarVisibility();
     // The windows open at the last quit.
     ReopenWindows(d);
+    if (quitCame()) return;
+    windowsReopened_ = true;
     // The QSL-manager database.
     UCSDB::Init();
     // The call field takes the focus; the window is drawn.
@@ -360,9 +374,13 @@ void WinMain_Frame::ReadMapLookupCWSettings(plistDict& d) {
     app.GMViewMode = d.GetInteger("GM_ViewMode", 0);
     app.GMViewWhere = d.GetInteger("GM_Where", 0);
     w().QRZmode = d.GetInteger("QRZmode", 2);
-    AfterFirstPaint([] {
+    AfterFirstPaint([this] {
+        // A quit that comes before the first paint ends a program whose look-ups never ran: their
+        // keyring reads would only hold the quit (and one given up would store an empty key).
+        if (ProgramQuit::isComing()) return;
         QRZ::QRZInit();
         HamQTH::QTHInit();
+        lookupsUnread_ = false;
     });
     for (int n = 1; n <= 8; ++n)
         w().CW_Text[n] = d.GetString(QStringLiteral("CWText%1").arg(n), QString());

@@ -45,6 +45,13 @@ public:
     void ConnectLinks();
     void ApplySearchBarVisibility();
     void ReopenWindows(plistDict& d);
+    // How far start-up came. A quit that comes in the middle of it (a signal while one of its
+    // messages is up, the restart an upgraded log asks for) ends it at the step it met, so nothing
+    // after opens a link, a window or a download for a program that is ending. From its beginning
+    // until every setting of the window's own was read, the window's close writes none of them
+    // (the controls still hold the form's defaults); until the windows of the last run were all
+    // reopened, the quit leaves what is remembered of them as it was.
+    bool WindowsReopened() const { return windowsReopened_; }
     // While the country tables load, the entry form is held: a QSO logged then would get no country.
     void HoldEntryForCountryData();
     void ReleaseEntryForCountryData();
@@ -130,5 +137,11 @@ private:
     WinMain& w();
     const WinMain& w() const;
     std::vector<std::function<void()>> afterFirstPaint_;
+    // The window's own settings, written back at its close.
+    void SaveWindowSettings();
+    bool windowSettingsUnread_ = false;
+    bool windowsReopened_ = false;
+    // Start-up has yet to start the look-up services, which read their accounts and session keys.
+    bool lookupsUnread_ = false;
     std::vector<QPointer<QWidget>> heldControls_;
 };

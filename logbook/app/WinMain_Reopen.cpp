@@ -1,6 +1,7 @@
 // Reopening the windows that were open at the last quit.
 #include "logbook/app/WinMain.h"
 
+#include "common/platform/ProgramQuit.h"
 #include "logbook/app/Windows.h"
 #include "logbook/cluster/WinAddBandMap.h"
 
@@ -17,30 +18,33 @@ bool logOpen() {
 } // namespace
 
 void WinMain_Frame::ReopenWindows(plistDict& d) {
+    // A window opening can turn the event loop (a terminal's node, a message): a quit that comes
+    // meanwhile opens no further window for the program that is ending.
+    const auto quitCame = [] { return ProgramQuit::isComing(); };
     if (d.GetBoolean("WinDrawerIsOpen", false))
         DisclosureDrawer->setChecked(false); // its action opens the drawer
 
     // A terminal: opened, numbered, its node row when the list has it, its bounds, its connect. It
     // joins the program's open terminals, so the next quit writes its flag again and a terminal
     // opened later does not take its number.
-    if (d.GetBoolean("WinTerminalIsOpen", false) && logOpen()) WinTerminal::OpenNumbered(1, &d);
+    if (d.GetBoolean("WinTerminalIsOpen", false) && logOpen() && !quitCame())
+        WinTerminal::OpenNumbered(1, &d);
     if (logOpen())
         for (int n = 2; n <= 10; ++n)
-            if (d.GetBoolean(QStringLiteral("WinTerminalIsOpen_%1").arg(n), false))
+            if (d.GetBoolean(QStringLiteral("WinTerminalIsOpen_%1").arg(n), false) && !quitCame())
                 WinTerminal::OpenNumbered(n, &d);
 
     // The other windows; each answers whether it is open from its instance once shown.
     auto open = [&](const char* key, const char* window) {
-        if (d.GetBoolean(QLatin1String(key), false)) Windows::Show(QLatin1String(window));
+        if (d.GetBoolean(QLatin1String(key), false) && !quitCame()) Windows::Show(QLatin1String(window));
     };
     if (logOpen()) open("WinTNCIsOpen", "WinTNC");
     open("WinSunIsOpen", "WinSunData");
     open("WinMapIsOpen", "WinMap");
     open("WinGraylineIsOpen", "WinGrayline");
     open("WinGraylineSlotIsOpen", "WinGrayLineSlot");
-    if (d.GetBoolean("WinBandMapIsOpen", false)) {
-        Windows::Show(QStringLiteral("WinBandMap"));
-    }
+    open("WinBandMapIsOpen", "WinBandMap");
+    if (quitCame()) return;
     if (d.GetBoolean("WinCWIsOpen", false)) {
         // Shown, then hidden again outside CW; the window stays open and keeps its flag.
         Windows::Show(QStringLiteral("WinCW"));
@@ -49,7 +53,7 @@ void WinMain_Frame::ReopenWindows(plistDict& d) {
     }
     open("WinWebIsOpen", "WinWeb");
     for (int n = 1; n <= 15; ++n) {
-        if (!d.GetBoolean(QStringLiteral("WinAddBandmapIsOpen_%1").arg(n), false)) continue;
+        if (!d.GetBoolean(QStringLiteral("WinAddBandmapIsOpen_%1").arg(n), false) || quitCame()) continue;
         WinAddBandMap& map = WinAddBandMap::Create();
         const QString record = QStringLiteral("WinAddBandmap_%1").arg(n);
         d.GetWindow(record, &map);

@@ -2,18 +2,28 @@
 
 #include "common/platform/LocalLink.h"
 #include "common/platform/ProgramQuit.h"
+#include "common/platform/Resets.h"
 #include "common/prefs/plist.h"
 #include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/cluster/WinAddBandMap.h"
 #include "logbook/cluster/WinBandMap.h"
 #include "logbook/cluster/WinTerminal.h"
 #include "logbook/db/DBModul.h"
+#include "logbook/db/tests/MigrationTestSupport.h"
+#include "logbook/online/HamQTH.h"
+#include "logbook/online/QRZ.h"
+#include "logbook/texts/Localisations.h"
 #include "testing/LocalPeer.h"
+#include "testing/RunLoop.h"
 
+#include <QAction>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QMainWindow>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -190,4 +200,183 @@ TEST(AppQuit, AQuitBeforeStartUpReopenedTheWindowsLeavesWhatIsRememberedOfThem) 
     EXPECT_FALSE(p.root->GetBoolean("WinTerminalIsOpen_3", true));
     EXPECT_FALSE(p.root->GetBoolean("WinAddBandmapIsOpen_2", true));
     program.AdoptMainWindow(nullptr);
+}
+
+// The remembered log is an older one: start-up takes its one upgrade step, says that the program
+// must start again and quits from inside the log's opening, before it has read the operating state
+// (the log list's view, the mode pop-up's list) or reopened the windows of the last run. That
+// quit leaves the settings file as it was, the window's own settings included, and opens no
+// window; the next start opens the upgraded log with the settings as the operator left them.
+TEST(AppQuit, AnUpgradeAtStartUpQuitsWithTheSettingsFileAsItWas) {
+    AppFixture f;
+    // The upgrade resolves the log's calls: the program's country data, where it reads it.
+    QDir().mkpath(f.xdg.dataFolder());
+    migtest::buildFromScript("countries.sql", f.xdg.dataFolder() + "/DXCC.rsd");
+    const QString log = f.xdg.path("older.rsd");
+    migtest::makeOldLog(4, log);
+    const QStringList modes{"FT8", "CW", "PSK31", "SSB"};
+    {
+        plist p(f.prefsPath());
+        p.root->SetString("LogName", log);
+        p.root->SetInteger("Logmode", 2);
+        p.root->SetInteger("Autodate", 0);
+        QComboBox popup;
+        popup.setObjectName("PopupMode");
+        popup.addItems(modes);
+        p.root->SetPopup(&popup);
+        p.root->SetBoolean("WinSunIsOpen", true);
+        p.root->SetBoolean("WinMapIsOpen", true);
+        p.Save();
+    }
+    const auto bytes = [&] {
+        QFile file(f.prefsPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    // The keyer router runs: a start-up that went on would connect to it.
+    LocalPeer router(f.app.linkPaths.router);
+    ASSERT_TRUE(router.isListening());
+    // The look-ups' keyring reads and writes: a program that ends before its first paint never
+    // started them, so it has none of their session keys to store.
+    QStringList keyring;
+    const auto lookups = [&keyring](const QString& s) {
+        if (s.startsWith("QRZ.QRZ") || s.startsWith("HamQTH.QTH")) keyring << s;
+    };
+    QRZ::asked.install(lookups);
+    HamQTH::asked.install(lookups);
+
+    {
+        // The program's own application object, which ends the program at the quit's end.
+        App program;
+        program.linkPaths = f.app.linkPaths;
+        program.networkAvailable = [] { return true; };
+        program.Event_Open();
+        program.OpenMainWindow();
+        ASSERT_TRUE(f.notifier->messages.contains(Localisations::Msg_PleaserestartTalvor()))
+            << f.notifier->messages.join(" | ").toStdString();
+        ASSERT_TRUE(RunLoop::until([] { return ProgramQuit::isFinished(); }, 10000)) << "the quit's end";
+        // Start-up went no further: no window of the last run, no link, no download.
+        const std::string asked = askedCalls().join(' ').toStdString();
+        EXPECT_FALSE(askedCalls().contains("show:WinSunData")) << asked;
+        EXPECT_FALSE(askedCalls().contains("show:WinMap")) << asked;
+        EXPECT_TRUE(askedCalls().filter(QRegularExpression("^UCSDB\\.Init")).isEmpty()) << asked;
+        ASSERT_TRUE(program.mainWindow());
+        EXPECT_EQ(MainWindowKit::Control<LocalLink>(*MainWindowKit::Widget(program.mainWindow()), "IPCRouter")
+                      ->state(),
+                  LocalLink::State::Closed);
+        // As the program's run ends then: what start-up showed closes, and the closed windows go.
+        for (QWindow* window : QGuiApplication::topLevelWindows())
+            if (window->isVisible()) window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(program.mainWindow(), nullptr) << "the main window is left over";
+        DBModul::ClearDBase();
+    }
+    QRZ::asked.install({});
+    HamQTH::asked.install({});
+    EXPECT_EQ(keyring.join(' ').toStdString(), "");
+    EXPECT_EQ(bytes().toStdString(), before.toStdString());
+
+    // The next start, in a program as it starts (the quit of the last one ended it).
+    Resets::all();
+    Notifier::install(&f.notifier.notifier);
+    f.notifier->clear();
+    App next;
+    next.linkPaths = f.app.linkPaths;
+    next.networkAvailable = [] { return true; };
+    next.Event_Open();
+    QMainWindow* w = MainWindowKit::Widget(next.OpenMainWindow());
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(DBModul::DBase());
+    EXPECT_EQ(DBModul::DBase()->file(), log);
+    EXPECT_FALSE(f.notifier->messages.contains(Localisations::Msg_PleaserestartTalvor()));
+    EXPECT_EQ(MainWindowKit::Control<QComboBox>(*w, "PopLog")->currentIndex(), 2);
+    EXPECT_EQ(MainWindowKit::Control<QComboBox>(*w, "PopupDate")->currentIndex(), 0);
+    QStringList shown;
+    const auto* popup = MainWindowKit::Control<QComboBox>(*w, "PopupMode");
+    for (int i = 0; i < popup->count(); ++i)
+        shown << popup->itemText(i);
+    EXPECT_EQ(shown.join(' ').toStdString(), modes.join(' ').toStdString());
+    next.AdoptMainWindow(nullptr);
+    w->removeEventFilter(&next);
+    delete w;
+    DBModul::ClearDBase();
+}
+
+// A quit signal while start-up reopens the windows of the last run (the first of them is opening):
+// no further window opens, the program shows no main window, and its quit leaves every window of
+// the last run remembered, those it never reopened included.
+TEST(AppQuit, ASignalWhileTheWindowsOfTheLastRunReopenOpensNoFurtherOneAndForgetsNone) {
+    AppFixture f;
+    ASSERT_TRUE(DBModul::CreateDBFile(f.xdg.path("Station")).has_value());
+    const QString log = DBModul::DBase()->file();
+    DBModul::ClearDBase();
+    const QStringList remembered{"WinSunIsOpen", "WinMapIsOpen", "WinGraylineIsOpen"};
+    {
+        plist p(f.prefsPath());
+        p.root->SetString("LogName", log);
+        for (const QString& key : remembered)
+            p.root->SetBoolean(key, true);
+        p.Save();
+    }
+    QStringList shown;
+    Windows::InstallRecorder([&shown](const QString& what) {
+        shown << what;
+        // The desktop's SIGTERM, as the program takes it while the event loop does not run yet.
+        if (what == "show:WinSunData") ProgramQuit::signalled();
+    });
+
+    App program;
+    program.linkPaths = f.app.linkPaths;
+    program.networkAvailable = [] { return true; };
+    program.Event_Open();
+    EXPECT_EQ(program.OpenMainWindow(), nullptr) << "a main window shown for a program that is ending";
+    EXPECT_EQ(shown.filter("show:").join(" ").toStdString(), "show:WinSunData");
+    // The held quit, as the event loop's first turn runs it.
+    program.menu_FileQuit_Action();
+    ASSERT_TRUE(RunLoop::until([] { return ProgramQuit::isFinished(); }, 10000)) << "the quit's end";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(program.mainWindow(), nullptr) << "the main window is left over";
+
+    plist p(f.prefsPath());
+    for (const QString& key : remembered)
+        EXPECT_TRUE(p.root->GetBoolean(key, false)) << key.toStdString();
+    Windows::InstallRecorder(nullptr);
+    DBModul::ClearDBase();
+}
+
+// The operator takes a menu mark off, hides the main window (Window > Hide) and quits: the hidden
+// window's close runs as a shown one's does, and the mark is stored.
+TEST(AppQuit, AQuitWithTheMainWindowHiddenStoresItsSettings) {
+    AppFixture f;
+    ASSERT_TRUE(DBModul::CreateDBFile(f.xdg.path("Station")).has_value());
+    const QString log = DBModul::DBase()->file();
+    DBModul::ClearDBase();
+    {
+        plist p(f.prefsPath());
+        p.root->SetString("LogName", log);
+        p.Save();
+    }
+    App program;
+    program.linkPaths = f.app.linkPaths;
+    program.networkAvailable = [] { return true; };
+    program.Event_Open();
+    QMainWindow* w = MainWindowKit::Widget(program.OpenMainWindow());
+    ASSERT_TRUE(w);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QAction* previous = f.bar.action("LogShowprevQSOs");
+    ASSERT_TRUE(previous && previous->isChecked());
+    previous->trigger();
+    ASSERT_FALSE(previous->isChecked());
+    f.bar.action("WindowsHide")->trigger();
+    ASSERT_FALSE(w->isVisible());
+
+    f.bar.action("FileQuit")->trigger();
+    ASSERT_TRUE(RunLoop::until([] { return ProgramQuit::isFinished(); }, 10000)) << "the quit's end";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(program.mainWindow(), nullptr) << "the main window is left over";
+    plist p(f.prefsPath());
+    EXPECT_EQ(p.root->GetType("ShowPrevQSOs"), "boolean");
+    EXPECT_FALSE(p.root->GetBoolean("ShowPrevQSOs", true));
+    DBModul::ClearDBase();
 }

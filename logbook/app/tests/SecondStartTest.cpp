@@ -394,6 +394,8 @@ TEST_F(SecondStartTest, ASignalledQuitAtALockedStoreEndsUnansweredAndAStartMeanw
     EXPECT_EQ(first->exitCode(), 0);
     EXPECT_TRUE(said.contains("Talvor: 5 spot(s) could not be saved in Cluster.rsd: database is locked\n"))
         << said.toStdString();
+    // One line for the person at the terminal: the log's line is the one standard error shows.
+    EXPECT_EQ(said.count("spot(s) could not be saved"), 1) << said.toStdString();
     EXPECT_FALSE(QFileInfo::exists(DXSpots::StorePath() + "-journal"));
     lock.reset();
 }

@@ -231,6 +231,8 @@ TEST_F(WinMainFirstUseTest, PostQSOModeAfterARestartShowsTheCurrentDateAndTime) 
     w->Event_Close();
     app->AdoptMainWindow(nullptr);
     w.reset();
+    // The next start is a program of its own, whose quit has not begun.
+    app->appquitt = false;
     Clock::fix(QDateTime(QDate(2024, 6, 2), QTime(7, 5), QTimeZone::utc()));
     w = std::make_unique<WinMain>();
     app->AdoptMainWindow(w.get());

@@ -106,6 +106,8 @@ TEST_F(WinMainSaveTest, TypedCallTabSaveIsLoggedListedCountedQueuedAndStillThere
 
     w->Event_Close();
     w.reset();
+    // The next start is a program of its own, whose quit has not begun.
+    app->appquitt = false;
     w = std::make_unique<WinMain>();
     w->quitProgram = [](int) {};
     w->networkAvailable = [] { return false; };

@@ -216,6 +216,8 @@ TEST_F(ViewsTest, BrowserHistoryAndAddressAcrossQuitAndRestart) {
         EXPECT_EQ(p.root->GetString("WinWebURL", ""), server.url("/one"));
     }
     server.clearRequests();
+    // The next start is a program of its own, whose quit has not begun.
+    app->appquitt = false;
     auto p = prefs();
     MainWindowKit::ReopenWindows(*w, *p.root);
     web = WinWeb::IfOpen();
