@@ -2,6 +2,7 @@
 
 #include "common/platform/Logging.h"
 #include "logbook/db/DBModul.h"
+#include "logbook/texts/Localisations.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <sqlite3.h>
@@ -54,7 +55,7 @@ qint64 MediaSizeLimit() {
 }
 
 MediaStored StoreMedia(const QString& call, const QString& name, const QString& type, const QVariant& content,
-                       const QDateTime& utc) {
+                       const QDateTime& utc, QString* why) {
     LogDatabase* db = connect();
     if (!db) return MediaStored::NoLog;
     const bool ok = db->SQLExecute(
@@ -62,7 +63,12 @@ MediaStored StoreMedia(const QString& call, const QString& name, const QString& 
         Values{call, name, type, utc.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), content});
     MediaStored result = MediaStored::Stored;
     if (!ok || !db->Commit()) {
-        ErrorRollback(*db);
+        if (why) {
+            *why = Localisations::Msg_Databaseerror() + QLatin1Char('\n') + db->ErrorMessage();
+            db->Rollback();
+        } else {
+            ErrorRollback(*db);
+        }
         result = MediaStored::Failed;
     }
     db->Close();

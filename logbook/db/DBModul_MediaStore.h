@@ -29,9 +29,11 @@ qint64 MediaSizeLimit();
 
 enum class MediaStored { NoLog, Stored, Failed };
 // Stores one attachment in one transaction: a file's bytes (a QByteArray) or a clip's text (a
-// QString), both unchanged. A failed insert has been shown ("Database error:") and left nothing.
+// QString), both unchanged. A failed insert leaves nothing; its words go to `why` ("Database
+// error:" and the engine's message) for the caller's one message of it, or, without `why`, are
+// shown.
 MediaStored StoreMedia(const QString& call, const QString& name, const QString& type, const QVariant& content,
-                       const QDateTime& utc);
+                       const QDateTime& utc, QString* why = nullptr);
 // The stored content of one attachment; nothing when no log is open or no row has that id.
 std::optional<QByteArray> MediaContent(qint64 id);
 // Sets column "callsign" or "name" of one attachment (any other column name changes nothing).

@@ -92,7 +92,9 @@ void SaveMedia(const QString& call, const QString& type, const QString& file, co
     }
     if (!text.isEmpty()) {
         const QString name = QStringLiteral("TextClip");
-        told(StoreMedia(call, name, type, text, now), name);
+        QString why;
+        const MediaStored stored = StoreMedia(call, name, type, text, now, &why);
+        told(stored, name, why);
     }
 }
 

@@ -118,14 +118,14 @@ void MediaDrop::next() {
     const std::shared_ptr<Job> job = current_;
     if (job->isText) {
         if (logGone()) return finish(DBModul::NotAddedText(job->name, kLogClosed));
-        // A failure's own message comes as a notice too: the operator is typing elsewhere.
-        Notifier::Unattended unattended;
+        // The failure's words go into the one notice of this clip.
+        QString why;
         const DBModul::MediaStored stored =
-            DBModul::StoreMedia(job->call, job->name, QStringLiteral("Text"), job->text, job->utc);
+            DBModul::StoreMedia(job->call, job->name, QStringLiteral("Text"), job->text, job->utc, &why);
         if (stored == DBModul::MediaStored::NoLog) return finish(QString());
         return finish(stored == DBModul::MediaStored::Stored
                           ? Localisations::Msg_FileAdded() + QLatin1Char(' ') + job->name
-                          : DBModul::NotAddedText(job->name));
+                          : DBModul::NotAddedText(job->name, why));
     }
     logWatch_.start();
     const bool started = thread_.start([this, job](const OwnedThread::Job& t) -> std::function<void()> {

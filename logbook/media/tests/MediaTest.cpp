@@ -356,12 +356,15 @@ TEST_F(MediaTest, AFileThatCannotBeStoredIsToldAndNothingWithoutALog) {
     ASSERT_TRUE(DBModul::DBase()->Connect());
     sqlite3_limit(DBModul::DBase()->handle()->getHandle(), SQLITE_LIMIT_LENGTH, 32);
     DBModul::SaveMedia("DL1ABC", "Movie", big, QString());
+    // A clip the engine refuses is one message, the engine's words in it.
+    DBModul::SaveMedia("DL1ABC", "Text", QString(), QString(64, QLatin1Char('t')));
     // Each says why, on a line of its own.
     EXPECT_EQ(notes->messages,
               (QStringList{
                   "File was not added: missing.png\nThe file could not be read: No such file or directory",
                   "File was not added: big.bin\nThe file is too large: the log holds at most 32 bytes in one "
-                  "attachment."}));
+                  "attachment.",
+                  "File was not added: TextClip\nDatabase error:\nstring or blob too big"}));
     EXPECT_FALSE(DBModul::MediaDataAvailable("DL1ABC"));
 }
 
