@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     if (!QTest::qWaitForWindowActive(&main)) return 1;
     for (const char* name : {"WinLotWin", "WineQSLin", "WinQSLIn"}) {
         main.activateWindow();
-        QTest::qWaitForWindowActive(&main);
+        (void)QTest::qWaitForWindowActive(&main);
         Windows::Show(QLatin1String(name));
     }
     QTest::qWait(500);
