@@ -1,5 +1,6 @@
 #include "logbook/app/QSOListImportRun.h"
 
+#include "common/platform/ProgramQuit.h"
 #include "common/records/Country.h"
 #include "logbook/db/DBModul.h"
 
@@ -49,6 +50,13 @@ bool QSOListImportRun::readSome(const QElapsedTimer& slice) {
     }
     while (!timeUp(slice)) {
         if (cancelled()) return false;
+        if (ProgramQuit::isComing()) {
+            // The program ends: what was read goes into the log in one last batch, and the run ends
+            // without the steps that take as long as the log is large.
+            quitting_ = true;
+            cancel();
+            return false;
+        }
         std::optional<QSO> q = list_->Next();
         if (!q) return false;
         q->LotWQSL = QStringLiteral("W");
@@ -77,6 +85,7 @@ bool QSOListImportRun::saveAll() {
     // Club Log, and the status of every country is rebuilt from the log.
     commit();
     if (DBModul::RealTimeUpload()) DBModul::Clublog()->NewFileUploadInit();
-    DBModul::RenewDX();
+    // Every batch has merged its QSOs into the status of their countries already.
+    if (!quitting_) DBModul::RenewDX();
     return true;
 }

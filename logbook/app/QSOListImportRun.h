@@ -12,7 +12,8 @@
 // slice at a time, kBatchQSOs in a transaction (each QSO in one of its own would wait for the disk
 // at every line). After the last one the Club Log upload of the new QSOs starts (when real-time
 // upload is on), the status of every country is rebuilt, the log list and the year pop-up are
-// refreshed. A quit ends the run between two slices: the batches stored stay, none is half stored.
+// refreshed. A quit ends the run between two slices: the batches stored stay, none is half stored,
+// what was read before it is stored in one last batch, and the status is not rebuilt.
 class QSOListImportRun : public Imports::ImportRun {
 public:
     explicit QSOListImportRun(const QString& file, QObject* parent = nullptr);
@@ -25,6 +26,8 @@ public:
     // The lines passed over: the first Pindral::QSOList::kKeptRejected of them, and how many.
     QStringList rejectedLines() const;
     qint64 rejectedCount() const;
+    // Whether the run ended for the program's quit.
+    bool endedByTheQuit() const { return quitting_; }
 
 protected:
     bool begin() override;
@@ -41,5 +44,6 @@ private:
     QString file_;
     std::shared_ptr<Pindral::QSOList> list_; // once read
     qint64 count_ = 0;
+    bool quitting_ = false;
     OwnedThread loader_;
 };

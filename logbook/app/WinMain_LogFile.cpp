@@ -376,9 +376,10 @@ bool WinMain_LogFile::menu_LogImportPindralQSL_Action() {
     QObject::connect(run, &Imports::ImportRun::finished, run, [this, run] {
         if (WinProgress* progress = WinProgress::existing()) progress->Close();
         QSOListImportRunning = false;
-        // Lines whose date or time did not read were passed over: the operator learns which.
+        // Lines whose date or time did not read were passed over: the operator learns which,
+        // unless the program ends (a quit waits for no click).
         const qint64 count = run->rejectedCount();
-        if (count > 0) {
+        if (count > 0 && !run->endedByTheQuit()) {
             QStringList shownLines = run->rejectedLines().mid(0, 20);
             if (count > shownLines.size()) shownLines << QStringLiteral("...");
             MsgBox(QStringLiteral("%1 lines of the list were not imported:\n").arg(count) +

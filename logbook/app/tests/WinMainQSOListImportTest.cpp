@@ -4,6 +4,7 @@
 #include "logbook/app/tests/WinMainLogFileTestSupport.h"
 
 #include "logbook/app/WinMain.h"
+#include "common/platform/ProgramQuit.h"
 #include "logbook/formats/Pindral.h"
 #include "logbook/search/WinProgress.h"
 #include "testing/ProcessMemory.h"
@@ -191,6 +192,26 @@ TEST_F(WinMainQSOListImportTest, TheWindowsEndLeavesWholeBatchesStored) {
     EXPECT_LT(stored.size(), 200000);
     for (int k = 0; k < stored.size(); ++k)
         ASSERT_EQ(stored.at(k), callOf(k));
+}
+
+// The quit begins while a long list is stored: the run ends after the batch under way, what it read
+// before is stored in one last batch, in the list's order, and no message waits for a click.
+TEST_F(WinMainQSOListImportTest, AQuitEndsTheRunAfterTheBatchUnderWay) {
+    const QString list = writeList("long.txt", listOf(200000, 3));
+    start(list);
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return qsoCount(log) >= 1000; }, 120000));
+    ASSERT_TRUE(ProgramQuit::begin());
+    const bool ended = waitForTheEnd();
+    ProgramQuit::decline();
+    ASSERT_TRUE(ended) << progress.join(' ').toStdString();
+    const QStringList stored = calls();
+    EXPECT_LT(stored.size(), 200000 - 200000 / 3) << "every QSO of the list was stored";
+    QStringList want;
+    for (int k = 0; want.size() < stored.size(); ++k)
+        if (k % 3 != 2) want << callOf(k);
+    EXPECT_EQ(stored, want);
+    EXPECT_TRUE(notes->messages.isEmpty()) << notes->messages.join('\n').toStdString();
+    EXPECT_FALSE(w->QSOListImportRunning);
 }
 
 } // namespace
