@@ -354,18 +354,21 @@ bool WinMain_LogFile::menu_LogImportPindralQSL_Action() {
         bool saving = false;
     };
     auto shown = std::make_shared<Shown>();
+    // The bar shows the lines read so far, set once a slice; it goes back to 0 for the end's work.
+    // A progress window closed meanwhile is not opened again.
     QObject::connect(run, &Imports::ImportRun::progress, run, [shown](qint64 value, qint64 maximum) {
-        if (shown->saving) return;
-        if (maximum != shown->maximum) WinProgress::instance().SetMaximum(int(maximum));
+        WinProgress* progress = WinProgress::existing();
+        if (shown->saving || !progress) return;
+        if (maximum != shown->maximum) progress->SetMaximum(int(maximum));
         shown->maximum = maximum;
-        if (value != shown->value) WinProgress::instance().SetValue(int(value));
+        if (value != shown->value) progress->SetValue(int(value));
         shown->value = value;
     });
     QObject::connect(run, &Imports::ImportRun::phaseChanged, run,
                      [shown](Imports::ImportRun::Phase phase) {
                          if (phase != Imports::ImportRun::Phase::Saving || shown->saving) return;
                          shown->saving = true;
-                         WinProgress::instance().SetValue(0);
+                         if (WinProgress* progress = WinProgress::existing()) progress->SetValue(0);
                      });
     // After the last batch the country status is rebuilt (the run's save), then the log list and
     // the year pop-up are read again (the run's update).
