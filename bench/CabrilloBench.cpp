@@ -9,11 +9,11 @@
 #include "bench/CoreBenchMain.h"
 #include "common/records/DXCC.h"
 #include "common/records/RecordsSettings.h"
+#include "logbook/app/QSOListImportRun.h"
 #include "logbook/db/DBModul.h"
+#include "logbook/formats/Pindral.h"
 #include "logbook/imports/AdifImportRun.h"
 #include "logbook/imports/CabrilloImportRun.h"
-#include "logbook/app/QSOListImportRun.h"
-#include "logbook/formats/Pindral.h"
 
 #include <benchmark/benchmark.h>
 

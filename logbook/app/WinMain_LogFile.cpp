@@ -364,12 +364,11 @@ bool WinMain_LogFile::menu_LogImportPindralQSL_Action() {
         if (value != shown->value) progress->SetValue(int(value));
         shown->value = value;
     });
-    QObject::connect(run, &Imports::ImportRun::phaseChanged, run,
-                     [shown](Imports::ImportRun::Phase phase) {
-                         if (phase != Imports::ImportRun::Phase::Saving || shown->saving) return;
-                         shown->saving = true;
-                         if (WinProgress* progress = WinProgress::existing()) progress->SetValue(0);
-                     });
+    QObject::connect(run, &Imports::ImportRun::phaseChanged, run, [shown](Imports::ImportRun::Phase phase) {
+        if (phase != Imports::ImportRun::Phase::Saving || shown->saving) return;
+        shown->saving = true;
+        if (WinProgress* progress = WinProgress::existing()) progress->SetValue(0);
+    });
     // After the last batch the country status is rebuilt (the run's save), then the log list and
     // the year pop-up are read again (the run's update).
     Imports::SetYearPopupRefresh([] {

@@ -97,6 +97,12 @@ QSOList::QSOList() = default;
 QSOList::~QSOList() = default;
 
 int QSOList::Load(const QString& file, const std::atomic<bool>* stop) {
+    // A list loaded before goes first.
+    copy_.reset();
+    lines_ = TextLines();
+    size_ = readAt_ = count_ = passed_ = rejectedCount_ = 0;
+    lastTaken_ = headingTaken_ = failed_ = false;
+    rejected_.clear();
     // What is no regular file is not read: a named pipe would hold the reader until its other end
     // came, a device might never end.
     const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

@@ -3,8 +3,8 @@
 // read on a thread of its own and stored a batch at a time while the window answers.
 #include "logbook/app/tests/WinMainLogFileTestSupport.h"
 
-#include "logbook/app/WinMain.h"
 #include "common/platform/ProgramQuit.h"
+#include "logbook/app/WinMain.h"
 #include "logbook/formats/Pindral.h"
 #include "logbook/search/WinProgress.h"
 #include "testing/ProcessMemory.h"
@@ -126,7 +126,8 @@ TEST_F(WinMainQSOListImportTest, ManyLinesAreStoredInFewTransactionsInTheListsOr
     EXPECT_EQ(progress.mid(0, 3), (QStringList{"show", "maximum 0", "maximum 2500"}));
     EXPECT_EQ(progress.mid(progress.size() - 3), (QStringList{"value 2500", "value 0", "close"}));
     ASSERT_EQ(notes->messages.size(), 1);
-    EXPECT_TRUE(notes->messages.at(0).startsWith(QStringLiteral("5 lines of the list were not imported:\n500 ")))
+    EXPECT_TRUE(
+        notes->messages.at(0).startsWith(QStringLiteral("5 lines of the list were not imported:\n500 ")))
         << notes->messages.at(0).toStdString();
     EXPECT_EQ(WinProgress::existing(), nullptr);
     EXPECT_FALSE(w->QSOListImportRunning);

@@ -115,7 +115,8 @@ TEST_F(PindralList, CountsAndUnreadableLines) {
 TEST_F(PindralList, TheCountedBytesAreHandedOutWhateverTheFileDoesAfterwards) {
     QByteArray text = "heading\n";
     for (int k = 0; k < 30; ++k)
-        text += QStringLiteral("%1 05-Mar-2011 1425 BAD%1 20 CW - -\n").arg(k).replace("Mar", "Xyz").toLatin1();
+        text +=
+            QStringLiteral("%1 05-Mar-2011 1425 BAD%1 20 CW - -\n").arg(k).replace("Mar", "Xyz").toLatin1();
     for (int k = 0; k < 3000; ++k)
         text += QStringLiteral("%1 05-Mar-2011 %2%3 K%1X 20 CW - -\n")
                     .arg(k)
@@ -127,6 +128,11 @@ TEST_F(PindralList, TheCountedBytesAreHandedOutWhateverTheFileDoesAfterwards) {
         SCOPED_TRACE(change);
         const QString path = writeFile(xdg, QStringLiteral("list.txt"), text);
         Pindral::QSOList list;
+        // A list loaded before goes with the next load.
+        ASSERT_EQ(
+            list.Load(writeFile(xdg, QStringLiteral("other.txt"), "h\n1 05-Mar-2011 1425 X 20 CW - -\ne\n")),
+            1);
+        ASSERT_TRUE(list.Next());
         ASSERT_EQ(list.Load(path), 3030);
         if (QByteArray(change) == "written over")
             writeFile(xdg, QStringLiteral("list.txt"), QByteArray(text).replace("K", "G"));
