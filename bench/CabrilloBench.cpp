@@ -3,11 +3,15 @@
 // a file system in memory, where a commit costs nothing): counting as the window counts, reading,
 // completion and the saves, driven on the event loop as the import windows drive them. The
 // Cabrillo run stores its lines a batch at a time; a commit for every line would cost the disk's
-// wait at each of them.
+// wait at each of them. The same QSOs as the sibling program's QSO list, imported by the main
+// window's run (read on a thread, stored a batch at a time on the event loop) and, for comparison,
+// as that command stored them before: a commit and a turn of the event loop for every line.
 #include "bench/CoreBenchMain.h"
 #include "common/records/DXCC.h"
 #include "common/records/RecordsSettings.h"
+#include "logbook/app/QSOListImportRun.h"
 #include "logbook/db/DBModul.h"
+#include "logbook/formats/Pindral.h"
 #include "logbook/imports/AdifImportRun.h"
 #include "logbook/imports/CabrilloImportRun.h"
 
@@ -67,7 +71,7 @@ QString diskFolder() {
 
 struct Fixture {
     std::unique_ptr<QTemporaryDir> dir;
-    QString cabrillo, adif;
+    QString cabrillo, adif, list;
 
     Fixture() {
         RecordsSettings::current().DateFormat = QStringLiteral("DMY");
@@ -77,6 +81,8 @@ struct Fixture {
         dir = std::make_unique<QTemporaryDir>(folder + QStringLiteral("/cabrillo-bench-XXXXXX"));
         QByteArray lines = "START-OF-LOG: 3.0\nCONTEST: CQ-WW-CW\nCALLSIGN: DL1ABC\n";
         QByteArray records = "Contest log export\n<ADIF_VER:5>3.1.4 <EOH>\n";
+        QByteArray qsoList = "Nr Date Time Call Band Mode QSLrcvd QSLsent\n";
+        static const char* const kMonths = "Nov";
         for (int i = 0; i < kQsos; ++i) {
             const Band& b = kBands[i % 6];
             const Mode& m = kModes[(i / 6) % 3];
@@ -87,6 +93,12 @@ struct Fixture {
                                      .arg(minutes / 60 % 24, 2, 10, QLatin1Char('0'))
                                      .arg(minutes % 60, 2, 10, QLatin1Char('0'));
             const QString call = callOf(i);
+            qsoList += QStringLiteral("%1 %2-%3-2021 %4 %5 %6 %7 - -\n")
+                           .arg(i + 1)
+                           .arg(20 + minutes / 1440, 2, 10, QLatin1Char('0'))
+                           .arg(QLatin1String(kMonths), time, call)
+                           .arg(QString::fromLatin1(b.name).chopped(1), QLatin1String(m.adif))
+                           .toLatin1();
             lines += QStringLiteral("QSO: %1 %2 %3 %4 DL1ABC        %5 14     %6 %5 14\n")
                          .arg(QLatin1String(b.kHz), 5)
                          .arg(QLatin1String(m.cabrillo), date, time)
@@ -106,6 +118,7 @@ struct Fixture {
         lines += "END-OF-LOG:\n";
         cabrillo = write(QStringLiteral("contest.cbr"), lines);
         adif = write(QStringLiteral("contest.adi"), records);
+        list = write(QStringLiteral("contest.txt"), qsoList + "end of the list\n");
     }
     QString write(const QString& name, const QByteArray& bytes) {
         const QString path = dir->filePath(name);
@@ -184,6 +197,41 @@ void BM_AdifImport5000(benchmark::State& state) {
     });
 }
 
+void BM_QSOListImport5000(benchmark::State& state) {
+    importEach(state, [](const Fixture& f) { return std::make_unique<QSOListImportRun>(f.list); });
+}
+
+// The QSO list as the main window's command stored it before: read whole on the event loop's
+// thread, then for every line a turn of the event loop and a transaction of its own.
+void BM_QSOListPerLine5000(benchmark::State& state) {
+    Fixture& f = fixture();
+    if (!f.dir) return state.SkipWithError("no folder on a disk for the logs");
+    qint64 imported = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.newLog();
+        state.ResumeTiming();
+        imported = 0;
+        Pindral::PindralInit(f.list);
+        while (std::optional<QSO> q = Pindral::GetPindralQSO()) {
+            QCoreApplication::processEvents();
+            q->LotWQSL = QStringLiteral("W");
+            q->eQSL = QStringLiteral("W");
+            if (DBModul::SaveQSOtoLog(*q)) ++imported;
+        }
+        DBModul::RenewDX();
+        DBModul::LogQuery();
+        if (imported != kQsos) {
+            state.SkipWithError("not every QSO was stored");
+            break;
+        }
+    }
+    state.counters["imported"] = double(imported);
+    state.SetItemsProcessed(state.iterations() * kQsos);
+}
+
+BENCHMARK(BM_QSOListPerLine5000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_QSOListImport5000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_AdifImport5000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_CabrilloImport5000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -52,11 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(storable(q->DateTime), "a list line gave " + q->DateTime);
         FUZZ_CHECK(handed <= count, QStringLiteral("more QSOs than the list holds (%1)").arg(count));
     }
-    FUZZ_CHECK(handed + Pindral::Rejected().size() == qMax(count, 0),
+    FUZZ_CHECK(handed + Pindral::RejectedCount() == qMax(count, 0),
                QStringLiteral("%1 lines, %2 QSOs, %3 passed over:\n")
                        .arg(count)
                        .arg(handed)
-                       .arg(Pindral::Rejected().size()) +
+                       .arg(Pindral::RejectedCount()) +
                    Pindral::Rejected().join(QLatin1Char('\n')));
     return 0;
 }

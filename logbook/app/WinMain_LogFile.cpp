@@ -9,6 +9,8 @@
 #include "common/prefs/plist.h"
 #include "common/records/DXCC.h"
 #include "common/records/FileTypes.h"
+#include "logbook/app/App.h"
+#include "logbook/app/QSOListImportRun.h"
 #include "logbook/app/Windows.h"
 #include "logbook/cluster/WinTerminal.h"
 #include "logbook/db/DBModul.h"
@@ -18,7 +20,6 @@
 #include "logbook/db/DBModul_MyInfo.h"
 #include "logbook/db/DBModul_StatusCache.h"
 #include "logbook/formats/AdifSettings.h"
-#include "logbook/formats/Pindral.h"
 #include "logbook/online/Clublog.h"
 #include "logbook/operating/WinRTTY.h"
 #include "logbook/search/WinProgress.h"
@@ -336,7 +337,7 @@ bool WinMain_LogFile::menu_FileRecountDXCCs_Action() {
 }
 
 bool WinMain_LogFile::menu_LogImportPindralQSL_Action() {
-    // A second start while this one lets the event loop run would save the list twice.
+    // A second start while the first one runs would save the list twice.
     if (QSOListImportRunning || RefuseLogWideCommand()) return true;
     const QString file = Notifier::current().openFileName(QString(), QString(), QString());
     if (file.isEmpty()) return true;
@@ -344,33 +345,49 @@ bool WinMain_LogFile::menu_LogImportPindralQSL_Action() {
 
     WinProgress::instance().Show();
     WinProgress::instance().SetMaximum(0);
-    WinProgress::instance().SetMaximum(Pindral::PindralInit(file));
-    int counter = 0;
-    for (;;) {
-        std::optional<QSO> q = Pindral::GetPindralQSO();
-        WinProgress::instance().SetValue(++counter);
-        DoEventsOnce();
-        if (!q) break;
-        q->LotWQSL = QStringLiteral("W");
-        q->eQSL = QStringLiteral("W");
-        if (!q->dxcc) q->dxcc = std::make_shared<Country>();
-        DBModul::SaveQSOtoLog(*q);
-    }
-    WinProgress::instance().SetValue(0);
-    DoEventsOnce();
-    if (Clublog::RealTime) Clublog::NewFileUploadInit();
-    DBModul::RenewDX();
-    DBModul::LogQuery();
-    w().FillYearPopup();
-    WinProgress::instance().Close();
-    QSOListImportRunning = false;
-    // Lines whose date or time did not read were passed over: the operator learns which.
-    const QStringList& rejected = Pindral::Rejected();
-    if (!rejected.isEmpty()) {
-        QStringList shown = rejected.mid(0, 20);
-        if (rejected.size() > shown.size()) shown << QStringLiteral("...");
-        MsgBox(QStringLiteral("%1 lines of the list were not imported:\n").arg(rejected.size()) +
-               shown.join(QLatin1Char('\n')));
-    }
+    // The run reads the list on a thread of its own and stores it a batch at a time on the event
+    // loop; it belongs to the window and goes with it.
+    auto* run = new QSOListImportRun(file, &w());
+    run->setDeleteWhenDone(true);
+    struct Shown {
+        qint64 value = 0, maximum = 0;
+        bool saving = false;
+    };
+    auto shown = std::make_shared<Shown>();
+    // The bar shows the lines read so far, set once a slice; it goes back to 0 for the end's work.
+    // A progress window closed meanwhile is not opened again.
+    QObject::connect(run, &Imports::ImportRun::progress, run, [shown](qint64 value, qint64 maximum) {
+        WinProgress* progress = WinProgress::existing();
+        if (shown->saving || !progress) return;
+        if (maximum != shown->maximum) progress->SetMaximum(int(maximum));
+        shown->maximum = maximum;
+        if (value != shown->value) progress->SetValue(int(value));
+        shown->value = value;
+    });
+    QObject::connect(run, &Imports::ImportRun::phaseChanged, run, [shown](Imports::ImportRun::Phase phase) {
+        if (phase != Imports::ImportRun::Phase::Saving || shown->saving) return;
+        shown->saving = true;
+        if (WinProgress* progress = WinProgress::existing()) progress->SetValue(0);
+    });
+    // After the last batch the country status is rebuilt (the run's save), then the log list and
+    // the year pop-up are read again (the run's update).
+    Imports::SetYearPopupRefresh([] {
+        if (App* app = App::instance())
+            if (WinMain* main = app->mainWindow()) main->FillYearPopup();
+    });
+    QObject::connect(run, &Imports::ImportRun::finished, run, [this, run] {
+        if (WinProgress* progress = WinProgress::existing()) progress->Close();
+        QSOListImportRunning = false;
+        // Lines whose date or time did not read were passed over: the operator learns which,
+        // unless the program ends (a quit waits for no click).
+        const qint64 count = run->rejectedCount();
+        if (count > 0 && !run->endedByTheQuit()) {
+            QStringList shownLines = run->rejectedLines().mid(0, 20);
+            if (count > shownLines.size()) shownLines << QStringLiteral("...");
+            MsgBox(QStringLiteral("%1 lines of the list were not imported:\n").arg(count) +
+                   shownLines.join(QLatin1Char('\n')));
+        }
+    });
+    run->start();
     return true;
 }

@@ -11,10 +11,11 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTextStream>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include <fcntl.h>
@@ -28,17 +29,25 @@ namespace Pindral {
 
 namespace {
 
-struct ListState {
-    QStringList lines{QString()}; // element 0 is a placeholder; the kept lines from 1 on
-    qint32 index = 0;
-    QStringList rejected;
-};
-ListState& list() {
-    static ListState s;
-    return s;
+QSOList*& moduleList() {
+    static QSOList* list = nullptr;
+    return list;
+}
+QSOList& list() {
+    if (!moduleList()) moduleList() = new QSOList; // lives for the whole run, as the module's state
+    return *moduleList();
 }
 
 const Resets::Registration kReset(QStringLiteral("Pindral"), [] { Reset(); });
+
+// The bytes read from the list at a time.
+constexpr qint64 kPiece = qint64(1) << 20;
+
+std::function<void()>& pieceObserver() {
+    static std::function<void()> observer;
+    return observer;
+}
+const Resets::Registration kPieceReset(QStringLiteral("PindralList"), [] { pieceObserver() = nullptr; });
 
 // The QSO of one list line; nothing (with `why`) when its date or time does not read.
 std::optional<QSO> lineQSO(const QString& line, QString& why) {
@@ -80,39 +89,126 @@ std::optional<QSO> lineQSO(const QString& line, QString& why) {
 
 } // namespace
 
-void Reset() {
-    list() = ListState();
+void QSOList::SetPieceObserver(std::function<void()> observer) {
+    pieceObserver() = std::move(observer);
 }
 
-int PindralInit(const QString& file) {
-    ListState& s = list();
-    s = ListState();
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return -1;
-    QTextStream in(&f);
-    in.readLine(); // the heading
-    while (!in.atEnd()) {
-        const QString line = in.readLine();
-        if (!line.isEmpty()) s.lines << line;
+QSOList::QSOList() = default;
+QSOList::~QSOList() = default;
+
+int QSOList::Load(const QString& file, const std::atomic<bool>* stop) {
+    // A list loaded before goes first.
+    copy_.reset();
+    lines_ = TextLines();
+    size_ = readAt_ = count_ = passed_ = rejectedCount_ = 0;
+    lastTaken_ = headingTaken_ = failed_ = false;
+    rejected_.clear();
+    // What is no regular file is not read: a named pipe would hold the reader until its other end
+    // came, a device might never end.
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    const struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    auto copy = std::make_unique<PrivateCopy>();
+    if (!copy->create(qint64(st.st_size))) return -1;
+    const std::unique_ptr<char[]> piece(new char[std::size_t(kPiece)]);
+    TextLines lines;
+    QString line;
+    qint64 at = 0, kept = 0;
+    bool heading = true;
+    auto count = [&](const QString& l) {
+        if (heading)
+            heading = false;
+        else if (!l.isEmpty())
+            ++kept;
+    };
+    for (;;) {
+        if (stop && stop->load()) return -1;
+        if (pieceObserver()) pieceObserver()();
+        ssize_t n = -1;
+        do
+            n = ::read(fd, piece.get(), std::size_t(kPiece));
+        while (n < 0 && errno == EINTR);
+        if (n < 0) return -1;
+        if (n == 0) break;
+        if (!copy->write(at, piece.get(), qint64(n))) return -1;
+        at += n;
+        lines.add(QByteArrayView(piece.get(), qsizetype(n)));
+        while (lines.next(line))
+            count(line);
     }
-    return int(s.lines.size()) - 2;
+    if (lines.last(line)) count(line);
+    copy_ = std::move(copy);
+    size_ = at;
+    // The last line kept is never a QSO.
+    count_ = kept - 1;
+    return int(std::clamp<qint64>(count_, -1, std::numeric_limits<int>::max()));
 }
 
-std::optional<QSO> GetPindralQSO() {
-    ListState& s = list();
-    // The last line kept is never a QSO.
-    while (s.index + 1 < s.lines.size() - 1) {
-        const QString& line = s.lines.at(++s.index);
+bool QSOList::nextKept(QString& line) {
+    for (;;) {
+        while (!lines_.next(line)) {
+            if (readAt_ >= size_) {
+                if (lastTaken_) return false;
+                lastTaken_ = true;
+                if (!lines_.last(line)) return false;
+                break;
+            }
+            char piece[1 << 16];
+            const qint64 n = copy_->read(readAt_, piece, qint64(sizeof piece));
+            if (n <= 0) {
+                failed_ = true;
+                return false;
+            }
+            readAt_ += n;
+            lines_.add(QByteArrayView(piece, qsizetype(n)));
+        }
+        if (!headingTaken_) {
+            headingTaken_ = true;
+            continue;
+        }
+        if (!line.isEmpty()) return true;
+    }
+}
+
+std::optional<QSO> QSOList::Next() {
+    QString line;
+    while (passed_ < count_ && !failed_ && nextKept(line)) {
+        ++passed_;
         QString why;
         if (std::optional<QSO> q = lineQSO(line, why)) return q;
-        s.rejected << line + QStringLiteral(": ") + why;
+        if (rejected_.size() < kKeptRejected) rejected_ << line + QStringLiteral(": ") + why;
+        ++rejectedCount_;
     }
-    s.index = qMax(s.index, qint32(s.lines.size()) - 1);
+    // Exhausted: the copy goes back now.
+    if (copy_ && (passed_ >= count_ || failed_)) copy_.reset();
     return std::nullopt;
 }
 
+void Reset() {
+    delete moduleList();
+    moduleList() = nullptr;
+}
+
+int PindralInit(const QString& file) {
+    Reset();
+    return list().Load(file);
+}
+
+std::optional<QSO> GetPindralQSO() {
+    return list().Next();
+}
+
 const QStringList& Rejected() {
-    return list().rejected;
+    return list().Rejected();
+}
+
+qint64 RejectedCount() {
+    return list().RejectedCount();
 }
 
 QDate PindralDate2SqlDate(const QString& text) {

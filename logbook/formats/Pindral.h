@@ -4,6 +4,7 @@
 // its QSO text list.
 
 #include "common/records/QSO.h"
+#include "logbook/formats/TextLines.h"
 
 #include <QDate>
 #include <QString>
@@ -29,14 +30,65 @@ namespace Pindral {
 // The first line is a heading; empty lines are dropped; every other line but the last one kept is
 // a QSO: fields separated by blanks (skipped, date "05-Mar-2011", time "1425", call, band without
 // its "m", mode, paper QSL received and sent markers, each set when longer than 6 characters).
+//
+// A list is read a piece at a time into a private copy on disk (PrivateCopy) as its lines are
+// counted, and its QSOs are then read from the copy: the memory a list takes does not grow with
+// the file, and a file written over after its count changes nothing of what is handed out.
+class QSOList {
+public:
+    // The rejected lines kept for the message (the others are only counted).
+    static constexpr int kKeptRejected = 20;
 
+    QSOList();
+    ~QSOList();
+    QSOList(const QSOList&) = delete;
+    QSOList& operator=(const QSOList&) = delete;
+
+    // Reads the list: the number of QSOs Next() will hand out, -1 when the file cannot be read
+    // (no regular file, or the copy cannot be made) or holds no line but its heading. Takes as
+    // long as the file is large: a caller with a window runs it on a thread of its own. `stop`,
+    // when given and set, ends it between pieces (-1).
+    int Load(const QString& file, const std::atomic<bool>* stop = nullptr);
+    // The next QSO; nothing when the list is exhausted. A line whose date or time does not read is
+    // passed over and counted among the rejected.
+    std::optional<QSO> Next();
+    // The QSO lines handed out or passed over so far.
+    qint64 Passed() const { return passed_; }
+    // The first kKeptRejected lines passed over, each followed by ": " and why, and how many.
+    const QStringList& Rejected() const { return rejected_; }
+    qint64 RejectedCount() const { return rejectedCount_; }
+    // Set when the copy could not be read back: Next() ended early.
+    bool Failed() const { return failed_; }
+    // What a test may watch: called by Load, on its thread, before each piece of the file is read.
+    static void SetPieceObserver(std::function<void()> observer);
+
+private:
+    // The next line kept (not empty) of the copy; false at its end.
+    bool nextKept(QString& line);
+
+    std::unique_ptr<PrivateCopy> copy_;
+    TextLines lines_;
+    qint64 size_ = 0;   // the bytes in the copy
+    qint64 readAt_ = 0; // where the lines read on in the copy
+    bool lastTaken_ = false;
+    bool headingTaken_ = false;
+    qint64 count_ = 0; // the QSO lines
+    qint64 passed_ = 0;
+    QStringList rejected_;
+    qint64 rejectedCount_ = 0;
+    bool failed_ = false;
+};
+
+// The module's own list, as the list's one user reads it.
 // Loads a list; the number of QSOs GetPindralQSO will hand out, -1 when the file cannot be read.
 int PindralInit(const QString& file);
 // The next QSO of the list; nothing when the list is exhausted. A line whose date or time does not
 // read is passed over and kept in Rejected().
 std::optional<QSO> GetPindralQSO();
-// The lines passed over since PindralInit, each followed by ": " and why.
+// The first QSOList::kKeptRejected lines passed over since PindralInit, each followed by ": " and
+// why, and how many lines were passed over.
 const QStringList& Rejected();
+qint64 RejectedCount();
 // The date of a date field ("05-Mar-2011", month letter case ignored); invalid when it does not
 // read as a date.
 QDate PindralDate2SqlDate(const QString& text);

@@ -93,6 +93,11 @@ TEST_F(WinMainLogFileCommandsTest, CommandsOnManyQSOsRefuseWithATerminalOpenOrWi
             WinProgress::InstallRecorder([&](const QString& what) { progress << what; });
             notes->files.push_back(xdg.path("nothing-to-read.txt")); // the QSO-list import's dialog
             EXPECT_TRUE(winmain::Run(window(), handler));
+            // The QSO-list import runs on the event loop after the command returns.
+            if (opened == "WinProgress" && progress.contains("show")) {
+                EXPECT_TRUE(QTest::qWaitFor([&] { return progress.contains("close"); }, 60000))
+                    << "the QSO-list import did not end";
+            }
             if (s.message.isEmpty()) {
                 EXPECT_TRUE(notes->messages.isEmpty());
                 // The QSO-list import shows its progress; the others open their windows.
@@ -186,13 +191,18 @@ TEST_F(WinMainLogFileCommandsTest, TheQSOListImportSavesEveryEntryWithUploadsToS
         notes->clear();
         notes->files.push_back(list);
         winmain::Run(window(), winmain::Handler::LogImportPindralQSL);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return progress.contains("close"); }, 60000))
+            << "the import did not end: " << progress.join(' ').toStdString();
         EXPECT_EQ(qsoCount(log), 3 * round); // no duplicate check: a second import stores them again
         // The line with a day its month does not have is reported, not stored.
         EXPECT_EQ(notes->messages,
                   QStringList{QStringLiteral("1 lines of the list were not imported:\n"
                                              "4 31-Feb-2024 1010 G4XYZ 15 CW - -: Bad date")});
-        EXPECT_EQ(progress, (QStringList{"show", "maximum 0", "maximum 4", "value 1", "value 2", "value 3",
-                                         "value 4", "value 0", "close"}));
+        // The bar goes to the list's count as its lines are read (a slice of them at a time), then
+        // back to 0.
+        ASSERT_GE(progress.size(), 6);
+        EXPECT_EQ(progress.mid(0, 3), (QStringList{"show", "maximum 0", "maximum 4"}));
+        EXPECT_EQ(progress.mid(progress.size() - 3), (QStringList{"value 4", "value 0", "close"}));
         EXPECT_EQ(WinProgress::existing(), nullptr);
         WinProgress::InstallRecorder(nullptr);
     }

@@ -14,6 +14,11 @@
 #include <QFileInfo>
 
 #include <atomic>
+#include <chrono>
+#include <future>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -102,6 +107,70 @@ TEST_F(PindralList, CountsAndUnreadableLines) {
     EXPECT_FALSE(Pindral::GetPindralQSO());
     EXPECT_EQ(Pindral::Rejected().size(), 3);
     EXPECT_TRUE(Pindral::Rejected().at(2).endsWith(QStringLiteral(": Bad time")));
+}
+
+// What is handed out are the bytes that were counted: a list written over, cut or removed after
+// its count changes nothing of its QSOs. Of the lines passed over the first few are kept for the
+// message, all of them counted.
+TEST_F(PindralList, TheCountedBytesAreHandedOutWhateverTheFileDoesAfterwards) {
+    QByteArray text = "heading\n";
+    for (int k = 0; k < 30; ++k)
+        text +=
+            QStringLiteral("%1 05-Mar-2011 1425 BAD%1 20 CW - -\n").arg(k).replace("Mar", "Xyz").toLatin1();
+    for (int k = 0; k < 3000; ++k)
+        text += QStringLiteral("%1 05-Mar-2011 %2%3 K%1X 20 CW - -\n")
+                    .arg(k)
+                    .arg(k / 60 % 24, 2, 10, QLatin1Char('0'))
+                    .arg(k % 60, 2, 10, QLatin1Char('0'))
+                    .toLatin1();
+    text += "end";
+    for (const char* change : {"written over", "cut", "removed"}) {
+        SCOPED_TRACE(change);
+        const QString path = writeFile(xdg, QStringLiteral("list.txt"), text);
+        Pindral::QSOList list;
+        // A list loaded before goes with the next load.
+        ASSERT_EQ(
+            list.Load(writeFile(xdg, QStringLiteral("other.txt"), "h\n1 05-Mar-2011 1425 X 20 CW - -\ne\n")),
+            1);
+        ASSERT_TRUE(list.Next());
+        ASSERT_EQ(list.Load(path), 3030);
+        if (QByteArray(change) == "written over")
+            writeFile(xdg, QStringLiteral("list.txt"), QByteArray(text).replace("K", "G"));
+        else if (QByteArray(change) == "cut")
+            ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), 100), 0);
+        else
+            ASSERT_TRUE(QFile::remove(path));
+        int k = 0;
+        while (const std::optional<QSO> q = list.Next()) {
+            ASSERT_EQ(q->Callsign, QStringLiteral("K%1X").arg(k)) << "QSO " << k;
+            ++k;
+        }
+        EXPECT_EQ(k, 3000);
+        EXPECT_EQ(list.Passed(), 3030);
+        EXPECT_FALSE(list.Failed());
+        EXPECT_EQ(list.RejectedCount(), 30);
+        ASSERT_EQ(list.Rejected().size(), Pindral::QSOList::kKeptRejected);
+        EXPECT_EQ(list.Rejected().front(), QStringLiteral("0 05-Xyz-2011 1425 BAD0 20 CW - -: Bad date"));
+    }
+}
+
+// A list that is no regular file is refused at once: a named pipe nobody writes into would hold
+// the reader for good, a device might never end.
+TEST_F(PindralList, WhatIsNoRegularFileIsRefusedAtOnce) {
+    const QString fifo = xdg.path(QStringLiteral("list.fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : {fifo, QStringLiteral("/dev/zero"), xdg.path(QString())}) {
+        SCOPED_TRACE(path.toStdString());
+        auto load = std::async(std::launch::async, [path] { return Pindral::QSOList().Load(path); });
+        const bool ended = load.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+        if (!ended) {
+            // Let a reader held by the pipe go before the test ends.
+            const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+        }
+        ASSERT_TRUE(ended) << "the reading did not end";
+        EXPECT_EQ(load.get(), -1);
+    }
 }
 
 TEST(PindralDate, Fields) {
