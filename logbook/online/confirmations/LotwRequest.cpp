@@ -26,7 +26,7 @@ ReportClient::ReportClient(QObject* parent) : QObject(parent), socket_(QStringLi
     connect(&socket_, &HttpSocket::headersReceived, this, [this](const HttpSocket::Reply&) { emit connected(); });
     connect(&socket_, &HttpSocket::error, this, [this](int code, const HttpSocket::Request&) { emit failed(code); });
     connect(&socket_, &HttpSocket::pageReceived, this, [this](const HttpSocket::Reply& r) {
-        emit page(QString::fromUtf8(r.body), r.request.context.toInt());
+        emit page(r.body, r.request.context.toInt());
     });
 }
 
