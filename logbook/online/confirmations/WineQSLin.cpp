@@ -47,6 +47,10 @@ WineQSLin::WineQSLin(QWidget* parent) : ConfirmationFrame(QStringLiteral("eQSLin
     buildForm();
     Host = WinMain_Online::ServiceAddress(QStringLiteral("eQSLURL"), QStringLiteral("https://www.eqsl.cc"));
     TCPARRL.setLogCategory(lcOnline);
+    // The inbox of a station with many cards: some ten megabytes for every 50,000, read for up to
+    // half an hour, as the LoTW report's.
+    TCPARRL.MaxBytes = qint64(512) * 1024 * 1024;
+    TCPARRL.DeadlineMs = 30 * 60 * 1000;
     connect(&TCPARRL, &HttpSocket::headersReceived, this,
             [this](const HttpSocket::Reply&) { StaticText1->setText(QStringLiteral("Connecting eQSL Server.... connected")); });
     connect(&TCPARRL, &HttpSocket::pageReceived, this, &WineQSLin::TCPARRL_PageReceived);
