@@ -26,6 +26,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -190,6 +191,7 @@ void timeToFirstRows(benchmark::State& state, const std::function<void(W*)>& sta
     std::optional<Log> log;
     if (!DBModul::DBase()) log.emplace();
     qint64 worstLate = 0, firstRowsMs = 0;
+    std::string unlisted;
     for (auto _ : state) {
         state.PauseTiming();
         auto* w = new W;
@@ -216,13 +218,15 @@ void timeToFirstRows(benchmark::State& state, const std::function<void(W*)>& sta
         state.PauseTiming();
         firstRowsMs = std::max(firstRowsMs, clock.elapsed());
         worstLate = std::max(worstLate, watch.worstLatenessMs());
-        if (w->ListQSO->topLevelItemCount() == 0) state.SkipWithError("no rows were listed");
+        if (w->ListQSO->topLevelItemCount() == 0)
+            unlisted = w->StaticText1->text().toStdString();
         QEventLoop end;
         QObject::connect(w, &ConfirmationFrame::importFinished, &end, &QEventLoop::quit);
         if (w->importing()) end.exec();
         delete w;
         state.ResumeTiming();
     }
+    if (!unlisted.empty()) state.SkipWithError(("no rows were listed: " + unlisted).c_str());
     state.counters["first_rows_ms"] = double(firstRowsMs);
     state.counters["worst_late_ms"] = double(worstLate);
 }
@@ -277,6 +281,10 @@ void BM_EqslDownloadToFirstRows(benchmark::State& state) {
     App app;
     MenuBar1 bar;
     WinMain main;
+    // Its links to the other programs in a folder of its own: none of the user's programs is met.
+    main.SetLinkPaths(log.dir.filePath(QStringLiteral("router")), log.dir.filePath(QStringLiteral("mavrette")),
+                      log.dir.filePath(QStringLiteral("cartelle")));
+    app.AdoptMainWindow(&main);
     auto* online = MainWindow::Get<WinMain_Online>();
     online->eQSLUser = QStringLiteral("DL1ABC");
     online->eQSLPassWord = QStringLiteral("secret");
@@ -284,6 +292,7 @@ void BM_EqslDownloadToFirstRows(benchmark::State& state) {
         w->Host = server.url(QString());
         w->PushReadeQSL_Action();
     }, [](WineQSLin* w) { return w->socket().busy(); });
+    app.AdoptMainWindow(nullptr);
 }
 BENCHMARK(BM_EqslDownloadToFirstRows)->Unit(benchmark::kMillisecond)->Iterations(2);
 
