@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 #include <QPointer>
 #include <QTreeWidget>
 
@@ -187,6 +188,47 @@ TEST_F(ConfirmationText, AWindowClosedWhileItCutsTheTextTakesNothing) {
             WineQSLin::CloseInstance();
     }
     EXPECT_GT(closedWhileCutting, 0) << "no window was closed while it cut its text";
+}
+
+// A quit while the window cuts its text: the cut ends with the program's loop, though the window
+// is not deleted at a quit (the program's quit ends the loop as exit() does, closing no window),
+// and nothing of it reaches the window or the log after it.
+TEST_F(ConfirmationText, AQuitWhileTheWindowCutsItsTextEndsTheCut) {
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    for (const Given g : {Given::LotwFile, Given::LotwDownload, Given::EqslFile, Given::EqslDownload}) {
+        SCOPED_TRACE(kNames[int(g)]);
+        QPointer<ConfirmationFrame> w = open(g);
+        ASSERT_TRUE(w);
+        bool quitWhileCutting = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (holdsTheText(g, w)) {
+                quitWhileCutting = true;
+                QCoreApplication::exit(0);
+            } else if (list(w)->topLevelItemCount() > 0) {
+                QCoreApplication::exit(0);
+            }
+        });
+        poll.start(1);
+        QTimer::singleShot(120000, qApp, [] { QCoreApplication::exit(0); });
+        handOver(g, w);
+        QCoreApplication::exec();
+        poll.stop();
+        ASSERT_TRUE(w) << "the quit closed the window";
+        EXPECT_TRUE(quitWhileCutting) << "the text was cut before the quit came";
+        EXPECT_FALSE(w->importing()) << "the cut still runs after the quit";
+        if (quitWhileCutting) {
+            // Nothing the cut would have handed back arrives later.
+            QTest::qWait(200);
+            EXPECT_EQ(list(w)->topLevelItemCount(), 0);
+            EXPECT_EQ(letters("lotwqsl"), "W");
+            EXPECT_EQ(letters("eqsl"), "S");
+        }
+        if (g == Given::LotwFile || g == Given::LotwDownload)
+            WinLotWin::CloseInstance();
+        else
+            WineQSLin::CloseInstance();
+    }
 }
 
 } // namespace
