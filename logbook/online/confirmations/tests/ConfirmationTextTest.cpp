@@ -231,4 +231,40 @@ TEST_F(ConfirmationText, AQuitWhileTheWindowCutsItsTextEndsTheCut) {
     }
 }
 
+// An inbox the service answers while the window imports a file waits for that import's end, then
+// adds its cards below the file's, as a download after a file does: the file's import is not cut
+// short by it.
+TEST_F(ConfirmationText, AnInboxAnsweredDuringAFilesImportWaitsForItsEnd) {
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    constexpr int kCards = 300;
+    QByteArray file = "eQSL.cc inbox\r\n<PROGRAMID:21>eQSL.cc DownloadInBox\r\n<EOH>\r\n";
+    for (int i = 0; i < kCards; ++i)
+        file += field("CALL", call(i)) + field("QSO_DATE", "20240501") + field("TIME_ON", "1200") +
+                field("BAND", "20M") + field("MODE", "CW") + "<EOR>\r\n";
+    services.answer("/qslcard/downloadedfiles/",
+                    Reply::text(200, "eQSL.cc inbox\r\n<PROGRAMID:21>eQSL.cc DownloadInBox\r\n<EOH>\r\n" +
+                                         field("CALL", "DL1AB") + field("QSO_DATE", "20240501") +
+                                         field("TIME_ON", "1200") + field("BAND", "20M") + field("MODE", "CW") +
+                                         "<EOR>\r\n"));
+    WineQSLin* w = WineQSLin::Show();
+    ASSERT_NE(w, nullptr);
+    // One row a turn of the loop: the file's import outlasts the download's round trips.
+    w->SliceRows = 1;
+    w->SliceBudgetMs = 0;
+    qsizetype askedWhenTheFileEnded = -1;
+    QObject::connect(w, &ConfirmationFrame::importFinished, [&] {
+        if (askedWhenTheFileEnded < 0) askedWhenTheFileEnded = server.requests().size();
+    });
+    ASSERT_TRUE(WindowDriver(w).click("PushReadeQSL"));
+    w->ReadFile(writeFile("inbox.adi", file));
+    ASSERT_TRUE(WindowDriver::waitUntil(
+        [&] { return w->StaticText1->text().contains("QSL(s) received") && server.requests().size() == 2 &&
+                     !w->importing(); },
+        240000));
+    ASSERT_GT(askedWhenTheFileEnded, 0) << "the service was not asked before the file's import ended";
+    EXPECT_EQ(w->ListQSO->topLevelItemCount(), kCards + 1);
+    EXPECT_EQ(w->StaticText1->text().toStdString(),
+              "1 QSO(s) read, " + std::to_string(kCards - 1) + " QSO(s) not in log and 2 QSL(s) received");
+}
+
 } // namespace
