@@ -9,7 +9,6 @@
 #include "common/platform/Paths.h"
 #include "common/records/DXCC.h"
 #include "logbook/app/App.h"
-#include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
 #include "logbook/app/MenuBar1.h"
 #include "logbook/app/WinMain.h"
@@ -65,12 +64,12 @@ QByteArray lotwReport() {
         const QByteArray d = date(i);
         t += "\n" + field("APP_LoTW_OWNCALL", "DL1ABC") + "\n" + field("STATION_CALLSIGN", "DL1ABC") + "\n" +
              field("MY_DXCC", "230") + "\n" + field("MY_COUNTRY", "FEDERAL REPUBLIC OF GERMANY") + "\n" +
-             field("APP_LoTW_MY_DXCC_ENTITY_STATUS", "Current") + "\n" + field("MY_GRIDSQUARE", "JO31") + "\n" +
-             field("MY_CQ_ZONE", "14") + "\n" + field("MY_ITU_ZONE", "28") + "\n" + field("CALL", call(i)) +
-             "\n" + field("BAND", "20M") + "\n" + field("FREQ", "14.07400") + "\n" + field("MODE", "FT8") + "\n" +
-             field("APP_LoTW_MODEGROUP", "DATA") + "\n" + field("QSO_DATE", d) + "\n" +
-             field("APP_LoTW_RXQSO", "2024-03-02 10:11:12") + " // QSO record inserted/modified at LoTW\n" +
-             field("TIME_ON", time(i)) + "\n" +
+             field("APP_LoTW_MY_DXCC_ENTITY_STATUS", "Current") + "\n" + field("MY_GRIDSQUARE", "JO31") +
+             "\n" + field("MY_CQ_ZONE", "14") + "\n" + field("MY_ITU_ZONE", "28") + "\n" +
+             field("CALL", call(i)) + "\n" + field("BAND", "20M") + "\n" + field("FREQ", "14.07400") + "\n" +
+             field("MODE", "FT8") + "\n" + field("APP_LoTW_MODEGROUP", "DATA") + "\n" + field("QSO_DATE", d) +
+             "\n" + field("APP_LoTW_RXQSO", "2024-03-02 10:11:12") +
+             " // QSO record inserted/modified at LoTW\n" + field("TIME_ON", time(i)) + "\n" +
              field("APP_LoTW_QSO_TIMESTAMP", "2014-03-01T12:34:00Z") + " // QSO Date & Time; ISO-8601\n" +
              field("QSL_RCVD", "Y") + "\n" + field("QSLRDATE", "20240305") + "\n" +
              field("APP_LoTW_RXQSL", "2024-03-05 01:02:03") + " // QSL record matched/modified at LoTW\n" +
@@ -177,7 +176,8 @@ struct Log {
     QTemporaryDir dir;
     Log() {
         DXCC::DXCCInitFrom(QStringLiteral(CONFIRMATION_TEXTS_SHARE_DIR "/DXCC.rsd"), QString());
-        if (const auto made = DBModul::CreateDBFile(dir.filePath(QStringLiteral("Log")))) DBModul::SetDBase(*made);
+        if (const auto made = DBModul::CreateDBFile(dir.filePath(QStringLiteral("Log"))))
+            DBModul::SetDBase(*made);
     }
     ~Log() { DBModul::ClearDBase(); }
 };
@@ -218,8 +218,7 @@ void timeToFirstRows(benchmark::State& state, const std::function<void(W*)>& sta
         state.PauseTiming();
         firstRowsMs = std::max(firstRowsMs, clock.elapsed());
         worstLate = std::max(worstLate, watch.worstLatenessMs());
-        if (w->ListQSO->topLevelItemCount() == 0)
-            unlisted = w->StaticText1->text().toStdString();
+        if (w->ListQSO->topLevelItemCount() == 0) unlisted = w->StaticText1->text().toStdString();
         QEventLoop end;
         QObject::connect(w, &ConfirmationFrame::importFinished, &end, &QEventLoop::quit);
         if (w->importing()) end.exec();
@@ -250,14 +249,16 @@ BENCHMARK(BM_LotwFileToFirstRows)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_LotwDownloadToFirstRows(benchmark::State& state) {
     LocalHttpServer server;
-    server.route("GET", "/lotwreport.adi", [](const LocalHttpServer::Request&) {
-        return LocalHttpServer::Reply::text(200, report());
-    });
-    timeToFirstRows<WinLotWin>(state, [&](WinLotWin* w) {
-        w->QsoDetails = [] { return true; };
-        w->ReportEndpoint = server.url("/lotwreport.adi");
-        w->PushReadARRL_Action();
-    }, [](WinLotWin* w) { return w->client().busy(); });
+    server.route("GET", "/lotwreport.adi",
+                 [](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::text(200, report()); });
+    timeToFirstRows<WinLotWin>(
+        state,
+        [&](WinLotWin* w) {
+            w->QsoDetails = [] { return true; };
+            w->ReportEndpoint = server.url("/lotwreport.adi");
+            w->PushReadARRL_Action();
+        },
+        [](WinLotWin* w) { return w->client().busy(); });
 }
 BENCHMARK(BM_LotwDownloadToFirstRows)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -274,24 +275,27 @@ void BM_EqslDownloadToFirstRows(benchmark::State& state) {
         return LocalHttpServer::Reply::text(
             200, "Your ADIF log file has been built. <a href=\"downloadedfiles/inbox.adi\">file</a>");
     });
-    server.route("GET", "/qslcard/downloadedfiles/inbox.adi", [](const LocalHttpServer::Request&) {
-        return LocalHttpServer::Reply::text(200, inbox());
-    });
+    server.route("GET", "/qslcard/downloadedfiles/inbox.adi",
+                 [](const LocalHttpServer::Request&) { return LocalHttpServer::Reply::text(200, inbox()); });
     Log log;
     App app;
     MenuBar1 bar;
     WinMain main;
     // Its links to the other programs in a folder of its own: none of the user's programs is met.
-    main.SetLinkPaths(log.dir.filePath(QStringLiteral("router")), log.dir.filePath(QStringLiteral("mavrette")),
+    main.SetLinkPaths(log.dir.filePath(QStringLiteral("router")),
+                      log.dir.filePath(QStringLiteral("mavrette")),
                       log.dir.filePath(QStringLiteral("cartelle")));
     app.AdoptMainWindow(&main);
     auto* online = MainWindow::Get<WinMain_Online>();
     online->eQSLUser = QStringLiteral("DL1ABC");
     online->eQSLPassWord = QStringLiteral("secret");
-    timeToFirstRows<WineQSLin>(state, [&](WineQSLin* w) {
-        w->Host = server.url(QString());
-        w->PushReadeQSL_Action();
-    }, [](WineQSLin* w) { return w->socket().busy(); });
+    timeToFirstRows<WineQSLin>(
+        state,
+        [&](WineQSLin* w) {
+            w->Host = server.url(QString());
+            w->PushReadeQSL_Action();
+        },
+        [](WineQSLin* w) { return w->socket().busy(); });
     app.AdoptMainWindow(nullptr);
 }
 BENCHMARK(BM_EqslDownloadToFirstRows)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -3,10 +3,10 @@
 #include "common/platform/OwnedThread.h"
 #include "common/ui/ToolWindow.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
-#include <QByteArray>
 #include <QString>
 #include <QTimer>
 

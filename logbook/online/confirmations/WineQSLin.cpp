@@ -207,12 +207,13 @@ void WineQSLin::TCPARRL_PageReceived(const HttpSocket::Reply& reply) {
     StaticText1->setText(QStringLiteral("Calculating ....."));
     // Decoded, read and cut into its cards off the window's thread: an inbox file is large.
     const QString host = Host, log = requestedLog_;
-    WorkBytesLater(reply.body, [this, host, log](QString text, const std::atomic<bool>& stop) -> std::function<void()> {
-        const Eqsl::Reading r = Eqsl::ReadReply(host, text);
-        auto inbox = std::make_shared<Eqsl::Inbox>();
-        if (r.kind == Eqsl::Reading::Kind::Inbox) *inbox = Eqsl::ParseInbox(text, &stop);
-        return [this, inbox, r, log] { takeReply(inbox, r, log); };
-    });
+    WorkBytesLater(reply.body,
+                   [this, host, log](QString text, const std::atomic<bool>& stop) -> std::function<void()> {
+                       const Eqsl::Reading r = Eqsl::ReadReply(host, text);
+                       auto inbox = std::make_shared<Eqsl::Inbox>();
+                       if (r.kind == Eqsl::Reading::Kind::Inbox) *inbox = Eqsl::ParseInbox(text, &stop);
+                       return [this, inbox, r, log] { takeReply(inbox, r, log); };
+                   });
 }
 
 void WineQSLin::takeReply(std::shared_ptr<Eqsl::Inbox> inbox, const Eqsl::Reading& r, const QString& log) {
@@ -266,16 +267,17 @@ void WineQSLin::ReadFile(const QString& file) {
     shown_ = updated_ = 0;
     if (file.isEmpty()) return;
     // Cut into its cards off the window's thread.
-    ReadTextLater(file, StaticText1, [this](QString text, const std::atomic<bool>& stop) -> std::function<void()> {
-        auto inbox = std::make_shared<Eqsl::Inbox>(Eqsl::ParseInbox(text, &stop));
-        return [this, inbox] {
-            if (!inbox->accepted) {
-                StaticText1->setText(QStringLiteral("No eQSL ADIF file"));
-                return;
-            }
-            startImport(inbox, true);
-        };
-    });
+    ReadTextLater(file, StaticText1,
+                  [this](QString text, const std::atomic<bool>& stop) -> std::function<void()> {
+                      auto inbox = std::make_shared<Eqsl::Inbox>(Eqsl::ParseInbox(text, &stop));
+                      return [this, inbox] {
+                          if (!inbox->accepted) {
+                              StaticText1->setText(QStringLiteral("No eQSL ADIF file"));
+                              return;
+                          }
+                          startImport(inbox, true);
+                      };
+                  });
 }
 
 void WineQSLin::startImport(std::shared_ptr<Eqsl::Inbox> inbox, bool fromFile) {

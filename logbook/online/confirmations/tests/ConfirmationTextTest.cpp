@@ -11,8 +11,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTimer>
 #include <QPointer>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -46,8 +46,8 @@ QByteArray lotwReport() {
 
 QByteArray eqslInbox() {
     QByteArray t = "eQSL.cc inbox\r\n<PROGRAMID:21>eQSL.cc DownloadInBox\r\n<EOH>\r\n";
-    t += field("CALL", call(0)) + field("QSO_DATE", "20240501") + field("TIME_ON", "1200") + field("BAND", "20M") +
-         field("MODE", "CW") + "<EOR>\r\n";
+    t += field("CALL", call(0)) + field("QSO_DATE", "20240501") + field("TIME_ON", "1200") +
+         field("BAND", "20M") + field("MODE", "CW") + "<EOR>\r\n";
     for (int i = 1; i < kRecords; ++i)
         t += field("CALL", call(i)) + "<EOR>\r\n";
     return t;
@@ -61,8 +61,10 @@ protected:
         online->LotWPassWord = online->eQSLPassWord = "secret";
         online->LotWLastQSL = "2024-01-01 00:00:00";
         services.answer("/lotwuser/lotwreport.adi", Reply::text(200, lotwReport()));
-        services.answer("/qslcard/DownloadInBox.cfm",
-                        Reply::text(200, "Your ADIF log file has been built. <a href=\"downloadedfiles/in.adi\">file</a>"));
+        services.answer(
+            "/qslcard/DownloadInBox.cfm",
+            Reply::text(200,
+                        "Your ADIF log file has been built. <a href=\"downloadedfiles/in.adi\">file</a>"));
         services.answer("/qslcard/downloadedfiles/", Reply::text(200, eqslInbox()));
         openLog({{"DL1AB", "W", "S"}});
     }
@@ -94,10 +96,18 @@ protected:
     void handOver(Given g, ConfirmationFrame* w) {
         WindowDriver d(w);
         switch (g) {
-        case Given::LotwFile: static_cast<WinLotWin*>(w)->ReadFile(writeFile("report.adi", lotwReport())); break;
-        case Given::EqslFile: static_cast<WineQSLin*>(w)->ReadFile(writeFile("inbox.adi", eqslInbox())); break;
-        case Given::LotwDownload: ASSERT_TRUE(d.click("PushReadARRL")); break;
-        case Given::EqslDownload: ASSERT_TRUE(d.click("PushReadeQSL")); break;
+        case Given::LotwFile:
+            static_cast<WinLotWin*>(w)->ReadFile(writeFile("report.adi", lotwReport()));
+            break;
+        case Given::EqslFile:
+            static_cast<WineQSLin*>(w)->ReadFile(writeFile("inbox.adi", eqslInbox()));
+            break;
+        case Given::LotwDownload:
+            ASSERT_TRUE(d.click("PushReadARRL"));
+            break;
+        case Given::EqslDownload:
+            ASSERT_TRUE(d.click("PushReadeQSL"));
+            break;
         }
     }
     // Whether the window holds the text it was given or answered and has not yet listed it: the
@@ -107,15 +117,19 @@ protected:
         if (w->slicing()) return false;
         switch (g) {
         case Given::LotwFile:
-        case Given::EqslFile: return w->reading() && OpenFilesIn(folder()) == 0;
-        case Given::LotwDownload: return !static_cast<WinLotWin*>(w)->client().busy() && w->reading();
+        case Given::EqslFile:
+            return w->reading() && OpenFilesIn(folder()) == 0;
+        case Given::LotwDownload:
+            return !static_cast<WinLotWin*>(w)->client().busy() && w->reading();
         case Given::EqslDownload:
             // Set when each answer comes, replaced once it is read.
             return static_cast<WineQSLin*>(w)->StaticText1->text() == "Calculating .....";
         }
         return false;
     }
-    static QTreeWidget* list(ConfirmationFrame* w) { return w->findChild<QTreeWidget*>(QStringLiteral("ListQSO")); }
+    static QTreeWidget* list(ConfirmationFrame* w) {
+        return w->findChild<QTreeWidget*>(QStringLiteral("ListQSO"));
+    }
 };
 
 const char* const kNames[] = {"LoTW file", "LoTW download", "eQSL file", "eQSL download"};
@@ -155,8 +169,8 @@ TEST_F(ConfirmationText, AWindowClosedWhileItCutsTheTextTakesNothing) {
         ConfirmationFrame* w = open(g);
         ASSERT_NE(w, nullptr);
         handOver(g, w);
-        ASSERT_TRUE(WindowDriver::waitUntil([&] { return holdsTheText(g, w) || list(w)->topLevelItemCount() > 0; },
-                                            120000));
+        ASSERT_TRUE(WindowDriver::waitUntil(
+            [&] { return holdsTheText(g, w) || list(w)->topLevelItemCount() > 0; }, 120000));
         // A fast machine may have cut it already: then this round shows nothing.
         if (!holdsTheText(g, w)) {
             if (g == Given::LotwFile || g == Given::LotwDownload)
@@ -244,8 +258,8 @@ TEST_F(ConfirmationText, AnInboxAnsweredDuringAFilesImportWaitsForItsEnd) {
     services.answer("/qslcard/downloadedfiles/",
                     Reply::text(200, "eQSL.cc inbox\r\n<PROGRAMID:21>eQSL.cc DownloadInBox\r\n<EOH>\r\n" +
                                          field("CALL", "DL1AB") + field("QSO_DATE", "20240501") +
-                                         field("TIME_ON", "1200") + field("BAND", "20M") + field("MODE", "CW") +
-                                         "<EOR>\r\n"));
+                                         field("TIME_ON", "1200") + field("BAND", "20M") +
+                                         field("MODE", "CW") + "<EOR>\r\n"));
     WineQSLin* w = WineQSLin::Show();
     ASSERT_NE(w, nullptr);
     // One row a turn of the loop: the file's import outlasts the download's round trips.
@@ -258,8 +272,10 @@ TEST_F(ConfirmationText, AnInboxAnsweredDuringAFilesImportWaitsForItsEnd) {
     ASSERT_TRUE(WindowDriver(w).click("PushReadeQSL"));
     w->ReadFile(writeFile("inbox.adi", file));
     ASSERT_TRUE(WindowDriver::waitUntil(
-        [&] { return w->StaticText1->text().contains("QSL(s) received") && server.requests().size() == 2 &&
-                     !w->importing(); },
+        [&] {
+            return w->StaticText1->text().contains("QSL(s) received") && server.requests().size() == 2 &&
+                   !w->importing();
+        },
         240000));
     ASSERT_GT(askedWhenTheFileEnded, 0) << "the service was not asked before the file's import ended";
     EXPECT_EQ(w->ListQSO->topLevelItemCount(), kCards + 1);
