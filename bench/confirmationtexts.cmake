@@ -1,6 +1,6 @@
-# The large texts of the confirmation windows and the QSL-manager feed: each step from the bytes to
-# the records timed, and the windows' time to their first rows with the worst lateness of a timer
-# meanwhile. The local web server comes from testing/ (a bench build has no test library).
+# The large texts of the confirmation windows: each step from the bytes to the records timed, the
+# result list's end steps, and the windows' time to their first rows (a file given, a download's
+# answer) with the worst lateness of a timer meanwhile. The local web server comes from testing/ (a bench build has no test library).
 talvor_bench(bench_confirmationtexts
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ConfirmationTextsBench.cpp ${CMAKE_SOURCE_DIR}/testing/LocalHttpServer.cpp
           ${CMAKE_SOURCE_DIR}/testing/TestCa.cpp
