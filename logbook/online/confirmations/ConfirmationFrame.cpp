@@ -27,6 +27,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -58,6 +59,12 @@ ConfirmationFrame::ConfirmationFrame(const QString& boundsKey, bool hideCloses, 
         if (done_) done_();
         ReadHeldBack();
         emit importFinished();
+    });
+    // A quit ends the read under way within its bound and drops what waits: the window itself is
+    // not deleted at a quit.
+    EndWithTheLoop(this, [this] {
+        reader_.end(kReadEndMs);
+        reads_.clear();
     });
 }
 
@@ -155,14 +162,16 @@ void ConfirmationFrame::dropEvent(QDropEvent* e) {
 }
 
 struct ConfirmationFrame::Read {
+    // What is read: a file, bytes to decode, or a text in hand; each handed to the thread at its start.
     std::shared_ptr<WholeFile::Opened> file;
+    std::optional<QByteArray> bytes;
+    std::optional<QString> text;
     QPointer<QLabel> status;
-    std::function<void(const QString&)> take;
+    TextWork work;
     bool started = false;
 };
 
-bool ConfirmationFrame::ReadTextLater(const QString& path, QLabel* status,
-                                      std::function<void(const QString& text)> take) {
+bool ConfirmationFrame::ReadTextLater(const QString& path, QLabel* status, TextWork work) {
     // Opened here, not read: a pipe or a device is refused at once, and what is read is the file
     // given, whatever comes under its name meanwhile.
     auto file = std::make_shared<WholeFile::Opened>(WholeFile::Open(path, kMostFileBytes));
@@ -170,29 +179,72 @@ bool ConfirmationFrame::ReadTextLater(const QString& path, QLabel* status,
         status->setText(QStringLiteral("The file could not be read: ") + file->why());
         return false;
     }
-    reads_.push_back(std::make_shared<Read>(Read{std::move(file), status, std::move(take)}));
-    nextRead();
+    auto read = std::make_shared<Read>();
+    read->file = std::move(file);
+    read->status = status;
+    read->work = std::move(work);
+    queueRead(std::move(read));
     return true;
+}
+
+void ConfirmationFrame::WorkTextLater(QString text, TextWork work) {
+    auto read = std::make_shared<Read>();
+    read->text = std::move(text);
+    read->work = std::move(work);
+    queueRead(std::move(read));
+}
+
+void ConfirmationFrame::WorkBytesLater(QByteArray bytes, TextWork work) {
+    auto read = std::make_shared<Read>();
+    read->bytes = std::move(bytes);
+    read->work = std::move(work);
+    queueRead(std::move(read));
+}
+
+void ConfirmationFrame::queueRead(std::shared_ptr<Read> read) {
+    reads_.push_back(std::move(read));
+    nextRead();
 }
 
 void ConfirmationFrame::nextRead() {
     if (reads_.empty() || reads_.front()->started) return;
     const std::shared_ptr<Read> read = reads_.front();
     read->started = true;
-    const bool started = reader_.start([this, read](const OwnedThread::Job& job) -> std::function<void()> {
-        QString why;
-        std::optional<QByteArray> bytes = WholeFile::Read(*read->file, kMostFileBytes, &why, &job.stopFlag());
-        read->file.reset();
-        // Decoded here too: the text of a large file takes its time.
+    // What the thread works on is its own from here: the window's side keeps only the status.
+    struct Given {
+        std::shared_ptr<WholeFile::Opened> file;
+        std::optional<QByteArray> bytes;
         std::optional<QString> text;
-        if (bytes) text = QString::fromUtf8(*bytes);
-        bytes.reset();
-        return [this, read, text = std::move(text), why] {
+        TextWork work;
+    };
+    auto given = std::make_shared<Given>(
+        Given{std::move(read->file), std::move(read->bytes), std::move(read->text), std::move(read->work)});
+    const bool started = reader_.start([this, given](const OwnedThread::Job& job) -> std::function<void()> {
+        QString why;
+        std::optional<QString> text = std::move(given->text);
+        given->text.reset();
+        if (!text) {
+            std::optional<QByteArray> bytes = std::move(given->bytes);
+            given->bytes.reset();
+            if (given->file) {
+                bytes = WholeFile::Read(*given->file, kMostFileBytes, &why, &job.stopFlag());
+                given->file.reset();
+            }
+            // Decoded here too: the text of a large file takes its time.
+            if (bytes) text = QString::fromUtf8(*bytes);
+        }
+        std::function<void()> taken;
+        if (text && !job.stopping() && given->work) taken = given->work(std::move(*text), job.stopFlag());
+        text.reset();
+        given->work = nullptr;
+        const bool ok = bool(taken);
+        return [this, taken = std::move(taken), ok, why] {
+            const std::shared_ptr<Read> done = reads_.front();
             reads_.pop_front();
-            if (!text) {
-                if (read->status) read->status->setText(QStringLiteral("The file could not be read: ") + why);
-            } else if (read->take) {
-                read->take(*text);
+            if (!ok) {
+                if (done->status) done->status->setText(QStringLiteral("The file could not be read: ") + why);
+            } else {
+                taken();
             }
             nextRead();
         };

@@ -3,11 +3,14 @@
 #include "common/platform/OwnedThread.h"
 #include "common/ui/ToolWindow.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
+#include <QString>
 #include <QTimer>
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -36,9 +39,11 @@ public:
 
     bool menu_WindowsHide_Action();
 
-    // Whether a file given to the window is being read, or the slices of an import are running.
+    // Whether a file given to the window or a text it received is being read and cut into its
+    // records, or the slices of an import are running.
     bool importing() const { return running_ || reading(); }
-    // Whether a file given to the window is being read (or waits for an earlier one's read).
+    // Whether a file given to the window or a text it received is being read and cut into its
+    // records off the window's thread (or waits for an earlier one's).
     bool reading() const { return !reads_.empty(); }
     // Whether the slices of an import are running.
     bool slicing() const { return running_; }
@@ -84,12 +89,20 @@ protected:
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dropEvent(QDropEvent* e) override;
     virtual void ReadFile(const QString&) {}
-    // The text of a file to read in, read whole and at most kMostFileBytes off the window's
-    // thread, then handed to `take` on it; files given while one is read follow in order. A pipe
-    // or a device is refused here at once, never waited on; for it and for a file that cannot be
-    // read `status` says "The file could not be read: " and why, and `take` is not called (false
-    // for a refusal at once). The read ends with the window.
-    bool ReadTextLater(const QString& path, QLabel* status, std::function<void(const QString& text)> take);
+    // What a window does with a large text off its thread (decoded, cut into records): `work` runs
+    // on the frame's thread with the text and a flag that asks it to give up; what it returns is
+    // then run on the window's thread, unless the window has gone or the program quits meanwhile.
+    // `work` touches nothing of the window.
+    using TextWork = std::function<std::function<void()>(QString text, const std::atomic<bool>& stop)>;
+    // The text of a file to read in, read whole and at most kMostFileBytes, decoded and worked off
+    // the window's thread; files and texts given while one is worked follow in order. A pipe or a
+    // device is refused here at once, never waited on; for it and for a file that cannot be read
+    // `status` says "The file could not be read: " and why, and nothing is worked (false for a
+    // refusal at once). The work ends with the window.
+    bool ReadTextLater(const QString& path, QLabel* status, TextWork work);
+    // The same for a text in hand, or a download's bytes (decoded there).
+    void WorkTextLater(QString text, TextWork work);
+    void WorkBytesLater(QByteArray bytes, TextWork work);
     static constexpr qint64 kMostFileBytes = qint64(1) << 30;
     // How long the window's end waits for a read under way to stop.
     static constexpr int kReadEndMs = 2000;
@@ -101,6 +114,7 @@ protected:
 private:
     void setBusy(bool busy);
     struct Read;
+    void queueRead(std::shared_ptr<Read> read);
     void nextRead();
 
     QString boundsKey_;

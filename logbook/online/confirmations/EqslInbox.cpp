@@ -30,7 +30,7 @@ QString pageMessage(const QString& text, bool behindHeader) {
 }
 } // namespace
 
-Inbox ParseInbox(const QString& text) {
+Inbox ParseInbox(const QString& text, const std::atomic<bool>* stop) {
     Inbox in;
     const qsizetype eoh = text.indexOf(kEoh, 0, Qt::CaseInsensitive);
     if (eoh < 0 || !QStringView(text).left(eoh).contains(kProgramId, Qt::CaseInsensitive)) return in;
@@ -38,6 +38,7 @@ Inbox ParseInbox(const QString& text) {
     const QStringView body = QStringView(text).mid(eoh + kEoh.size());
     qsizetype from = 0;
     for (;;) {
+        if (stop && in.records.size() % 1024 == 0 && stop->load()) return in;
         const qsizetype end = body.indexOf(kEor, from, Qt::CaseInsensitive);
         if (end < 0) break;
         in.records.push_back(body.mid(from, end - from).toString());
@@ -103,7 +104,10 @@ QStringList MakeRow(const QString& record) {
 }
 
 bool Import::Begin(const QString& text, bool fresh) {
-    Inbox in = ParseInbox(text);
+    return Begin(ParseInbox(text), fresh);
+}
+
+bool Import::Begin(Inbox in, bool fresh) {
     if (!in.accepted) return false;
     if (fresh) rows_.clear();
     pending_ = std::move(in.records);

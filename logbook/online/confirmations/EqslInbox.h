@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <atomic>
 #include <optional>
 #include <vector>
 
@@ -23,7 +24,8 @@ struct Inbox {
     bool accepted = false; // "<eoh>" and the program-id field in the header before it
     std::vector<QString> records;
 };
-Inbox ParseInbox(const QString& text);
+// A raised `stop` ends the cut of a large text early, with what it has so far.
+Inbox ParseInbox(const QString& text, const std::atomic<bool>* stop = nullptr);
 
 // The inbox request: "/qslcard/DownloadInBox.cfm" with UserName, Password, QTHNickname (when
 // `nicknames`) and RcvdSince (the stamp's first twelve digits, when there is one), each value
@@ -47,6 +49,7 @@ public:
     // Begins with an accepted inbox text (false: not an inbox file); the rows of earlier imports stay
     // unless `fresh`.
     bool Begin(const QString& text, bool fresh);
+    bool Begin(Inbox inbox, bool fresh);
     // Up to `rows` rows: listing, then matching all rows (earlier ones too); true while more remain.
     bool Step(int rows);
     bool failed() const { return failed_; }

@@ -42,7 +42,7 @@ QString NextSince(const QString& lastQsl) {
     return QDateTime(date, time, QTimeZone::utc()).addSecs(1).toString(kDateTime);
 }
 
-Report ParseReport(const QString& page) {
+Report ParseReport(const QString& page, const std::atomic<bool>* stop) {
     Report r;
     const qsizetype eoh = page.indexOf(kEoh, 0, Qt::CaseInsensitive);
     if (eoh < 0) return r;
@@ -54,6 +54,7 @@ Report ParseReport(const QString& page) {
     const QStringView body = QStringView(page).mid(eoh + kEoh.size());
     qsizetype from = 0;
     for (;;) {
+        if (stop && r.records.size() % 1024 == 0 && stop->load()) return r;
         const qsizetype end = body.indexOf(kEor, from, Qt::CaseInsensitive);
         if (end < 0) break;
         r.records.push_back(body.mid(from, end - from).toString());
@@ -178,7 +179,10 @@ QString RefusedPageHtml(const QString& page, const QString& colour) {
 Import::Import(std::function<bool()> details) : details_(std::move(details)) {}
 
 bool Import::Begin(const QString& page) {
-    Report r = ParseReport(page);
+    return Begin(ParseReport(page));
+}
+
+bool Import::Begin(Report r) {
     if (!r.accepted) return false;
     report_ = std::move(r);
     first_ = next_ = rows_.size();

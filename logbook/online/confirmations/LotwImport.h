@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <optional>
@@ -29,7 +30,9 @@ struct Report {
     QString nextSince;      // the header's last confirmation plus one second; empty when none
     std::vector<QString> records;
 };
-Report ParseReport(const QString& page);
+// The cut of a large page takes its time: a raised `stop` ends it early, with what it has so far
+// (no page to take).
+Report ParseReport(const QString& page, const std::atomic<bool>* stop = nullptr);
 
 // The since-date for the next request: `lastQsl` ("YYYY-MM-DD hh:mm:ss") plus one second.
 QString NextSince(const QString& lastQsl);
@@ -54,8 +57,10 @@ public:
     // `details` is read anew for each row.
     explicit Import(std::function<bool()> details);
 
-    // Begins with a received page or a file's text. False for a refused page (nothing changes).
+    // Begins with a received page or a file's text, or with the report already read from it. False
+    // for a refused page (nothing changes).
     bool Begin(const QString& page);
+    bool Begin(Report report);
     // Runs up to `rows` rows; true when more remain. A failed write ends the import (failed()); the
     // last slice recounts the countries touched.
     bool Step(int rows);

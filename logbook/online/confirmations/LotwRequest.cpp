@@ -25,9 +25,8 @@ ReportClient::ReportClient(QObject* parent) : QObject(parent), socket_(QStringLi
     socket_.DeadlineMs = 30 * 60 * 1000;
     connect(&socket_, &HttpSocket::headersReceived, this, [this](const HttpSocket::Reply&) { emit connected(); });
     connect(&socket_, &HttpSocket::error, this, [this](int code, const HttpSocket::Request&) { emit failed(code); });
-    connect(&socket_, &HttpSocket::pageReceived, this, [this](const HttpSocket::Reply& r) {
-        emit page(QString::fromUtf8(r.body), r.request.context.toInt());
-    });
+    connect(&socket_, &HttpSocket::pageReceived, this,
+            [this](const HttpSocket::Reply& r) { emit page(r.body, r.request.context.toInt()); });
 }
 
 bool ReportClient::request(const RequestOptions& o, int generation) {

@@ -41,8 +41,9 @@ public:
 signals:
     void connected();
     void failed(int code);
-    // The page of a reply, with the generation its request was sent for.
-    void page(const QString& text, int generation);
+    // The page of a reply as it came (decoded by the receiver, off its thread for a large one),
+    // with the generation its request was sent for.
+    void page(const QByteArray& body, int generation);
 
 private:
     HttpSocket socket_;

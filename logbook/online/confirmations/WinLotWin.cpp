@@ -58,7 +58,7 @@ WinLotWin::WinLotWin(QWidget* parent)
         CheckAuto->show();
         PushReadARRL->setEnabled(true);
     });
-    connect(&client_, &Lotw::ReportClient::page, this, [this](const QString& text, int) {
+    connect(&client_, &Lotw::ReportClient::page, this, [this](const QByteArray& body, int) {
         PushReadARRL->setEnabled(true);
         // A reply for a log that is no longer open must not be written into the one that is.
         if (requestedLog_ != currentLog()) {
@@ -67,7 +67,7 @@ WinLotWin::WinLotWin(QWidget* parent)
             CheckAuto->show();
             return;
         }
-        TakePage(text, false);
+        WorkBytesLater(body, cutReport(false, requestedLog_));
     });
 }
 
@@ -177,12 +177,36 @@ void WinLotWin::PushReadARRL_Action() {
 }
 
 void WinLotWin::ReadFile(const QString& file) {
-    ReadTextLater(file, StaticText1, [this](const QString& text) { TakePage(text, true); });
+    ReadTextLater(file, StaticText1, cutReport(true, QString()));
 }
 
 void WinLotWin::TakePage(const QString& page, bool fromFile) {
+    WorkTextLater(page, cutReport(fromFile, fromFile ? QString() : currentLog()));
+}
+
+ConfirmationFrame::TextWork WinLotWin::cutReport(bool fromFile, const QString& log) {
+    // On the frame's thread: the report is cut into its records there, nothing of the window used.
+    return [this, fromFile, log](QString text, const std::atomic<bool>& stop) -> std::function<void()> {
+        auto parsed = std::make_shared<Parsed>();
+        parsed->report = Lotw::ParseReport(text, &stop);
+        if (!parsed->report.accepted) parsed->refusedPage = std::move(text);
+        parsed->fromFile = fromFile;
+        parsed->log = log;
+        return [this, parsed] { takeReport(parsed); };
+    };
+}
+
+void WinLotWin::takeReport(std::shared_ptr<Parsed> parsed) {
     if (slicing()) {
-        waiting_.append({page, fromFile});
+        waiting_.append(std::move(parsed));
+        return;
+    }
+    const bool fromFile = parsed->fromFile;
+    // A report for a log that was closed while it was read must not be written into the one open now.
+    if (!fromFile && parsed->log != currentLog()) {
+        StaticText1->setText(QStringLiteral("Another log was opened: the report was not imported"));
+        ProgressBar1->hide();
+        CheckAuto->show();
         return;
     }
     const auto details = [this] {
@@ -199,9 +223,9 @@ void WinLotWin::TakePage(const QString& page, bool fromFile) {
     fromFile_ = fromFile;
     ProgressBar1->hide();
     CheckAuto->show();
-    if (!import_->Begin(page)) {
+    if (!import_->Begin(std::move(parsed->report))) {
         const QColor bg = App::instance() ? App::instance()->HTMLBGColour : QColor(Qt::white);
-        HTMLView->LoadPage(Lotw::RefusedPageHtml(page, bg.name().toUpper()));
+        HTMLView->LoadPage(Lotw::RefusedPageHtml(parsed->refusedPage, bg.name().toUpper()));
         HTMLView->show();
         StaticText1->setText(QStringLiteral("No LotW ADIF file"));
         return;
@@ -261,8 +285,8 @@ void WinLotWin::finish() {
     if (!import_->entityNotes().isEmpty())
         MsgBox(import_->entityNotes().join(u'\n') + u'\n' + Localisations::Msg_Thisiscorrectedbut_());
     if (!waiting_.isEmpty()) {
-        const auto next = waiting_.takeFirst();
-        QTimer::singleShot(0, this, [this, next] { TakePage(next.first, next.second); });
+        std::shared_ptr<Parsed> next = waiting_.takeFirst();
+        QTimer::singleShot(0, this, [this, next] { takeReport(next); });
     }
 }
 

@@ -49,9 +49,11 @@ public:
     QString ReportEndpoint;
 
     void PushReadARRL_Action();
-    // Reads a report file; while an import runs, the file waits for its end.
+    // Reads a report file and cuts it into its records off the window's thread; while an import
+    // runs, the file waits for its end.
     void ReadFile(const QString& file) override;
-    // Takes a received page (or a file's text) into the import; while one runs, it waits.
+    // Takes a received page (or a file's text) into the import, cut into its records off the
+    // window's thread; while an import runs, it waits.
     void TakePage(const QString& page, bool fromFile);
     Lotw::ReportClient& client() { return client_; }
     // The new-ones text of one QSO against the log as it stands (reads the log).
@@ -62,6 +64,16 @@ protected:
     void hideEvent(QHideEvent* e) override;
 
 private:
+    // A report read off the window's thread, with the page itself only when it was refused (it is
+    // shown) and, for a download, the log it was asked for.
+    struct Parsed {
+        Lotw::Report report;
+        QString refusedPage;
+        bool fromFile = false;
+        QString log;
+    };
+    TextWork cutReport(bool fromFile, const QString& log);
+    void takeReport(std::shared_ptr<Parsed> parsed);
     void buildForm();
     bool runSlice();
     void finish();
@@ -75,7 +87,7 @@ private:
     std::unique_ptr<Lotw::Import> import_;
     bool fromFile_ = false;
     QString requestedLog_; // the log a download was asked for
-    QList<std::pair<QString, bool>> waiting_;
+    QList<std::shared_ptr<Parsed>> waiting_;
     std::size_t shown_ = 0;   // rows in the list
     std::size_t updated_ = 0; // rows whose match the list shows
 };

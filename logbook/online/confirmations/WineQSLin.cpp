@@ -25,6 +25,7 @@
 #include <QMimeData>
 
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -46,6 +47,10 @@ WineQSLin::WineQSLin(QWidget* parent) : ConfirmationFrame(QStringLiteral("eQSLin
     buildForm();
     Host = WinMain_Online::ServiceAddress(QStringLiteral("eQSLURL"), QStringLiteral("https://www.eqsl.cc"));
     TCPARRL.setLogCategory(lcOnline);
+    // The inbox of a station with many cards: some ten megabytes for every 50,000, read for up to
+    // half an hour, as the LoTW report's.
+    TCPARRL.MaxBytes = qint64(512) * 1024 * 1024;
+    TCPARRL.DeadlineMs = 30 * 60 * 1000;
     connect(&TCPARRL, &HttpSocket::headersReceived, this,
             [this](const HttpSocket::Reply&) { StaticText1->setText(QStringLiteral("Connecting eQSL Server.... connected")); });
     connect(&TCPARRL, &HttpSocket::pageReceived, this, &WineQSLin::TCPARRL_PageReceived);
@@ -200,8 +205,28 @@ void WineQSLin::TCPARRL_PageReceived(const HttpSocket::Reply& reply) {
         return;
     }
     StaticText1->setText(QStringLiteral("Calculating ....."));
-    const QString text = QString::fromUtf8(reply.body);
-    const Eqsl::Reading r = Eqsl::ReadReply(Host, text);
+    // Decoded, read and cut into its cards off the window's thread: an inbox file is large.
+    const QString host = Host, log = requestedLog_;
+    WorkBytesLater(reply.body,
+                   [this, host, log](QString text, const std::atomic<bool>& stop) -> std::function<void()> {
+                       const Eqsl::Reading r = Eqsl::ReadReply(host, text);
+                       auto inbox = std::make_shared<Eqsl::Inbox>();
+                       if (r.kind == Eqsl::Reading::Kind::Inbox) *inbox = Eqsl::ParseInbox(text, &stop);
+                       return [this, inbox, r, log] { takeReply(inbox, r, log); };
+                   });
+}
+
+void WineQSLin::takeReply(std::shared_ptr<Eqsl::Inbox> inbox, const Eqsl::Reading& r, const QString& log) {
+    if (slicing()) {
+        afterImport_ = [this, inbox, r, log] { takeReply(inbox, r, log); };
+        return;
+    }
+    // The log may have changed while the reply was read.
+    if (log != currentLog()) {
+        StaticText1->setText(QStringLiteral("Another log was opened: the inbox was not imported"));
+        walking_ = false;
+        return;
+    }
     if (r.kind == Eqsl::Reading::Kind::Built) {
         StaticText1->setText(QStringLiteral("Downloading ....."));
         TCPARRL.get(r.file);
@@ -209,7 +234,7 @@ void WineQSLin::TCPARRL_PageReceived(const HttpSocket::Reply& reply) {
     }
     StaticText1->setText(QStringLiteral("Processing ....."));
     if (r.kind == Eqsl::Reading::Kind::Inbox) {
-        startImport(text, false);
+        startImport(std::move(inbox), false);
         return;
     }
     StaticText1->setText(r.message);
@@ -241,22 +266,27 @@ void WineQSLin::ReadFile(const QString& file) {
     ListQSO->clear();
     shown_ = updated_ = 0;
     if (file.isEmpty()) return;
-    ReadTextLater(file, StaticText1, [this](const QString& text) {
-        if (!Eqsl::ParseInbox(text).accepted) {
-            StaticText1->setText(QStringLiteral("No eQSL ADIF file"));
-            return;
-        }
-        startImport(text, true);
-    });
+    // Cut into its cards off the window's thread.
+    ReadTextLater(file, StaticText1,
+                  [this](QString text, const std::atomic<bool>& stop) -> std::function<void()> {
+                      auto inbox = std::make_shared<Eqsl::Inbox>(Eqsl::ParseInbox(text, &stop));
+                      return [this, inbox] {
+                          if (!inbox->accepted) {
+                              StaticText1->setText(QStringLiteral("No eQSL ADIF file"));
+                              return;
+                          }
+                          startImport(inbox, true);
+                      };
+                  });
 }
 
-void WineQSLin::startImport(const QString& text, bool fromFile) {
+void WineQSLin::startImport(std::shared_ptr<Eqsl::Inbox> inbox, bool fromFile) {
     fromFile_ = fromFile;
     if (fromFile) {
         ListQSO->clear();
         shown_ = updated_ = 0;
     }
-    if (!import_.Begin(text, fromFile)) return;
+    if (!import_.Begin(std::move(*inbox), fromFile)) return;
     if (import_.records() == 0) {
         StaticText1->setText(QStringLiteral("No QSL found"));
         if (!fromFile) endWalk(true);
@@ -307,6 +337,7 @@ void WineQSLin::finish() {
     CheckAutoeQSL->show();
     enableDownload();
     if (!fromFile_) endWalk(!import_.failed());
+    if (afterImport_) QTimer::singleShot(0, this, std::exchange(afterImport_, nullptr));
 }
 
 void WineQSLin::paintRow(QTreeWidgetItem* item) {

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <functional>
 #include <memory>
 
 // The eQSL inbox window: downloads the operator's inbox over HTTPS (the service builds the file,
@@ -50,7 +51,8 @@ private:
     void buildForm();
     void TCPARRL_PageReceived(const HttpSocket::Reply& reply);
     void TCPARRL_Error(int code);
-    void startImport(const QString& text, bool fromFile);
+    void takeReply(std::shared_ptr<Eqsl::Inbox> inbox, const Eqsl::Reading& reading, const QString& log);
+    void startImport(std::shared_ptr<Eqsl::Inbox> inbox, bool fromFile);
     void finish();
     void endWalk(bool succeeded);
     void showNicknames();
@@ -63,6 +65,8 @@ private:
     bool fromFile_ = false;
     std::size_t shown_ = 0, updated_ = 0;
     QString requestedLog_;
+    // A reply read while a file's import ran: taken at its end.
+    std::function<void()> afterImport_;
     // One walk over the nicknames: its start (the stamp it leaves) and the stamp every request asks with.
     bool walking_ = false;
     QString walkStart_, walkSince_;

@@ -16,7 +16,9 @@ using namespace Lotw;
 
 struct Events {
     explicit Events(ReportClient& c) {
-        QObject::connect(&c, &ReportClient::page, [this](const QString& t, int g) { pages << t, generations << g; });
+        QObject::connect(&c, &ReportClient::page, [this](const QByteArray& t, int g) {
+            pages << QString::fromUtf8(t), generations << g;
+        });
         QObject::connect(&c, &ReportClient::failed, [this](int code) { errors << code; });
     }
     bool waitFor(int n, int ms = 10000) {
