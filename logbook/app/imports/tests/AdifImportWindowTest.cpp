@@ -161,6 +161,7 @@ TEST_F(AdifImportWindowTest, CancelWhileSavingKeepsTheBatchesStoredAndSaysHowMan
     qint64 seen = 0;
     ASSERT_TRUE(WindowDriver::waitUntil(
         [&] {
+            if (!w) return true; // told below
             if (!w->run() || w->run()->phase() != Imports::ImportRun::Phase::Saving) return false;
             seen = count(QStringLiteral("select count(*) from logbook"));
             if (seen < 1000) return false;
@@ -169,9 +170,10 @@ TEST_F(AdifImportWindowTest, CancelWhileSavingKeepsTheBatchesStoredAndSaysHowMan
         },
         120000))
         << "the save was never seen between two batches";
-    ASSERT_TRUE(w) << "Cancel while saving closed the window";
     ASSERT_TRUE(WindowDriver::waitUntil(
-        [&] { return d.text("PushOkay") == QLatin1String("Close") && w->PushOkay->isVisible(); }, 120000));
+        [&] { return !w || (d.text("PushOkay") == QLatin1String("Close") && w->PushOkay->isVisible()); },
+        120000));
+    ASSERT_TRUE(w) << "Cancel while saving closed the window";
     const qint64 stored = count(QStringLiteral("select count(*) from logbook"));
     EXPECT_GE(stored, seen);
     EXPECT_LT(stored, kQSOs) << "the cancel did not end the save";
