@@ -1,12 +1,15 @@
 // The ADIF import end to end: a file of 100,000 records of another program (some without their
 // country, 1% already in the log) into a log of 100,000 QSOs: counting, reading, country
 // resolution, the duplicate test, completion, the bulk save and the status cache of the countries
-// touched, driven on the event loop as the import window drives it.
+// touched, driven on the event loop as the import window drives it. Besides the time of each part,
+// the longest the event loop stood still during the count and during the save: the window
+// answers only between two turns of the loop.
 #include "bench/CoreBenchMain.h"
 #include "common/records/DXCC.h"
 #include "common/records/RecordsSettings.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/imports/AdifImportRun.h"
+#include "logbook/imports/FileWork.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +18,11 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <optional>
 
 namespace {
 
@@ -47,6 +55,33 @@ QByteArray field(const char* name, const QString& value, const char* type = null
     if (type) out += QByteArray(":") + type;
     return out + '>' + value.toUtf8() + ' ';
 }
+
+// The longest time between two turns of the event loop while it runs (a zero timer on the loop).
+class LoopHold {
+public:
+    LoopHold() {
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { turn(); });
+    }
+    void start() {
+        clock_.start();
+        timer_.start();
+    }
+    void stop() {
+        turn();
+        timer_.stop();
+    }
+    double longestMs() const { return double(longestNs_) / 1e6; }
+
+private:
+    void turn() {
+        longestNs_ = std::max(longestNs_, clock_.nsecsElapsed());
+        clock_.restart();
+    }
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 longestNs_ = 0;
+};
 
 struct Fixture {
     QTemporaryDir dir;
@@ -105,7 +140,7 @@ struct Fixture {
 void BM_AdifImportEndToEnd(benchmark::State& state) {
     static Fixture f;
     qint64 imported = 0, duplicates = 0;
-    double countMs = 0, readMs = 0, saveMs = 0, statusMs = 0;
+    double countMs = 0, readMs = 0, saveMs = 0, statusMs = 0, countHoldMs = 0, saveHoldMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const QString log = f.dir.filePath(QStringLiteral("Log.rsd"));
@@ -119,22 +154,42 @@ void BM_AdifImportEndToEnd(benchmark::State& state) {
         QElapsedTimer phase;
         phase.start();
         Imports::AdifImportRun run(f.file, options);
-        // As the window counts at opening, and what it hands the run of the bytes it counted.
-        const auto count = AdifFileReader::CountRecords(f.file);
+        // As the window counts at opening (on a thread of its own), and what it hands the run of the
+        // bytes it counted.
+        std::optional<AdifFileReader::Count> count;
+        {
+            Imports::FileWork counting;
+            QEventLoop wait;
+            QObject::connect(&counting, &Imports::FileWork::done, &wait, &QEventLoop::quit);
+            LoopHold hold;
+            hold.start();
+            counting.start([&](const std::atomic<bool>&) { count = AdifFileReader::CountRecords(f.file); });
+            wait.exec();
+            hold.stop();
+            countHoldMs += hold.longestMs();
+        }
         if (!count) state.SkipWithError("the count failed");
         run.setRecordCount(count->records + (count->trailingFields ? 1 : 0), count->checksum);
         countMs += phase.restart();
         QEventLoop loop;
+        LoopHold saveHold;
         QObject::connect(&run, &Imports::ImportRun::finished, &loop, &QEventLoop::quit);
         // Where the time goes: reading (with resolution, duplicate test and completion), the bulk
         // save of the log database, the status cache of the countries touched.
         QObject::connect(&run, &Imports::ImportRun::phaseChanged, [&](Imports::ImportRun::Phase p) {
-            if (p == Imports::ImportRun::Phase::Saving) readMs += phase.restart();
-            if (p == Imports::ImportRun::Phase::Updating) saveMs += phase.restart();
+            if (p == Imports::ImportRun::Phase::Saving) {
+                readMs += phase.restart();
+                saveHold.start();
+            }
+            if (p == Imports::ImportRun::Phase::Updating) {
+                saveMs += phase.restart();
+                saveHold.stop();
+            }
             if (p == Imports::ImportRun::Phase::Done) statusMs += phase.restart();
         });
         run.start();
         if (run.phase() != Imports::ImportRun::Phase::Done) loop.exec();
+        saveHoldMs += saveHold.longestMs();
         imported = run.counts().imported;
         duplicates = run.counts().duplicates;
         if (imported + duplicates != kQsos) state.SkipWithError("not every record was imported");
@@ -144,6 +199,10 @@ void BM_AdifImportEndToEnd(benchmark::State& state) {
     state.counters["read_ms"] = readMs / n;
     state.counters["save_ms"] = saveMs / n;
     state.counters["status_ms"] = statusMs / n;
+    // The longest the window's loop stood still while the file was counted and while the QSOs
+    // were saved.
+    state.counters["count_hold_ms"] = countHoldMs / n;
+    state.counters["save_hold_ms"] = saveHoldMs / n;
     // The import's own work per second: counting, reading, resolving, the duplicate test and the
     // completion, without the log database's bulk save.
     state.counters["own_qsos_per_s"] = double(kQsos) * n * 1000.0 / qMax(1.0, countMs + readMs + statusMs);

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -154,7 +155,10 @@ bool SaveQSOtoLog(const QSO& qso);
 // With real-time upload on, a save that stored QSOs starts the Club Log upload of the new QSOs,
 // unless it is one batch of several (Upload::Later): their run starts it once, after the last.
 enum class Upload { Start, Later };
-bool SaveAllQSOsToLog(const std::vector<QSO>& qsos, Upload upload = Upload::Start);
+bool SaveAllQSOsToLog(const QSO* qsos, std::size_t count, Upload upload = Upload::Start);
+inline bool SaveAllQSOsToLog(const std::vector<QSO>& qsos, Upload upload = Upload::Start) {
+    return SaveAllQSOsToLog(qsos.data(), qsos.size(), upload);
+}
 // Rewrites the row `id` from the edited QSO and refreshes the old and the new country.
 bool UpdateQSOinLog(qint64 id, QSO& qso);
 

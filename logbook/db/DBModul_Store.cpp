@@ -240,8 +240,8 @@ bool SaveQSOtoLog(const QSO& qso) {
     return ok;
 }
 
-bool SaveAllQSOsToLog(const std::vector<QSO>& qsos, Upload upload) {
-    if (qsos.empty()) return true;
+bool SaveAllQSOsToLog(const QSO* qsos, std::size_t count, Upload upload) {
+    if (count == 0) return true;
     if (!DBase()) return false;
     CheckAuxTable();
     if (!OpenDB()) return false;
@@ -258,10 +258,10 @@ bool SaveAllQSOsToLog(const std::vector<QSO>& qsos, Upload upload) {
         // hold the whole file and what the rows add; the connection's own size comes back
         // afterwards.
         TemporarySetting cacheSize(db, "cache_size");
-        const qint64 kib = (QFileInfo(db.file()).size() + qint64(qsos.size()) * 1024) / 1024;
+        const qint64 kib = (QFileInfo(db.file()).size() + qint64(count) * 1024) / 1024;
         const qint64 wanted = std::clamp<qint64>(kib, 0, qint64(1) << 20); // at most 1 GiB
         if (cacheSize.before() < 0 && -qint64(cacheSize.before()) < wanted) cacheSize.set(-wanted);
-        ok = insertAll(db, qsos.data(), qsos.size());
+        ok = insertAll(db, qsos, count);
     }
     db.Close();
     if (ok && upload == Upload::Start && RealTimeUpload()) Clublog()->NewFileUploadInit();

@@ -160,7 +160,9 @@ bool AdifFileReader::changed() const {
     return state_->check.differs.load(std::memory_order_relaxed);
 }
 
-std::optional<AdifFileReader::Count> AdifFileReader::CountRecords(const QString& path, QString* error) {
+std::optional<AdifFileReader::Count> AdifFileReader::CountRecords(const QString& path, QString* error,
+                                                                  const std::atomic<bool>* stop,
+                                                                  std::atomic<qint64>* read) {
     AdifFileReader reader(path, Threading::OneThread);
     auto fail = [&]() -> std::optional<Count> {
         if (error) *error = reader.errorString();
@@ -169,7 +171,8 @@ std::optional<AdifFileReader::Count> AdifFileReader::CountRecords(const QString&
     if (!reader.open()) return fail();
     Count count;
     auto checksum = std::make_shared<FileChecksum>();
-    if (!reader.state_->scan->countRecords(&count.records, &count.trailingFields, checksum.get())) {
+    if (!reader.state_->scan->countRecords(&count.records, &count.trailingFields, checksum.get(), stop,
+                                           read)) {
         reader.error_ =
             QStringLiteral("%1 (after record %2)").arg(reader.state_->scan->error()).arg(count.records);
         return fail();

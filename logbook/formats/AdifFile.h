@@ -9,6 +9,7 @@
 #include <QSaveFile>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -74,13 +75,16 @@ public:
 
     // The records of a file as next() would give them, by the same scan without converting any:
     // those closed by "<eor>" and whether fields follow the last one. Nothing when the file cannot
-    // be opened or read.
+    // be opened or read, or when `stop` is set before the end (a count on a thread of its own
+    // that its window no longer wants); `read` receives the bytes read so far as the count goes.
     struct Count {
         qint64 records = 0;
         bool trailingFields = false;
         std::shared_ptr<const FileChecksum> checksum; // of the bytes counted; nothing for a pipe or a device
     };
-    static std::optional<Count> CountRecords(const QString& path, QString* error = nullptr);
+    static std::optional<Count> CountRecords(const QString& path, QString* error = nullptr,
+                                             const std::atomic<bool>* stop = nullptr,
+                                             std::atomic<qint64>* read = nullptr);
 
     // What reads a file's bytes in every reader, on every thread: QFile::read unless a test puts
     // a function in its place (to play a file system whose reads end early); nullptr gives

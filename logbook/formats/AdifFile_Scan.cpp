@@ -358,7 +358,8 @@ FileScan::Outcome FileScan::scanRecord(RecordBatch& b, bool wantText, const std:
     }
 }
 
-bool FileScan::countRecords(qint64* records, bool* trailingFields, FileChecksum* checksum) {
+bool FileScan::countRecords(qint64* records, bool* trailingFields, FileChecksum* checksum,
+                            const std::atomic<bool>* stop, std::atomic<qint64>* read) {
     counting_ = checksum;
     begin();
     ByteScanner& scanner = scanner_;
@@ -369,7 +370,12 @@ bool FileScan::countRecords(qint64* records, bool* trailingFields, FileChecksum*
         setWindow();
         switch (scanner.next()) {
         case ByteScanner::Event::NeedMore:
+            if (stop && stop->load(std::memory_order_relaxed)) {
+                error_ = QStringLiteral("the count was stopped");
+                return false;
+            }
             if (!fill(scanner.position() + kLookahead, qMin(scanner.keepFrom(), scanner.position()))) return false;
+            if (read) read->store(base_ + buffer_.size(), std::memory_order_relaxed);
             break;
         case ByteScanner::Event::Value:
         case ByteScanner::Event::Eoh:

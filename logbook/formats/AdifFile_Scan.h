@@ -102,8 +102,10 @@ public:
     // The next record starts at `position` (a record boundary the scan gave before).
     void restartAt(qint64 position);
     // Counts the records as scanRecord would give them (see AdifFileReader::CountRecords), the
-    // bytes read going into `checksum`.
-    bool countRecords(qint64* records, bool* trailingFields, FileChecksum* checksum);
+    // bytes read going into `checksum`; gives up (false) when `stop` is set, and puts the bytes
+    // read so far into `read` as it goes (either when given).
+    bool countRecords(qint64* records, bool* trailingFields, FileChecksum* checksum,
+                      const std::atomic<bool>* stop = nullptr, std::atomic<qint64>* read = nullptr);
     QString error() const { return error_; }
 
 private:

@@ -12,7 +12,8 @@ namespace Imports {
 
 // The ADIF import: every record through the ADIF reader (values by their declared lengths, the
 // file streamed), completed by the import rules, the duplicates of the log skipped when asked, and
-// all accepted QSOs saved in one transaction after the last record.
+// all accepted QSOs saved after the last record, a thousand in a transaction, one transaction a
+// turn of the event loop (ImportRun::saveSome): the window answers during a long save.
 //
 // The run reads the bytes that were counted, and judges the file by them: every piece it reads is
 // compared with the count's checksum (AdifFileReader::expect). Other bytes (a file written over

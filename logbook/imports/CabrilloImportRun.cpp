@@ -179,31 +179,6 @@ bool CabrilloImportRun::readSome(const QElapsedTimer& slice) {
     return true;
 }
 
-void CabrilloImportRun::commit() {
-    const std::size_t n = keptCount();
-    if (n == 0) return;
-    QStringList keys;
-    keys.reserve(qsizetype(n));
-    for (const QSO& q : kept())
-        keys << q.dxcc->DXCC;
-    // A failed batch is told by the save itself; the run goes on with the next lines.
-    if (!saveKept(DBModul::Upload::Later)) {
-        counts_.notSaved += qint64(n);
-        return;
-    }
-    counts_.imported += qint64(n);
-    for (const QString& key : keys)
-        touch(key);
-}
-
-bool CabrilloImportRun::saveAll() {
-    // The reading is over, at the end of the file or by a cancel: what was read is stored, and the
-    // stored QSOs go to Club Log.
-    commit();
-    if (DBModul::RealTimeUpload()) DBModul::Clublog()->NewFileUploadInit();
-    return true;
-}
-
 void CabrilloImportRun::take(const QString& text) {
     ++counts_.read;
     Cabrillo::Line line = Cabrillo::ReadQSOLine(text, exchange_);
@@ -223,7 +198,7 @@ void CabrilloImportRun::take(const QString& text) {
     if (key.isEmpty() || key == QLatin1String("??") || DXCC::mBandtox(q.Band) < 1)
         addEntry({Entry::Kind::Unresolved, {}, upper, RejectedColour()});
     keep(std::move(q));
-    if (keptCount() >= kBatchQSOs) commit();
+    if (keptCount() >= kBatchQSOs) commitKept();
 }
 
 } // namespace Imports

@@ -33,10 +33,6 @@ public:
     CabrilloImportRun(const QString& file, ImportRules::PaperRule rule, QObject* parent = nullptr);
     ~CabrilloImportRun() override;
 
-    // The QSOs stored in one transaction: few enough that a batch's save keeps the window
-    // answering, many enough that the disk's waits at a commit no longer count.
-    static constexpr std::size_t kBatchQSOs = 1000;
-
     // The count the window shows when it opens: the QSO lines of the file (leading blanks allowed),
     // each of which the run reads or rejects. Nothing when the file cannot be read or is no regular
     // file (a named pipe is copied first, SpooledFile: it can be read only once). The file is
@@ -62,15 +58,12 @@ public:
 protected:
     bool begin() override;
     bool readSome(const QElapsedTimer& slice) override;
-    bool saveAll() override;
     bool savesAfterReading() const override { return false; }
     qint64 progressValue() const override { return qsoLines_; }
     qint64 progressMaximum() const override { return maximum_; }
 
 private:
     void take(const QString& line);
-    // Stores the QSOs kept since the last batch.
-    void commit();
     // Reads on into the copy; true once the whole file is there and did not change.
     bool load(const QElapsedTimer& slice);
     // The next line of the copy; false at its end (or when it cannot be read).

@@ -2,6 +2,8 @@
 
 #include "logbook/formats/FileChecksum.h"
 
+#include "common/platform/Logging.h"
+#include "common/platform/OwnedThread.h"
 #include "common/platform/Resets.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/imports/LogSnapshot.h"
@@ -35,7 +37,21 @@ void SetYearPopupRefresh(std::function<void()> refresh) {
 }
 
 ImportRun::ImportRun(QObject* parent)
-    : QObject(parent) {}
+    : QObject(parent) {
+    // A quit ends the event loop and with it the run, after the step under way (a batch stored
+    // whole): what the log received is said where a quit's words go.
+    EndWithTheLoop(this, [this] {
+        if (phase_ == Phase::Saving && savesAfterReading())
+            qCWarning(lcFormats()).noquote()
+                << QStringLiteral("The program ended during an import: %1 of %2 QSOs were saved.")
+                       .arg(stored_)
+                       .arg(kept_.size());
+        else if ((phase_ == Phase::Reading || phase_ == Phase::Saving) && stored_ > 0)
+            qCWarning(lcFormats()).noquote()
+                << QStringLiteral("The program ended during an import: %1 of its QSOs were saved.")
+                       .arg(stored_);
+    });
+}
 
 ImportRun::~ImportRun() = default;
 
@@ -52,7 +68,7 @@ bool ImportRun::start() {
 }
 
 void ImportRun::cancel() {
-    if (phase_ != Phase::Reading) return;
+    if (phase_ != Phase::Reading && phase_ != Phase::Saving) return;
     cancelled_ = true;
     resume(); // a run waiting for its source ends now
 }
@@ -68,14 +84,83 @@ void ImportRun::reserveKept(qint64 count) {
     kept_.reserve(std::size_t(std::clamp<qint64>(count, 0, 1 << 24)));
 }
 
-bool ImportRun::saveAll() {
-    const bool ok = saveKept();
+void ImportRun::commitKept() {
+    const std::size_t n = keptCount();
+    if (n == 0) return;
+    QStringList keys;
+    keys.reserve(qsizetype(n));
+    for (const QSO& q : kept_)
+        keys << (q.dxcc ? q.dxcc->DXCC : QString());
+    if (!saveKept(DBModul::Upload::Later)) {
+        counts_.notSaved += qint64(n);
+        return;
+    }
+    counts_.imported += qint64(n);
+    for (const QString& key : keys)
+        touch(key);
+}
+
+bool ImportRun::saveSome() {
+    if (!savesAfterReading()) {
+        // The reading is over, at the end of the file or by a cancel: what was read is stored, and
+        // the stored QSOs go to Club Log.
+        commitKept();
+        if (DBModul::RealTimeUpload()) DBModul::Clublog()->NewFileUploadInit();
+        return true;
+    }
+    const std::size_t total = kept_.size();
+    if (handed_ < total && !cancelled_) {
+        // One transaction a turn of the loop: the window answers between two, and a cancel or a
+        // quit comes between two, never inside one. A failed batch is told by the save itself
+        // and rolled back whole; the run goes on with the next.
+        const std::size_t n = std::min(kBatchQSOs, total - handed_);
+        if (DBModul::SaveAllQSOsToLog(kept_.data() + handed_, n, DBModul::Upload::Later))
+            stored_ += qint64(n);
+        else
+            failedBatches_.push_back(handed_);
+        handed_ += n;
+        if (handed_ < total) return false;
+    }
+    endSave();
+    return true;
+}
+
+void ImportRun::endSave() {
+    const qint64 total = qint64(kept_.size());
+    const qint64 lost = total - stored_; // of failed batches and of those a cancel left
+    if (lost > 0) {
+        counts_.notSaved += lost;
+        counts_.imported -= lost;
+        // Only the countries of QSOs in the log stay queued.
+        QSet<QString> keys;
+        std::size_t failed = 0;
+        for (std::size_t at = 0; at < handed_; at += kBatchQSOs) {
+            if (failed < failedBatches_.size() && failedBatches_[failed] == at) {
+                ++failed;
+                continue;
+            }
+            for (std::size_t i = at; i < std::min(at + kBatchQSOs, handed_); ++i)
+                if (kept_[i].dxcc) keys.insert(kept_[i].dxcc->DXCC);
+        }
+        dxToUpdate_.removeIf([&](const QString& key) { return !keys.contains(key); });
+        if (stored_ == 0 && !cancelled_)
+            note(QStringLiteral("The QSOs could not be saved: nothing was imported."), RejectedColour());
+        else if (cancelled_)
+            note(QStringLiteral("Import terminated: %1 of %2 QSOs were saved.").arg(stored_).arg(total),
+                 RejectedColour());
+        else
+            note(QStringLiteral("The QSOs could not all be saved: %1 of %2 were saved.")
+                     .arg(stored_)
+                     .arg(total),
+                 RejectedColour());
+    }
+    if (stored_ > 0 && DBModul::RealTimeUpload()) DBModul::Clublog()->NewFileUploadInit();
     kept_ = std::vector<QSO>(); // the memory of every QSO goes back now
-    return ok;
 }
 
 bool ImportRun::saveKept(DBModul::Upload upload) {
     const bool ok = DBModul::SaveAllQSOsToLog(kept_, upload);
+    if (ok) stored_ += qint64(kept_.size());
     kept_.clear();
     return ok;
 }
@@ -120,17 +205,10 @@ void ImportRun::step() {
         emit progress(0, 0);
         break;
     }
-    case Phase::Saving: {
-        const qint64 kept = counts_.imported;
-        if (!saveAll()) {
-            counts_.notSaved += kept;
-            counts_.imported = 0;
-            dxToUpdate_.clear();
-            note(QStringLiteral("The QSOs could not be saved: nothing was imported."), RejectedColour());
-        }
+    case Phase::Saving:
+        if (!saveSome()) break; // more to save, after a turn of the loop
         setPhase(Phase::Updating);
         break;
-    }
     case Phase::Updating:
         // Every save has merged its QSOs into the cached status of their countries already, in
         // its own transaction: nothing is counted again here.

@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -66,8 +67,11 @@ public:
     bool start();
     // The window asks the run to stop. While it reads, a run that saves after its last record ends
     // at once with nothing saved; one that saves as it reads (Cabrillo) stops reading, stores what
-    // it read and finishes for it. Later the run completes. A run waiting for its source hears the
-    // cancel at once.
+    // it read and finishes for it. While a run that saves after its last record saves, the save
+    // stops after the batch under way: the batches before it stay in the log, and the run says
+    // how many QSOs were saved. Later the run completes. A run waiting for its source hears the
+    // cancel at once. A quit ends a run after the step under way; what it stored is said in the
+    // program's log.
     void cancel();
     // The run deletes itself when it ends (so it may outlive the window that started it).
     void setDeleteWhenDone(bool on) { deleteWhenDone_ = on; }
@@ -83,6 +87,9 @@ public:
 
     // The longest a slice works before it yields (milliseconds).
     static constexpr int kSliceMs = 15;
+    // The QSOs stored in one transaction: few enough that a batch's save keeps the window
+    // answering, many enough that the disk's waits at a commit no longer count.
+    static constexpr std::size_t kBatchQSOs = 1000;
 
 signals:
     // The bar's value and maximum; maximum 0 is the busy bar.
@@ -98,9 +105,12 @@ protected:
     virtual bool begin() = 0;
     // Reads on until the slice's time is up; false when nothing is left to read.
     virtual bool readSome(const QElapsedTimer& slice) = 0;
-    // Called once after the last read: saves what the run kept (by default the kept QSOs, in one
-    // transaction). False when the save failed.
-    virtual bool saveAll();
+    // Called after the last read, once a turn of the event loop, until it gives true: saves what
+    // the run kept. A run that saves after its last record saves the kept QSOs kBatchQSOs of them
+    // in a transaction, one batch a call, until all are handed to the save or a cancel comes (a
+    // failed batch is counted not saved; the next goes on); one that saves as it reads stores the
+    // QSOs read since its last batch. Either starts the Club Log upload once, after its last batch.
+    bool saveSome();
     // Whether a cancel while reading drops everything (true) or only ends the reading (false).
     virtual bool savesAfterReading() const { return true; }
     // What the bar shows while reading.
@@ -126,13 +136,18 @@ protected:
 
     // The QSOs to save, and their save: all of them in one transaction, in the order kept, with
     // the cached status of their countries (DBModul::SaveAllQSOsToLog). A run that saves after
-    // its last record keeps them all; one that saves as it reads saves a batch at a time. False
-    // when the save failed (nothing of the batch is in the log). The kept QSOs go either way.
+    // its last record keeps them all (and saveSome() saves them in batches); one that saves as it
+    // reads saves a batch at a time. False when the save failed (nothing of the batch is in the
+    // log). The kept QSOs go either way.
     void keep(QSO qso) { kept_.push_back(std::move(qso)); }
     std::size_t keptCount() const { return kept_.size(); }
     const std::vector<QSO>& kept() const { return kept_; }
     void reserveKept(qint64 count);
     bool saveKept(DBModul::Upload upload = DBModul::Upload::Start);
+    // For a run that saves as it reads: stores the QSOs kept since the last batch as one batch,
+    // counts them imported (or not saved, when the batch failed: the save itself tells why, and
+    // the run goes on) and queues their countries.
+    void commitKept();
 
     void addEntry(Entry entry);
     void reject(const QString& reason, const QString& text);
@@ -150,11 +165,18 @@ private:
     void schedule();
     void setPhase(Phase phase);
     void finish();
+    // After the last batch of a run that saves after its last record: the QSOs of failed batches
+    // and of those a cancel left are counted not saved, with a notice, only the countries of the
+    // stored ones stay queued, and the stored QSOs go to Club Log.
+    void endSave();
 
     Phase phase_ = Phase::Ready;
     bool cancelled_ = false;
     bool waiting_ = false;
     std::vector<QSO> kept_;
+    std::size_t handed_ = 0;                 // of kept_, to the save so far
+    std::vector<std::size_t> failedBatches_; // where the batches the save refused start in kept_
+    qint64 stored_ = 0;                      // QSOs this run has put in the log
     bool deleteWhenDone_ = false;
     std::vector<Entry> entries_;
     QStringList dxToUpdate_;

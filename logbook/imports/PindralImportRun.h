@@ -8,10 +8,10 @@ namespace Imports {
 
 // The import of the sibling program's log: its rows in date-time order, duplicates of the log
 // skipped when asked (same call, band, mode and date-time), the paper-QSL rule and the defaults,
-// and all QSOs saved in one transaction after the last row. The rows are those of the copy the
-// window's check read (SiblingLog): a file another program changes afterwards changes none. They
-// are read on the log's own thread and taken here as they come; while none is there the run
-// waits without turning.
+// and all QSOs saved after the last row, a thousand in a transaction (ImportRun::saveSome). The rows are
+// those of the copy the window's check read (SiblingLog): a file another program changes afterwards changes
+// none. They are read on the log's own thread and taken here as they come; while none is there the run waits
+// without turning.
 class PindralImportRun : public ImportRun {
     Q_OBJECT
 public:

@@ -97,6 +97,12 @@ void ImportOptionsDialog::startRun(Imports::ImportRun* run, qint64 maximum) {
 }
 
 void ImportOptionsDialog::PushCancel_Action() {
+    // While the QSOs are saved a batch at a time, Cancel stops the save after the batch under
+    // way, and the window stays to say how many were saved.
+    if (run_ && run_->phase() == Imports::ImportRun::Phase::Saving) {
+        run_->cancel();
+        return;
+    }
     close();
 }
 
@@ -107,7 +113,7 @@ void ImportOptionsDialog::reject() {
 void ImportOptionsDialog::closeEvent(QCloseEvent* e) {
     // A run still reading stops before it saves anything; a run that saves completes on its own.
     if (run_) {
-        run_->cancel();
+        if (run_->phase() == Imports::ImportRun::Phase::Reading) run_->cancel();
         disconnect(run_, nullptr, this, nullptr);
     }
     if (!closed_) Event_Close();

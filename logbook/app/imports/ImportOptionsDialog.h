@@ -15,7 +15,9 @@ class QTextEdit;
 
 // What the ADIF and the sibling-log import dialogs share: the options (duplicates, paper-QSL rule,
 // power and note defaults), the duplicate option kept in the preferences, the run shown in the
-// text area, count label and bar, and the closing, which stops a run that still reads.
+// text area, count label and bar, and the closing, which stops a run that still reads. Cancel while
+// the QSOs are saved stops the save after the batch under way; the window stays to say how many
+// were saved.
 class ImportOptionsDialog : public QDialog {
     Q_OBJECT
 public:

@@ -5,9 +5,11 @@
 #include "common/ui/FormBuilder.h"
 #include "logbook/app/imports/ImportWindows.h"
 #include "logbook/formats/AdifFile.h"
+#include "logbook/imports/FileWork.h"
 #include "logbook/imports/SpooledFile.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -82,6 +84,13 @@ void WinADIFImport::Event_Open() {
     QTimer::singleShot(100, this, &WinADIFImport::chooseFile);
 }
 
+// What the count's thread gives the window: written there, read here once done() came.
+struct WinADIFImport::Count {
+    std::optional<AdifFileReader::Count> records;
+    QString error;
+    std::atomic<qint64> read{0};
+};
+
 void WinADIFImport::chooseFile() {
     if (!FileTypes::byName(QStringLiteral("adif"))) FileTypes::Initialize();
     file = Notifier::current().openFileName(QString(), QString(), FileTypes::padif.dialogFilter());
@@ -102,8 +111,10 @@ void WinADIFImport::chooseFile() {
 }
 
 void WinADIFImport::showReading() {
-    if (!spool_ || spool_->isFinished()) return;
-    StaticCount->setText(QStringLiteral("Reading … %1 MB").arg(double(spool_->copied()) / 1e6, 0, 'f', 1));
+    const qint64 read = counting_ && counting_->running() ? countResult_->read.load()
+                        : spool_ && !spool_->isFinished() ? spool_->copied()
+                                                          : -1;
+    if (read >= 0) StaticCount->setText(QStringLiteral("Reading … %1 MB").arg(double(read) / 1e6, 0, 'f', 1));
 }
 
 void WinADIFImport::spooled() {
@@ -114,22 +125,46 @@ void WinADIFImport::spooled() {
 }
 
 void WinADIFImport::count() {
-    if (!read_.isEmpty()) {
-        QString error;
-        const auto records = AdifFileReader::CountRecords(read_, &error);
-        if (!records) {
-            cannotRead(error);
-        } else {
-            maxQSO = records->records + (records->trailingFields ? 1 : 0);
-            counted_ = records->checksum;
-            if (maxQSO < 1 && QFileInfo(read_).size() == 0)
-                StaticCount->setText(QStringLiteral("No QSO found"));
-            else
-                StaticCount->setText(QString::number(records->records) + QStringLiteral(" QSOs to import"));
-        }
+    if (read_.isEmpty()) {
+        PushOkay->setText(QStringLiteral("Close"));
+        return;
+    }
+    // The count takes as long as the file is large: it runs on a thread, and until it is there the
+    // button closes the window rather than starting a run.
+    countResult_ = std::make_shared<Count>();
+    counting_ = new Imports::FileWork(this);
+    connect(counting_, &Imports::FileWork::done, this, &WinADIFImport::counted);
+    const bool started =
+        counting_->start([path = read_, result = countResult_](const std::atomic<bool>& stop) {
+            result->records = AdifFileReader::CountRecords(path, &result->error, &stop, &result->read);
+        });
+    if (!started) return cannotRead(QStringLiteral("the count cannot start"));
+    PushOkay->setText(QStringLiteral("Close"));
+    showReading();
+    reading_.start();
+}
+
+void WinADIFImport::counted() {
+    reading_.stop();
+    if (const auto& records = countResult_->records; !records) {
+        cannotRead(countResult_->error);
+    } else {
+        maxQSO = records->records + (records->trailingFields ? 1 : 0);
+        counted_ = records->checksum;
+        if (maxQSO < 1 && QFileInfo(read_).size() == 0)
+            StaticCount->setText(QStringLiteral("No QSO found"));
+        else
+            StaticCount->setText(QString::number(records->records) + QStringLiteral(" QSOs to import"));
     }
     PushOkay->setText(ImportWindows::NumericValue(StaticCount->text()) == 0 ? QStringLiteral("Close")
                                                                             : QStringLiteral("Import"));
+}
+
+void WinADIFImport::closeEvent(QCloseEvent* e) {
+    // A count still under way is of no use any more: it ends within one piece of the file.
+    if (counting_) counting_->stop();
+    reading_.stop();
+    ImportOptionsDialog::closeEvent(e);
 }
 
 void WinADIFImport::cannotRead(const QString& reason) {
@@ -148,6 +183,7 @@ void WinADIFImport::PushOkay_Action() {
         return;
     }
     if (run() || PushOkay->isHidden()) return; // one run per dialog
+    if (!counting_ || counting_->running()) return; // nothing to import before the count
     Imports::AdifImportRun::Options o;
     o.noDupes = CheckNoDupes->isChecked();
     o.defaults = defaults();
