@@ -64,28 +64,14 @@ bool QSOListImportRun::readSome(const QElapsedTimer& slice) {
         if (!q->dxcc) q->dxcc = std::make_shared<Country>();
         ++counts_.read;
         keep(std::move(*q));
-        if (keptCount() >= kBatchQSOs) commit();
+        if (keptCount() >= kBatchQSOs) commitKept();
     }
     return true;
 }
 
-void QSOListImportRun::commit() {
-    const std::size_t n = keptCount();
-    if (n == 0) return;
-    // A failed batch is told by the save itself (nothing of it is in the log); the run goes on
-    // with the next lines.
-    if (saveKept(DBModul::Upload::Later))
-        counts_.imported += qint64(n);
-    else
-        counts_.notSaved += qint64(n);
-}
-
-bool QSOListImportRun::saveAll() {
-    // The list is read (or the run was cancelled): what was read is stored, the stored QSOs go to
-    // Club Log, and the status of every country is rebuilt from the log.
-    commit();
-    if (DBModul::RealTimeUpload()) DBModul::Clublog()->NewFileUploadInit();
-    // Every batch has merged its QSOs into the status of their countries already.
+void QSOListImportRun::afterSave() {
+    // Every batch has merged its QSOs into the status of their countries already; the list's QSOs
+    // may carry no country, so the status of every country is rebuilt from the log, except at a
+    // quit, which does not wait for a step as long as the log is large.
     if (!quitting_) DBModul::RenewDX();
-    return true;
 }

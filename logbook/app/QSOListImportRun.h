@@ -19,8 +19,6 @@ public:
     explicit QSOListImportRun(const QString& file, QObject* parent = nullptr);
     ~QSOListImportRun() override;
 
-    static constexpr std::size_t kBatchQSOs = 1000;
-
     // The list's count once it is read (-1 when it could not be read); 0 before.
     qint64 listCount() const { return count_; }
     // The lines passed over: the first Pindral::QSOList::kKeptRejected of them, and how many.
@@ -32,15 +30,12 @@ public:
 protected:
     bool begin() override;
     bool readSome(const QElapsedTimer& slice) override;
-    bool saveAll() override;
+    void afterSave() override;
     bool savesAfterReading() const override { return false; }
     qint64 progressValue() const override { return list_ ? list_->Passed() : 0; }
     qint64 progressMaximum() const override { return count_; }
 
 private:
-    // Stores the QSOs kept since the last batch.
-    void commit();
-
     QString file_;
     std::shared_ptr<Pindral::QSOList> list_; // once read
     qint64 count_ = 0;

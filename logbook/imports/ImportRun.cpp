@@ -106,6 +106,7 @@ bool ImportRun::saveSome() {
         // the stored QSOs go to Club Log.
         commitKept();
         if (DBModul::RealTimeUpload()) DBModul::Clublog()->NewFileUploadInit();
+        afterSave();
         return true;
     }
     const std::size_t total = kept_.size();
@@ -122,6 +123,7 @@ bool ImportRun::saveSome() {
         if (handed_ < total) return false;
     }
     endSave();
+    afterSave();
     return true;
 }
 

@@ -111,6 +111,9 @@ protected:
     // failed batch is counted not saved; the next goes on); one that saves as it reads stores the
     // QSOs read since its last batch. Either starts the Club Log upload once, after its last batch.
     bool saveSome();
+    // After the last batch, once the save is over (the Club Log upload started): what a run does
+    // with the log as a whole.
+    virtual void afterSave() {}
     // Whether a cancel while reading drops everything (true) or only ends the reading (false).
     virtual bool savesAfterReading() const { return true; }
     // What the bar shows while reading.
