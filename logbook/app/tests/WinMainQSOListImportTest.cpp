@@ -7,6 +7,7 @@
 #include "logbook/app/WinMain.h"
 #include "logbook/formats/Pindral.h"
 #include "logbook/search/WinProgress.h"
+#include "testing/LogCommits.h"
 #include "testing/ProcessMemory.h"
 #include "testing/TemporaryFolder.h"
 #include "testing/TickGapWatch.h"
@@ -21,25 +22,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The Club Log side as the log database reaches it: real-time upload on, the starts counted.
-class UploadCounter : public DBModul::ClublogLink {
-public:
-    bool RealTime() const override { return true; }
-    void NewFileUploadInit() override { ++starts; }
-    void ModifyInit(const QSO&, QSO&) override {}
-    void DeletedUploadInit() override {}
-    int starts = 0;
-};
-
-// The commits a log file has seen: the change counter of its header, which every write
-// transaction moves on by one.
-quint32 commitsOf(const QString& log) {
-    QFile f(log);
-    if (!f.open(QIODevice::ReadOnly) || !f.seek(24)) return 0;
-    const QByteArray counter = f.read(4);
-    return counter.size() == 4 ? qFromBigEndian<quint32>(counter.constData()) : 0;
-}
 
 QString callOf(int k) {
     return QStringLiteral("K%1X").arg(k);
@@ -111,10 +93,10 @@ TEST_F(WinMainQSOListImportTest, ManyLinesAreStoredInFewTransactionsInTheListsOr
     UploadCounter uploads;
     DBModul::SetClublog(&uploads);
     const QString list = writeList("many.txt", listOf(2500, 500));
-    const quint32 before = commitsOf(log);
+    const quint32 before = CommitsOfLog(log);
     start(list);
     ASSERT_TRUE(waitForTheEnd()) << progress.join(' ').toStdString();
-    const quint32 commits = commitsOf(log) - before;
+    const quint32 commits = CommitsOfLog(log) - before;
     EXPECT_LE(commits, 2500u / 100) << "a transaction for every few lines";
     RecordProperty("Commits", int(commits));
     QStringList want;

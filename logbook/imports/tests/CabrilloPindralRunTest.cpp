@@ -6,6 +6,7 @@
 #include "logbook/imports/PindralImportRun.h"
 #include "logbook/imports/tests/ImportTestSupport.h"
 
+#include "testing/LogCommits.h"
 #include "testing/TemporaryFolder.h"
 
 #include <QCoreApplication>
@@ -23,16 +24,6 @@ using Imports::Entry;
 using importtest::ImportTest;
 
 namespace {
-
-// The Club Log side as the log database reaches it: real-time upload on, the starts counted.
-class UploadCounter : public DBModul::ClublogLink {
-public:
-    bool RealTime() const override { return true; }
-    void NewFileUploadInit() override { ++starts; }
-    void ModifyInit(const QSO&, QSO&) override {}
-    void DeletedUploadInit() override {}
-    int starts = 0;
-};
 
 class CabrilloRunTest : public ImportTest {
 protected:
@@ -138,15 +129,6 @@ QByteArray contestLines(int count) {
     return text + "END-OF-LOG:\n";
 }
 
-// The commits a log file has seen: its header's change counter, which every write transaction
-// moves on.
-quint32 commitsOf(const QString& log) {
-    QFile f(log);
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    const QByteArray header = f.read(28);
-    return header.size() < 28 ? 0 : qFromBigEndian<quint32>(header.constData() + 24);
-}
-
 // A log of 2,500 lines (a line repeated among them) is stored whole, in the file's order, in a few
 // transactions rather than one for each line; the countries are queued in the order first met
 // and the upload starts once. The repeated line is stored twice: the import has no duplicate
@@ -155,10 +137,10 @@ TEST_F(CabrilloRunTest, ManyLinesAreStoredInFewTransactionsInTheFilesOrder) {
     QByteArray text = contestLines(2500);
     text.replace("END-OF-LOG:", contestLine(1) + "END-OF-LOG:");
     const QString file = writeFile(QStringLiteral("log.cbr"), text);
-    const quint32 before = commitsOf(log);
+    const quint32 before = CommitsOfLog(log);
     Imports::CabrilloImportRun run(file, ImportRules::PaperRule::Always);
     runToEnd(run);
-    const quint32 commits = commitsOf(log) - before;
+    const quint32 commits = CommitsOfLog(log) - before;
     EXPECT_EQ(run.entries().back().text,
               QStringLiteral("Read 2501, imported 2501, duplicates 0, rejected 0"));
     EXPECT_LE(commits, 2501u / 100) << "a transaction for every few lines";
