@@ -18,6 +18,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -84,17 +85,24 @@ TEST(CartelleQuit, ChildTheProgramWithAnEdit) {
     std::signal(SIGXFSZ, SIG_IGN);
     QApplication::setApplicationName(QStringLiteral("Cartelle"));
     QObject context;
-    bool edited = false, signalled = false, quitAsked = false;
-    int tries = 0;
+    bool edited = false, editFailed = false, signalled = false, quitAsked = false;
+    QElapsedTimer sinceShown;
     const ProgramQuit::Watch quitCame([&] { signalled = true; });
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, &context, [&] {
         WinMain* window = shownWindow();
         if (!window) return;
         if (!edited) {
-            // Tried again until the window's lists are laid out, a few times at most.
+            // Tried again until the window's lists are laid out, which a busy machine may take
+            // long to do: the bound is time since the window showed, not a count of tries.
+            if (editFailed) return;
+            if (!sinceShown.isValid()) sinceShown.start();
             edited = editTheFirstCountry(*window, !qEnvironmentVariableIsEmpty(kEditorOpenVar));
-            if (edited || ++tries == 50) say(edited ? "EDIT DONE" : "EDIT FAILED");
+            if (edited) say("EDIT DONE");
+            else if (sinceShown.elapsed() > kRunMs / 2) {
+                editFailed = true;
+                say("EDIT FAILED");
+            }
             return;
         }
         if (!signalled || ProgramQuit::isSignalled() || quitAsked) return;

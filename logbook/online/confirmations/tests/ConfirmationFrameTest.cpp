@@ -147,7 +147,9 @@ TEST_F(Frame, CloseClearsTheFormAfterASelectionAndHandsChangesToClubLog) {
     asked.clear();
     WinLotWin::Show()->close();
     ASSERT_TRUE(WindowDriver::waitUntil([] { return !WinLotWin::instance(); }));
-    EXPECT_TRUE(asked.filter("Clublog").isEmpty());
+    // The upload the last close started may still be answered now, on a busy machine: what this
+    // close must not do is hand the changes over.
+    EXPECT_TRUE(asked.filter("Clublog.ModifyInit").isEmpty()) << asked.join(u'\n').toStdString();
 }
 
 TEST_F(Frame, PaperQslSearchShowsTheCountryInTheMainWindowAndCloseHandsBack) {
