@@ -166,7 +166,9 @@ TEST_F(WinMainEntryTest, APortLostUnderAQuestionLeavesTheKeysInTheCallFieldOnceI
     // Driven from the question's own loop: the port goes, its notice comes up, Escape answers.
     bool questionKept = false, answered = false;
     QString noticeText;
+    WId questionId = 0;
     const auto meanwhile = WindowDriver::whenAsked([&](QMessageBox* question) {
+        questionId = question->winId();
         radio.reset(); // the adapter is unplugged
         const bool shown = WindowDriver::waitUntil(
             [&] {
@@ -187,7 +189,16 @@ TEST_F(WinMainEntryTest, APortLostUnderAQuestionLeavesTheKeysInTheCallFieldOnceI
     EXPECT_TRUE(questionKept) << "the notice took the keyboard from the question";
     EXPECT_EQ(text("select count(*) from logbook"), "1") << "nothing deleted";
 
-    // The operator types on at once.
+    // The operator types on as soon as the window manager has handed the keyboard on from the
+    // question (keys typed before then go to no window, in any program; a busy machine can make
+    // that take a while). Where it went is what this test is about: the notice must not have it.
+    EXPECT_TRUE(WindowDriver::waitUntil(
+        [&] {
+            const WId active = XDisplay::ActiveWindow();
+            return active != 0 && active != questionId;
+        },
+        10000))
+        << "the window manager handed the keyboard on from the question";
     ASSERT_TRUE(XDisplay::TypeAtKeyboard(QStringLiteral("DL6QRB"), {QStringLiteral("Return")}));
     EXPECT_TRUE(WindowDriver::waitUntil(
         [&] {
