@@ -54,19 +54,21 @@ WinMain* shownWindow() {
 }
 
 // The operator's edit: a double click on the first country's name, the new name typed, and Return
-// unless `leaveOpen` (the operator still typing in the cell).
-bool editTheFirstCountry(WinMain& window, bool leaveOpen) {
+// unless `leaveOpen` (the operator still typing in the cell). What stood in the way, or nothing.
+QByteArray editTheFirstCountry(WinMain& window, bool leaveOpen) {
     EditorList* list = window.ListDXCC;
     const QRect cell = list->visualRect(list->model()->index(0, 1));
-    if (!cell.isValid()) return false;
+    if (!cell.isValid()) return "the list is not laid out";
     WindowDriver::doubleClick(list->viewport(), cell.center());
-    auto* editor = list->viewport()->findChild<QLineEdit*>();
-    if (!editor || !editor->isVisible()) return false;
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : list->viewport()->findChildren<QLineEdit*>())
+        if (e->isVisible()) editor = e;
+    if (!editor) return "no editor opened";
     editor->selectAll();
     QTest::keyClicks(editor, QString::fromLatin1(kEdited));
-    if (leaveOpen) return editor->isVisible() && !window.app.Datachanged;
+    if (leaveOpen) return editor->isVisible() && !window.app.Datachanged ? QByteArray() : "the editor closed";
     QTest::keyClick(editor, Qt::Key_Return);
-    return window.app.Datachanged;
+    return window.app.Datachanged ? QByteArray() : "no change after Return";
 }
 
 } // namespace
@@ -97,11 +99,12 @@ TEST(CartelleQuit, ChildTheProgramWithAnEdit) {
             // long to do: the bound is time since the window showed, not a count of tries.
             if (editFailed) return;
             if (!sinceShown.isValid()) sinceShown.start();
-            edited = editTheFirstCountry(*window, !qEnvironmentVariableIsEmpty(kEditorOpenVar));
+            const QByteArray why = editTheFirstCountry(*window, !qEnvironmentVariableIsEmpty(kEditorOpenVar));
+            edited = why.isEmpty();
             if (edited) say("EDIT DONE");
             else if (sinceShown.elapsed() > kRunMs / 2) {
                 editFailed = true;
-                say("EDIT FAILED");
+                say("EDIT FAILED: " + why);
             }
             return;
         }
