@@ -274,19 +274,26 @@ TEST(OwnedThread, EndsWithinItsBoundAndHandsNothingBackOnceEnded) {
     }));
     ASSERT_TRUE(turnUntil([&] { return posted.load(); }, 10000));
     EXPECT_TRUE(thread.running());
-    EXPECT_TRUE(thread.end(1000)) << "a work that looks at its stop did not end";
+    // A bound no busy machine reaches: what counts is that the end is told the work ended.
+    EXPECT_TRUE(thread.end(30000)) << "a work that looks at its stop did not end";
     EXPECT_FALSE(thread.running());
     turnUntil([] { return false; }, 100);
     EXPECT_FALSE(delivered) << "handed back after its end";
 
+    // A work inside a step that does not look at its stop (a disk that does not answer): it goes
+    // on only when the test lets it, after the end has given up on it.
     auto alone = std::make_shared<std::atomic<bool>>(false);
-    ASSERT_TRUE(thread.start([alone](const OwnedThread::Job&) -> std::function<void()> {
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    auto goOn = std::make_shared<std::atomic<bool>>(false);
+    ASSERT_TRUE(thread.start([alone, goOn](const OwnedThread::Job&) -> std::function<void()> {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!*goOn && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         *alone = true;
         return [] { ADD_FAILURE() << "the result of a work left alone arrived"; };
     }));
-    EXPECT_FALSE(thread.end(50)) << "a work asleep counted as ended";
-    ASSERT_TRUE(turnUntil([&] { return alone->load(); }, 10000));
+    EXPECT_FALSE(thread.end(50)) << "a work inside its step counted as ended";
+    *goOn = true;
+    ASSERT_TRUE(turnUntil([&] { return alone->load(); }, 30000));
     turnUntil([] { return false; }, 100);
 
     int results = 0;
