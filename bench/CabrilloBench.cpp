@@ -153,10 +153,9 @@ void runToEnd(Imports::ImportRun& run) {
     if (run.phase() != Imports::ImportRun::Phase::Done) loop.exec();
 }
 
-// Each iteration imports into a new, empty log on the disk the run `ready` makes (counted as the
-// window counts at opening, the run told the count), to its end; every QSO of the file is stored.
-void importEach(benchmark::State& state,
-                const std::function<std::unique_ptr<Imports::ImportRun>(const Fixture&)>& ready) {
+// Each iteration stores the file into a new, empty log on the disk by `importOnce`, which answers
+// how many QSOs it stored; every QSO of the file must be.
+void storeEach(benchmark::State& state, const std::function<qint64(const Fixture&)>& importOnce) {
     Fixture& f = fixture();
     if (!f.dir) return state.SkipWithError("no folder on a disk for the logs");
     qint64 imported = 0;
@@ -164,9 +163,7 @@ void importEach(benchmark::State& state,
         state.PauseTiming();
         f.newLog();
         state.ResumeTiming();
-        const std::unique_ptr<Imports::ImportRun> run = ready(f);
-        runToEnd(*run);
-        imported = run->counts().imported;
+        imported = importOnce(f);
         if (imported != kQsos) {
             state.SkipWithError("not every QSO was stored");
             break;
@@ -174,6 +171,17 @@ void importEach(benchmark::State& state,
     }
     state.counters["imported"] = double(imported);
     state.SetItemsProcessed(state.iterations() * kQsos);
+}
+
+// The same by the run `ready` makes (counted as the window counts at opening, the run told the
+// count), to its end.
+void importEach(benchmark::State& state,
+                const std::function<std::unique_ptr<Imports::ImportRun>(const Fixture&)>& ready) {
+    storeEach(state, [&](const Fixture& f) {
+        const std::unique_ptr<Imports::ImportRun> run = ready(f);
+        runToEnd(*run);
+        return run->counts().imported;
+    });
 }
 
 void BM_CabrilloImport5000(benchmark::State& state) {
@@ -204,14 +212,8 @@ void BM_QSOListImport5000(benchmark::State& state) {
 // The QSO list as the main window's command stored it before: read whole on the event loop's
 // thread, then for every line a turn of the event loop and a transaction of its own.
 void BM_QSOListPerLine5000(benchmark::State& state) {
-    Fixture& f = fixture();
-    if (!f.dir) return state.SkipWithError("no folder on a disk for the logs");
-    qint64 imported = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        f.newLog();
-        state.ResumeTiming();
-        imported = 0;
+    storeEach(state, [](const Fixture& f) {
+        qint64 imported = 0;
         Pindral::PindralInit(f.list);
         while (std::optional<QSO> q = Pindral::GetPindralQSO()) {
             QCoreApplication::processEvents();
@@ -221,13 +223,8 @@ void BM_QSOListPerLine5000(benchmark::State& state) {
         }
         DBModul::RenewDX();
         DBModul::LogQuery();
-        if (imported != kQsos) {
-            state.SkipWithError("not every QSO was stored");
-            break;
-        }
-    }
-    state.counters["imported"] = double(imported);
-    state.SetItemsProcessed(state.iterations() * kQsos);
+        return imported;
+    });
 }
 
 BENCHMARK(BM_QSOListPerLine5000)->Unit(benchmark::kMillisecond)->MinTime(2.0);

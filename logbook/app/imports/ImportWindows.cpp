@@ -3,6 +3,8 @@
 #include "logbook/app/App.h"
 #include "logbook/app/WinMain.h"
 #include "logbook/formats/ImportRules.h"
+#include "logbook/imports/FileWork.h"
+#include "logbook/imports/SpooledFile.h"
 
 #include <QProgressBar>
 #include <QTextCursor>
@@ -62,6 +64,13 @@ void InstallYearPopupRefresh() {
         if (App* app = App::instance())
             if (WinMain* w = app->mainWindow()) w->FillYearPopup();
     });
+}
+
+QString ReadingText(const Imports::FileWork* count, qint64 counted, const Imports::SpooledFile* spool) {
+    const qint64 read = count && count->running()          ? counted
+                        : spool && !spool->isFinished() ? spool->copied()
+                                                          : -1;
+    return read < 0 ? QString() : QStringLiteral("Reading … %1 MB").arg(double(read) / 1e6, 0, 'f', 1);
 }
 
 double NumericValue(const QString& text) {

@@ -12,6 +12,11 @@
 class QTextEdit;
 class QWidget;
 
+namespace Imports {
+class FileWork;
+class SpooledFile;
+} // namespace Imports
+
 namespace ImportWindows {
 
 struct Colours {
@@ -37,6 +42,11 @@ QWidget* MakeProgressBar(QWidget* parent);
 
 // Installs the refresh of the main window's year pop-up that every run ends with.
 void InstallYearPopupRefresh();
+
+// What a window that reads its file before it can import says meanwhile: how far its count
+// (`counted` bytes read so far) or else its copy of a pipe has read ("Reading … 12.3 MB"); "" when
+// neither runs.
+QString ReadingText(const Imports::FileWork* count, qint64 counted, const Imports::SpooledFile* spool);
 
 // The leading number of a label's text, as the buttons are set from it.
 double NumericValue(const QString& text);

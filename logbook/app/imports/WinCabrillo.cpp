@@ -112,10 +112,8 @@ void WinCabrillo::count() {
 }
 
 void WinCabrillo::showReading() {
-    const qint64 read = counting_ && counting_->running() ? countResult_->read.load()
-                        : spool_ && !spool_->isFinished() ? spool_->copied()
-                                                          : -1;
-    if (read >= 0) StaticCount->setText(QStringLiteral("Reading … %1 MB").arg(double(read) / 1e6, 0, 'f', 1));
+    const QString text = ImportWindows::ReadingText(counting_, countResult_ ? countResult_->read.load() : 0, spool_);
+    if (!text.isEmpty()) StaticCount->setText(text);
 }
 
 void WinCabrillo::counted() {
