@@ -99,9 +99,9 @@ QSOList::~QSOList() = default;
 int QSOList::Load(const QString& file, const std::atomic<bool>* stop) {
     // A list loaded before goes first.
     copy_.reset();
-    lines_ = TextLines();
-    size_ = readAt_ = count_ = passed_ = rejectedCount_ = 0;
-    lastTaken_ = headingTaken_ = failed_ = false;
+    lines_.reset(nullptr, 0);
+    count_ = passed_ = rejectedCount_ = 0;
+    headingTaken_ = failed_ = false;
     rejected_.clear();
     // What is no regular file is not read: a named pipe would hold the reader until its other end
     // came, a device might never end.
@@ -143,7 +143,7 @@ int QSOList::Load(const QString& file, const std::atomic<bool>* stop) {
     }
     if (lines.last(line)) count(line);
     copy_ = std::move(copy);
-    size_ = at;
+    lines_.reset(copy_.get(), at);
     // The last line kept is never a QSO.
     count_ = kept - 1;
     return int(std::clamp<qint64>(count_, -1, std::numeric_limits<int>::max()));
@@ -151,21 +151,9 @@ int QSOList::Load(const QString& file, const std::atomic<bool>* stop) {
 
 bool QSOList::nextKept(QString& line) {
     for (;;) {
-        while (!lines_.next(line)) {
-            if (readAt_ >= size_) {
-                if (lastTaken_) return false;
-                lastTaken_ = true;
-                if (!lines_.last(line)) return false;
-                break;
-            }
-            char piece[1 << 16];
-            const qint64 n = copy_->read(readAt_, piece, qint64(sizeof piece));
-            if (n <= 0) {
-                failed_ = true;
-                return false;
-            }
-            readAt_ += n;
-            lines_.add(QByteArrayView(piece, qsizetype(n)));
+        if (!lines_.next(line)) {
+            failed_ = lines_.error() != 0;
+            return false;
         }
         if (!headingTaken_) {
             headingTaken_ = true;
@@ -185,7 +173,10 @@ std::optional<QSO> QSOList::Next() {
         ++rejectedCount_;
     }
     // Exhausted: the copy goes back now.
-    if (copy_ && (passed_ >= count_ || failed_)) copy_.reset();
+    if (copy_ && (passed_ >= count_ || failed_)) {
+        lines_.reset(nullptr, 0);
+        copy_.reset();
+    }
     return std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 // its QSO text list.
 
 #include "common/records/QSO.h"
+#include "logbook/formats/CopyLines.h"
 #include "logbook/formats/TextLines.h"
 
 #include <QDate>
@@ -67,10 +68,7 @@ private:
     bool nextKept(QString& line);
 
     std::unique_ptr<PrivateCopy> copy_;
-    TextLines lines_;
-    qint64 size_ = 0;   // the bytes in the copy
-    qint64 readAt_ = 0; // where the lines read on in the copy
-    bool lastTaken_ = false;
+    CopyLines lines_; // of the copy
     bool headingTaken_ = false;
     qint64 count_ = 0; // the QSO lines
     qint64 passed_ = 0;

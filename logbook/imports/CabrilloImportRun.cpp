@@ -4,6 +4,7 @@
 #include "common/records/DXCC.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/formats/Cabrillo.h"
+#include "logbook/formats/TextLines.h"
 
 #include <cerrno>
 
@@ -133,6 +134,7 @@ bool CabrilloImportRun::load(const QElapsedTimer& slice) {
         }
         file_.close();
         loadedWhole_ = true;
+        lines_.reset(copy_.get(), loaded_);
         piece_.reset();
         return true;
     }
@@ -140,25 +142,13 @@ bool CabrilloImportRun::load(const QElapsedTimer& slice) {
 }
 
 bool CabrilloImportRun::nextLine(QString& line) {
-    while (!lines_.next(line)) {
-        if (readAt_ >= loaded_) {
-            if (lastTaken_) return false;
-            lastTaken_ = true;
-            return lines_.last(line);
-        }
-        char piece[1 << 16];
-        const qint64 n = copy_->read(readAt_, piece, qint64(sizeof piece));
-        if (n <= 0) {
-            note(QStringLiteral("The copy of the file cannot be read: ") +
-                     qt_error_string(n < 0 ? errno : EIO),
-                 RejectedColour());
-            cancel(); // what was stored stays; the rest is not read
-            return false;
-        }
-        readAt_ += n;
-        lines_.add(QByteArrayView(piece, n));
+    if (lines_.next(line)) return true;
+    if (lines_.error() != 0) {
+        note(QStringLiteral("The copy of the file cannot be read: ") + qt_error_string(lines_.error()),
+             RejectedColour());
+        cancel(); // what was stored stays; the rest is not read
     }
-    return true;
+    return false;
 }
 
 bool CabrilloImportRun::readSome(const QElapsedTimer& slice) {

@@ -4,7 +4,7 @@
 #include "logbook/formats/Cabrillo.h"
 #include "logbook/formats/FileChecksum.h"
 #include "logbook/formats/ImportRules.h"
-#include "logbook/formats/TextLines.h"
+#include "logbook/formats/CopyLines.h"
 #include "logbook/imports/ImportRun.h"
 
 #include <QFile>
@@ -77,9 +77,7 @@ private:
     std::unique_ptr<char[]> piece_; // what load() reads into
     qint64 loaded_ = 0;             // bytes of the file in the copy
     bool loadedWhole_ = false;
-    TextLines lines_;   // of the copy
-    qint64 readAt_ = 0; // where the lines read on in the copy
-    bool lastTaken_ = false;
+    CopyLines lines_; // of the copy, once it holds the whole file
     qint64 maximum_ = 0;
     std::shared_ptr<const FileChecksum> counted_;
     bool haveCount_ = false;
