@@ -125,7 +125,9 @@ qsizetype askingWordsBefore(const QByteArray& line, qsizetype n, qsizetype from,
         return i;
     };
     qsizetype begin = n;
-    for (qsizetype end = gapBefore(line, n, from); end > from; end = gapBefore(line, begin, from)) {
+    // Each word stands apart from the next and from the prompt: "Hellopassword: " is no greeting.
+    for (qsizetype end = gapBefore(line, n, from); end > from && end < begin;
+         end = gapBefore(line, begin, from)) {
         qsizetype at = end;
         while (at > from && line[at - 1] != ' ' && !isPunctuation(line[at - 1]) &&
                telnetCommandBefore(line, at) == 0)
@@ -263,7 +265,10 @@ ClusterReader::PasswordPrompt ClusterReader::passwordPromptAtEnd() const {
     const qsizetype word = end - kPassword.size();
     if (word < from || !isWord(line_, word, end, kPassword)) return PasswordPrompt::None;
     const qsizetype at = askingWordsBefore(line_, word, from, {myCall_, logInName_});
-    if (gapBefore(line_, at, from) == from) return PasswordPrompt::Alone;
+    const qsizetype gap = gapBefore(line_, at, from);
+    if (gap == from) return PasswordPrompt::Alone;
+    // Glued to what stands before it ("callsignpassword: "), it is no word of a prompt.
+    if (gap == at) return PasswordPrompt::None;
     const qsizetype name = namePromptEndingAt(at);
     if (name < from) return PasswordPrompt::None;
     return separatorsBefore(line_, wordBefore(line_, kPlease, name, from), from) == from

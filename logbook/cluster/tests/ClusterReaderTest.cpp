@@ -598,6 +598,7 @@ TEST(ClusterReaderLogin, ThePasswordAnswersTheWordsOfANodeNotOfAStation) {
         {"To ALL de DL2XYZ: please enter your password: ", false},
         {"K1XYZ: please enter your password: ", false},
         {"Hello DL2XYZ, please enter your password: ", false},
+        {"Hellopassword: ", false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.line.constData());
