@@ -2,10 +2,10 @@
 // bytes, ending with one CR, no longer than the cap) and the same line being assembled as in one
 // read, and the same answers however it was cut; the call at most once and never before the node
 // sent a name prompt, the password never before the call, at most once, and never to a line in a
-// station's form: the line the node paused at holds no call but the own (DL1ABC), no colon but a
-// prompt's, no "de", no brackets or other signs but ",.!" (no sender's call and colon, no "<call> de
-// <call>", no "To ALL de <call>"). The first byte says where the reads are cut; the node pauses
-// after the last.
+// station's form: the line the node paused at holds no call but the own (DL1ABC), and that without
+// a colon after it, no "de", no brackets or other signs but ",.!:" (no sender's call and colon, no
+// "<call> de <call>", no "To ALL de <call>"). The first byte says where the reads are cut; the
+// node pauses after the last.
 #include "FuzzSupport.h"
 
 #include "logbook/cluster/ClusterReader.h"
@@ -36,36 +36,32 @@ bool holdsNamePrompt(const QByteArray& bytes) {
 }
 
 // Whether the line has none of a station's forms, its telnet commands read as blanks (every byte
-// from 128 up, and a sign after one of a command that takes an option: 0xFB on): after the own
-// call is taken out, nothing but letters, blanks, ",.!" and colons, each colon after a word ending
-// like a prompt's ("login", "call", "callsign", "password") or another colon, blanks between, and
-// no word "de".
+// from 128 up, and any byte after one of a command that takes an option: 0xFB on): no call but the
+// own, which no colon follows; no word "de"; nothing but letters, blanks, colons and ",.!".
 bool noStationForm(const QByteArray& line) {
     QByteArray text;
     for (qsizetype i = 0; i < line.size(); ++i) {
         const quint8 c = quint8(line[i]);
-        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-        text += c >= 128 || (!letter && i > 0 && quint8(line[i - 1]) >= 0xFB) ? ' ' : char(c);
+        text += c >= 128 || (i > 0 && quint8(line[i - 1]) >= 0xFB) ? ' ' : char(c);
     }
-    text = text.toLower().replace("dl1abc", " ");
-    QList<QByteArray> words;
+    text = text.toLower().replace("dl1abc", "#");
     QByteArray word;
+    bool afterCall = false;
     for (const char c : text + ' ') {
         if (c >= 'a' && c <= 'z') {
             word += c;
+            afterCall = false;
             continue;
         }
-        if (!word.isEmpty()) words << std::exchange(word, {});
-        if (c == ':') {
-            // A telnet command's option may be a letter, read by the reader as part of the command.
-            const auto prompt = [&](const char* w) { return !words.isEmpty() && words.last().endsWith(w); };
-            if (!prompt("login") && !prompt("call") && !prompt("callsign") && !prompt("password") && !prompt(":"))
-                return false;
-            words << ":";
-        } else if (c != ' ' && c != ',' && c != '.' && c != '!')
-            return false;
+        if (std::exchange(word, {}) == "de") return false;
+        if (c == ':' && afterCall) return false;
+        if (c == '#')
+            afterCall = true;
+        else if (c != ' ')
+            afterCall = false;
+        if (c != '#' && c != ' ' && c != ':' && c != ',' && c != '.' && c != '!') return false;
     }
-    return !words.contains("de");
+    return true;
 }
 
 Run feed(const QByteArray& stream, const QList<qsizetype>& cuts) {
