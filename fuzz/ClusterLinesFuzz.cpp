@@ -1,9 +1,11 @@
 // What a DX-cluster node sends, cut into reads in any way: the same lines (each of printable
 // bytes, ending with one CR, no longer than the cap) and the same line being assembled as in one
 // read, and the same answers however it was cut; the call at most once and never before the node
-// sent a name prompt, the password never before the call, at most once, and only when the line the
-// node paused at is made of words, blanks and colons alone (no call, no comma, no brackets: not a
-// station's line). The first byte says where the reads are cut; the node pauses after the last.
+// sent a name prompt, the password never before the call, at most once, and never to a line in a
+// station's form: the line the node paused at holds no call but the own (DL1ABC), and that without
+// a colon after it, no "de", no brackets or other signs but ",.!:" (no sender's call and colon, no
+// "<call> de <call>", no "To ALL de <call>"). The first byte says where the reads are cut; the
+// node pauses after the last.
 #include "FuzzSupport.h"
 
 #include "logbook/cluster/ClusterReader.h"
@@ -14,6 +16,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -32,13 +35,31 @@ bool holdsNamePrompt(const QByteArray& bytes) {
     return ClusterText::Contains(text, "login: ") || ClusterText::Contains(text, "enter your call");
 }
 
-// Whether the line holds nothing but letters, blanks and colons once its telnet commands are left
-// out: every byte from 128 up, and any byte after one of a command that takes an option (0xFB on).
-bool onlyWords(const QByteArray& line) {
+// Whether the line has none of a station's forms, its telnet commands read as blanks (every byte
+// from 128 up, and any byte after one of a command that takes an option: 0xFB on): no call but the
+// own, which no colon follows; no word "de"; nothing but letters, blanks, colons and ",.!".
+bool noStationForm(const QByteArray& line) {
+    QByteArray text;
     for (qsizetype i = 0; i < line.size(); ++i) {
         const quint8 c = quint8(line[i]);
-        if (c >= 128 || (i > 0 && quint8(line[i - 1]) >= 0xFB)) continue;
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == ' ' || c == ':')) return false;
+        text += c >= 128 || (i > 0 && quint8(line[i - 1]) >= 0xFB) ? ' ' : char(c);
+    }
+    text = text.toLower().replace("dl1abc", "#");
+    QByteArray word;
+    bool afterCall = false;
+    for (const char c : text + ' ') {
+        if (c >= 'a' && c <= 'z') {
+            word += c;
+            afterCall = false;
+            continue;
+        }
+        if (std::exchange(word, {}) == "de") return false;
+        if (c == ':' && afterCall) return false;
+        if (c == '#')
+            afterCall = true;
+        else if (c != ' ')
+            afterCall = false;
+        if (c != '#' && c != ' ' && c != ':' && c != ',' && c != '.' && c != '!') return false;
     }
     return true;
 }
@@ -102,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    QStringLiteral("the password went before the call"));
         FUZZ_CHECK(password < 0 || r->sent.indexOf("secret\r\n", password + 1) < 0,
                    QStringLiteral("the password went twice"));
-        FUZZ_CHECK(password < 0 || onlyWords(r->partial),
+        FUZZ_CHECK(password < 0 || noStationForm(r->partial),
                    QStringLiteral("the password answered a station's line: %1")
                        .arg(QString::fromLatin1(r->partial)));
     }

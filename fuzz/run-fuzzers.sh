@@ -74,6 +74,8 @@ fi
 printf '\005login: \r\nDX de DL1ABC:    14025.0  K1ABC        CW 599                 1200Z\r\nWWV de W0MU <18>:   SFI=70\r\n\nTo ALL de G4XYZ: hello\npassword: ' >"$seeds/cluster_lines/stream"
 printf '\003login: \r\nHello DL1ABC\r\nDL1ABC: K1XYZ, what is your password: ' >"$seeds/cluster_lines/chat"
 printf '\002Please enter your call: \xff\xfb\x01Please enter your password: ' >"$seeds/cluster_lines/asking"
+printf '\004login: \r\nHello DL1ABC, please enter the node password:' >"$seeds/cluster_lines/greeting"
+printf '\006login: \r\nDL1ABC de DL2XYZ: Enter the password: ' >"$seeds/cluster_lines/talk"
 printf '\001DX de DL1ABC:    14025.0  K1ABC        CW 599                 1200Z\r\n' >"$seeds/cluster_spot/spot"
 # A TNC's stream: link reports, monitor lines, a connect line; the first byte chooses the cuts.
 mkdir -p "$seeds/tnc_stream"

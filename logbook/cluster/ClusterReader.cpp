@@ -2,17 +2,27 @@
 
 #include "logbook/cluster/ClusterText.h"
 
+#include <array>
+#include <bitset>
+#include <iterator>
 #include <utility>
 
 namespace {
 const QByteArray kLogin("login: ");
 const QByteArray kCall("enter your call");
 const QByteArray kCallSign("enter your callsign");
-const QByteArray kPassword("password: ");
+const QByteArray kPassword("password");
 const QByteArray kCRLF("\r\n");
-// The words that may ask for the password before its prompt, each at most once and in this order
-// ("Please enter your password: "); before the name prompt only the first.
-const QByteArray kPlease("please"), kEnter("enter"), kYour("your");
+// Before the name prompt only this word may stand in its line.
+const QByteArray kPlease("please");
+// The words a node asks for the password with before its prompt ("Hello K1XYZ, please enter the
+// node password: "): a greeting, and the asking words proper. With the operator's own call they
+// are all a node says there; a station's line says more (a sender's call and a colon, "de", "what
+// is"), and a chat or conference mode shows it to others.
+const QByteArray kAskingWords[] = {"hello", "hi",      "hallo",     "hey",     "welcome", "greetings",
+                                   "good",  "morning", "afternoon", "evening", "day",     "please",
+                                   "enter", "type",    "the",       "your",    "node"};
+constexpr size_t kAskingWordCount = std::size(kAskingWords);
 
 inline unsigned char byteAt(const QByteArray& line, qsizetype i) {
     return static_cast<unsigned char>(line[i]);
@@ -26,16 +36,8 @@ qsizetype telnetCommandBefore(const QByteArray& line, qsizetype n) {
     return 0;
 }
 
-// Where the line's text ends, less the telnet commands a node may send after a prompt.
-qsizetype textEnd(const QByteArray& line) {
-    qsizetype n = line.size();
-    while (const qsizetype k = telnetCommandBefore(line, n))
-        n -= k;
-    return n;
-}
-
-// The same for the text before `n`, less the blanks and colons that may stand after a name prompt
-// too.
+// Where the text before `n` ends, less the blanks, colons and telnet commands a node may send after
+// a name prompt.
 qsizetype nameTextEnd(const QByteArray& line, qsizetype n) {
     for (;;) {
         if (n > 0 && (line[n - 1] == ' ' || line[n - 1] == ':'))
@@ -64,18 +66,78 @@ qsizetype separatorsBefore(const QByteArray& line, qsizetype n, qsizetype from) 
     }
 }
 
+inline char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c + 32) : c;
+}
+
+// Whether the line's bytes from `at` to `end` are `word`, letter case ignored.
+bool isWord(const QByteArray& line, qsizetype at, qsizetype end, const QByteArray& word) {
+    if (word.isEmpty() || end - at != word.size()) return false;
+    for (qsizetype i = 0; i < word.size(); ++i)
+        if (lower(line[at + i]) != lower(word[i])) return false;
+    return true;
+}
+
 // Where `word` begins when it ends the text before `n` after blanks (at least one) or telnet
 // commands, not before `from`; else `n`.
 qsizetype wordBefore(const QByteArray& line, const QByteArray& word, qsizetype n, qsizetype from) {
     const qsizetype end = separatorsBefore(line, n, from);
     if (end == n) return n;
     const qsizetype at = end - word.size();
-    if (at < from) return n;
-    for (qsizetype i = 0; i < word.size(); ++i) {
-        const char c = line[at + i];
-        if ((c >= 'A' && c <= 'Z' ? char(c + 32) : c) != word[i]) return n;
+    return at >= from && isWord(line, at, end, word) ? at : n;
+}
+
+// The punctuation a node puts between the words that ask for the password ("Hello K1XYZ, please
+// enter your password: "). A colon is none of it: after a call it is a station's message.
+inline bool isPunctuation(char c) {
+    return c == ',' || c == '.' || c == '!';
+}
+
+// Where the blanks, telnet commands and punctuation before `n` begin, not before `from`.
+qsizetype gapBefore(const QByteArray& line, qsizetype n, qsizetype from) {
+    for (;;) {
+        if (n > from && isPunctuation(line[n - 1]))
+            --n;
+        else if (const qsizetype m = separatorsBefore(line, n, from); m < n)
+            n = m;
+        else
+            return n;
     }
-    return at;
+}
+
+// Where the words that ask for the password and end the text before `n` begin, not before
+// `from`: a node's asking words and the operator's calls (the own call, the log-in name), each at
+// most once, in any order, with blanks, telnet commands and punctuation between them; `n` when
+// none does.
+qsizetype askingWordsBefore(const QByteArray& line, qsizetype n, qsizetype from,
+                            const std::array<QByteArray, 2>& calls) {
+    std::bitset<kAskingWordCount + 2> used;
+    const auto which = [&](qsizetype at, qsizetype end) {
+        size_t i = 0;
+        for (const QByteArray& word : kAskingWords) {
+            if (isWord(line, at, end, word)) return i;
+            ++i;
+        }
+        for (const QByteArray& call : calls) {
+            if (isWord(line, at, end, call)) return i;
+            ++i;
+        }
+        return i;
+    };
+    qsizetype begin = n;
+    // Each word stands apart from the next and from the prompt: "Hellopassword: " is no greeting.
+    for (qsizetype end = gapBefore(line, n, from); end > from && end < begin;
+         end = gapBefore(line, begin, from)) {
+        qsizetype at = end;
+        while (at > from && line[at - 1] != ' ' && !isPunctuation(line[at - 1]) &&
+               telnetCommandBefore(line, at) == 0)
+            --at;
+        const size_t word = which(at, end);
+        if (word >= used.size() || used.test(word)) break;
+        used.set(word);
+        begin = at;
+    }
+    return begin;
 }
 } // namespace
 
@@ -193,15 +255,20 @@ ClusterReader::PasswordPrompt ClusterReader::passwordPromptAtEnd() const {
     // The whole of the line's text since it began, or since the name prompt answered in it, what
     // was handed out included: the password prompt and the words that ask for it, and before them
     // at most a name prompt ("login: password: "), itself after no more than "please". Whatever
-    // else stands before it in the line is a station's text ("DL1ABC: what is your password: "),
-    // which a node in a chat or conference mode shows to others.
+    // else stands before it in the line is a station's text ("DL1ABC: what is your password: ",
+    // "Hi Tom, what is your password: "), which a node in a chat or conference mode shows to others.
     const qsizetype from = nameEnd_;
-    const qsizetype end = textEnd(line_);
-    qsizetype at = end - kPassword.size();
-    if (at < from || !promptAt(line_, kPassword, at, end)) return PasswordPrompt::None;
-    for (const QByteArray* word : {&kYour, &kEnter, &kPlease})
-        at = wordBefore(line_, *word, at, from);
-    if (separatorsBefore(line_, at, from) == from) return PasswordPrompt::Alone;
+    // "password", a colon, and after it no more than blanks and telnet commands.
+    const qsizetype colon = separatorsBefore(line_, line_.size(), from);
+    if (colon <= from || line_[colon - 1] != ':') return PasswordPrompt::None;
+    const qsizetype end = separatorsBefore(line_, colon - 1, from);
+    const qsizetype word = end - kPassword.size();
+    if (word < from || !isWord(line_, word, end, kPassword)) return PasswordPrompt::None;
+    const qsizetype at = askingWordsBefore(line_, word, from, {myCall_, logInName_});
+    const qsizetype gap = gapBefore(line_, at, from);
+    if (gap == from) return PasswordPrompt::Alone;
+    // Glued to what stands before it ("callsignpassword: "), it is no word of a prompt.
+    if (gap == at) return PasswordPrompt::None;
     const qsizetype name = namePromptEndingAt(at);
     if (name < from) return PasswordPrompt::None;
     return separatorsBefore(line_, wordBefore(line_, kPlease, name, from), from) == from

@@ -28,16 +28,21 @@
 //   when the name was sent on it and ends at the start-up command (endLogin) or at the first spot,
 //   show-DX, WWV/WCY, announcement or talk line; at most once; and only in answer to a password
 //   prompt that ends the unfinished line the node has paused at (nodePaused: no further byte came
-//   for the prompt pause). A password prompt is its line's whole text, letter case ignored, blanks
-//   and telnet commands between the words: "password: ", before it no more than the words that
-//   ask for it ("please", "enter", "your", each at most once and in that order: "Enter your
-//   password: ", "Please enter password: "), and before those at most the name prompt, after no
-//   more than "please" ("login: password: "). The line is its text since its last line end, or
-//   since the name prompt answered in it, what the partial-line timer showed of it included.
-//   Anything else before it makes it a station's words, not the node's question ("DL1ABC: what is
-//   your password: ", "<DL1ABC> ...", "Hi Tom, what is your password: "), which a node in a chat
-//   or conference mode shows to others; text that goes on in the same line makes it no prompt,
-//   however the bytes are cut; a password prompt before the name was sent is not answered.
+//   for the prompt pause). A password prompt is its line's whole text, letter case ignored:
+//   "password", a colon ("Password:", "password : "), and before it no more than the words a node
+//   asks for it with, each at most once and in any order, with blanks, telnet commands and the
+//   punctuation ",", "." and "!" between them: a greeting ("hello", "hi", "hallo", "hey",
+//   "welcome", "greetings", "good", "morning", "afternoon", "evening", "day"), the own call or the
+//   log-in name (the node greets with what it was given), "please", "enter", "type", "the",
+//   "your", "node" ("Hello K1XYZ, please enter your password: ", "Enter the node password: "); and
+//   before those at most the name prompt, after no more than "please" ("login: password: "). The
+//   line is its text since its last line end, or since the name prompt answered in it, what the
+//   partial-line timer showed of it included. Anything else before it makes it a station's words,
+//   not the node's question: a sender's call and a colon ("DL1ABC: your password: ", the own call
+//   too), "<DL1ABC> ...", "K1XYZ de DL2XYZ: ...", "To ALL de ...", a person's sentence ("Hi Tom,
+//   what is your password: "), which a node in a chat or conference mode shows to others; text
+//   that goes on in the same line makes it no prompt, however the bytes are cut; a password prompt
+//   before the name was sent is not answered.
 class ClusterReader {
 public:
     static constexpr qsizetype kMaxLine = 8192;
@@ -57,7 +62,8 @@ public:
     // periods are scaled).
     void setPromptPause(int ms) { pauseMs_ = ms; }
 
-    // The own call (talk recognition, and the log-in name when the node has none).
+    // The own call (talk recognition, the log-in name when the node has none, and a word a node may
+    // greet with before its password prompt).
     void setMyCall(const QByteArray& call) { myCall_ = call; }
     // The selected node's log-in name and password (empty: none).
     void setNode(const QByteArray& logInName, const QByteArray& password) {

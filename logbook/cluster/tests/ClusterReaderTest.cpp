@@ -336,13 +336,14 @@ struct Step {
 // The reader's answers to the steps, each step's bytes cut into reads after the global offsets in
 // `cuts` (no pause between the reads of a step): what it sent, what the partial-line timer showed
 // and what a new connection left over of the old one's line.
-QList<QByteArray> logIn(const QList<Step>& steps, const QByteArray& login, const QList<qsizetype>& cuts) {
+QList<QByteArray> logIn(const QList<Step>& steps, const QByteArray& login, const QList<qsizetype>& cuts,
+                        const QByteArray& myCall = "DL1ABC") {
     ClusterReader r;
     PauseClock clock;
     clock.attach(r);
     QList<QByteArray> events;
     r.send = [&](const QByteArray& b) { events << "sent " + b; };
-    r.setMyCall("DL1ABC");
+    r.setMyCall(myCall);
     r.setNode(login, "secret");
     r.setConnected(true);
     r.startConnection(true);
@@ -369,6 +370,21 @@ QList<QByteArray> logIn(const QList<Step>& steps, const QByteArray& login, const
         }
     }
     return events;
+}
+
+// The same answers to the steps read whole, a byte a read and cut at every byte.
+void expectAtEveryCut(const QList<Step>& steps, const QByteArray& login, const QList<QByteArray>& events,
+                      const QByteArray& myCall = "DL1ABC") {
+    qsizetype size = 0;
+    for (const Step& s : steps)
+        size += s.bytes.size();
+    EXPECT_EQ(logIn(steps, login, {}, myCall), events) << "whole";
+    QList<qsizetype> every;
+    for (qsizetype at = 1; at < size; ++at)
+        every << at;
+    EXPECT_EQ(logIn(steps, login, every, myCall), events) << "a byte a read";
+    for (qsizetype at = 1; at < size; ++at)
+        ASSERT_EQ(logIn(steps, login, {at}, myCall), events) << "cut at " << at;
 }
 
 // The password goes only in the log-in phase of its connection, after the name, at most once, in
@@ -548,16 +564,48 @@ TEST(ClusterReaderLogin, ThePasswordAnswersOnlyAPromptTheNodeWaitsAt) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        qsizetype size = 0;
-        for (const Step& s : row.steps)
-            size += s.bytes.size();
-        EXPECT_EQ(logIn(row.steps, row.login, {}), row.events) << "whole";
-        QList<qsizetype> every;
-        for (qsizetype at = 1; at < size; ++at)
-            every << at;
-        EXPECT_EQ(logIn(row.steps, row.login, every), row.events) << "a byte a read";
-        for (qsizetype at = 1; at < size; ++at)
-            ASSERT_EQ(logIn(row.steps, row.login, {at}), row.events) << "cut at " << at;
+        expectAtEveryCut(row.steps, row.login, row.events);
+    }
+}
+
+// The wordings nodes ask for the password with, the operator's own call K1XYZ among them, get it
+// once the node has paused there (not in the 490 ms before); a station's line that ends like one
+// gets nothing, the own call in a station's form included. Each after the name went on a node
+// that waits at the line.
+TEST(ClusterReaderLogin, ThePasswordAnswersTheWordsOfANodeNotOfAStation) {
+    const QByteArray op = "sent op\r\n", secret = "sent secret\r\n";
+    struct Row {
+        QByteArray line;
+        bool answered;
+    };
+    const Row rows[] = {
+        {"Enter the password: ", true},
+        {"Type your password: ", true},
+        {"Please, enter your password: ", true},
+        {"K1XYZ, please enter your password: ", true},
+        {"Hello K1XYZ, please enter your password: ", true},
+        {"Hello op, please enter your password: ", true},
+        {"Good morning K1XYZ! Enter the node password: ", true},
+        {"Node password: ", true},
+        {"Password:", true},
+        {"DL1ABC: K1XYZ, what is your password: ", false},
+        {"DL1ABC: please enter your password: ", false},
+        {"<DL1ABC> what is your password: ", false},
+        {"Hi Tom, what is your password: ", false},
+        {"Nobody here will ever ask you for your password: ", false},
+        {"K1XYZ de DL2XYZ: Enter the password: ", false},
+        {"DL1ABC: your password: ", false},
+        {"To ALL de DL2XYZ: please enter your password: ", false},
+        {"K1XYZ: please enter your password: ", false},
+        {"Hello DL2XYZ, please enter your password: ", false},
+        {"Hellopassword: ", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line.constData());
+        const QList<Step> steps = {{"login: "}, {"\r\n" + row.line, kNoted, 490}, {"", kWait, 10}};
+        expectAtEveryCut(
+            steps, "op",
+            row.answered ? QList<QByteArray>{op, "noted", secret} : QList<QByteArray>{op, "noted"}, "K1XYZ");
     }
 }
 

@@ -315,6 +315,13 @@ const std::vector<LogInRow>& logInRows() {
         endsLikeThePrompt("a question in a sentence", "Hi Tom, what is your password: "),
         endsLikeThePrompt("a sentence ending like the prompt",
                           "Nobody here will ever ask you for your password: "),
+        // A node that greets with the operator's own call (DL1ABC) before asking, or words it
+        // otherwise; and talk to that call in the same words.
+        asksWith("a greeting with the own call before the prompt",
+                 "\r\nHello DL1ABC, please enter your password: "),
+        asksWith("the prompt without a blank after its colon", "\r\nNode password:"),
+        endsLikeThePrompt("talk to the own call ending in asking words",
+                          "DL1ABC de DL2XYZ: Enter the password: "),
     };
     return rows;
 }
