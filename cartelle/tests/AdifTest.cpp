@@ -2,11 +2,18 @@
 #include "cartelle/tests/CartelleTest.h"
 #include "cartelle/FileTypes.h"
 #include "cartelle/WinADIFImport.h"
+#include "testing/FifoFeeder.h"
+#include "testing/TickGapWatch.h"
 #include "testing/WindowDriver.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <fcntl.h>
 
 using namespace cartelle;
 using namespace cartelle::test;
@@ -73,6 +80,31 @@ QByteArray record(const char* date, const char* call, int dxcc) {
            QByteArray::number(QByteArray::number(dxcc).size()) + ">" + QByteArray::number(dxcc) + "<EoR>\n";
 }
 
+// A count on a busy machine may take long: the bound of waiting for it.
+constexpr int kCountMs = 120000;
+// A count told to stop ends within a piece of the file: the bound of waiting for that, well within
+// the time a pipe's writer in these tests holds it open.
+constexpr int kEndMs = 30000;
+constexpr int kHoldMs = 4 * kCountMs;
+
+// The count runs on a thread of its own; its result comes to the window through its loop.
+void waitForTheCount(WinADIFImport* w) {
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return !w->counting(); }, kCountMs)) << "the count";
+}
+
+// Whether this process holds `path` open for reading (a pipe's writer in this test holds it too).
+bool readsFrom(const QString& path) {
+    const QString target = QFileInfo(path).canonicalFilePath();
+    for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files)) {
+        if (fd.symLinkTarget() != target) continue;
+        QFile info(QStringLiteral("/proc/self/fdinfo/") + fd.fileName());
+        if (!info.open(QIODevice::ReadOnly)) continue;
+        for (const QByteArray& line : info.readAll().split('\n'))
+            if (line.startsWith("flags:") && (line.mid(6).trimmed().toInt(nullptr, 8) & O_ACCMODE) != O_WRONLY) return true;
+    }
+    return false;
+}
+
 } // namespace
 
 TEST(CartelleAdifImport, DisagreementsBecomeDatedFullCallRows) {
@@ -89,6 +121,7 @@ TEST(CartelleAdifImport, DisagreementsBecomeDatedFullCallRows) {
     WinADIFImport* w = e.win->adifImport;
     ASSERT_TRUE(w);
     EXPECT_EQ(e.session.notifier.dialogs.size(), 1);
+    waitForTheCount(w);
     EXPECT_EQ(w->StaticCount->text(), "7 QSOs to read");
     // A second use while it is open shows the same dialog without a new file choice.
     e.win->_FileImportfromADIF_Action();
@@ -130,6 +163,7 @@ TEST(CartelleAdifImport, NothingToReadOffersOnlyClose) {
         e.session.notifier.files = {c.file};
         e.win->_FileImportfromADIF_Action();
         ASSERT_TRUE(e.win->adifImport);
+        waitForTheCount(e.win->adifImport);
         EXPECT_EQ(e.win->adifImport->StaticCount->text().toStdString(), c.count);
         EXPECT_EQ(e.win->adifImport->PushOkay->text(), "Close");
         e.win->adifImport->PushOkay->click();
@@ -147,6 +181,7 @@ TEST(CartelleAdifImport, CancelStopsTheReadBetweenRecords) {
     e.win->_FileImportfromADIF_Action();
     WinADIFImport* w = e.win->adifImport;
     ASSERT_TRUE(w);
+    waitForTheCount(w);
     int seen = 0;
     // The operator presses Escape while the read runs.
     QTimer::singleShot(0, w, [w, &seen] {
@@ -164,4 +199,69 @@ TEST(CartelleAdifImport, CancelStopsTheReadBetweenRecords) {
     w->PushCancel->click();
     ASSERT_TRUE(WindowDriver::waitUntil([&] { return !e.win->adifImport; }));
     EXPECT_EQ(e.calls().RowCount(), before);
+}
+
+// A large file, and a named pipe whose writer holds it open after its records, are counted while
+// the window's loop turns and says how many it has found; the count matches the file and the read
+// takes every record (the pipe's from what the count kept of it). Escape during a count closes the
+// window and ends the count: the file is let go.
+TEST(CartelleAdifImport, ALargeFileIsCountedWhileTheWindowAnswers) {
+    Editor e;
+    QTemporaryDir dir;
+    const struct Case {
+        bool pipe;
+        int records;
+        bool read; // a read of every record turns the loop once a record: a short file
+    } cases[] = {{false, 300000, false}, {true, 2000, true}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pipe ? "a named pipe" : "a file");
+        // Every tenth QSO is logged as DL while its call is F's.
+        QByteArray text = "Log <EOH>\n";
+        for (int i = 0; i < c.records; ++i)
+            text += record("20130302", i % 10 == 0 ? "F5AA" : "DL1XY", 230);
+        text += "<call:4>F5AA"; // after the last record: no record
+        const QString expected = QString::number(c.records) + " QSOs to read";
+        for (bool closeDuringTheCount : {false, true}) {
+            const QString name = QStringLiteral("log-%1.adi").arg(++n);
+            std::unique_ptr<FifoFeeder> feeder;
+            if (c.pipe) feeder = std::make_unique<FifoFeeder>(dir.filePath(name), text, kHoldMs, FifoFeeder::End::Hold);
+            const QString path = c.pipe ? feeder->path() : writeAdif(dir, text, name);
+            e.session.notifier.files = {path};
+            QPointer<WinADIFImport> w;
+            TickGapWatch watch(10);
+            watch.start([&] { return w && w->counting(); });
+            e.win->_FileImportfromADIF_Action();
+            w = e.win->adifImport;
+            ASSERT_TRUE(w);
+            EXPECT_TRUE(w->counting()) << "the menu command waited for the count";
+            EXPECT_EQ(w->PushOkay->text(), "Close");
+            if (c.pipe) {
+                // The writer holds the pipe open: the count goes on, and the window answers and says
+                // what it has counted.
+                ASSERT_TRUE(WindowDriver::waitUntil([&] { return w->StaticCount->text() == expected; }, kCountMs))
+                    << w->StaticCount->text().toStdString();
+                EXPECT_TRUE(w->counting());
+                EXPECT_GE(watch.ticks(), 1) << "the loop stood still during the count";
+                ASSERT_TRUE(readsFrom(path));
+            }
+            if (closeDuringTheCount) {
+                QTest::keyClick(w, Qt::Key_Escape);
+                ASSERT_TRUE(WindowDriver::waitUntil([&] { return !e.win->adifImport; }));
+                EXPECT_TRUE(WindowDriver::waitUntil([&] { return !readsFrom(path); }, kEndMs)) << "the count goes on";
+                continue;
+            }
+            if (feeder) feeder->release();
+            waitForTheCount(w);
+            EXPECT_EQ(w->StaticCount->text(), expected);
+            ASSERT_EQ(w->PushOkay->text(), "Read");
+            if (c.read) {
+                w->PushOkay->click();
+                EXPECT_EQ(w->StaticCount->text(), QString::number(c.records) + " QSOs read");
+                EXPECT_EQ(w->ListOut->rows()->RowCount(), c.records / 10);
+            }
+            w->PushCancel->click();
+            ASSERT_TRUE(WindowDriver::waitUntil([&] { return !e.win->adifImport; }));
+        }
+    }
 }
