@@ -102,7 +102,8 @@ std::optional<FileCount> CountFile(const QString& path, const std::atomic<bool>&
     qsizetype carried = 0;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const auto checkUtf8 = [&](qsizetype n) {
-        (void)utf8(QByteArrayView(buffer.get(), n));
+        // Decoded only for the check: what the decoder returns converts when it is taken.
+        const QString decoded = utf8.decode(QByteArrayView(buffer.get(), n));
         if (utf8.hasError()) count.utf8 = false;
     };
     int state = 0;

@@ -1,4 +1,5 @@
 #include "cartelle/ADIF.h"
+#include "cartelle/ADIFFile.h"
 #include "cartelle/tests/CartelleTest.h"
 #include "cartelle/FileTypes.h"
 #include "cartelle/WinADIFImport.h"
@@ -262,6 +263,50 @@ TEST(CartelleAdifImport, ALargeFileIsCountedWhileTheWindowAnswers) {
             }
             w->PushCancel->click();
             ASSERT_TRUE(WindowDriver::waitUntil([&] { return !e.win->adifImport; }));
+        }
+    }
+}
+
+// The records of a file as cutting its whole text gives them: a mark or a letter of two bytes that
+// falls on the border of two pieces is found as anywhere else, and one byte that is no UTF-8 makes
+// the whole file Latin-1.
+TEST(CartelleAdifFile, PiecesCutTheFileAsItsWholeTextIsCut) {
+    QTemporaryDir dir;
+    const auto wholeText = [](const QByteArray& bytes, qsizetype* ends) {
+        QString text = WinADIFImport::DecodeText(bytes);
+        *ends = text.count(QStringLiteral("<eor>"), Qt::CaseInsensitive);
+        const qsizetype header = text.indexOf(QStringLiteral("<eoh>"), 0, Qt::CaseInsensitive);
+        if (header >= 0) text = text.mid(header + 5);
+        QStringList records;
+        for (qsizetype at = 0, end; (end = text.indexOf(QStringLiteral("<eor>"), at, Qt::CaseInsensitive)) >= 0; at = end + 5)
+            records << text.mid(at, end + 5 - at);
+        return records;
+    };
+    for (const QByteArray& letter : {QByteArray("\xc3\xbc"), QByteArray("\xfc")}) {
+        for (int shift = 0; shift < 6; ++shift) {
+            SCOPED_TRACE(QStringLiteral("%1 bytes before the border, %2").arg(shift).arg(letter.size()).toStdString());
+            // An end before the header is counted but not read; the second record's end, and then a
+            // letter, lie across the borders of the first pieces.
+            QByteArray text = "<eor> head <eOh>" + record("20130302", "F5AA", 230);
+            text += QByteArray(ADIF::kPiece - shift - text.size(), ' ') + "<EoR>";
+            text += QByteArray(2 * ADIF::kPiece - shift - text.size(), 'x') + letter + "<call:2>" + letter + "<eor>";
+            text += record("20130303", "DL1XY", 230) + "<eoh> <eor" + "<qso_date:8>20130304";
+            const QString path = writeAdif(dir, text, QStringLiteral("pieces-%1-%2.adi").arg(shift).arg(letter.size()));
+            const std::atomic<bool> never{false};
+            ADIF::CountProgress progress;
+            QString why;
+            const std::optional<ADIF::FileCount> count = ADIF::CountFile(path, never, progress, &why);
+            ASSERT_TRUE(count) << why.toStdString();
+            qsizetype ends = 0;
+            const QStringList expected = wholeText(text, &ends);
+            EXPECT_EQ(count->recordEnds, ends);
+            EXPECT_EQ(count->bytes, text.size());
+            EXPECT_EQ(count->utf8, letter.size() == 2);
+            ADIF::RecordReader reader(path, *count);
+            QStringList records;
+            for (QByteArray r; reader.next(r);)
+                records << (count->utf8 ? WinADIFImport::DecodeText(r) : QString::fromLatin1(r));
+            EXPECT_EQ(records, expected);
         }
     }
 }
