@@ -205,7 +205,7 @@ TEST(CartelleAdifImport, CancelStopsTheReadBetweenRecords) {
 // A large file, and a named pipe whose writer holds it open after its records, are counted while
 // the window's loop turns and says how many it has found; the count matches the file and the read
 // takes every record (the pipe's from what the count kept of it). Escape during a count closes the
-// window and ends the count: the file is let go.
+// window and ends the count, and so does a quit: the file is let go.
 TEST(CartelleAdifImport, ALargeFileIsCountedWhileTheWindowAnswers) {
     Editor e;
     QTemporaryDir dir;
@@ -223,7 +223,8 @@ TEST(CartelleAdifImport, ALargeFileIsCountedWhileTheWindowAnswers) {
             text += record("20130302", i % 10 == 0 ? "F5AA" : "DL1XY", 230);
         text += "<call:4>F5AA"; // after the last record: no record
         const QString expected = QString::number(c.records) + " QSOs to read";
-        for (bool closeDuringTheCount : {false, true}) {
+        enum class End { Read, Close, Quit };
+        for (End end : {End::Read, End::Close, End::Quit}) {
             const QString name = QStringLiteral("log-%1.adi").arg(++n);
             std::unique_ptr<FifoFeeder> feeder;
             if (c.pipe) feeder = std::make_unique<FifoFeeder>(dir.filePath(name), text, kHoldMs, FifoFeeder::End::Hold);
@@ -246,10 +247,21 @@ TEST(CartelleAdifImport, ALargeFileIsCountedWhileTheWindowAnswers) {
                 EXPECT_GE(watch.ticks(), 1) << "the loop stood still during the count";
                 ASSERT_TRUE(readsFrom(path));
             }
-            if (closeDuringTheCount) {
+            if (end == End::Close) {
                 QTest::keyClick(w, Qt::Key_Escape);
                 ASSERT_TRUE(WindowDriver::waitUntil([&] { return !e.win->adifImport; }));
                 EXPECT_TRUE(WindowDriver::waitUntil([&] { return !readsFrom(path); }, kEndMs)) << "the count goes on";
+                continue;
+            }
+            if (end == End::Quit) {
+                // The program's loop ends (a quit), which deletes no window.
+                QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+                QCoreApplication::exec();
+                EXPECT_TRUE(WindowDriver::waitUntil([&] { return !readsFrom(path); }, kEndMs))
+                    << "the count goes on after the quit";
+                ASSERT_TRUE(w);
+                w->close();
+                ASSERT_TRUE(WindowDriver::waitUntil([&] { return !e.win->adifImport; }));
                 continue;
             }
             if (feeder) feeder->release();
