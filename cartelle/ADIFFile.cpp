@@ -79,8 +79,8 @@ struct Descriptor {
 
 } // namespace
 
-std::optional<FileCount> CountFile(const QString& path, const std::atomic<bool>& stop, CountProgress& progress,
-                                   QString* why) {
+std::optional<FileCount> CountFile(const QString& path, const std::atomic<bool>& stop,
+                                   CountProgress& progress, QString* why) {
     const auto fail = [why](const QString& reason) -> std::optional<FileCount> {
         if (why) *why = reason;
         return std::nullopt;
@@ -117,7 +117,8 @@ std::optional<FileCount> CountFile(const QString& path, const std::atomic<bool>&
             if (ready < 0 && errno != EINTR) return fail(qt_error_string(errno));
             if (ready <= 0) {
                 if (Clock::now() - lastByte > std::chrono::milliseconds(kPipeIdleMs))
-                    return fail(QStringLiteral("nothing came from it for %1 seconds").arg(kPipeIdleMs / 1000));
+                    return fail(
+                        QStringLiteral("nothing came from it for %1 seconds").arg(kPipeIdleMs / 1000));
                 continue;
             }
         }
@@ -140,7 +141,8 @@ std::optional<FileCount> CountFile(const QString& path, const std::atomic<bool>&
         Mark mark = Mark::None;
         for (qsizetype at = scanToMark(piece, 0, n, state, mark); mark != Mark::None;
              at = scanToMark(piece, at, n, state, mark)) {
-            if (mark == Mark::RecordEnd) ++count.recordEnds;
+            if (mark == Mark::RecordEnd)
+                ++count.recordEnds;
             else if (!header) {
                 header = true;
                 count.recordsFrom = count.bytes + at;

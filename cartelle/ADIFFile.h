@@ -43,8 +43,8 @@ constexpr int kPipeIdleMs = 60000;
 // Counts the marks of the file at `path`, `stop` looked at between pieces (a pipe is waited for a
 // tenth of a second at a time). Nothing when `stop` was set or the file cannot be read to its end;
 // then `why` says why (empty for a stop).
-std::optional<FileCount> CountFile(const QString& path, const std::atomic<bool>& stop, CountProgress& progress,
-                                   QString* why);
+std::optional<FileCount> CountFile(const QString& path, const std::atomic<bool>& stop,
+                                   CountProgress& progress, QString* why);
 
 // The records of a counted file, one after the other in file order, each up to and including its
 // "<eor>"; the text after the last one is no record.

@@ -159,7 +159,8 @@ TEST(CartelleAdifImport, NothingToReadOffersOnlyClose) {
     const struct {
         QString file;
         const char* count;
-    } cases[] = {{QString(), "0 QSOs to read"}, {writeAdif(dir, "", "empty.adi"), "No QSO found"}, {writeAdif(dir, "<call:4>F5AA", "noend.adif"), "0 QSOs to read"}};
+    } cases[] = {{QString(), "0 QSOs to read"}, {writeAdif(dir, "", "empty.adi"), "No QSO found"}, {writeAdif(dir, "<call:4>F5AA", "noend.adif"), "0 QSOs to read"},
+                   {dir.path(), "The file cannot be read: Is a directory"}};
     for (const auto& c : cases) {
         e.session.notifier.files = {c.file};
         e.win->_FileImportfromADIF_Action();
