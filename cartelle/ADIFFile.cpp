@@ -101,9 +101,10 @@ std::optional<FileCount> CountFile(const QString& path, const std::atomic<bool>&
     const std::unique_ptr<char[]> buffer(new char[std::size_t(kPiece) + 4]);
     qsizetype carried = 0;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // Decoded only for the check, into the same letters each time.
+    const std::unique_ptr<QChar[]> letters(new QChar[std::size_t(utf8.requiredSpace(kPiece + 4))]);
     const auto checkUtf8 = [&](qsizetype n) {
-        // Decoded only for the check: what the decoder returns converts when it is taken.
-        const QString decoded = utf8.decode(QByteArrayView(buffer.get(), n));
+        utf8.appendToBuffer(letters.get(), QByteArrayView(buffer.get(), n));
         if (utf8.hasError()) count.utf8 = false;
     };
     int state = 0;
