@@ -1,16 +1,22 @@
 // The editor on the shipped country data file (about 18,700 full calls and 7,700 prefixes):
 // opening fills the four lists at once (under 500 ms), a save runs the seven checks and writes the
 // whole file (under 1 s), and a download of 10,000 entries rebuilds the download and upload lists
-// (under 200 ms).
+// (under 200 ms). The ADIF import's count of a file of 700,000 QSOs (about 100 MB) runs while the
+// window's loop turns: printed are the longest gap of a 10 ms timer on the loop meanwhile (goal:
+// under 100 ms) and how much the process grew during the count (goal: a few pieces of the file,
+// not the file).
 #include "cartelle/App.h"
 #include "bench/BenchMain.h"
 #include "cartelle/CountryLists.h"
 #include "common/records/DXCC.h"
 #include "cartelle/DxCalls.h"
 #include "common/platform/Paths.h"
+#include "cartelle/WinADIFImport.h"
 #include "cartelle/WinMain.h"
+#include "testing/TickGapWatch.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
@@ -105,6 +111,72 @@ void BM_RebuildExchangeLists(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RebuildExchangeLists)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The resident size of this process, in bytes.
+qint64 residentBytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
+}
+
+void BM_AdifImportCount(benchmark::State& state) {
+    constexpr int kQsos = 700000;
+    static QTemporaryDir dir;
+    static const QString log = [] {
+        const QString path = dir.filePath(QStringLiteral("big.adi"));
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly)) return QString();
+        f.write("Generated <adif_ver:5>3.1.0 <eoh>\n");
+        QByteArray piece;
+        for (int i = 0; i < kQsos; ++i) {
+            piece += "<qso_date:8>20130302<time_on:6>120000<call:6>DL1" + QByteArray::number(100 + i % 900) +
+                     "<band:3>20m<mode:3>SSB<freq:9>14.200000<rst_sent:2>59<rst_rcvd:2>59<dxcc:3>230<cqz:2>14"
+                     "<ituz:2>28<cont:2>EU<eor>\n";
+            if (piece.size() > (1 << 20)) {
+                f.write(piece);
+                piece.clear();
+            }
+        }
+        f.write(piece);
+        return path;
+    }();
+    if (log.isEmpty()) {
+        state.SkipWithError("the generated file could not be written");
+        return;
+    }
+    useShippedFile();
+    cartelle::App app;
+    cartelle::WinMain main(app);
+    qint64 longestGap = 0, grown = 0;
+    for (auto _ : state) {
+        auto* w = new cartelle::WinADIFImport(main);
+        const qint64 before = residentBytes();
+        qint64 most = before;
+        TickGapWatch watch(10);
+        QEventLoop loop;
+        QTimer poll;
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            most = std::max(most, residentBytes());
+            if (!w->counting()) loop.quit();
+        });
+        watch.start();
+        poll.start();
+        w->LoadFile(log);
+        if (w->counting()) loop.exec();
+        watch.stop();
+        longestGap = std::max(longestGap, watch.longestGapMs());
+        grown = std::max(grown, most - before);
+        if (w->StaticCount->text() != QString::number(kQsos) + QStringLiteral(" QSOs to read"))
+            state.SkipWithError("the count is wrong");
+        delete w;
+    }
+    state.counters["longest_gap_ms"] = double(longestGap);
+    state.counters["grown_mb"] = double(grown) / (1 << 20);
+}
+BENCHMARK(BM_AdifImportCount)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -441,6 +442,17 @@ QString UnsavedCopyName(const QString& path) {
     for (int n = 2; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++n)
         name = base + QLatin1Char('-') + QString::number(n);
     return name;
+}
+
+QStringList UnsavedCopies(const QString& path) {
+    const QFileInfo list(path);
+    const QRegularExpression name(QStringLiteral("^%1\\.unsaved-\\d{8}-\\d{6}-\\d{3}(-\\d+)?$")
+                                      .arg(QRegularExpression::escape(list.fileName())));
+    QStringList copies;
+    const QFileInfoList found = QDir(list.absolutePath()).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QFileInfo& f : found)
+        if (!f.isSymLink() && name.match(f.fileName()).hasMatch()) copies << f.fileName();
+    return copies;
 }
 
 WriteResult WriteUnsavedCopy(const QString& path, const CountryLists& lists) {

@@ -83,5 +83,8 @@ QStringList Backups(const QString& path);
 // check of the save runs, the lists are kept as they stand. On failure `message` says why.
 WriteResult WriteUnsavedCopy(const QString& path, const CountryLists& lists);
 QString UnsavedCopyName(const QString& path);
+// The names (without the folder) of the kept copies of unsaved lists that lie beside the data file
+// at `path`, in the order they were made; a link or a folder of such a name is none.
+QStringList UnsavedCopies(const QString& path);
 
 } // namespace cartelle

@@ -76,6 +76,10 @@ WinADIFImport::WinADIFImport(WinMain& main, QWidget* parent)
     connect(PushCancel, &QPushButton::clicked, this, &WinADIFImport::PushCancel_Action);
     auto* period = new QShortcut(QKeySequence(QStringLiteral("Ctrl+.")), this);
     connect(period, &QShortcut::activated, this, &WinADIFImport::PushCancel_Action);
+    showCount_.setInterval(200);
+    connect(&showCount_, &QTimer::timeout, this, &WinADIFImport::showCounting);
+    // A quit does not delete the window: the count ends with the event loop.
+    EndWithTheLoop(this, [this] { countThread_.end(countThread_.endBoundMs()); });
 }
 
 QString WinADIFImport::DecodeText(const QByteArray& bytes) {
@@ -93,21 +97,44 @@ void WinADIFImport::Event_Open() {
 }
 
 void WinADIFImport::LoadFile(const QString& path) {
-    inn.clear();
+    path_ = path;
     maxQSO = 0;
-    if (!path.isEmpty()) {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly)) inn = DecodeText(file.readAll());
-        maxQSO = inn.isEmpty() ? 0 : qint32(inn.split(QStringLiteral("<EOR>"), Qt::KeepEmptyParts, Qt::CaseInsensitive).size());
-        if (maxQSO < 1)
-            StaticCount->setText(QStringLiteral("No QSO found"));
-        else {
-            StaticCount->setText(QString::number(maxQSO - 1) + QStringLiteral(" QSOs to read"));
-            ProgressBar1->setMaximum(maxQSO);
-            ProgressBar1->setValue(0);
-        }
+    PushOkay->setText(QStringLiteral("Close"));
+    if (path.isEmpty()) return;
+    // The count takes as long as the file is large (or its writer, for a named pipe): it runs on a
+    // thread, and until it is there the button closes the window rather than starting a read.
+    progress_ = std::make_shared<ADIF::CountProgress>();
+    counting_ = countThread_.start([this, path, progress = progress_](const OwnedThread::Job& job) -> std::function<void()> {
+        QString why;
+        std::optional<ADIF::FileCount> count = ADIF::CountFile(path, job.stopFlag(), *progress, &why);
+        return [this, count = std::move(count), why] { counted(count, why); };
+    });
+    if (!counting_) return counted(std::nullopt, QStringLiteral("the count cannot start"));
+    showCount_.start();
+}
+
+void WinADIFImport::showCounting() {
+    if (counting_) StaticCount->setText(QString::number(progress_->recordEnds.load()) + QStringLiteral(" QSOs to read"));
+}
+
+void WinADIFImport::counted(const std::optional<ADIF::FileCount>& count, const QString& why) {
+    counting_ = false;
+    showCount_.stop();
+    if (!count) {
+        StaticCount->setText(QStringLiteral("The file cannot be read: ") + why);
+        return;
     }
-    if (maxQSO <= 1) PushOkay->setText(QStringLiteral("Close"));
+    count_ = *count;
+    // The number of pieces the text falls into when cut at every "<eor>".
+    maxQSO = count_.bytes == 0 ? 0 : qint32(std::min<qint64>(count_.recordEnds, INT32_MAX - 1) + 1);
+    if (maxQSO < 1)
+        StaticCount->setText(QStringLiteral("No QSO found"));
+    else {
+        StaticCount->setText(QString::number(maxQSO - 1) + QStringLiteral(" QSOs to read"));
+        ProgressBar1->setMaximum(maxQSO);
+        ProgressBar1->setValue(0);
+    }
+    PushOkay->setText(maxQSO <= 1 ? QStringLiteral("Close") : QStringLiteral("Read"));
 }
 
 void WinADIFImport::PushOkay_Action() {
@@ -152,6 +179,10 @@ void WinADIFImport::reject() {
 
 // Closing during a read cancels it; the window closes when the read has stopped.
 void WinADIFImport::closeEvent(QCloseEvent* event) {
+    // A count still under way is of no use any more: it ends within a piece of the file.
+    countThread_.end(countThread_.endBoundMs());
+    counting_ = false;
+    showCount_.stop();
     if (Running) {
         UserCancel = true;
         closeAfterRun_ = true;
@@ -164,19 +195,17 @@ void WinADIFImport::closeEvent(QCloseEvent* event) {
 void WinADIFImport::DoIt() {
     ProgressBar1->show();
     QCoreApplication::processEvents();
-    const qsizetype header = inn.indexOf(QStringLiteral("<eoh>"), 0, Qt::CaseInsensitive);
-    if (header >= 0) inn = inn.mid(header + 5);
+    ADIF::RecordReader records(path_, count_);
     ListModel* out = ListOut->rows();
     qint32 read = 0, unread = 0;
     QPointer<WinADIFImport> self(this);
-    qsizetype at = 0;
+    QByteArray bytes;
     for (qint32 i = 1; i <= maxQSO - 1; ++i) {
         if (UserCancel) break;
         if (i % 5 == 0) ProgressBar1->setValue(i);
-        const qsizetype end = inn.indexOf(QStringLiteral("<eor>"), at, Qt::CaseInsensitive);
-        if (end < 0) break;
-        const QString record = inn.mid(at, end + 5 - at);
-        at = end + 5;
+        if (!records.next(bytes)) break;
+        // The file's letters: UTF-8 when the whole file is valid UTF-8, else Latin-1.
+        const QString record = count_.utf8 ? DecodeText(bytes) : QString::fromLatin1(bytes);
         const QSO q = ADIF::GetADIFQSO(record);
         if (q.id == -1) ++unread;
         if (q.id != -1) {
@@ -194,7 +223,6 @@ void WinADIFImport::DoIt() {
         QCoreApplication::processEvents();
         if (!self) return;
     }
-    inn = inn.mid(at);
     ProgressBar1->hide();
     QCoreApplication::processEvents();
     // Records that could not be read are counted, so none goes missing without a word.

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 class FormBuilder;
+class plist;
 class LocalLink;
 class HttpSocket;
 class QNetworkAccessManager;
@@ -120,6 +121,9 @@ public:
     // new file beside the data file (never over it), which is named on standard error and in the
     // log. False when that copy could not be written (said the same way).
     bool KeepUnsavedCopy();
+    // At the start: the copies an earlier quit kept that the operator has not been told of yet are
+    // named in a notice, once each; `prefs` (the editor's settings) remembers which were told.
+    void TellOfUnsavedCopies(plist& prefs);
     CountryLists Lists();
     QString DataFilePath() const;
     // The row the area page adds to an empty list is no area of the file: while the operator has

@@ -39,6 +39,7 @@ void WinMain::Event_Open() {
 
     // A save that was killed leaves its half-built file (and journal) beside the data file.
     SaveFile::removeStaleWorkFiles(DataFilePath());
+    TellOfUnsavedCopies(prefs);
     template_ += LoadTemplate(DataFilePath());
 
     if (CheckAutoDL->isChecked() && NetworkStatus::available()) PushDownload_Action();

@@ -4,7 +4,11 @@
 #include "cartelle/CountryLists.h"
 #include "common/records/DXCC.h"
 #include "common/platform/Notifier.h"
+#include "common/prefs/plist.h"
 #include "cartelle/WinMain.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -80,6 +84,44 @@ bool WinMain::KeepUnsavedCopy() {
         QStringLiteral("The changes that were not saved could not be kept beside %1: %2\nCartelle runs on.")
             .arg(DataFilePath(), kept.message));
     return false;
+}
+
+void WinMain::TellOfUnsavedCopies(plist& prefs) {
+    // Which copies were told is remembered by their names: a name is given once (a link takes only
+    // a free one), so a copy made later is always a new name, however the clocks stand.
+    static const QString kTold = QStringLiteral("UnsavedCopiesTold");
+    QStringList told;
+    if (prefs.root->Exists(kTold)) {
+        const plistNode known = prefs.root->child(kTold);
+        for (qint32 i = 0; i < known->count(); ++i)
+            told << known->GetString(QString::number(i), QString());
+    }
+    const QStringList copies = UnsavedCopies(DataFilePath());
+    QStringList untold;
+    for (const QString& copy : copies)
+        if (!told.contains(copy)) untold << copy;
+    // Copies the operator took up or removed are forgotten, so the list stays as short as the folder.
+    if (untold.isEmpty() && told.size() == copies.size()) return;
+    prefs.replaceOtherTypes = true;
+    prefs.root->Remove(kTold);
+    prefs.root->AddArray(kTold);
+    const plistNode remembered = prefs.root->child(kTold);
+    for (const QString& copy : copies)
+        remembered->AppendString(copy);
+    prefs.Save();
+    if (untold.isEmpty()) return;
+    const QDir folder = QFileInfo(DataFilePath()).absoluteDir();
+    QStringList paths;
+    for (const QString& copy : untold)
+        paths << QDir::toNativeSeparators(folder.filePath(copy));
+    // Said by the program on its own at the start: a notice, which leaves the keyboard where it is.
+    Notice((untold.size() == 1 ? QStringLiteral("Changes that were not saved when Cartelle last ended are kept "
+                                                 "beside the list in %1")
+                               : QStringLiteral("Changes that were not saved when Cartelle ended are kept beside "
+                                                 "the list in:\n%1"))
+               .arg(paths.join(QLatin1Char('\n'))) +
+           QStringLiteral("\nTo take them up, put the copy in place of %1 while Cartelle is not running.")
+               .arg(QDir::toNativeSeparators(DataFilePath())));
 }
 
 } // namespace cartelle

@@ -1,12 +1,20 @@
 #include "cartelle/ADIF.h"
+#include "cartelle/ADIFFile.h"
 #include "cartelle/tests/CartelleTest.h"
 #include "cartelle/FileTypes.h"
 #include "cartelle/WinADIFImport.h"
+#include "testing/FifoFeeder.h"
+#include "testing/TickGapWatch.h"
 #include "testing/WindowDriver.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <fcntl.h>
 
 using namespace cartelle;
 using namespace cartelle::test;
@@ -73,6 +81,31 @@ QByteArray record(const char* date, const char* call, int dxcc) {
            QByteArray::number(QByteArray::number(dxcc).size()) + ">" + QByteArray::number(dxcc) + "<EoR>\n";
 }
 
+// A count on a busy machine may take long: the bound of waiting for it.
+constexpr int kCountMs = 120000;
+// A count told to stop ends within a piece of the file: the bound of waiting for that, well within
+// the time a pipe's writer in these tests holds it open.
+constexpr int kEndMs = 30000;
+constexpr int kHoldMs = 4 * kCountMs;
+
+// The count runs on a thread of its own; its result comes to the window through its loop.
+void waitForTheCount(WinADIFImport* w) {
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return !w->counting(); }, kCountMs)) << "the count";
+}
+
+// Whether this process holds `path` open for reading (a pipe's writer in this test holds it too).
+bool readsFrom(const QString& path) {
+    const QString target = QFileInfo(path).canonicalFilePath();
+    for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files)) {
+        if (fd.symLinkTarget() != target) continue;
+        QFile info(QStringLiteral("/proc/self/fdinfo/") + fd.fileName());
+        if (!info.open(QIODevice::ReadOnly)) continue;
+        for (const QByteArray& line : info.readAll().split('\n'))
+            if (line.startsWith("flags:") && (line.mid(6).trimmed().toInt(nullptr, 8) & O_ACCMODE) != O_WRONLY) return true;
+    }
+    return false;
+}
+
 } // namespace
 
 TEST(CartelleAdifImport, DisagreementsBecomeDatedFullCallRows) {
@@ -89,6 +122,7 @@ TEST(CartelleAdifImport, DisagreementsBecomeDatedFullCallRows) {
     WinADIFImport* w = e.win->adifImport;
     ASSERT_TRUE(w);
     EXPECT_EQ(e.session.notifier.dialogs.size(), 1);
+    waitForTheCount(w);
     EXPECT_EQ(w->StaticCount->text(), "7 QSOs to read");
     // A second use while it is open shows the same dialog without a new file choice.
     e.win->_FileImportfromADIF_Action();
@@ -125,11 +159,13 @@ TEST(CartelleAdifImport, NothingToReadOffersOnlyClose) {
     const struct {
         QString file;
         const char* count;
-    } cases[] = {{QString(), "0 QSOs to read"}, {writeAdif(dir, "", "empty.adi"), "No QSO found"}, {writeAdif(dir, "<call:4>F5AA", "noend.adif"), "0 QSOs to read"}};
+    } cases[] = {{QString(), "0 QSOs to read"}, {writeAdif(dir, "", "empty.adi"), "No QSO found"}, {writeAdif(dir, "<call:4>F5AA", "noend.adif"), "0 QSOs to read"},
+                   {dir.path(), "The file cannot be read: Is a directory"}};
     for (const auto& c : cases) {
         e.session.notifier.files = {c.file};
         e.win->_FileImportfromADIF_Action();
         ASSERT_TRUE(e.win->adifImport);
+        waitForTheCount(e.win->adifImport);
         EXPECT_EQ(e.win->adifImport->StaticCount->text().toStdString(), c.count);
         EXPECT_EQ(e.win->adifImport->PushOkay->text(), "Close");
         e.win->adifImport->PushOkay->click();
@@ -147,6 +183,7 @@ TEST(CartelleAdifImport, CancelStopsTheReadBetweenRecords) {
     e.win->_FileImportfromADIF_Action();
     WinADIFImport* w = e.win->adifImport;
     ASSERT_TRUE(w);
+    waitForTheCount(w);
     int seen = 0;
     // The operator presses Escape while the read runs.
     QTimer::singleShot(0, w, [w, &seen] {
@@ -164,4 +201,125 @@ TEST(CartelleAdifImport, CancelStopsTheReadBetweenRecords) {
     w->PushCancel->click();
     ASSERT_TRUE(WindowDriver::waitUntil([&] { return !e.win->adifImport; }));
     EXPECT_EQ(e.calls().RowCount(), before);
+}
+
+// A large file, and a named pipe whose writer holds it open after its records, are counted while
+// the window's loop turns and says how many it has found; the count matches the file and the read
+// takes every record (the pipe's from what the count kept of it). Escape during a count closes the
+// window and ends the count, and so does a quit: the file is let go.
+TEST(CartelleAdifImport, ALargeFileIsCountedWhileTheWindowAnswers) {
+    Editor e;
+    QTemporaryDir dir;
+    const struct Case {
+        bool pipe;
+        int records;
+        bool read; // a read of every record turns the loop once a record: a short file
+    } cases[] = {{false, 300000, false}, {true, 2000, true}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pipe ? "a named pipe" : "a file");
+        // Every tenth QSO is logged as DL while its call is F's.
+        QByteArray text = "Log <EOH>\n";
+        for (int i = 0; i < c.records; ++i)
+            text += record("20130302", i % 10 == 0 ? "F5AA" : "DL1XY", 230);
+        text += "<call:4>F5AA"; // after the last record: no record
+        const QString expected = QString::number(c.records) + " QSOs to read";
+        enum class End { Read, Close, Quit };
+        for (End end : {End::Read, End::Close, End::Quit}) {
+            const QString name = QStringLiteral("log-%1.adi").arg(++n);
+            std::unique_ptr<FifoFeeder> feeder;
+            if (c.pipe) feeder = std::make_unique<FifoFeeder>(dir.filePath(name), text, kHoldMs, FifoFeeder::End::Hold);
+            const QString path = c.pipe ? feeder->path() : writeAdif(dir, text, name);
+            e.session.notifier.files = {path};
+            QPointer<WinADIFImport> w;
+            TickGapWatch watch(10);
+            watch.start([&] { return w && w->counting(); });
+            e.win->_FileImportfromADIF_Action();
+            w = e.win->adifImport;
+            ASSERT_TRUE(w);
+            EXPECT_TRUE(w->counting()) << "the menu command waited for the count";
+            EXPECT_EQ(w->PushOkay->text(), "Close");
+            if (c.pipe) {
+                // The writer holds the pipe open: the count goes on, and the window answers and says
+                // what it has counted.
+                ASSERT_TRUE(WindowDriver::waitUntil([&] { return w->StaticCount->text() == expected; }, kCountMs))
+                    << w->StaticCount->text().toStdString();
+                EXPECT_TRUE(w->counting());
+                EXPECT_GE(watch.ticks(), 1) << "the loop stood still during the count";
+                ASSERT_TRUE(readsFrom(path));
+            }
+            if (end == End::Close) {
+                QTest::keyClick(w, Qt::Key_Escape);
+                ASSERT_TRUE(WindowDriver::waitUntil([&] { return !e.win->adifImport; }));
+                EXPECT_TRUE(WindowDriver::waitUntil([&] { return !readsFrom(path); }, kEndMs)) << "the count goes on";
+                continue;
+            }
+            if (end == End::Quit) {
+                // The program's loop ends (a quit), which deletes no window.
+                QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+                QCoreApplication::exec();
+                EXPECT_TRUE(WindowDriver::waitUntil([&] { return !readsFrom(path); }, kEndMs))
+                    << "the count goes on after the quit";
+                ASSERT_TRUE(w);
+                w->close();
+                ASSERT_TRUE(WindowDriver::waitUntil([&] { return !e.win->adifImport; }));
+                continue;
+            }
+            if (feeder) feeder->release();
+            waitForTheCount(w);
+            EXPECT_EQ(w->StaticCount->text(), expected);
+            ASSERT_EQ(w->PushOkay->text(), "Read");
+            if (c.read) {
+                w->PushOkay->click();
+                EXPECT_EQ(w->StaticCount->text(), QString::number(c.records) + " QSOs read");
+                EXPECT_EQ(w->ListOut->rows()->RowCount(), c.records / 10);
+            }
+            w->PushCancel->click();
+            ASSERT_TRUE(WindowDriver::waitUntil([&] { return !e.win->adifImport; }));
+        }
+    }
+}
+
+// The records of a file as cutting its whole text gives them: a mark or a letter of two bytes that
+// falls on the border of two pieces is found as anywhere else, and one byte that is no UTF-8 makes
+// the whole file Latin-1.
+TEST(CartelleAdifFile, PiecesCutTheFileAsItsWholeTextIsCut) {
+    QTemporaryDir dir;
+    const auto wholeText = [](const QByteArray& bytes, qsizetype* ends) {
+        QString text = WinADIFImport::DecodeText(bytes);
+        *ends = text.count(QStringLiteral("<eor>"), Qt::CaseInsensitive);
+        const qsizetype header = text.indexOf(QStringLiteral("<eoh>"), 0, Qt::CaseInsensitive);
+        if (header >= 0) text = text.mid(header + 5);
+        QStringList records;
+        for (qsizetype at = 0, end; (end = text.indexOf(QStringLiteral("<eor>"), at, Qt::CaseInsensitive)) >= 0; at = end + 5)
+            records << text.mid(at, end + 5 - at);
+        return records;
+    };
+    for (const QByteArray& letter : {QByteArray("\xc3\xbc"), QByteArray("\xfc")}) {
+        for (int shift = 0; shift < 6; ++shift) {
+            SCOPED_TRACE(QStringLiteral("%1 bytes before the border, %2").arg(shift).arg(letter.size()).toStdString());
+            // An end before the header is counted but not read; the second record's end, and then a
+            // letter, lie across the borders of the first pieces.
+            QByteArray text = "<eor> head <eOh>" + record("20130302", "F5AA", 230);
+            text += QByteArray(ADIF::kPiece - shift - text.size(), ' ') + "<EoR>";
+            text += QByteArray(2 * ADIF::kPiece - shift - text.size(), 'x') + letter + "<call:2>" + letter + "<eor>";
+            text += record("20130303", "DL1XY", 230) + "<eoh> <eor" + "<qso_date:8>20130304";
+            const QString path = writeAdif(dir, text, QStringLiteral("pieces-%1-%2.adi").arg(shift).arg(letter.size()));
+            const std::atomic<bool> never{false};
+            ADIF::CountProgress progress;
+            QString why;
+            const std::optional<ADIF::FileCount> count = ADIF::CountFile(path, never, progress, &why);
+            ASSERT_TRUE(count) << why.toStdString();
+            qsizetype ends = 0;
+            const QStringList expected = wholeText(text, &ends);
+            EXPECT_EQ(count->recordEnds, ends);
+            EXPECT_EQ(count->bytes, text.size());
+            EXPECT_EQ(count->utf8, letter.size() == 2);
+            ADIF::RecordReader reader(path, *count);
+            QStringList records;
+            for (QByteArray r; reader.next(r);)
+                records << (count->utf8 ? WinADIFImport::DecodeText(r) : QString::fromLatin1(r));
+            EXPECT_EQ(records, expected);
+        }
+    }
 }

@@ -53,6 +53,15 @@ struct Editor {
         DXCC::SetVariant(DXCC::Variant::Editor);
         if (!sqlFixture.isEmpty()) writeDataFile(Paths::dataFile(QStringLiteral("DXCC.rsd")), sqlFixture);
         else QFile::remove(Paths::dataFile(QStringLiteral("DXCC.rsd")));
+        start(open);
+    }
+    // The program ended and started again in the same folders, on the data file as it is now.
+    void restart() {
+        win.reset();
+        app.reset();
+        start(true);
+    }
+    void start(bool open) {
         app = std::make_unique<App>();
         app->Event_Open();
         win = std::make_unique<WinMain>(*app);

@@ -7,6 +7,8 @@
 #include "testing/WindowDriver.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -108,6 +110,45 @@ TEST(CartelleFrame, WhatIsTypedInACellStillOpenAtAQuitIsAnEditAskedAbout) {
     EXPECT_TRUE(e.app->Datachanged);
     EXPECT_TRUE(e.win->isVisible());
     EXPECT_FALSE(e.app->quitRequested());
+}
+
+// A quit signal kept the unsaved lists in a copy beside the list: the next start names it in a
+// notice, a later start does not again, and a copy kept after that is told of in its turn.
+TEST(CartelleFrame, AStartTellsOnceOfEachKeptCopyOfUnsavedChanges) {
+    Editor e;
+    const QDir folder = QFileInfo(e.dataFile()).absoluteDir();
+    auto keep = [&] {
+        const WriteResult kept = WriteUnsavedCopy(e.dataFile(), e.win->Lists());
+        EXPECT_TRUE(kept.ok) << kept.message.toStdString();
+        return kept.copy;
+    };
+    // Files beside the list that are no kept copy: a backup, a copy of another list, a link.
+    for (const char* other : {"DXCC.rsd.backup-20240601-115900-000", "Other.rsd.unsaved-20240601-115900-000"}) {
+        QFile f(folder.filePath(other));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QFile::link(e.dataFile(), folder.filePath("DXCC.rsd.unsaved-20240601-115800-000")));
+    EXPECT_TRUE(e.session.notifier.notices.isEmpty());
+
+    const QString first = keep();
+    e.session.advanceClock(1);
+    e.restart();
+    ASSERT_EQ(e.session.notifier.notices.size(), 1);
+    EXPECT_TRUE(e.session.notifier.notices[0].contains(first)) << e.session.notifier.notices[0].toStdString();
+    for (const char* other : {"-115900-", "-115800-"})
+        EXPECT_FALSE(e.session.notifier.notices[0].contains(other)) << "only the kept copy is named";
+    EXPECT_TRUE(e.session.notifier.questions.empty());
+
+    e.restart();
+    EXPECT_EQ(e.session.notifier.notices.size(), 1) << "a copy told of is not told again";
+
+    const QString second = keep();
+    e.restart();
+    ASSERT_EQ(e.session.notifier.notices.size(), 2);
+    EXPECT_TRUE(e.session.notifier.notices[1].contains(second));
+    EXPECT_FALSE(e.session.notifier.notices[1].contains(first)) << "the copy told of before";
+    e.restart();
+    EXPECT_EQ(e.session.notifier.notices.size(), 2);
 }
 
 TEST(CartelleFrame, TheMenusCarryTheirItemsAndShortcuts) {
