@@ -56,6 +56,22 @@ protected:
         return std::make_unique<Imports::CabrilloImportRun>(writeFile(QStringLiteral("in.cbr"), text + "END-OF-LOG:\n"),
                                                             ImportRules::PaperRule::Always);
     }
+    // What a run that saved `saved` of the 5,000 says: the label, the summary, the one message of
+    // the failure and, where the run saves after its last record, its notice.
+    void expectSaved(const Imports::ImportRun& run, Source source, int saved) {
+        EXPECT_EQ(run.CountText(), QStringLiteral("%1 QSOs imported").arg(saved));
+        EXPECT_EQ(run.entries().back().text,
+                  QStringLiteral("Read 5000, imported %1, duplicates 0, rejected 0, not saved %2")
+                      .arg(saved)
+                      .arg(kQSOs - saved));
+        ASSERT_EQ(session.notifier.messages.size(), 1) << session.notifier.messages.join('\n').toStdString();
+        EXPECT_TRUE(session.notifier.messages[0].startsWith(QStringLiteral("Database error:\n")))
+            << session.notifier.messages[0].toStdString();
+        if (source == Source::Adif) {
+            EXPECT_TRUE(texts(run, Entry::Kind::Notice)
+                            .contains(QStringLiteral("The QSOs could not all be saved: %1 of 5000 were saved.").arg(saved)));
+        }
+    }
     // What the log holds of the run's QSOs, against what it should: "" when the two agree, else
     // where they part.
     std::string storedAgainst(const QStringList& want) {
@@ -116,16 +132,7 @@ TEST_F(ImportSaveTest, AQSOTheLogRefusesLosesOnlyItself) {
         EXPECT_EQ(count(QStringLiteral("select count(*) from logbook where callsign = 'DL1BAD'")), c.seeded ? 1 : 0);
         EXPECT_EQ(run->counts().imported, kQSOs - 1);
         EXPECT_EQ(run->counts().notSaved, 1);
-        EXPECT_EQ(run->CountText(), QStringLiteral("4999 QSOs imported"));
-        EXPECT_EQ(run->entries().back().text,
-                  QStringLiteral("Read 5000, imported 4999, duplicates 0, rejected 0, not saved 1"));
-        ASSERT_EQ(session.notifier.messages.size(), 1) << session.notifier.messages.join('\n').toStdString();
-        EXPECT_TRUE(session.notifier.messages[0].startsWith(QStringLiteral("Database error:\n")))
-            << session.notifier.messages[0].toStdString();
-        if (c.source == Source::Adif) {
-            EXPECT_TRUE(texts(*run, Entry::Kind::Notice)
-                            .contains(QStringLiteral("The QSOs could not all be saved: 4999 of 5000 were saved.")));
-        }
+        expectSaved(*run, c.source, 4999);
         // The status counts what the log holds.
         const auto after = cache();
         DBModul::RenewDX();
@@ -151,16 +158,7 @@ TEST_F(ImportSaveTest, ALogThatCannotGrowIsToldOnceAndTheRestIsCounted) {
         runToEnd(*run);
         full.reset();
         EXPECT_EQ(storedAgainst(want.mid(0, 2000)), "");
-        EXPECT_EQ(run->CountText(), QStringLiteral("2000 QSOs imported"));
-        EXPECT_EQ(run->entries().back().text,
-                  QStringLiteral("Read 5000, imported 2000, duplicates 0, rejected 0, not saved 3000"));
-        ASSERT_EQ(session.notifier.messages.size(), 1) << session.notifier.messages.join('\n').toStdString();
-        EXPECT_TRUE(session.notifier.messages[0].startsWith(QStringLiteral("Database error:\n")))
-            << session.notifier.messages[0].toStdString();
-        if (source == Source::Adif) {
-            EXPECT_TRUE(texts(*run, Entry::Kind::Notice)
-                            .contains(QStringLiteral("The QSOs could not all be saved: 2000 of 5000 were saved.")));
-        }
+        expectSaved(*run, source, 2000);
         EXPECT_EQ(rows(QStringLiteral("pragma integrity_check")), QStringList{QStringLiteral("ok")});
     }
 }
