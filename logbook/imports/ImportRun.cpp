@@ -52,6 +52,7 @@ ImportRun::~ImportRun() = default;
 
 bool ImportRun::start() {
     if (phase_ != Phase::Ready) return false;
+    logFile_ = DBModul::DBase() ? DBModul::DBase()->file() : QString();
     setPhase(Phase::Reading);
     if (!begin()) {
         finish();
@@ -81,7 +82,15 @@ void ImportRun::reserveKept(qint64 count) {
 }
 
 DBModul::BatchSave ImportRun::saveBatch(std::size_t from, std::size_t n) {
-    DBModul::BatchSave r = DBModul::SaveQSOBatch(kept_.data() + from, n);
+    DBModul::BatchSave r;
+    if (!DBModul::DBase() || DBModul::DBase()->file() != logFile_) {
+        // Another log was opened (or none is) since the run began: the QSOs were read for this
+        // one, and none goes into another.
+        r.logFailed = true;
+        r.error = QStringLiteral("The log %1 was closed during the import.").arg(logFile_);
+    } else {
+        r = DBModul::SaveQSOBatch(kept_.data() + from, n);
+    }
     stored_ += qint64(r.stored);
     if (r.logFailed) {
         logFailed_ = true;

@@ -189,6 +189,7 @@ private:
     std::vector<std::size_t> notSaved_; // of kept_ (ascending): QSOs handed to the save and not stored
     qint64 stored_ = 0;                 // QSOs this run has put in the log
     bool logFailed_ = false;            // the log itself failed: nothing more is handed to it
+    QString logFile_;                   // the log the run began with, the only one it saves into
     bool failureTold_ = false;
     bool quitTold_ = false;
     bool deleteWhenDone_ = false;

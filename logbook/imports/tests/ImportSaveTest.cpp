@@ -163,4 +163,27 @@ TEST_F(ImportSaveTest, ALogThatCannotGrowIsToldOnceAndTheRestIsCounted) {
     }
 }
 
+// Another log is opened after the first batch (the window has gone and the run saves on its own):
+// no QSO of the run goes into it, and the rest is counted not saved, told once.
+TEST_F(ImportSaveTest, NoQSOGoesIntoALogOpenedDuringTheSave) {
+    const QString first = log;
+    const auto other = DBModul::CreateDBFile(session.xdg.path(QStringLiteral("Other")));
+    ASSERT_TRUE(other.has_value());
+    DBModul::SetDBase(first);
+    QStringList want;
+    const auto run = runOf(Source::Adif, -1, want);
+    QObject::connect(run.get(), &Imports::ImportRun::stored, [&](qint64 n) {
+        if (n == 1000) DBModul::SetDBase(*other);
+    });
+    runToEnd(*run);
+    EXPECT_EQ(storedAgainst(want.mid(0, 1000)), "");
+    log = *other;
+    EXPECT_EQ(count(QStringLiteral("select count(*) from logbook")), 0);
+    ASSERT_EQ(session.notifier.messages.size(), 1) << session.notifier.messages.join('\n').toStdString();
+    EXPECT_EQ(session.notifier.messages[0],
+              QStringLiteral("Database error:\nThe log %1 was closed during the import.").arg(first));
+    EXPECT_EQ(run->entries().back().text,
+              QStringLiteral("Read 5000, imported 1000, duplicates 0, rejected 0, not saved 4000"));
+}
+
 } // namespace
