@@ -188,7 +188,7 @@ void ImportRun::endSave() {
 
 QString ImportRun::CountText() const {
     if (phase_ == Phase::Saving && savesAfterReading() && !kept_.empty())
-        return QStringLiteral("%1 of %2 QSOs saved").arg(stored_).arg(kept_.size());
+        return QStringLiteral("%1 of %2 saved").arg(stored_).arg(kept_.size());
     return QString::number(stored_) + QStringLiteral(" QSOs imported");
 }
 

@@ -83,7 +83,7 @@ public:
     // The country keys the run stores, each once, in the order first met.
     const QStringList& DXtoUpdate() const { return dxToUpdate_; }
     // The text of the count label: what is in the log so far ("12 QSOs imported"), while a run
-    // that saves after its last record saves, how far the save is ("3000 of 20000 QSOs saved").
+    // that saves after its last record saves, how far the save is ("3000 of 20000 saved").
     // Never more than the log holds.
     QString CountText() const;
 
