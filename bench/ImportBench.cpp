@@ -4,6 +4,7 @@
 // touched, driven on the event loop as the import window drives it. Besides the time of each part,
 // the longest the event loop stood still during the count and during the save: the window
 // answers only between two turns of the loop.
+#include "bench/BigLog.h"
 #include "bench/CoreBenchMain.h"
 #include "common/records/DXCC.h"
 #include "common/records/RecordsSettings.h"
@@ -72,6 +73,13 @@ public:
         timer_.stop();
     }
     double longestMs() const { return double(longestNs_) / 1e6; }
+    // The longest stand-still so far, and a new measure from now on.
+    double take() {
+        turn();
+        const double ms = longestMs();
+        longestNs_ = 0;
+        return ms;
+    }
 
 private:
     void turn() {
@@ -213,6 +221,75 @@ void BM_AdifImportEndToEnd(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kQsos);
 }
 BENCHMARK(BM_AdifImportEndToEnd)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// The same file into the generated log of a million QSOs (BIG=1): where the window's loop stands
+// still once the log is large. begin_ms is the run's start, which reads the log's duplicate keys
+// and status cache in the Import button's handler; then the longest stand-still while the records
+// are read, while they are saved (a batch of a thousand: its transaction and its commit) and while
+// the status and the log list are brought up to date; save_ms is the whole save.
+void BM_AdifImportIntoAMillionQSOLog(benchmark::State& state) {
+    if (!bench::bigRuns()) {
+        state.SkipWithError("BIG=1 runs the import into a log of a million QSOs");
+        return;
+    }
+    static Fixture f;
+    const QString big = bench::generatedLog(1000000);
+    if (big.isEmpty()) {
+        state.SkipWithError("the log of a million QSOs could not be written");
+        return;
+    }
+    const auto count = AdifFileReader::CountRecords(f.file);
+    if (!count) {
+        state.SkipWithError("the count failed");
+        return;
+    }
+    double beginMs = 0, readHoldMs = 0, saveHoldMs = 0, updateHoldMs = 0, saveMs = 0;
+    qint64 imported = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString log = f.dir.filePath(QStringLiteral("Big.rsd"));
+        QFile::remove(log);
+        QFile::copy(big, log);
+        DBModul::SetDBase(log);
+        state.ResumeTiming();
+
+        Imports::AdifImportRun::Options options;
+        options.noDupes = true;
+        Imports::AdifImportRun run(f.file, options);
+        run.setRecordCount(count->records + (count->trailingFields ? 1 : 0), count->checksum);
+        QEventLoop loop;
+        LoopHold hold;
+        QElapsedTimer save;
+        QObject::connect(&run, &Imports::ImportRun::finished, &loop, &QEventLoop::quit);
+        QObject::connect(&run, &Imports::ImportRun::phaseChanged, [&](Imports::ImportRun::Phase p) {
+            if (p == Imports::ImportRun::Phase::Saving) {
+                readHoldMs = std::max(readHoldMs, hold.take());
+                save.start();
+            }
+            if (p == Imports::ImportRun::Phase::Updating) {
+                saveHoldMs = std::max(saveHoldMs, hold.take());
+                saveMs += double(save.elapsed());
+            }
+        });
+        QElapsedTimer begin;
+        begin.start();
+        run.start();
+        beginMs = std::max(beginMs, double(begin.elapsed()));
+        hold.start();
+        if (run.phase() != Imports::ImportRun::Phase::Done) loop.exec();
+        updateHoldMs = std::max(updateHoldMs, hold.take());
+        imported = run.counts().imported;
+        if (imported != kQsos) state.SkipWithError("not every record was imported");
+    }
+    // The longest of any iteration: the window answers only between two turns of its loop.
+    state.counters["begin_ms"] = beginMs;
+    state.counters["read_hold_ms"] = readHoldMs;
+    state.counters["save_hold_ms"] = saveHoldMs;
+    state.counters["update_hold_ms"] = updateHoldMs;
+    state.counters["save_ms"] = saveMs / double(state.iterations());
+    state.counters["imported"] = double(imported);
+}
+BENCHMARK(BM_AdifImportIntoAMillionQSOLog)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 

@@ -159,6 +159,19 @@ bool SaveAllQSOsToLog(const QSO* qsos, std::size_t count, Upload upload = Upload
 inline bool SaveAllQSOsToLog(const std::vector<QSO>& qsos, Upload upload = Upload::Start) {
     return SaveAllQSOsToLog(qsos.data(), qsos.size(), upload);
 }
+// What one batch of an import did.
+struct BatchSave {
+    std::size_t stored = 0;           // QSOs of the batch now in the log
+    std::vector<std::size_t> refused; // in the batch, in order: QSOs the log refused, each alone
+    bool logFailed = false;           // the log itself failed: nothing of the batch is in it
+    QString error;                    // the database's text of the first failure ("" for none)
+};
+// Saves one batch of an import in one transaction, as SaveAllQSOsToLog does, and tells nobody:
+// the import says once what went wrong in all its batches. A QSO the log refuses on its own (a
+// constraint or a trigger of the file's) loses only itself; the others of the batch are stored.
+// Any other failure (a full disk, a file that cannot be written or connected) stores nothing of
+// the batch. The Club Log upload is the caller's, after its last batch.
+BatchSave SaveQSOBatch(const QSO* qsos, std::size_t count);
 // Rewrites the row `id` from the edited QSO and refreshes the old and the new country.
 bool UpdateQSOinLog(qint64 id, QSO& qso);
 

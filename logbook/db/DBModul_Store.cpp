@@ -12,6 +12,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -69,15 +70,96 @@ QueueFill queueFillOf(LogDatabase& db) {
 // cursors and ending the statement no longer count, few enough that its text parses in no time.
 constexpr std::size_t kRowsPerStatement = 200;
 
+// The QSOs of a batch the log refused on their own, and the database's text of the first refusal.
+struct Refusals {
+    std::vector<std::size_t> at;
+    QString first;
+};
+
+// Whether the statement that just failed was refused by the log for its rows (a constraint, or a
+// trigger of the file's own that raised an abort or a failure), the transaction still standing,
+// rather than the log failing (a full disk, a file it cannot write).
+bool refusedByTheLog(LogDatabase& db) {
+    sqlite3* h = db.handle() ? db.handle()->getHandle() : nullptr;
+    if (!h || sqlite3_get_autocommit(h)) return false;
+    const int rc = sqlite3_errcode(h) & 0xff;
+    return rc == SQLITE_CONSTRAINT || rc == SQLITE_MISMATCH || rc == SQLITE_TOOBIG;
+}
+
+// A savepoint around one insert inside the caller's transaction: a refused insert is undone whole,
+// whatever the trigger or the constraint had let it do.
+class Savepoint {
+public:
+    explicit Savepoint(LogDatabase& db)
+        : begin_(db, "SAVEPOINT qsos")
+        , release_(db, "RELEASE qsos")
+        , rollback_(db, "ROLLBACK TO qsos") {}
+    bool ok() const { return begin_.ok() && release_.ok() && rollback_.ok(); }
+    const QString& message() const {
+        return !begin_.ok() ? begin_.message() : !release_.ok() ? release_.message() : rollback_.message();
+    }
+    bool begin() { return begin_.run(); }
+    bool release() { return release_.run(); }
+    bool undo() { return rollback_.run() && release_.run(); }
+
+private:
+    RawStatement begin_, release_, rollback_;
+};
+
+// Inserts the QSOs `from` to `from + rows - 1` one at a time, each in a savepoint of its own, with
+// the ids from `id` on: those the log refuses go into `refused` (they take no id).
+bool insertEach(LogDatabase& db, const QSO* qsos, std::size_t from, std::size_t rows, qint64& id, bool trigger,
+                Savepoint& savepoint, Refusals& refused) {
+    RawStatement ins(db, detail::QsoInsertSql(true, !trigger, 1).c_str());
+    if (!ins.ok()) {
+        db.SetError(ins.message());
+        return false;
+    }
+    for (std::size_t k = from; k < from + rows; ++k) {
+        ins.bind(1, id);
+        detail::BindQsoColumns(qsos[k], 2, [&](int column, const auto& value) { ins.bind(column, value); });
+        if (!savepoint.begin()) {
+            db.SetError(savepoint.message());
+            return false;
+        }
+        if (ins.run()) {
+            if (!savepoint.release()) {
+                db.SetError(savepoint.message());
+                return false;
+            }
+            ++id;
+            continue;
+        }
+        if (!refusedByTheLog(db) || !savepoint.undo()) {
+            db.SetError(ins.message());
+            return false;
+        }
+        if (refused.first.isEmpty()) refused.first = ins.message();
+        refused.at.push_back(k);
+    }
+    return true;
+}
+
 // Inserts the QSOs with the ids from `id` on; `id` ends after the last row. Into a log without an
 // insert trigger (the caller dropped it or the file has none) many rows go in one "insert or fail"
 // statement; with a trigger of the file's own, which runs for each row, one row per statement.
-bool insertRows(LogDatabase& db, const QSO* qsos, std::size_t count, qint64& id, bool trigger) {
+// With `refused`, each statement runs in a savepoint: one the log refuses is undone and its rows
+// go in again one at a time, so that only the QSOs the log refuses stay out (listed there).
+bool insertRows(LogDatabase& db, const QSO* qsos, std::size_t count, qint64& id, bool trigger,
+                Refusals* refused = nullptr) {
     constexpr int perRow = detail::kQsoColumnCount + 1;
     // The host parameters a statement may hold are SQLite's limit for this connection.
     const int limit = sqlite3_limit(db.handle()->getHandle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1);
     const std::size_t rowsPer =
         trigger ? 1 : std::clamp<std::size_t>(std::size_t(limit / perRow), 1, kRowsPerStatement);
+    std::optional<Savepoint> savepoint;
+    if (refused) {
+        savepoint.emplace(db);
+        if (!savepoint->ok()) {
+            db.SetError(savepoint->message());
+            return false;
+        }
+    }
     std::size_t i = 0;
     while (i < count) {
         const std::size_t rows = std::min(rowsPer, count - i);
@@ -88,16 +170,31 @@ bool insertRows(LogDatabase& db, const QSO* qsos, std::size_t count, qint64& id,
         }
         // The same statement again for every full batch; the last, shorter one gets its own.
         do {
+            const std::size_t from = i;
+            const qint64 fromId = id;
             for (std::size_t r = 0; r < rows; ++r, ++i, ++id) {
                 const int base = int(r) * perRow;
                 ins.bind(base + 1, id);
                 detail::BindQsoColumns(qsos[i], base + 2,
                                        [&](int column, const auto& value) { ins.bind(column, value); });
             }
-            if (!ins.run()) {
+            if (savepoint && !savepoint->begin()) {
+                db.SetError(savepoint->message());
+                return false;
+            }
+            if (ins.run()) {
+                if (savepoint && !savepoint->release()) {
+                    db.SetError(savepoint->message());
+                    return false;
+                }
+                continue;
+            }
+            if (!savepoint || !refusedByTheLog(db) || !savepoint->undo()) {
                 db.SetError(ins.message());
                 return false;
             }
+            id = fromId;
+            if (!insertEach(db, qsos, from, rows, id, trigger, *savepoint, *refused)) return false;
         } while (count - i >= rows);
     }
     return true;
@@ -193,35 +290,69 @@ bool buildIndexInRuns(LogDatabase& db, const QString& sql, std::size_t rows) {
     return ok;
 }
 
-// Inserts the QSOs and refreshes the cached status of their countries in one transaction on the
-// connected log. False (after telling the user, with everything rolled back) when any of them fails.
-bool insertAll(LogDatabase& db, const QSO* qsos, std::size_t count) {
-    return detail::WriteInTransaction(db, [&] {
-        const qint64 firstId = nextId(db);
-        if (firstId < 0) {
-            db.SetError(Localisations::Msg_NoidforthenewQSO());
-            return false;
+// Inserts the QSOs and refreshes the cached status of their countries, inside the caller's
+// transaction on the connected log. False (after setting the log's error) when any of them fails;
+// with `refused`, a QSO the log refuses on its own is left out and listed there instead.
+bool insertWork(LogDatabase& db, const QSO* qsos, std::size_t count, Refusals* refused = nullptr) {
+    const qint64 firstId = nextId(db);
+    if (firstId < 0) {
+        db.SetError(Localisations::Msg_NoidforthenewQSO());
+        return false;
+    }
+    // A trigger per row makes SQLite keep a statement journal for every insert; many rows
+    // get their queue rows from one statement after them instead, the trigger put back as
+    // it was, all in this transaction.
+    const QueueFill fill = count > 1 ? queueFillOf(db) : QueueFill::Trigger;
+    if (fill == QueueFill::SchemaQueue && !db.SQLExecute(QStringLiteral("DROP TRIGGER QSO_New"))) return false;
+    // The index comes back with the file's own statement, in this transaction.
+    const QString statusIndex = statusIndexToBuildAfter(db, count);
+    if (!statusIndex.isEmpty() && !db.SQLExecute(QStringLiteral("DROP INDEX StatusIdx"))) return false;
+    qint64 id = firstId;
+    if (!insertRows(db, qsos, count, id, fill == QueueFill::Trigger, refused)) return false;
+    if (!statusIndex.isEmpty() && !buildIndexInRuns(db, statusIndex, count)) return false;
+    if (fill == QueueFill::SchemaQueue &&
+        (!db.SQLExecute(QStringLiteral("insert into aux select id, 'W', '', '' from logbook "
+                                       "where id >= ? and id < ? order by id"),
+                        {firstId, id}) ||
+         !db.SQLExecute(newQsoTriggerSql())))
+        return false;
+    if (!refused || refused->at.empty()) return detail::MergeStatuses(db, qsos, count, firstId);
+    // The status counts the QSOs in the log only.
+    std::vector<QSO> stored;
+    stored.reserve(count - refused->at.size());
+    for (std::size_t i = 0, r = 0; i < count; ++i) {
+        if (r < refused->at.size() && refused->at[r] == i) {
+            ++r;
+            continue;
         }
-        // A trigger per row makes SQLite keep a statement journal for every insert; many rows
-        // get their queue rows from one statement after them instead, the trigger put back as
-        // it was, all in this transaction.
-        const QueueFill fill = count > 1 ? queueFillOf(db) : QueueFill::Trigger;
-        if (fill == QueueFill::SchemaQueue && !db.SQLExecute(QStringLiteral("DROP TRIGGER QSO_New")))
-            return false;
-        // The index comes back with the file's own statement, in this transaction.
-        const QString statusIndex = statusIndexToBuildAfter(db, count);
-        if (!statusIndex.isEmpty() && !db.SQLExecute(QStringLiteral("DROP INDEX StatusIdx"))) return false;
-        qint64 id = firstId;
-        if (!insertRows(db, qsos, count, id, fill == QueueFill::Trigger)) return false;
-        if (!statusIndex.isEmpty() && !buildIndexInRuns(db, statusIndex, count)) return false;
-        if (fill == QueueFill::SchemaQueue &&
-            (!db.SQLExecute(QStringLiteral("insert into aux select id, 'W', '', '' from logbook "
-                                           "where id >= ? and id < ? order by id"),
-                            {firstId, id}) ||
-             !db.SQLExecute(newQsoTriggerSql())))
-            return false;
-        return detail::MergeStatuses(db, qsos, count, firstId);
-    });
+        stored.push_back(qsos[i]);
+    }
+    return detail::MergeStatuses(db, stored.data(), stored.size(), firstId);
+}
+
+// The same in one transaction of its own. False (after telling the user, with everything rolled
+// back) when any of them fails.
+bool insertAll(LogDatabase& db, const QSO* qsos, std::size_t count) {
+    return detail::WriteInTransaction(db, [&] { return insertWork(db, qsos, count); });
+}
+
+// Runs `save` with the connection set for a bulk save of `count` QSOs; the settings come back
+// afterwards.
+template <class Save> bool withBulkSettings(LogDatabase& db, std::size_t count, Save&& save) {
+    // The statement journals and sorts of a long insert stay in memory (set outside any
+    // transaction, as SQLite asks).
+    TemporarySetting tempStore(db, "temp_store");
+    tempStore.set(kTempStoreMemory);
+    // New rows land all over the call and date indexes: with fewer cache pages than the
+    // indexes have, each insert would evict a changed page, which SQLite must then write out
+    // (behind a synced journal) in the middle of the transaction. For the save the cache may
+    // hold the whole file and what the rows add; the connection's own size comes back
+    // afterwards.
+    TemporarySetting cacheSize(db, "cache_size");
+    const qint64 kib = (QFileInfo(db.file()).size() + qint64(count) * 1024) / 1024;
+    const qint64 wanted = std::clamp<qint64>(kib, 0, qint64(1) << 20); // at most 1 GiB
+    if (cacheSize.before() < 0 && -qint64(cacheSize.before()) < wanted) cacheSize.set(-wanted);
+    return save();
 }
 
 bool sameText(const QString& a, const QString& b) {
@@ -246,26 +377,54 @@ bool SaveAllQSOsToLog(const QSO* qsos, std::size_t count, Upload upload) {
     CheckAuxTable();
     if (!OpenDB()) return false;
     LogDatabase& db = *DBase();
-    bool ok = false;
-    {
-        // The statement journals and sorts of a long insert stay in memory (set outside any
-        // transaction, as SQLite asks).
-        TemporarySetting tempStore(db, "temp_store");
-        tempStore.set(kTempStoreMemory);
-        // New rows land all over the call and date indexes: with fewer cache pages than the
-        // indexes have, each insert would evict a changed page, which SQLite must then write out
-        // (behind a synced journal) in the middle of the transaction. For the save the cache may
-        // hold the whole file and what the rows add; the connection's own size comes back
-        // afterwards.
-        TemporarySetting cacheSize(db, "cache_size");
-        const qint64 kib = (QFileInfo(db.file()).size() + qint64(count) * 1024) / 1024;
-        const qint64 wanted = std::clamp<qint64>(kib, 0, qint64(1) << 20); // at most 1 GiB
-        if (cacheSize.before() < 0 && -qint64(cacheSize.before()) < wanted) cacheSize.set(-wanted);
-        ok = insertAll(db, qsos, count);
-    }
+    const bool ok = withBulkSettings(db, count, [&] { return insertAll(db, qsos, count); });
     db.Close();
     if (ok && upload == Upload::Start && RealTimeUpload()) Clublog()->NewFileUploadInit();
     return ok;
+}
+
+BatchSave SaveQSOBatch(const QSO* qsos, std::size_t count) {
+    BatchSave out;
+    if (count == 0) return out;
+    LogDatabase* log = DBase();
+    if (!log) {
+        out.logFailed = true;
+        out.error = Localisations::Msg_ThereisnoopenLogfile();
+        return out;
+    }
+    CheckAuxTable();
+    if (!log->Connect()) {
+        out.logFailed = true;
+        out.error = log->ErrorMessage();
+        return out;
+    }
+    LogDatabase& db = *log;
+    Refusals refused;
+    const bool ok = withBulkSettings(db, count, [&] {
+        bool failed = false;
+        try {
+            db.Begin();
+            failed = !insertWork(db, qsos, count, &refused);
+        } catch (const SQLite::Exception& e) {
+            db.SetError(QString::fromUtf8(e.what()));
+            failed = true;
+        }
+        if (!failed && !db.Commit()) failed = true;
+        if (failed) {
+            out.error = db.ErrorMessage();
+            db.Rollback();
+        }
+        return !failed;
+    });
+    db.Close();
+    if (!ok) {
+        out.logFailed = true;
+        return out;
+    }
+    out.stored = count - refused.at.size();
+    out.refused = std::move(refused.at);
+    out.error = refused.first;
+    return out;
 }
 
 bool UpdateQSOinLog(qint64 id, QSO& qso) {

@@ -3,10 +3,13 @@
 #include "logbook/formats/FileChecksum.h"
 
 #include "common/platform/Logging.h"
+#include "common/platform/Notifier.h"
 #include "common/platform/OwnedThread.h"
+#include "common/platform/ProgramQuit.h"
 #include "common/platform/Resets.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/imports/LogSnapshot.h"
+#include "logbook/texts/Localisations.h"
 
 #include <QTimer>
 
@@ -41,15 +44,7 @@ ImportRun::ImportRun(QObject* parent)
     // A quit ends the event loop and with it the run, after the step under way (a batch stored
     // whole): what the log received is said where a quit's words go.
     EndWithTheLoop(this, [this] {
-        if (phase_ == Phase::Saving && savesAfterReading())
-            qCWarning(lcFormats()).noquote()
-                << QStringLiteral("The program ended during an import: %1 of %2 QSOs were saved.")
-                       .arg(stored_)
-                       .arg(kept_.size());
-        else if ((phase_ == Phase::Reading || phase_ == Phase::Saving) && stored_ > 0)
-            qCWarning(lcFormats()).noquote()
-                << QStringLiteral("The program ended during an import: %1 of its QSOs were saved.")
-                       .arg(stored_);
+        if (phase_ == Phase::Reading || phase_ == Phase::Saving || phase_ == Phase::Updating) sayTheQuitsEnd();
     });
 }
 
@@ -57,6 +52,7 @@ ImportRun::~ImportRun() = default;
 
 bool ImportRun::start() {
     if (phase_ != Phase::Ready) return false;
+    logFile_ = DBModul::DBase() ? DBModul::DBase()->file() : QString();
     setPhase(Phase::Reading);
     if (!begin()) {
         finish();
@@ -68,7 +64,8 @@ bool ImportRun::start() {
 }
 
 void ImportRun::cancel() {
-    if (phase_ != Phase::Reading && phase_ != Phase::Saving) return;
+    // Once the save of a run that saves after its last record has begun, it goes on to its end.
+    if (phase_ != Phase::Reading && !(phase_ == Phase::Saving && !savesAfterReading())) return;
     cancelled_ = true;
     resume(); // a run waiting for its source ends now
 }
@@ -84,20 +81,57 @@ void ImportRun::reserveKept(qint64 count) {
     kept_.reserve(std::size_t(std::clamp<qint64>(count, 0, 1 << 24)));
 }
 
+DBModul::BatchSave ImportRun::saveBatch(std::size_t from, std::size_t n) {
+    DBModul::BatchSave r;
+    if (!DBModul::DBase() || DBModul::DBase()->file() != logFile_) {
+        // Another log was opened (or none is) since the run began: the QSOs were read for this
+        // one, and none goes into another.
+        r.logFailed = true;
+        r.error = QStringLiteral("The log %1 was closed during the import.").arg(logFile_);
+    } else {
+        r = DBModul::SaveQSOBatch(kept_.data() + from, n);
+    }
+    stored_ += qint64(r.stored);
+    if (r.logFailed) {
+        logFailed_ = true;
+        for (std::size_t i = from; i < from + n; ++i)
+            notSaved_.push_back(i);
+    } else {
+        for (const std::size_t i : r.refused)
+            notSaved_.push_back(from + i);
+    }
+    if (!r.error.isEmpty() && !failureTold_) {
+        // Once a run: a disk that is full fails every batch after, and a log that refuses many
+        // QSOs refuses them one by one. The save does not wait for an answer.
+        failureTold_ = true;
+        Notice(Localisations::Msg_Databaseerror() + QLatin1Char('\n') + r.error);
+    }
+    emit stored(stored_);
+    return r;
+}
+
 void ImportRun::commitKept() {
     const std::size_t n = keptCount();
     if (n == 0) return;
-    QStringList keys;
-    keys.reserve(qsizetype(n));
-    for (const QSO& q : kept_)
-        keys << (q.dxcc ? q.dxcc->DXCC : QString());
-    if (!saveKept(DBModul::Upload::Later)) {
+    if (logFailed_) {
+        // The log failed: what is read from now on is counted, not handed to it.
         counts_.notSaved += qint64(n);
+        kept_.clear();
         return;
     }
-    counts_.imported += qint64(n);
-    for (const QString& key : keys)
-        touch(key);
+    notSaved_.clear();
+    const DBModul::BatchSave r = saveBatch(0, n);
+    counts_.imported += qint64(r.stored);
+    counts_.notSaved += qint64(n - r.stored);
+    for (std::size_t i = 0, k = 0; i < n && !r.logFailed; ++i) {
+        if (k < notSaved_.size() && notSaved_[k] == i) {
+            ++k;
+            continue;
+        }
+        if (kept_[i].dxcc) touch(kept_[i].dxcc->DXCC);
+    }
+    notSaved_.clear();
+    kept_.clear();
 }
 
 bool ImportRun::saveSome() {
@@ -110,17 +144,13 @@ bool ImportRun::saveSome() {
         return true;
     }
     const std::size_t total = kept_.size();
-    if (handed_ < total && !cancelled_) {
-        // One transaction a turn of the loop: the window answers between two, and a cancel or a
-        // quit comes between two, never inside one. A failed batch is told by the save itself
-        // and rolled back whole; the run goes on with the next.
+    if (handed_ < total && !logFailed_) {
+        // One transaction a turn of the loop: the window answers between two, and a quit comes
+        // between two, never inside one.
         const std::size_t n = std::min(kBatchQSOs, total - handed_);
-        if (DBModul::SaveAllQSOsToLog(kept_.data() + handed_, n, DBModul::Upload::Later))
-            stored_ += qint64(n);
-        else
-            failedBatches_.push_back(handed_);
+        saveBatch(handed_, n);
         handed_ += n;
-        if (handed_ < total) return false;
+        if (handed_ < total && !logFailed_) return false;
     }
     endSave();
     afterSave();
@@ -129,27 +159,22 @@ bool ImportRun::saveSome() {
 
 void ImportRun::endSave() {
     const qint64 total = qint64(kept_.size());
-    const qint64 lost = total - stored_; // of failed batches and of those a cancel left
+    const qint64 lost = total - stored_; // refused, of failed batches, and those a failed log left
     if (lost > 0) {
         counts_.notSaved += lost;
         counts_.imported -= lost;
         // Only the countries of QSOs in the log stay queued.
         QSet<QString> keys;
-        std::size_t failed = 0;
-        for (std::size_t at = 0; at < handed_; at += kBatchQSOs) {
-            if (failed < failedBatches_.size() && failedBatches_[failed] == at) {
-                ++failed;
+        for (std::size_t i = 0, k = 0; i < handed_; ++i) {
+            if (k < notSaved_.size() && notSaved_[k] == i) {
+                ++k;
                 continue;
             }
-            for (std::size_t i = at; i < std::min(at + kBatchQSOs, handed_); ++i)
-                if (kept_[i].dxcc) keys.insert(kept_[i].dxcc->DXCC);
+            if (kept_[i].dxcc) keys.insert(kept_[i].dxcc->DXCC);
         }
         dxToUpdate_.removeIf([&](const QString& key) { return !keys.contains(key); });
-        if (stored_ == 0 && !cancelled_)
+        if (stored_ == 0)
             note(QStringLiteral("The QSOs could not be saved: nothing was imported."), RejectedColour());
-        else if (cancelled_)
-            note(QStringLiteral("Import terminated: %1 of %2 QSOs were saved.").arg(stored_).arg(total),
-                 RejectedColour());
         else
             note(QStringLiteral("The QSOs could not all be saved: %1 of %2 were saved.")
                      .arg(stored_)
@@ -158,17 +183,23 @@ void ImportRun::endSave() {
     }
     if (stored_ > 0 && DBModul::RealTimeUpload()) DBModul::Clublog()->NewFileUploadInit();
     kept_ = std::vector<QSO>(); // the memory of every QSO goes back now
-}
-
-bool ImportRun::saveKept(DBModul::Upload upload) {
-    const bool ok = DBModul::SaveAllQSOsToLog(kept_, upload);
-    if (ok) stored_ += qint64(kept_.size());
-    kept_.clear();
-    return ok;
+    notSaved_ = std::vector<std::size_t>();
 }
 
 QString ImportRun::CountText() const {
-    return QString::number(counts_.imported) + QStringLiteral(" QSOs imported");
+    if (phase_ == Phase::Saving && savesAfterReading() && !kept_.empty())
+        return QStringLiteral("%1 of %2 saved").arg(stored_).arg(kept_.size());
+    return QString::number(stored_) + QStringLiteral(" QSOs imported");
+}
+
+void ImportRun::sayTheQuitsEnd() {
+    if (quitTold_) return;
+    quitTold_ = true;
+    // Of the QSOs to save once the reading is over, else of those the source holds.
+    const qint64 of = phase_ == Phase::Saving && savesAfterReading() ? qint64(kept_.size()) : progressMaximum();
+    qCWarning(lcFormats()).noquote()
+        << (of > 0 ? QStringLiteral("The program ended during an import: %1 of %2 QSOs were saved.").arg(stored_).arg(of)
+                   : QStringLiteral("The program ended during an import: %1 of its QSOs were saved.").arg(stored_));
 }
 
 void ImportRun::schedule() {
@@ -223,6 +254,9 @@ void ImportRun::step() {
 }
 
 void ImportRun::finish() {
+    // A run the quit cut short (its window closed by the quit, its reading ended for it) ends
+    // before the loop does.
+    if (cancelled_ && ProgramQuit::isComing()) sayTheQuitsEnd();
     addEntry({Entry::Kind::Summary,
               {},
               QStringLiteral("Read %1, imported %2, duplicates %3, rejected %4%5")

@@ -67,11 +67,11 @@ public:
     bool start();
     // The window asks the run to stop. While it reads, a run that saves after its last record ends
     // at once with nothing saved; one that saves as it reads (Cabrillo) stops reading, stores what
-    // it read and finishes for it. While a run that saves after its last record saves, the save
-    // stops after the batch under way: the batches before it stay in the log, and the run says
-    // how many QSOs were saved. Later the run completes. A run waiting for its source hears the
-    // cancel at once. A quit ends a run after the step under way; what it stored is said in the
-    // program's log.
+    // it read and finishes for it. Once a run that saves after its last record saves, a cancel
+    // changes nothing: the window goes, and every QSO is saved. A run waiting for its source hears
+    // the cancel at once. A quit ends a run after the step under way (a batch stored whole), or
+    // cancels it; either way how many of how many QSOs it stored is said where a quit's words go
+    // (standard error and the program's log).
     void cancel();
     // The run deletes itself when it ends (so it may outlive the window that started it).
     void setDeleteWhenDone(bool on) { deleteWhenDone_ = on; }
@@ -82,7 +82,9 @@ public:
     const std::vector<Entry>& entries() const { return entries_; }
     // The country keys the run stores, each once, in the order first met.
     const QStringList& DXtoUpdate() const { return dxToUpdate_; }
-    // The text of the count label at the end ("12 QSOs imported").
+    // The text of the count label: what is in the log so far ("12 QSOs imported"), while a run
+    // that saves after its last record saves, how far the save is ("3000 of 20000 saved").
+    // Never more than the log holds.
     QString CountText() const;
 
     // The longest a slice works before it yields (milliseconds).
@@ -96,6 +98,8 @@ signals:
     void progress(qint64 value, qint64 maximum);
     void entryAdded(const Imports::Entry& entry);
     void phaseChanged(Imports::ImportRun::Phase phase);
+    // A batch went to the log: what it holds of this run now (CountText says so).
+    void stored(qint64 count);
     void finished();
 
 protected:
@@ -107,9 +111,11 @@ protected:
     virtual bool readSome(const QElapsedTimer& slice) = 0;
     // Called after the last read, once a turn of the event loop, until it gives true: saves what
     // the run kept. A run that saves after its last record saves the kept QSOs kBatchQSOs of them
-    // in a transaction, one batch a call, until all are handed to the save or a cancel comes (a
-    // failed batch is counted not saved; the next goes on); one that saves as it reads stores the
-    // QSOs read since its last batch. Either starts the Club Log upload once, after its last batch.
+    // in a transaction, one batch a call, until all are handed to the save; one that saves as it
+    // reads stores the QSOs read since its last batch. Either starts the Club Log upload once,
+    // after its last batch. A QSO the log refuses loses only itself; once the log itself fails (a
+    // full disk), nothing more is handed to it, and the rest is counted not saved. The first
+    // failure of a run is told once, as a notice (the save goes on without waiting for it).
     bool saveSome();
     // After the last batch, once the save is over (the Club Log upload started): what a run does
     // with the log as a whole.
@@ -137,19 +143,16 @@ protected:
     // The source has more (or has ended): the reading goes on.
     void resume();
 
-    // The QSOs to save, and their save: all of them in one transaction, in the order kept, with
-    // the cached status of their countries (DBModul::SaveAllQSOsToLog). A run that saves after
-    // its last record keeps them all (and saveSome() saves them in batches); one that saves as it
-    // reads saves a batch at a time. False when the save failed (nothing of the batch is in the
-    // log). The kept QSOs go either way.
+    // The QSOs to save, in the order kept, each batch in one transaction with the cached status of
+    // their countries (DBModul::SaveQSOBatch). A run that saves after its last record keeps them
+    // all (and saveSome() saves them in batches); one that saves as it reads saves a batch at a
+    // time.
     void keep(QSO qso) { kept_.push_back(std::move(qso)); }
     std::size_t keptCount() const { return kept_.size(); }
-    const std::vector<QSO>& kept() const { return kept_; }
     void reserveKept(qint64 count);
-    bool saveKept(DBModul::Upload upload = DBModul::Upload::Start);
     // For a run that saves as it reads: stores the QSOs kept since the last batch as one batch,
-    // counts them imported (or not saved, when the batch failed: the save itself tells why, and
-    // the run goes on) and queues their countries.
+    // counts those stored imported and the others not saved, queues the countries of those stored
+    // and lets the kept QSOs go.
     void commitKept();
 
     void addEntry(Entry entry);
@@ -168,18 +171,27 @@ private:
     void schedule();
     void setPhase(Phase phase);
     void finish();
-    // After the last batch of a run that saves after its last record: the QSOs of failed batches
-    // and of those a cancel left are counted not saved, with a notice, only the countries of the
-    // stored ones stay queued, and the stored QSOs go to Club Log.
+    // Saves `n` kept QSOs from `from` on as one batch: counts what it stored, remembers which of
+    // them are not in the log, and tells the run's first failure once.
+    DBModul::BatchSave saveBatch(std::size_t from, std::size_t n);
+    // After the last batch of a run that saves after its last record: the QSOs the log refused, of
+    // failed batches and of those a failed log left are counted not saved, with a notice, only the
+    // countries of the stored ones stay queued, and the stored QSOs go to Club Log.
     void endSave();
+    // Says where a quit's words go how many of how many QSOs the run stored; once.
+    void sayTheQuitsEnd();
 
     Phase phase_ = Phase::Ready;
     bool cancelled_ = false;
     bool waiting_ = false;
     std::vector<QSO> kept_;
-    std::size_t handed_ = 0;                 // of kept_, to the save so far
-    std::vector<std::size_t> failedBatches_; // where the batches the save refused start in kept_
-    qint64 stored_ = 0;                      // QSOs this run has put in the log
+    std::size_t handed_ = 0;            // of kept_, to the save so far
+    std::vector<std::size_t> notSaved_; // of kept_ (ascending): QSOs handed to the save and not stored
+    qint64 stored_ = 0;                 // QSOs this run has put in the log
+    bool logFailed_ = false;            // the log itself failed: nothing more is handed to it
+    QString logFile_;                   // the log the run began with, the only one it saves into
+    bool failureTold_ = false;
+    bool quitTold_ = false;
     bool deleteWhenDone_ = false;
     std::vector<Entry> entries_;
     QStringList dxToUpdate_;

@@ -85,6 +85,8 @@ void ImportOptionsDialog::startRun(Imports::ImportRun* run, qint64 maximum) {
         if (phase == Imports::ImportRun::Phase::Saving) StaticCount->setText(run_->CountText());
         if (phase == Imports::ImportRun::Phase::Updating) StaticCancel->hide();
     });
+    // While it saves, the label follows the log batch by batch.
+    connect(run, &Imports::ImportRun::stored, this, [this] { StaticCount->setText(run_->CountText()); });
     connect(run, &Imports::ImportRun::finished, this, [this] {
         StaticCount->setText(run_->CountText());
         StaticCancel->hide();
@@ -97,12 +99,8 @@ void ImportOptionsDialog::startRun(Imports::ImportRun* run, qint64 maximum) {
 }
 
 void ImportOptionsDialog::PushCancel_Action() {
-    // While the QSOs are saved a batch at a time, Cancel stops the save after the batch under
-    // way, and the window stays to say how many were saved.
-    if (run_ && run_->phase() == Imports::ImportRun::Phase::Saving) {
-        run_->cancel();
-        return;
-    }
+    // Whatever its caption: while the records are read the close ends the run with nothing saved;
+    // once the run saves, the window goes and the run saves every QSO on its own.
     close();
 }
 

@@ -15,9 +15,8 @@ class QTextEdit;
 
 // What the ADIF and the sibling-log import dialogs share: the options (duplicates, paper-QSL rule,
 // power and note defaults), the duplicate option kept in the preferences, the run shown in the
-// text area, count label and bar, and the closing, which stops a run that still reads. Cancel while
-// the QSOs are saved stops the save after the batch under way; the window stays to say how many
-// were saved.
+// text area, count label and bar, and the closing, which stops a run that still reads. Cancel
+// (Escape) always closes: once the QSOs are saved, the run saves every one of them on its own.
 class ImportOptionsDialog : public QDialog {
     Q_OBJECT
 public:

@@ -171,6 +171,8 @@ void WinCabrillo::PushOkay_Action() {
             if (!BreakSet) StaticCancel->hide();
         }
     });
+    // As the lines are stored, the label says how many are in the log.
+    connect(run, &Imports::ImportRun::stored, this, [this] { StaticCount->setText(run_->CountText()); });
     connect(run, &Imports::ImportRun::finished, this, [this] {
         StaticCount->setText(run_->CountText());
         ProgressBar1->hide();

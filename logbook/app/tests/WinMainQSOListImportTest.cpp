@@ -7,6 +7,7 @@
 #include "logbook/app/WinMain.h"
 #include "logbook/formats/Pindral.h"
 #include "logbook/search/WinProgress.h"
+#include "testing/LogCatcher.h"
 #include "testing/LogCommits.h"
 #include "testing/ProcessMemory.h"
 #include "testing/TemporaryFolder.h"
@@ -178,11 +179,13 @@ TEST_F(WinMainQSOListImportTest, TheWindowsEndLeavesWholeBatchesStored) {
 }
 
 // The quit begins while a long list is stored: the run ends after the batch under way, what it read
-// before is stored in one last batch, in the list's order, and no message waits for a click.
+// before is stored in one last batch, in the list's order, no message waits for a click, and the
+// log says how many of the list's QSOs were saved.
 TEST_F(WinMainQSOListImportTest, AQuitEndsTheRunAfterTheBatchUnderWay) {
     const QString list = writeList("long.txt", listOf(200000, 3));
     start(list);
     ASSERT_TRUE(WindowDriver::waitUntil([&] { return qsoCount(log) >= 1000; }, 120000));
+    LogCatcher said;
     ASSERT_TRUE(ProgramQuit::begin());
     const bool ended = waitForTheEnd();
     ProgramQuit::decline();
@@ -195,6 +198,10 @@ TEST_F(WinMainQSOListImportTest, AQuitEndsTheRunAfterTheBatchUnderWay) {
     EXPECT_EQ(stored, want);
     EXPECT_TRUE(notes->messages.isEmpty()) << notes->messages.join('\n').toStdString();
     EXPECT_FALSE(w->QSOListImportRunning);
+    EXPECT_TRUE(said.contains(QStringLiteral("The program ended during an import: %1 of %2 QSOs were saved.")
+                                  .arg(stored.size())
+                                  .arg(200000)))
+        << said.warnings().join('\n').toStdString();
 }
 
 } // namespace

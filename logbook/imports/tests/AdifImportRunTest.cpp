@@ -143,35 +143,6 @@ TEST_F(AdifImportRunTest, AFailedSaveSaysSoAndCountsNothing) {
     EXPECT_EQ(count(QStringLiteral("select count(*) from dxlist")), 0);
 }
 
-// 2,500 QSOs are saved a thousand in a transaction. The log
-// refuses one QSO of the second thousand: that batch is rolled back whole, told once, counted not
-// saved, and the batches after it are saved all the same.
-TEST_F(AdifImportRunTest, ManyQSOsAreSavedInBatchesAndARefusedBatchIsCountedNotSaved) {
-    exec("create trigger refuse before insert on logbook when new.callsign = 'DL1BAD' "
-         "begin select raise(abort, 'refused'); end");
-    QList<QByteArray> lines = importtest::secondsApart(2500).split('\n');
-    lines[1500].replace("DL1ABC", "DL1BAD");
-    const QString file = writeFile(QStringLiteral("in.adi"), lines.join('\n'));
-    AdifImportRun run(file, options(false));
-    runToEnd(run);
-    EXPECT_EQ(run.counts().imported, 1500);
-    EXPECT_EQ(run.counts().notSaved, 1000);
-    EXPECT_EQ(run.CountText(), QStringLiteral("1500 QSOs imported"));
-    EXPECT_EQ(session.notifier.messages.size(), 1) << session.notifier.messages.join('\n').toStdString();
-    EXPECT_TRUE(texts(run, Entry::Kind::Notice)
-                    .contains(QStringLiteral("The QSOs could not all be saved: 1500 of 2500 were saved.")));
-    EXPECT_EQ(run.entries().back().text,
-              QStringLiteral("Read 2500, imported 1500, duplicates 0, rejected 0, not saved 1000"));
-    EXPECT_EQ(run.DXtoUpdate(), QStringList{QStringLiteral("DL")});
-    // The first thousand and the last five hundred, in the file's order.
-    EXPECT_EQ(
-        rows(QStringLiteral("select min(datetime), max(datetime), count(*) from logbook where id <= 1000")),
-        QStringList{QStringLiteral("2020-01-01 00:00:00|2020-01-01 00:16:39|1000")});
-    EXPECT_EQ(
-        rows(QStringLiteral("select min(datetime), max(datetime), count(*) from logbook where id > 1000")),
-        QStringList{QStringLiteral("2020-01-01 00:33:20|2020-01-01 00:41:39|500")});
-}
-
 TEST_F(AdifImportRunTest, ACancelWhileReadingSavesNothingAndARunStartsOnce) {
     QByteArray text;
     for (int i = 0; i < 200; ++i)

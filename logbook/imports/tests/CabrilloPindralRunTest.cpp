@@ -22,6 +22,9 @@
 
 using Imports::Entry;
 using importtest::ImportTest;
+using importtest::contestCall;
+using importtest::contestLine;
+using importtest::contestLines;
 
 namespace {
 
@@ -103,30 +106,6 @@ TEST_F(CabrilloRunTest, ACancelEndsTheReadingAndFinishesWhatWasStored) {
     EXPECT_TRUE(texts(run, Entry::Kind::Notice).contains(QStringLiteral("Import terminated")));
     EXPECT_EQ(uploads.starts, 1); // the loop ended: the upload starts all the same
     EXPECT_EQ(count(QStringLiteral("select count(*) from logbook")), 0);
-}
-
-// A contest log of `count` QSO lines a minute apart, each with a call of its own, of four
-// countries in turn (the fourth resolves to none).
-QString contestCall(int k) {
-    static const char* const prefixes[] = {"F5", "G4", "DL2", "ZZ9"};
-    QString call = QLatin1String(prefixes[k % 4]);
-    for (int n = k, i = 0; i < 4; ++i, n /= 26)
-        call.insert(qsizetype(strlen(prefixes[k % 4])), QLatin1Char(char('A' + n % 26)));
-    return call;
-}
-QByteArray contestLine(int k) {
-    return QStringLiteral("QSO: 14025 CW 2011-11-%1 %2%3 DL1ABC        599 14     %4 599 14\n")
-        .arg(26 + k / 1440)
-        .arg(k / 60 % 24, 2, 10, QLatin1Char('0'))
-        .arg(k % 60, 2, 10, QLatin1Char('0'))
-        .arg(contestCall(k).leftJustified(13))
-        .toLatin1();
-}
-QByteArray contestLines(int count) {
-    QByteArray text = "START-OF-LOG: 3.0\nCONTEST: CQ-WW-CW\n";
-    for (int k = 0; k < count; ++k)
-        text += contestLine(k);
-    return text + "END-OF-LOG:\n";
 }
 
 // A log of 2,500 lines (a line repeated among them) is stored whole, in the file's order, in a few

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QTimer>
 
+#include <cstring>
 #include <map>
 
 #include <fcntl.h>
@@ -57,6 +58,31 @@ inline void writeOld(const QString& path, const QByteArray& bytes) {
     times[0].tv_sec -= 86400;
     times[1] = times[0];
     ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
+// A contest log of `count` QSO lines a minute apart, each with a call of its own, of four
+// countries in turn (the fourth resolves to none).
+inline QString contestCall(int k) {
+    static const char* const prefixes[] = {"F5", "G4", "DL2", "ZZ9"};
+    QString call = QLatin1String(prefixes[k % 4]);
+    for (int n = k, i = 0; i < 4; ++i, n /= 26)
+        call.insert(qsizetype(strlen(prefixes[k % 4])), QLatin1Char(char('A' + n % 26)));
+    return call;
+}
+// The QSO line `k` of such a log, with `call` when given.
+inline QByteArray contestLine(int k, const QString& call = QString()) {
+    return QStringLiteral("QSO: 14025 CW 2011-11-%1 %2%3 DL1ABC        599 14     %4 599 14\n")
+        .arg(26 + k / 1440)
+        .arg(k / 60 % 24, 2, 10, QLatin1Char('0'))
+        .arg(k % 60, 2, 10, QLatin1Char('0'))
+        .arg((call.isEmpty() ? contestCall(k) : call).leftJustified(13))
+        .toLatin1();
+}
+inline QByteArray contestLines(int count) {
+    QByteArray text = "START-OF-LOG: 3.0\nCONTEST: CQ-WW-CW\n";
+    for (int k = 0; k < count; ++k)
+        text += contestLine(k);
+    return text + "END-OF-LOG:\n";
 }
 
 class ImportTest : public ::testing::Test {

@@ -1,8 +1,9 @@
 // The ADIF import dialog with work that grows with the file: a file large enough that counting it
 // on the window's thread would hold the window, and a save of several batches, between which the
-// window answers and a Cancel stops the save.
+// window answers and says how far the save is.
 #include "logbook/app/imports/WinADIFImport.h"
 #include "logbook/imports/tests/ImportTestSupport.h"
+#include "testing/FileSizeLimit.h"
 #include "testing/ProcessMemory.h"
 #include "testing/TemporaryFolder.h"
 #include "testing/TickGapWatch.h"
@@ -10,13 +11,16 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTextEdit>
 #include <QThread>
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 using importtest::ImportTest;
@@ -143,10 +147,11 @@ TEST_F(AdifImportWindowTest, ClosingTheDialogWhileItCountsEndsTheCount) {
     EXPECT_EQ(count(QStringLiteral("select count(*) from logbook")), 0);
 }
 
-// 5,000 QSOs are stored a thousand in a transaction, one transaction a turn of the loop: the
-// window answers while they are saved, and Cancel then ends the save after the batch under way.
-// The batches stored stay, and the window says how many of the QSOs were saved.
-TEST_F(AdifImportWindowTest, CancelWhileSavingKeepsTheBatchesStoredAndSaysHowMany) {
+// 5,000 QSOs are saved a thousand in a transaction; after two batches the log's file can grow no
+// further (as on a full disk). The failure is told once, not once for each batch after it, and
+// the window counts the rest not saved. While they are saved the count label never says more
+// than the log holds, and at the end it says what the log received.
+TEST_F(AdifImportWindowTest, ALogThatFillsWhileSavingIsToldOnceAndTheLabelNeverRunsAhead) {
     constexpr int kQSOs = 5000;
     session.notifier.files.push_back(
         writeFile(QStringLiteral("many.adi"), "<ADIF_VER:5>3.1.0 <eoh>\n" + importtest::secondsApart(kQSOs)));
@@ -157,37 +162,43 @@ TEST_F(AdifImportWindowTest, CancelWhileSavingKeepsTheBatchesStoredAndSaysHowMan
         [&] { return d.text("StaticCount") == QStringLiteral("%1 QSOs to import").arg(kQSOs); }, 60000))
         << d.text("StaticCount").toStdString();
     d.click("PushOkay");
-    // Between two batches the loop turns: a save in one piece would never be seen in the middle.
-    qint64 seen = 0;
-    ASSERT_TRUE(WindowDriver::waitUntil(
-        [&] {
-            if (!w) return true; // told below
-            if (!w->run() || w->run()->phase() != Imports::ImportRun::Phase::Saving) return false;
-            seen = count(QStringLiteral("select count(*) from logbook"));
-            if (seen < 1000) return false;
-            d.click("PushCancel");
-            return true;
-        },
-        120000))
-        << "the save was never seen between two batches";
+    Imports::ImportRun* run = w->run();
+    ASSERT_TRUE(run);
+    // After the window's own handlers: the label as it reads once the window has set it.
+    QStringList ahead, seen;
+    std::optional<FileSizeLimit> full;
+    auto look = [&] {
+        const QString label = d.text("StaticCount");
+        seen << label;
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^(\\d+) ")).match(label);
+        const qint64 inLog = count(QStringLiteral("select count(*) from logbook"));
+        if (m.hasMatch() && m.captured(1).toLongLong() > inLog)
+            ahead << QStringLiteral("\"%1\" with %2 in the log").arg(label).arg(inLog);
+    };
+    QObject::connect(run, &Imports::ImportRun::phaseChanged, [&](Imports::ImportRun::Phase phase) {
+        if (phase == Imports::ImportRun::Phase::Saving) look();
+    });
+    QObject::connect(run, &Imports::ImportRun::stored, [&](qint64 n) {
+        look();
+        if (n >= 2000 && !full) full.emplace(rlim_t(QFileInfo(log).size()));
+    });
+    QObject::connect(run, &Imports::ImportRun::finished, [&] { full.reset(); });
     ASSERT_TRUE(WindowDriver::waitUntil(
         [&] { return !w || (d.text("PushOkay") == QLatin1String("Close") && w->PushOkay->isVisible()); },
         120000));
-    ASSERT_TRUE(w) << "Cancel while saving closed the window";
-    const qint64 stored = count(QStringLiteral("select count(*) from logbook"));
-    EXPECT_GE(stored, seen);
-    EXPECT_LT(stored, kQSOs) << "the cancel did not end the save";
-    EXPECT_EQ(stored % 1000, 0) << "a batch was stored in part";
-    EXPECT_EQ(d.text("StaticCount"), QStringLiteral("%1 QSOs imported").arg(stored));
+    full.reset();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(ahead.isEmpty()) << ahead.join('\n').toStdString();
+    EXPECT_GE(seen.size(), 3) << seen.join('\n').toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from logbook")), 2000);
+    EXPECT_EQ(d.text("StaticCount"), QStringLiteral("2000 QSOs imported"));
+    ASSERT_EQ(session.notifier.messages.size(), 1) << session.notifier.messages.join('\n').toStdString();
+    EXPECT_TRUE(session.notifier.messages[0].startsWith(QStringLiteral("Database error:\n")));
     const QString text = w->EditError->toPlainText();
-    EXPECT_TRUE(
-        text.contains(QStringLiteral("Import terminated: %1 of %2 QSOs were saved.").arg(stored).arg(kQSOs)))
+    EXPECT_TRUE(text.contains(QStringLiteral("The QSOs could not all be saved: 2000 of 5000 were saved.")))
         << text.toStdString();
-    EXPECT_TRUE(
-        text.trimmed().endsWith(QStringLiteral("Read %1, imported %2, duplicates 0, rejected 0, not saved %3")
-                                    .arg(kQSOs)
-                                    .arg(stored)
-                                    .arg(kQSOs - stored)))
+    EXPECT_TRUE(text.trimmed().endsWith(
+        QStringLiteral("Read 5000, imported 2000, duplicates 0, rejected 0, not saved 3000")))
         << text.toStdString();
     d.click("PushOkay");
     ASSERT_TRUE(WindowDriver::waitUntil([&] { return !w; }));

@@ -119,6 +119,76 @@ TEST_F(ImportWindowsTest, ClosingTheAdifDialogWhileItReadsSavesNothing) {
     EXPECT_EQ(count(QStringLiteral("select count(*) from logbook")), 0);
 }
 
+// 5,000 QSOs are saved a thousand in a transaction, one transaction a turn of the loop. Escape or
+// Cancel while they are saved (a thousand or more in the log, not all) closes the window, and the
+// run saves every QSO on its own: the ADIF dialog and the sibling log's window alike.
+TEST_F(ImportWindowsTest, EscapeOrCancelWhileSavingClosesTheWindowAndEveryQSOIsSaved) {
+    constexpr int kQSOs = 5000;
+    const struct {
+        const char* name;
+        bool sibling; // the sibling log's window, else the ADIF dialog
+        bool escape;  // Escape, else a click on Cancel
+    } cases[] = {{"ADIF dialog, Escape", false, true},
+                 {"ADIF dialog, Cancel", false, false},
+                 {"sibling log, Escape", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("delete from logbook");
+        {
+            plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+            prefs.root->SetBoolean(QStringLiteral("AdifImportNoDupes"), false);
+            prefs.root->SetBoolean(QStringLiteral("PindralImportNoDupes"), false);
+            prefs.Save();
+        }
+        QPointer<ImportOptionsDialog> w;
+        if (c.sibling) {
+            const QString sibling = session.xdg.path(QStringLiteral("sibling.db"));
+            QFile::remove(sibling);
+            WriteSiblingLog(sibling, "Pindral2011", nullptr);
+            SQLite::Database db(QFile::encodeName(sibling).toStdString(), SQLite::OPEN_READWRITE);
+            SQLite::Statement insert(
+                db, "insert into logbook(callsign, datetime, band, mode, qrgtx, qrgrx, rstrx, rsttx) "
+                    "select 'DL1ABC', datetime('2010-01-01', '+' || x || ' minutes'), '20m', 'CW', '14025', '', "
+                    "'599', '599' from (with recursive c(x) as (select 1 union all select x + 1 from c where x < ?) "
+                    "select x from c)");
+            insert.bind(1, kQSOs);
+            insert.exec();
+            session.notifier.files.push_back(sibling);
+            w = WinPindralImport::showModal();
+        } else {
+            session.notifier.files.push_back(
+                writeFile(QStringLiteral("many.adi"), "<ADIF_VER:5>3.1.0 <eoh>\n" + importtest::secondsApart(kQSOs)));
+            w = WinADIFImport::showModal();
+        }
+        WindowDriver d(w);
+        ASSERT_TRUE(WindowDriver::waitUntil(
+            [&] { return d.text("StaticCount") == QStringLiteral("%1 QSOs to import").arg(kQSOs); }, 60000))
+            << d.text("StaticCount").toStdString();
+        d.click("PushOkay");
+        QPointer<Imports::ImportRun> run = w->run();
+        ASSERT_TRUE(run);
+        // Between two batches the loop turns: the key comes in the middle of the save.
+        qint64 seen = 0;
+        ASSERT_TRUE(WindowDriver::waitUntil(
+            [&] {
+                if (!run || run->phase() != Imports::ImportRun::Phase::Saving) return false;
+                seen = count(QStringLiteral("select count(*) from logbook"));
+                if (seen < 1000) return false;
+                if (c.escape)
+                    d.key("PushCancel", Qt::Key_Escape);
+                else
+                    d.click("PushCancel");
+                return true;
+            },
+            120000))
+            << "the save was never seen between two batches";
+        EXPECT_LT(seen, kQSOs);
+        ASSERT_TRUE(WindowDriver::waitUntil([&] { return !w; }, 30000)) << "the window stayed";
+        ASSERT_TRUE(WindowDriver::waitUntil([&] { return !run; }, 120000)) << "the run did not end";
+        EXPECT_EQ(count(QStringLiteral("select count(*) from logbook")), kQSOs);
+    }
+}
+
 // A named pipe (as /dev/stdin is one) fed 20,000 records by another program: the dialog counts
 // them all and imports them all, the pipe read once; the copy it read goes with the run.
 TEST_F(ImportWindowsTest, AdifDialogReadsANamedPipeWhole) {
