@@ -202,6 +202,32 @@ WId ActiveWindow() {
     return WId(p.readAllStandardOutput().trimmed().toULongLong());
 }
 
+QList<WId> StackingOrder() {
+    QProcess p;
+    p.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    if (!p.waitForFinished(10000) || p.exitCode() != 0) {
+        ADD_FAILURE() << "xprop did not run (is the x11-utils package installed?)";
+        return {};
+    }
+    // "_NET_CLIENT_LIST_STACKING(WINDOW): window id # 0x400006, 0x400010"
+    const QByteArray out = p.readAllStandardOutput();
+    QList<WId> order;
+    const qsizetype hash = out.indexOf('#');
+    if (hash < 0) return order;
+    for (const QByteArray& id : out.mid(hash + 1).split(',')) {
+        bool ok = false;
+        const qulonglong w = id.trimmed().toULongLong(&ok, 0);
+        if (ok) order << WId(w);
+    }
+    return order;
+}
+
+bool StackedAbove(WId upper, WId lower) {
+    const QList<WId> order = StackingOrder();
+    const qsizetype u = order.indexOf(upper), l = order.indexOf(lower);
+    return u >= 0 && l >= 0 && u > l;
+}
+
 bool Sync() {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) return false;
     QGuiApplication::sync();

@@ -44,5 +44,10 @@ QByteArray Xdotool(const QStringList& arguments);
 bool TypeAtKeyboard(const QString& text, const QStringList& keys = {});
 // The window the window manager has made active (_NET_ACTIVE_WINDOW), 0 when none.
 WId ActiveWindow();
+// The windows the window manager manages, from the bottom of its stacking order to the top
+// (_NET_CLIENT_LIST_STACKING); empty when it cannot be read.
+QList<WId> StackingOrder();
+// Whether the window manager stacks `upper` above `lower` (both managed by it).
+bool StackedAbove(WId upper, WId lower);
 
 } // namespace XDisplay

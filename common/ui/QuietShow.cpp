@@ -71,6 +71,16 @@ void Show(QWidget* window) {
     if (QWindow* handle = window->windowHandle()) handle->setProperty("_q_showWithoutActivating", QVariant());
 }
 
+void InSight(QWidget* window) {
+    if (!window) return;
+    if (!window->isVisible()) {
+        Show(window);
+        return;
+    }
+    // A restack request, which the window manager carries out without moving the keyboard.
+    if (!window->isMinimized()) window->raise();
+}
+
 void ShowWithoutKeyboard(QWidget* window) {
     if (!window || window->isVisible()) return;
     // Before the platform window exists, so that it is made with these flags.

@@ -11,6 +11,12 @@ namespace QuietShow {
 
 void Show(QWidget* window);
 
+// A window the program opens or fills for the operator to read (a look-up's result, a map): in
+// sight each time, above the window the operator types in, and still without the keyboard. Shown
+// as Show does when hidden; when shown already, raised to the top of the window manager's stacking
+// order without being activated. A window the operator minimised stays so.
+void InSight(QWidget* window);
+
 // A window that is only read and clicked, never typed into (a notice): shown as Show does and,
 // beyond that, declared to the window manager as a window that takes no keyboard input (ICCCM's
 // "No Input" model: no input hint, no WM_TAKE_FOCUS), so the manager never hands it the focus,
