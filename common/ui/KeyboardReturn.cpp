@@ -1,9 +1,12 @@
 #include "common/ui/KeyboardReturn.h"
 
+#include "common/ui/QuietShow.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 #include <utility>
 #include <vector>
@@ -33,13 +36,32 @@ public:
 
     QPointer<QWidget> operatorWindow;
 
-    bool returning() const { return returnTo_ && once_; }
+    bool returning() const { return returnTo_ && !arrived_; }
+
+    // The operator acts: where the keyboard goes from now on is theirs.
+    void operatorMoves() { returnTo_ = nullptr; }
+
+    // Where the keyboard goes back to now: the window it is on its way back to, else the window the
+    // operator worked in last.
+    QWidget* wayBack() const {
+        if (returnTo_ && returnTo_->isVisible()) return returnTo_;
+        return operatorWindow && operatorWindow->isVisible() ? operatorWindow.data() : nullptr;
+    }
+
+    // Asked of the window manager even while Qt still counts the window active (it lets go of that
+    // only a moment after the window manager moved the keyboard).
+    static void activate(QWidget* w) {
+        if (QWindow* handle = w->windowHandle())
+            handle->requestActivate();
+        else
+            w->activateWindow();
+    }
 
     // The way back asked again, once: the window manager's own pick of a window came after it.
     bool askAgain() {
-        if (!returning()) return false;
+        if (!returnTo_ || !once_) return false;
         once_ = false;
-        returnTo_->activateWindow();
+        activate(returnTo_);
         return true;
     }
 
@@ -48,8 +70,7 @@ protected:
         switch (e->type()) {
         case QEvent::KeyPress:
         case QEvent::MouseButtonPress:
-            // The operator acts: where the keyboard goes from now on is theirs.
-            if (e->spontaneous()) returnTo_ = nullptr;
+            if (e->spontaneous()) operatorMoves();
             return false;
         case QEvent::WindowActivate:
         case QEvent::Hide:
@@ -76,6 +97,7 @@ private:
         // The window manager hands the keyboard to a window of its own choice after the way back
         // was asked (its order of events is its own): asked again.
         if (returnTo_ && w != returnTo_) askAgain();
+        if (w == returnTo_) arrived_ = true;
     }
 
     void hidden(QWidget* w) {
@@ -90,7 +112,8 @@ private:
         if (last_ != w || (active && active != w) || !back || back == w || !back->isVisible()) return;
         returnTo_ = back;
         once_ = true;
-        back->activateWindow();
+        arrived_ = false;
+        activate(back);
     }
 
     QWidget* cameFrom(const QWidget* w) const {
@@ -105,6 +128,7 @@ private:
     // The window the keyboard goes back to, until the operator acts; asked again once at most.
     QPointer<QWidget> returnTo_;
     bool once_ = false;
+    bool arrived_ = false;
 };
 
 QPointer<Watch>& watch() {
@@ -118,14 +142,23 @@ void Install() {
     if (watch() || !qApp) return;
     watch() = new Watch(qApp);
     qApp->installEventFilter(watch());
+    QuietShow::WatchKeyboard();
+}
+
+void OperatorMoves() {
+    if (watch()) watch()->operatorMoves();
 }
 
 bool Returning() {
     return watch() && watch()->returning();
 }
 
-bool AskAgain() {
-    return watch() && watch()->askAgain();
+bool GoBack(const QWidget* instead) {
+    if (!watch()) return false;
+    QWidget* back = watch()->wayBack();
+    if (!back || back == instead) return false;
+    Watch::activate(back);
+    return true;
 }
 
 QWidget* OperatorWindow() {

@@ -16,12 +16,17 @@ namespace KeyboardReturn {
 void Install();
 
 // Whether the keyboard is on its way back: a window closed with it, its way back was asked of the
-// window manager, and the operator has not acted since. The window manager may hand the keyboard to
-// a window of its own choice after that request: the way back is then asked once more.
+// window manager and has not arrived yet. The window manager may still hand the keyboard to a window
+// of its own choice after that (until the operator acts): the way back is then asked once more.
 bool Returning();
-// Asks the way back once more (a window the window manager offered the keyboard declines it);
-// false when the keyboard is not on its way back or was asked again already.
-bool AskAgain();
+// The operator moved the keyboard themselves (a key or a click in a window of the program, a key of
+// the window manager's): no way back is asked again from now on.
+void OperatorMoves();
+
+// Sends the keyboard back, as a window the window manager offered it declines it (`instead`): to the
+// window it is on its way back to, else to the window the operator worked in last. False when there
+// is none (other than `instead`).
+bool GoBack(const QWidget* instead);
 
 // The window the operator worked in last: the last one activated that takes the keyboard, while it
 // is shown; nullptr otherwise.
