@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QScreen>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -200,6 +201,17 @@ WId ActiveWindow() {
     p.start(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")});
     if (!p.waitForFinished(10000) || p.exitCode() != 0) return 0;
     return WId(p.readAllStandardOutput().trimmed().toULongLong());
+}
+
+bool KeyboardHandedOnFrom(WId window, int timeoutMs) {
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        const WId active = ActiveWindow();
+        if (active != 0 && active != window) return true;
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(10);
+    }
 }
 
 QList<WId> StackingOrder() {

@@ -92,7 +92,8 @@ private:
     void activated(QWidget* w) {
         if (last_ != w && last_ && last_->isVisible() && !cameFrom(w)) from_.emplace_back(w, last_);
         last_ = w;
-        if (!w->testAttribute(Qt::WA_ShowWithoutActivating) && !(w->windowFlags() & Qt::WindowDoesNotAcceptFocus))
+        if (!w->testAttribute(Qt::WA_ShowWithoutActivating) &&
+            !(w->windowFlags() & Qt::WindowDoesNotAcceptFocus))
             operatorWindow = w;
         // The window manager hands the keyboard to a window of its own choice after the way back
         // was asked (its order of events is its own): asked again.

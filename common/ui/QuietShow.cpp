@@ -43,8 +43,8 @@ xcb_window_t rootOf(xcb_connection_t* c) {
 // The window manager's own window, on which it parks the keyboard when it gives it to no window.
 xcb_window_t managerWindow(xcb_connection_t* c, xcb_window_t root) {
     const xcb_atom_t check = atomNamed(c, "_NET_SUPPORTING_WM_CHECK");
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
     xcb_window_t w = XCB_WINDOW_NONE;
     if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
         w = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
@@ -150,7 +150,6 @@ private:
     xcb_atom_t takeFocus_ = XCB_ATOM_NONE;
     bool switching_ = false;
 };
-
 
 // The root window as the window's transient parent: transient for the whole group of the program's
 // windows (EWMH), so it stays above all of them and belongs to none. The stand-in for the root is

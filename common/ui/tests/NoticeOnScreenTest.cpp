@@ -307,7 +307,8 @@ TEST(NoticeOnScreen, TheOperatorGoesToANoticeAndDismissesItFromTheKeyboard) {
         EXPECT_TRUE(WindowDriver::waitUntil([&] { return box && box->isActiveWindow(); }, 5000))
             << "the operator reached the notice";
         ASSERT_TRUE(XDisplay::TypeAtKeyboard({}, {QLatin1String(c.key)}));
-        EXPECT_TRUE(WindowDriver::waitUntil([&] { return box.isNull(); }, 5000)) << "the key dismissed the notice";
+        EXPECT_TRUE(WindowDriver::waitUntil([&] { return box.isNull(); }, 5000))
+            << "the key dismissed the notice";
         EXPECT_TRUE(main.entered.isEmpty()) << "the key went to the main window";
         EXPECT_TRUE(WindowDriver::waitUntil([&] { return main.window->isActiveWindow(); }, 5000))
             << "the keyboard back in the main window";

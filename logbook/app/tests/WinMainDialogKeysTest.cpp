@@ -56,8 +56,9 @@ TEST_F(WinMainEntryTest, AfterTheOperatorsDialogClosesTheKeysGoBackToTheCallFiel
     w->setMark(QStringLiteral("LogShowprevQSOs"), false);
     showActive();
 
-    // The operator's dialog is up (active) when `during` runs, from the event loop that turns then;
-    // `during` closes it with the operator's key and answers the dialog's window.
+    // Each case opens the operator's dialog and, once it is up and active, lets a spot open DX
+    // Spots and closes the dialog with the operator's key (from the dialog's own loop where it has
+    // one); it answers the dialog's window.
     struct Case {
         const char* what;
         const char* call;
@@ -105,22 +106,12 @@ TEST_F(WinMainEntryTest, AfterTheOperatorsDialogClosesTheKeysGoBackToTheCallFiel
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get())) << "the main window active";
-        fillFormButCall();
-        w->EditLocator->clear();
-        w->EditCall->clear();
-        w->EditCall->setFocus();
+        ASSERT_TRUE(readyForACall()) << "the main window active";
 
         const WId dialog = c.openAndClose();
-        // The operator types once the window manager has handed the keyboard on from the dialog
-        // (keys typed before then go to no window), and a moment later, as operators do.
-        WindowDriver::waitUntil(
-            [&] {
-                const WId active = XDisplay::ActiveWindow();
-                return active != 0 && active != dialog;
-            },
-            10000);
+        // The operator types once the window manager has handed the keyboard on from the dialog,
+        // and a moment later, as operators do.
+        XDisplay::KeyboardHandedOnFrom(dialog);
         QTest::qWait(300);
         XDisplay::Sync();
         ASSERT_TRUE(XDisplay::TypeAtKeyboard(QLatin1String(c.call), {QStringLiteral("Return")}));
@@ -132,7 +123,8 @@ TEST_F(WinMainEntryTest, AfterTheOperatorsDialogClosesTheKeysGoBackToTheCallFiel
             5000))
             << c.call << " logged; the call field holds \"" << w->EditCall->text().toStdString()
             << "\", the active window is "
-            << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
+            << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString()
+                                             : "none");
         EXPECT_EQ(QApplication::activeWindow(), w.get());
         Windows::Close(QStringLiteral("WinAnnDx"));
         EXPECT_TRUE(WindowDriver::waitUntil([] { return !WinAnnDx::Exists(); })) << "DX Spots closed";
