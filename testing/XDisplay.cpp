@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QScreen>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -200,6 +201,43 @@ WId ActiveWindow() {
     p.start(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")});
     if (!p.waitForFinished(10000) || p.exitCode() != 0) return 0;
     return WId(p.readAllStandardOutput().trimmed().toULongLong());
+}
+
+bool KeyboardHandedOnFrom(WId window, int timeoutMs) {
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        const WId active = ActiveWindow();
+        if (active != 0 && active != window) return true;
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(10);
+    }
+}
+
+QList<WId> StackingOrder() {
+    QProcess p;
+    p.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    if (!p.waitForFinished(10000) || p.exitCode() != 0) {
+        ADD_FAILURE() << "xprop did not run (is the x11-utils package installed?)";
+        return {};
+    }
+    // "_NET_CLIENT_LIST_STACKING(WINDOW): window id # 0x400006, 0x400010"
+    const QByteArray out = p.readAllStandardOutput();
+    QList<WId> order;
+    const qsizetype hash = out.indexOf('#');
+    if (hash < 0) return order;
+    for (const QByteArray& id : out.mid(hash + 1).split(',')) {
+        bool ok = false;
+        const qulonglong w = id.trimmed().toULongLong(&ok, 0);
+        if (ok) order << WId(w);
+    }
+    return order;
+}
+
+bool StackedAbove(WId upper, WId lower) {
+    const QList<WId> order = StackingOrder();
+    const qsizetype u = order.indexOf(upper), l = order.indexOf(lower);
+    return u >= 0 && l >= 0 && u > l;
 }
 
 bool Sync() {

@@ -44,5 +44,14 @@ QByteArray Xdotool(const QStringList& arguments);
 bool TypeAtKeyboard(const QString& text, const QStringList& keys = {});
 // The window the window manager has made active (_NET_ACTIVE_WINDOW), 0 when none.
 WId ActiveWindow();
+// Waits (events processed) until the window manager has handed the keyboard on from `window`, which
+// went: its active window is another, not none (keys typed before then go to no window, in any
+// program; a busy machine can make that take a while). False when `timeoutMs` passed first.
+bool KeyboardHandedOnFrom(WId window, int timeoutMs = 10000);
+// The windows the window manager manages, from the bottom of its stacking order to the top
+// (_NET_CLIENT_LIST_STACKING); empty when it cannot be read.
+QList<WId> StackingOrder();
+// Whether the window manager stacks `upper` above `lower` (both managed by it).
+bool StackedAbove(WId upper, WId lower);
 
 } // namespace XDisplay

@@ -1,6 +1,9 @@
 #include "common/ui/QuietShow.h"
 
-#include <QGuiApplication>
+#include "common/ui/KeyboardReturn.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QApplication>
 #include <QWidget>
 #include <QWindow>
 
@@ -9,6 +12,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #endif
 
 namespace QuietShow {
@@ -29,18 +33,123 @@ xcb_atom_t atomNamed(xcb_connection_t* c, const char* name) {
     return atom;
 }
 
-// The protocols Qt declares for every window less WM_TAKE_FOCUS: with the input hint that
-// Qt::WindowDoesNotAcceptFocus clears, the window is of ICCCM's "No Input" model, which no window
-// manager focuses. (With WM_TAKE_FOCUS left, openbox takes it for a window that focuses itself,
-// picks it when the window above it goes and asks it to, and the keyboard is then nowhere.)
-void declareNoInput(xcb_connection_t* c, QWidget* window) {
-    const xcb_atom_t protocols = atomNamed(c, "WM_PROTOCOLS");
-    const xcb_atom_t kept[] = {atomNamed(c, "WM_DELETE_WINDOW"), atomNamed(c, "_NET_WM_PING")};
-    if (protocols == XCB_ATOM_NONE || kept[0] == XCB_ATOM_NONE || kept[1] == XCB_ATOM_NONE) return;
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()), protocols, XCB_ATOM_ATOM, 32,
-                        2, kept);
-    xcb_flush(c);
+constexpr char kOnPurpose[] = "talvorKeyboardOnPurpose";
+
+xcb_window_t rootOf(xcb_connection_t* c) {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    return screen ? screen->root : xcb_window_t(XCB_WINDOW_NONE);
 }
+
+// The window manager's own window, on which it parks the keyboard when it gives it to no window.
+xcb_window_t managerWindow(xcb_connection_t* c, xcb_window_t root) {
+    const xcb_atom_t check = atomNamed(c, "_NET_SUPPORTING_WM_CHECK");
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    xcb_window_t w = XCB_WINDOW_NONE;
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
+        w = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+    std::free(reply);
+    return w;
+}
+
+// Whether the keyboard is nowhere: the window manager let go of it (the window that had it went)
+// and offers it on, rather than the operator moving it from the window they were in.
+bool keyboardNowhere(xcb_connection_t* c) {
+    xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    const xcb_window_t focus = reply ? reply->focus : xcb_window_t(XCB_WINDOW_NONE);
+    std::free(reply);
+    const xcb_window_t root = rootOf(c);
+    return focus == XCB_WINDOW_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT || focus == root ||
+           focus == managerWindow(c, root);
+}
+
+void take(xcb_window_t window, xcb_timestamp_t time) {
+    if (xcb_connection_t* c = xcbConnection()) {
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, window, time);
+        xcb_flush(c);
+    }
+}
+
+// A press of the mouse into such a window takes the keyboard there (the press comes to the program
+// as the window manager's offer, or before or after it).
+class PressedInto final : public QObject {
+public:
+    explicit PressedInto(QObject* parent)
+        : QObject(parent) {}
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::MouseButtonPress || !e->spontaneous() || !o->isWidgetType()) return false;
+        QWidget* w = static_cast<QWidget*>(o)->window();
+        if (w->property(kOnPurpose).toBool() && !w->isActiveWindow() && !QApplication::activeModalWidget())
+            take(xcb_window_t(w->winId()), XCB_CURRENT_TIME);
+        return false;
+    }
+};
+
+// A window that takes the keyboard only when asked (ICCCM's "globally active" model: no input hint,
+// WM_TAKE_FOCUS kept) is asked by the window manager each time it would give it the keyboard, and
+// the program answers. It takes it at the operator's move: the manager's window switch (whose keys
+// the manager grabs, which takes the keyboard from the window that had it for a moment), or a press
+// of the mouse into it. It declines when the manager only looks for a window to give the keyboard to
+// because the one that had it went (a question above it closed), and the keyboard goes back where
+// the operator was; and it declines any other offer (the operator types on where they are).
+class OfferedKeyboard final : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        switch (event->response_type & 0x7f) {
+        case XCB_FOCUS_OUT:
+            // A grab of the window manager's: the operator's key for it (its window switch, or
+            // another of its keys); where the keyboard goes from now on is the operator's.
+            if (reinterpret_cast<const xcb_focus_out_event_t*>(event)->mode == XCB_NOTIFY_MODE_GRAB) {
+                switching_ = true;
+                KeyboardReturn::OperatorMoves();
+            }
+            return false;
+        case XCB_KEY_PRESS:
+            switching_ = false;
+            return false;
+        case XCB_CLIENT_MESSAGE:
+            return offer(reinterpret_cast<const xcb_client_message_event_t*>(event));
+        default:
+            return false;
+        }
+    }
+
+private:
+    static QWidget* offeredTo(xcb_window_t window) {
+        QWidget* w = QWidget::find(WId(window));
+        return w && w->property(kOnPurpose).toBool() ? w : nullptr;
+    }
+
+    bool offer(const xcb_client_message_event_t* m) {
+        xcb_connection_t* c = xcbConnection();
+        if (!c || m->format != 32) return false;
+        if (!protocols_) {
+            protocols_ = atomNamed(c, "WM_PROTOCOLS");
+            takeFocus_ = atomNamed(c, "WM_TAKE_FOCUS");
+        }
+        if (m->type != protocols_ || m->data.data32[0] != takeFocus_) return false;
+        QWidget* w = offeredTo(m->window);
+        if (!w) return false;
+        // Under a box that waits for its answer the offer goes on to the box (Qt's own way).
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != w) return false;
+        const bool switching = std::exchange(switching_, false);
+        if (KeyboardReturn::Returning() || keyboardNowhere(c)) {
+            if (KeyboardReturn::GoBack(w)) return true;
+        } else if (!switching) {
+            return true;
+        }
+        take(m->window, m->data.data32[1]);
+        return true;
+    }
+
+    xcb_atom_t protocols_ = XCB_ATOM_NONE;
+    xcb_atom_t takeFocus_ = XCB_ATOM_NONE;
+    bool switching_ = false;
+};
 
 // The root window as the window's transient parent: transient for the whole group of the program's
 // windows (EWMH), so it stays above all of them and belongs to none. The stand-in for the root is
@@ -71,6 +180,26 @@ void Show(QWidget* window) {
     if (QWindow* handle = window->windowHandle()) handle->setProperty("_q_showWithoutActivating", QVariant());
 }
 
+void InSight(QWidget* window) {
+    if (!window) return;
+    if (!window->isVisible()) {
+        Show(window);
+        return;
+    }
+    // A restack request, which the window manager carries out without moving the keyboard.
+    if (!window->isMinimized()) window->raise();
+}
+
+void WatchKeyboard() {
+#ifdef TALVOR_HAVE_XCB
+    static OfferedKeyboard filter;
+    if (!qApp || !xcbConnection() || qApp->property("talvorOfferedKeyboard").toBool()) return;
+    qApp->setProperty("talvorOfferedKeyboard", true);
+    qApp->installNativeEventFilter(&filter);
+    qApp->installEventFilter(new PressedInto(qApp));
+#endif
+}
+
 void ShowWithoutKeyboard(QWidget* window) {
     if (!window || window->isVisible()) return;
     // Before the platform window exists, so that it is made with these flags.
@@ -79,7 +208,8 @@ void ShowWithoutKeyboard(QWidget* window) {
     window->winId();
 #ifdef TALVOR_HAVE_XCB
     if (xcb_connection_t* c = xcbConnection()) {
-        declareNoInput(c, window);
+        window->setProperty(kOnPurpose, true);
+        WatchKeyboard();
         transientForGroup(c, window);
     }
 #endif

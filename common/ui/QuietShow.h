@@ -11,14 +11,27 @@ namespace QuietShow {
 
 void Show(QWidget* window);
 
-// A window that is only read and clicked, never typed into (a notice): shown as Show does and,
-// beyond that, declared to the window manager as a window that takes no keyboard input (ICCCM's
-// "No Input" model: no input hint, no WM_TAKE_FOCUS), so the manager never hands it the focus,
-// neither when it appears nor when a window above it closes and the manager looks for the next
-// one to focus. Its buttons still take the mouse. It is stacked above every window of the program
-// (transient for the program's group, not for one window), so no window of the program covers it
-// and none takes it along when it closes. Call it before the window was ever shown; a window
-// already shown is left as it is.
+// A window the program opens or fills for the operator to read (a look-up's result, a map): in
+// sight each time, above the window the operator types in, and still without the keyboard. Shown
+// as Show does when hidden; when shown already, raised to the top of the window manager's stacking
+// order without being activated. A window the operator minimised stays so.
+void InSight(QWidget* window);
+
+// A window of the program's own that is read and dismissed (a notice): shown as Show does, and
+// beyond that declared to the window manager as a window that takes the keyboard only when asked
+// (ICCCM's "globally active" model: no input hint, WM_TAKE_FOCUS), so that it never takes the
+// keyboard by itself, neither when it appears nor when a window above it closes and the manager
+// looks for the next one to give the keyboard to (it goes back where the operator was then); but
+// the operator who goes to it (the manager's window switch, a click into it) has the keyboard there,
+// and its Return and Escape work. It is stacked above every window of the program (transient for
+// the program's group, not for one window), so no window of the program covers it and none takes
+// it along when it closes. Call it before the window was ever shown; a window already shown is left
+// as it is.
 void ShowWithoutKeyboard(QWidget* window);
+
+// Watches, on an X display, what the window manager offers such windows and its grabs of the
+// keyboard (the operator's keys for it); done by ShowWithoutKeyboard and KeyboardReturn::Install,
+// once per application.
+void WatchKeyboard();
 
 } // namespace QuietShow

@@ -1,5 +1,6 @@
 #include "common/ui/WidgetNotifier.h"
 
+#include "common/ui/KeyboardReturn.h"
 #include "common/ui/QuietShow.h"
 
 #include <QApplication>
@@ -68,27 +69,8 @@ QDialog* messageBox(QWidget* parent, const QString& text) {
                            parent);
 }
 
-// While a box the operator answers is up, the window that was active when it came; once it has
-// gone, that window gets the keyboard back. The window manager would otherwise give it to the window
-// it finds next in its own order, which may be one the program opened meanwhile without the
-// keyboard (a cluster announcement, say).
-class KeyboardComesBack {
-public:
-    KeyboardComesBack()
-        : before_(QApplication::activeWindow()) {}
-    ~KeyboardComesBack() {
-        if (before_ && before_->isVisible() && !before_->isActiveWindow()) before_->activateWindow();
-    }
-    KeyboardComesBack(const KeyboardComesBack&) = delete;
-    KeyboardComesBack& operator=(const KeyboardComesBack&) = delete;
-
-private:
-    QPointer<QWidget> before_;
-};
-
 // Runs a box the operator answers before the program goes on, and lets it go.
 void runModal(QDialog* box) {
-    const KeyboardComesBack back;
     const std::unique_ptr<QDialog> owned(box);
     box->exec();
 }
@@ -165,6 +147,10 @@ void place(QDialog* box, const QList<QPointer<QDialog>>& shown) {
 }
 
 } // namespace
+
+WidgetNotifier::WidgetNotifier() {
+    KeyboardReturn::Install();
+}
 
 void WidgetNotifier::splitLongText(const QString& text, QString* head, QString* list) {
     const QStringList lines = text.split(QLatin1Char('\n'));
@@ -250,7 +236,6 @@ int WidgetNotifier::question(const QString& text, const QStringList& buttons, in
         runModal(listBox(QApplication::activeWindow(), head, list, buttons, defaultButton, chosen));
         return *chosen;
     }
-    const KeyboardComesBack back;
     QMessageBox box(QMessageBox::Question, QApplication::applicationName(), text, QMessageBox::NoButton,
                     QApplication::activeWindow());
     QList<QPushButton*> added;

@@ -19,21 +19,23 @@ public:
     // most three lines), else its first line. A short text is all head.
     static void splitLongText(const QString& text, QString* head, QString* list);
 
-    WidgetNotifier() = default;
+    // Installs the keyboard's return after every window of the program (KeyboardReturn).
+    WidgetNotifier();
     // The notices still on the screen go with the notifier (the program's end).
     ~WidgetNotifier() override;
     WidgetNotifier(const WidgetNotifier&) = delete;
     WidgetNotifier& operator=(const WidgetNotifier&) = delete;
 
     // A box the operator answers; once it has gone the keyboard goes back to the window that was
-    // active when it came (not to whatever window the window manager picks next).
+    // active when it came (not to whatever window the window manager picks next; KeyboardReturn).
     void message(const QString& text) override;
     // A box of the program's own, shown beside the window the operator works in without taking the
     // keyboard and without holding the program up. It belongs to no window: it stays, above the
-    // program's windows, until the operator dismisses it with its OK button, whatever window closes
-    // meanwhile, and it is never handed the keyboard (QuietShow::ShowWithoutKeyboard). A text that
-    // comes again while its notice is shown opens no second box: the shown one says how often it
-    // came.
+    // program's windows, until the operator dismisses it, whatever window closes meanwhile. It never
+    // takes the keyboard by itself, but the operator who goes to it (the window manager's window
+    // switch, a click into it) dismisses it with Return or Escape as with its OK button, and the
+    // keyboard goes back where they were (QuietShow::ShowWithoutKeyboard). A text that comes again
+    // while its notice is shown opens no second box: the shown one says how often it came.
     void notice(const QString& text) override;
     // The notices on the screen now, oldest first, and for one of them the text it was raised
     // with and how often that came.

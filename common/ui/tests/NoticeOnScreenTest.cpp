@@ -266,3 +266,54 @@ TEST(NoticeOnScreen, OneTextRaisedThirtyTimesIsOneWindow) {
     ASSERT_EQ(notifier.notices().size(), 2);
     EXPECT_EQ(WidgetNotifier::NoticeCount(notifier.notices().back()), 1);
 }
+
+// The operator goes to a notice on purpose, with the window manager's window switch (Alt+Tab) or a
+// click into its text, and dismisses it from the keyboard: the key goes to the notice, not to the
+// window they were in, and afterwards the keyboard is back in that window.
+TEST(NoticeOnScreen, TheOperatorGoesToANoticeAndDismissesItFromTheKeyboard) {
+    if (XDisplay::RunTestThere()) return;
+    WidgetNotifier notifier;
+    FieldWindow main(QStringLiteral("Main"));
+    main.window->move(80, 80);
+    main.showActive();
+
+    struct Case {
+        const char* what;
+        bool click; // else Alt+Tab
+        const char* key;
+    };
+    for (const Case c : {Case{"Alt+Tab, Return", false, "Return"}, Case{"Alt+Tab, Escape", false, "Escape"},
+                         Case{"a click into its text, Return", true, "Return"}}) {
+        SCOPED_TRACE(c.what);
+        main.entered.clear();
+        main.field->clear();
+        ASSERT_TRUE(WindowDriver::waitUntil([&] { return main.window->isActiveWindow(); }, 5000));
+        ASSERT_TRUE(XDisplay::TypeAtKeyboard(QStringLiteral("DL6")));
+        notifier.notice(QStringLiteral("DXCC database reloaded"));
+        ASSERT_EQ(notifier.notices().size(), 1);
+        const QPointer<QDialog> box = notifier.notices().front();
+        ASSERT_TRUE(onScreen(box));
+        EXPECT_FALSE(box->isActiveWindow()) << "the notice took the keyboard as it came";
+
+        if (c.click) {
+            QLabel* text = nullptr;
+            for (QLabel* l : box->findChildren<QLabel*>())
+                if (l->isVisible() && l->text().contains(QLatin1String("reloaded"))) text = l;
+            ASSERT_NE(text, nullptr);
+            clickOnScreen(text);
+        } else {
+            ASSERT_TRUE(XDisplay::TypeAtKeyboard({}, {QStringLiteral("alt+Tab")}));
+        }
+        EXPECT_TRUE(WindowDriver::waitUntil([&] { return box && box->isActiveWindow(); }, 5000))
+            << "the operator reached the notice";
+        ASSERT_TRUE(XDisplay::TypeAtKeyboard({}, {QLatin1String(c.key)}));
+        EXPECT_TRUE(WindowDriver::waitUntil([&] { return box.isNull(); }, 5000))
+            << "the key dismissed the notice";
+        EXPECT_TRUE(main.entered.isEmpty()) << "the key went to the main window";
+        EXPECT_TRUE(WindowDriver::waitUntil([&] { return main.window->isActiveWindow(); }, 5000))
+            << "the keyboard back in the main window";
+        ASSERT_TRUE(XDisplay::TypeAtKeyboard(QStringLiteral("X"), {QStringLiteral("Return")}));
+        EXPECT_EQ(main.entered, QStringList{"DL6X"});
+        if (box) delete box.data();
+    }
+}

@@ -43,6 +43,17 @@ void WinMainEntryTest::showActive() {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
 }
 
+bool WinMainEntryTest::readyForACall() {
+    window().activateWindow();
+    if (!QTest::qWaitForWindowActive(&window())) return false;
+    fillFormButCall();
+    control<QLineEdit>(QStringLiteral("EditLocator"))->clear();
+    QLineEdit* call = control<QLineEdit>(QStringLiteral("EditCall"));
+    call->clear();
+    call->setFocus();
+    return true;
+}
+
 void WinMainEntryTest::typeCall(const QString& call) {
     QLineEdit* field = control<QLineEdit>(QStringLiteral("EditCall"));
     field->setFocus();

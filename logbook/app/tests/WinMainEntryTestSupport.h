@@ -41,6 +41,10 @@ protected:
 
     // The window shown and active, so focus changes reach its fields.
     void showActive();
+    // Before the operator types the next call: the window active, the form valid but for the call
+    // (fillFormButCall), the call and locator empty, the keyboard in the call field. False when
+    // the window did not become active.
+    bool readyForACall();
 
     // Typed into the shown window, one key at a time.
     void typeCall(const QString& call);

@@ -76,12 +76,13 @@ TEST_F(WinMainEntryTest, TheAutomaticLookUpWindowLeavesTheKeysToTheQsoForm) {
         QString call;
         QString service;
         int failures; // how often the notice has said the look-up failed since it came
+        bool filled;  // the window opens or shows the station now (not when nothing answers)
     };
     const Case cases[] = {
-        {"the window opens, nothing answers", QStringLiteral("DL1LKP"), nowhere, 1},
+        {"the window opens, nothing answers", QStringLiteral("DL1LKP"), nowhere, 1, true},
         {"the window is open, the service answers", QStringLiteral("DL2LKP"),
-         service.url(QStringLiteral("/")), 1},
-        {"the window is open, nothing answers again", QStringLiteral("DL3LKP"), nowhere, 2},
+         service.url(QStringLiteral("/")), 1, true},
+        {"the window is open, nothing answers again", QStringLiteral("DL3LKP"), nowhere, 2, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -128,6 +129,10 @@ TEST_F(WinMainEntryTest, TheAutomaticLookUpWindowLeavesTheKeysToTheQsoForm) {
         QTest::qWait(300);
         XDisplay::Sync();
         EXPECT_FALSE(lookup->isActiveWindow()) << "the look-up window took the keyboard";
+        if (c.filled) {
+            EXPECT_TRUE(XDisplay::StackedAbove(lookup->winId(), w->winId()))
+                << "the look-up window lies under the main window, out of sight";
+        }
         EXPECT_EQ(QApplication::activeWindow(), w.get());
         EXPECT_EQ(XDisplay::ActiveWindow(), w->winId()) << "the window manager's active window";
         EXPECT_TRUE(w->isAncestorOf(QApplication::focusWidget()));
@@ -215,6 +220,12 @@ TEST_F(WinMainEntryTest, TheQslPageAndStationMapAtTheCallsTabLeaveTheKeysToTheQs
                 if (top->objectName() == QLatin1String(name) && top->isVisible()) view = top;
             ASSERT_NE(view, nullptr) << name << " shown";
             EXPECT_FALSE(view->isActiveWindow()) << name << " took the keyboard";
+            // In sight when it opened or was filled now (the map has no locator from the failing
+            // QRZ look-up, so it is filled only as it opens).
+            if (round == 1 || QLatin1String(name) == QLatin1String("WinQRZQSL")) {
+                EXPECT_TRUE(XDisplay::StackedAbove(view->winId(), w->winId()))
+                    << name << " lies under the main window, out of sight";
+            }
         }
         EXPECT_EQ(QApplication::activeWindow(), w.get());
         EXPECT_EQ(XDisplay::ActiveWindow(), w->winId()) << "the window manager's active window";

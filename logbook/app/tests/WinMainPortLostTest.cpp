@@ -89,12 +89,7 @@ TEST_F(WinMainEntryTest, APortLostWhileTheOperatorTypesLeavesTheKeysInTheCallFie
         SCOPED_TRACE(c.what);
         std::unique_ptr<FakeRadio> peer = c.open();
         const QString path = peer->slavePath();
-        w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get())) << "the main window active";
-        fillFormButCall();
-        w->EditLocator->clear();
-        w->EditCall->clear();
-        w->EditCall->setFocus();
+        ASSERT_TRUE(readyForACall()) << "the main window active";
         ASSERT_TRUE(WindowDriver::typeAtKeyboard(QStringLiteral("DL7")));
         ASSERT_EQ(w->EditCall->text(), "DL7");
 
@@ -190,14 +185,8 @@ TEST_F(WinMainEntryTest, APortLostUnderAQuestionLeavesTheKeysInTheCallFieldOnceI
     EXPECT_EQ(text("select count(*) from logbook"), "1") << "nothing deleted";
 
     // The operator types on as soon as the window manager has handed the keyboard on from the
-    // question (keys typed before then go to no window, in any program; a busy machine can make
-    // that take a while). Where it went is what this test is about: the notice must not have it.
-    EXPECT_TRUE(WindowDriver::waitUntil(
-        [&] {
-            const WId active = XDisplay::ActiveWindow();
-            return active != 0 && active != questionId;
-        },
-        10000))
+    // question. Where it went is what this test is about: the notice must not have it.
+    EXPECT_TRUE(XDisplay::KeyboardHandedOnFrom(questionId))
         << "the window manager handed the keyboard on from the question";
     ASSERT_TRUE(XDisplay::TypeAtKeyboard(QStringLiteral("DL6QRB"), {QStringLiteral("Return")}));
     EXPECT_TRUE(WindowDriver::waitUntil(

@@ -2,9 +2,6 @@
 #include "logbook/online/LookupViews.h"
 
 #include "logbook/app/App.h"
-#include "logbook/app/MainWindow.h"
-#include "logbook/app/WinMain_State.h"
-#include "logbook/online/WinMain_Online.h"
 #include "logbook/online/views/ListQrz.h"
 #include "logbook/online/views/LookupRecords.h"
 #include "logbook/online/views/WinDrawer.h"
@@ -114,16 +111,7 @@ void showHtml(LookupWindow& r, Pane pane) {
         w->ListQrz->setRows(r.ListQrz);
         w->ListQrz->setVisible(r.listVisible);
         // A filled list is a finished page: the window comes to the front, or the focus goes back.
-        if (!r.ListQrz.isEmpty()) {
-            WinMain_State* main = MainWindow::State();
-            if (main && MainWindow::Get<WinMain_Online>()->QRZInfoKeepFocus) {
-                w->show();
-                w->raise();
-                w->activateWindow();
-            } else {
-                w->Timer1->start();
-            }
-        }
+        if (!r.ListQrz.isEmpty()) w->Filled();
         break;
     case Pane::Lookup:
         if (!r.loadedUrl.isEmpty()) {

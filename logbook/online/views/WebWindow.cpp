@@ -48,7 +48,7 @@ void WebWindow::ShowAsAsked() {
         show();
         raise();
     } else {
-        QuietShow::Show(this);
+        QuietShow::InSight(this);
     }
 }
 
@@ -58,7 +58,7 @@ void WebWindow::PageLoaded(bool keepFocus) {
         raise();
         activateWindow();
     } else {
-        QuietShow::Show(this);
+        QuietShow::InSight(this);
         Timer1->start();
     }
 }

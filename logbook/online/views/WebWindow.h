@@ -68,6 +68,8 @@ public:
     // operator typed (the call's Tab), shown without taking the keyboard from the field they type
     // in. A window already shown is left where it stands then.
     void ShowAsAsked();
+    // What the window shows has arrived (a page, a look-up's list): PageLoaded as the opener asked.
+    void Filled() { PageLoaded(TakesKeyboard()); }
 
     // The Windows menu's entry of a window class with `W::Shared()` and `W::IfOpen()`: opening
     // shows the shared window as asked (ShowAsAsked), `close` closes what is open.
