@@ -47,9 +47,6 @@ App::App(QObject* parent)
     AppStyle::install();
     previous_ = gInstance;
     gInstance = this;
-    // The application object is made before anything can begin the quit (a signal that came
-    // already waits for the quit's sequence, which this object runs): its quit has not begun.
-    appquitt = false;
     networkAvailable = [] {
         // Unknown counts as available: a missing backend must not block the operator.
         if (!QNetworkInformation::instance() && !QNetworkInformation::loadDefaultBackend()) return true;
