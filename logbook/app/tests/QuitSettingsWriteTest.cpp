@@ -136,8 +136,10 @@ TEST(QuitSettingsWrite, ADiskWithSlowSyncsHoldsTheQuitForOneSaveAndTheSpotStores
         ASSERT_TRUE(logbook.upAndLoggedIn()) << logbook.said().toStdString();
         // Spots that name a manager keep arriving: with the store on, each is a save for it.
         logbook.node().setRate(20);
-        for (int i = 0; i < 2000; ++i)
-            logbook.node().push(TelnetNode::spotLine("DL2XYZ", 14025.0 + i % 50, "K1ABC", "QSL via W1XYZ", "1200Z"));
+        for (int i = 0; i < 2000; ++i) {
+            const QByteArray call = QByteArray("K1") + char('A' + i % 26) + char('A' + i / 26 % 26);
+            logbook.node().push(TelnetNode::spotLine("DL2XYZ", 14025.0 + i % 50, call, "QSL via W1XYZ", "1200Z"));
+        }
         if (c.store) {
             ASSERT_TRUE(WindowDriver::waitUntil([] { return QFileInfo::exists(Paths::dataFile("Cluster.rsd")); },
                                                 kStartMs))
