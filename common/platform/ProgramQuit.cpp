@@ -41,7 +41,7 @@ void clear(State& s) {
     s.came.invalidate();
 }
 
-const Resets::Registration kReset(QStringLiteral("ProgramQuit"), [] { clear(state()); });
+const Resets::Registration kReset(QStringLiteral("ProgramQuit"), [] { reset(); });
 
 // The quit has come (begun or signalled): the first time since the program ran on, what waits is
 // told. A watch may end another one meanwhile, so a copy is walked.
@@ -68,7 +68,7 @@ bool hasBegun() {
     return state().begun;
 }
 
-bool& begunFlag() {
+const bool& begunFlag() {
     return state().begun;
 }
 
@@ -121,6 +121,10 @@ void setLoopRunning(bool running) {
 
 bool loopRuns() {
     return state().loopRuns;
+}
+
+void reset() {
+    clear(state());
 }
 
 Watch::Watch(std::function<void()> then)

@@ -22,8 +22,9 @@ namespace ProgramQuit {
 // second time).
 bool begin();
 bool hasBegun();
-// The flag itself, for the logbook's `App.appquitt`, which names the same state.
-bool& begunFlag();
+// The flag itself, to read, for the logbook's `App.appquitt`, which names the same state. Only
+// the verbs here change it.
+const bool& begunFlag();
 
 // A quit signal came: the quit is signalled until it is declined or the program ends.
 void signalled();
@@ -47,6 +48,10 @@ int exitCode();
 // dropped by the toolkit.
 void setLoopRunning(bool running);
 bool loopRuns();
+
+// Back to the state a program starts in (no quit begun, signalled or finished): the reset a test
+// runs when it lives a second program's life in the same process.
+void reset();
 
 // Runs `then` on the window's thread each time a quit comes (begins, or a signal asks for it), for
 // as long as the object lives: a wait that would hold the quit ends.

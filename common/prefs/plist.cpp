@@ -100,7 +100,12 @@ QString declaredEncoding(const QByteArray& bytes) {
 
 // Writes `bytes` to `path` through a work file renamed into place, so the old file stays whole
 // until the new one is complete. 0: written; 1: could not be created; 2: could not be written.
+// While saves are held (plist::HoldSaves), the bytes are kept in memory instead.
+bool plistHoldWrite(const QString& path, const QByteArray& bytes);
+bool plistHeldBytes(const QString& path, QByteArray* bytes);
+
 int plistWriteFile(const QString& path, const QByteArray& bytes) {
+    if (plistHoldWrite(path, bytes)) return 0;
     return SaveFile::writeWhole(path, bytes);
 }
 
@@ -179,27 +184,33 @@ void plist::Load(const QString& file, const QString& fallbackFile) {
     damagedBytes_.clear();
 
     removeStaleWorkFilesOnce(file);
-    const QString read = QFileInfo::exists(file) ? file : fallbackFile;
-    if (!QFileInfo::exists(read)) {
+    // A file whose save is held is what that save kept, not what the disk still holds.
+    const auto there = [](const QString& path) {
+        return plistHeldBytes(path, nullptr) || QFileInfo::exists(path);
+    };
+    const QString read = there(file) ? file : fallbackFile;
+    if (!there(read)) {
         error = true;
         errorMessage = QFileInfo(read).absoluteFilePath() + QStringLiteral(" does not exist");
         headers += defaultHeaders();
         setUpEmptyRoot();
         return;
     }
-    QFile f(read);
-    if (!f.open(QIODevice::ReadOnly)) {
-        // Present but unreadable (a folder, no permission): treat it as settings we must not
-        // overwrite.
-        error = true;
-        errorMessage = QFileInfo(read).absoluteFilePath() + QStringLiteral(" could not be read");
-        loadFailed_ = true;
-        headers += defaultHeaders();
-        setUpEmptyRoot();
-        return;
+    QByteArray bytes;
+    if (!plistHeldBytes(read, &bytes)) {
+        QFile f(read);
+        if (!f.open(QIODevice::ReadOnly)) {
+            // Present but unreadable (a folder, no permission): treat it as settings we must not
+            // overwrite.
+            error = true;
+            errorMessage = QFileInfo(read).absoluteFilePath() + QStringLiteral(" could not be read");
+            loadFailed_ = true;
+            headers += defaultHeaders();
+            setUpEmptyRoot();
+            return;
+        }
+        bytes = f.readAll();
     }
-    const QByteArray bytes = f.readAll();
-    f.close();
     sizeHint_ = bytes.size();
 
     if (bytes.left(6).compare("bplist", Qt::CaseInsensitive) == 0) {

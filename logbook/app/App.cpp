@@ -47,9 +47,6 @@ App::App(QObject* parent)
     AppStyle::install();
     previous_ = gInstance;
     gInstance = this;
-    // The application object is made before anything can begin the quit (a signal that came
-    // already waits for the quit's sequence, which this object runs): its quit has not begun.
-    appquitt = false;
     networkAvailable = [] {
         // Unknown counts as available: a missing backend must not block the operator.
         if (!QNetworkInformation::instance() && !QNetworkInformation::loadDefaultBackend()) return true;
@@ -74,6 +71,9 @@ App::~App() {
     if (gInstance == this) gInstance = previous_;
     // The stand-in windows are widgets: they go before the platform's application object does.
     if (!previous_) Windows::CloseAll();
+    // A quit that ended the program holds its settings until here, so that the windows closed
+    // last (the hidden ones, just now) and the log's clean close are in its one write.
+    plist::WriteHeldSaves();
     if (MenuBar1* bar = MenuBar1::instance(); bar && bar->applicationTarget() == this)
         bar->setApplicationTarget(nullptr);
 }

@@ -132,7 +132,7 @@ public:
 
     // ---- State flags ------------------------------------------------------------------------------
     // The program's quit has begun: ProgramQuit's one flag, under the name the logbook reads it by.
-    bool& appquitt = ProgramQuit::begunFlag();
+    const bool& appquitt = ProgramQuit::begunFlag();
     bool DoNotUseDB = false, DXGrid = false;
     QPointer<QWidget> ActiveField;
 

@@ -1,6 +1,7 @@
 // The quit sequence: the instance guard takes no more requests, the window-open flags go into the
 // settings file so the next start reopens the windows, the links to the radios and the keyer end,
-// the keyer router hears that the logbook goes away, and the spot store's writer ends.
+// the keyer router hears that the logbook goes away, and the spot store's writer ends. The settings
+// file is written once, at the end, with what the quit and every window closing in it stored.
 #include "logbook/app/App.h"
 
 #include "common/platform/LocalLink.h"
@@ -62,7 +63,7 @@ QuitSnapshot takeSnapshot(const App& app) {
     return snap;
 }
 
-// One block: open, write every key, save.
+// One block: open, write every key, save (held until the quit is done).
 void saveSnapshot(const QuitSnapshot& snap) {
     plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
     prefs.replaceOtherTypes = true;
@@ -112,6 +113,9 @@ bool App::menu_FileQuit_Action() {
 void App::RunQuitSequence(std::function<void()> then) {
     // The quit's beginning sets appquitt, which is its flag; a quit begun already runs no second time.
     if (!ProgramQuit::begin()) return;
+    // Every window that closes from here on stores its keys; the settings file is written once,
+    // with all of them, when the quit is done.
+    plist::HoldSaves();
     // A start from now on waits for this process to end instead of handing its request to it.
     if (instanceGuard) instanceGuard->StopServing();
 
@@ -134,6 +138,9 @@ void App::RunQuitSequence(std::function<void()> then) {
         // one bound; the window keeps answering meanwhile.
         self->spotWriter_->End([self, then = std::move(then)] {
             if (self && then) then();
+            // A quit that ends the program writes once the application object goes (what closes
+            // after the event loop stores its keys too); one that does not, now.
+            if (!ProgramQuit::isFinished()) plist::WriteHeldSaves();
         });
     };
     // fldigi's return to receive leaves before anything else (bounded: a modem that does not

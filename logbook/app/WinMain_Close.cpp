@@ -4,6 +4,7 @@
 
 #include "common/platform/LocalLink.h"
 #include "common/platform/Paths.h"
+#include "common/platform/ProgramQuit.h"
 #include "logbook/online/HamQTH.h"
 #include "logbook/online/QRZ.h"
 #include "logbook/rig/TransceiverPorts.h"
@@ -32,7 +33,9 @@ void WinMain_Frame::Event_Close() {
     // A close before the first paint: what waited for it runs now (the log's name remembered; the
     // look-ups read their state, unless the program is ending, before it is written back).
     RunAfterFirstPaint();
-    theApp().appquitt = true;
+    // The program ends with this close: the quit has begun (it has already when the quit's
+    // sequence closes the window).
+    ProgramQuit::begin();
     // A close that came before start-up had read the window's settings (a quit in the middle of
     // it) leaves what is stored of them as it was: the controls hold the form's defaults, not what
     // the operator had.

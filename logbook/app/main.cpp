@@ -68,8 +68,8 @@ int main(int argc, char** argv) {
     // A country-table load still running (a quit during start-up) ends before the application
     // object it reports to: a use of the tables waits for it.
     (void)DXCC::DXCCBaseValid();
-    // The log closes while the settings can still be written: its clean close spares the next
-    // start the reading of every page.
+    // The log closes while the settings can still be written (a quit writes them once, when the
+    // application object goes): its clean close spares the next start the reading of every page.
     DBModul::ClearDBase();
     Notifier::install(nullptr);
     start.setQuit({});

@@ -27,6 +27,13 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
+// The quit's flag is ProgramQuit's: the logbook reads it under its own name, and only ProgramQuit's
+// verbs (begin, decline, finish, reset) change it.
+static_assert(std::is_same_v<decltype(ProgramQuit::begunFlag()), const bool&>);
+static_assert(std::is_same_v<decltype(App::appquitt), const bool&>);
+
 TEST(AppQuit, RouterHearsQuitBeforeTheSettingsAreSavedAndTheFlagsAreStored) {
     AppFixture f;
     // A private path: the real programs that other tests of the suite start use the usual one.
@@ -187,11 +194,13 @@ TEST(AppQuit, AQuitBeforeStartUpReopenedTheWindowsLeavesWhatIsRememberedOfThem) 
     const QByteArray before = bytes();
     program.RunQuitSequence(program.quitProgram);
     EXPECT_TRUE(ProgramQuit::isFinished()) << "the program ends";
+    // What the quit held is written when the program is done (its application object goes).
+    plist::WriteHeldSaves();
     EXPECT_EQ(bytes(), before);
 
     // Once the windows are there, the quit records them as they are (a quit of its own: the
     // flag that the first one set goes back).
-    program.appquitt = false;
+    ProgramQuit::reset();
     const auto w = MainWindowKit::Open();
     program.AdoptMainWindow(MainWindowKit::Whole(w.get()));
     program.RunQuitSequence([] {});

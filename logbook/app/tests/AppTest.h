@@ -4,6 +4,7 @@
 // outside actions, a fresh menu bar and an application object that never ends the test program.
 
 #include "common/platform/ExternalActions.h"
+#include "common/platform/ProgramQuit.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MenuBar1.h"
 #include "logbook/app/tests/StandInRecorder.h"
@@ -27,6 +28,8 @@ struct AppFixture {
     int quits = 0;
 
     AppFixture() {
+        // A fresh program's: no quit has begun.
+        ProgramQuit::reset();
         qputenv("TALVOR_SHARE_DIR", QFile::encodeName(emptyShare.path()));
         Paths::reset();
         resetStandIns();

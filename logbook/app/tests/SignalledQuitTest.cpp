@@ -5,19 +5,13 @@
 // keyring call) the program ends within the quit's bound, and the settings file still remembers the
 // windows of the last run.
 #include "common/platform/CredentialStore.h"
-#include "common/prefs/plist.h"
-#include "logbook/db/DBModul.h"
+#include "logbook/app/tests/LogbookProcess.h"
 #include "testing/SlowKeyring.h"
-#include "testing/TelnetNode.h"
-#include "testing/TempXdg.h"
 #include "testing/WindowDriver.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
@@ -27,83 +21,14 @@
 namespace {
 
 constexpr const char* kChildVar = "TALVOR_SIGNALLED_QUIT_CHILD";
-// Start-up of a program built with the sanitizers takes a few seconds.
-constexpr int kStartMs = 60000;
+constexpr int kStartMs = LogbookProcess::kStartMs;
 const QString kSearch = QStringLiteral("org.freedesktop.Secret.Service.SearchItems");
 
-// One logbook in a process of its own, with settings of an earlier run: a station log, the
-// terminals 1 and 3 open with auto-connect on, one band map open, and the node's password still in
-// the settings' fifth field (the start moves it into the keyring).
-class Logbook {
+// The node's password still in the settings' fifth field: the start moves it into the keyring.
+class Logbook : public LogbookProcess {
 public:
-    Logbook() {
-        EXPECT_TRUE(DBModul::CreateDBFile(xdg_.path(QStringLiteral("Station"))).has_value());
-        const QString station = DBModul::DBase() ? DBModul::DBase()->file() : QString();
-        DBModul::ClearDBase();
-        plist p(prefsFile());
-        p.root->SetString(QStringLiteral("LogName"), station);
-        for (const char* key :
-             {"WinTerminalIsOpen", "WinTerminalIsOpen_3", "WinAddBandmapIsOpen_1", "AutoConnect"})
-            p.root->SetBoolean(QLatin1String(key), true);
-        p.root->child(QStringLiteral("Cluster"))
-            ->SetString(QStringLiteral("0"),
-                        QStringLiteral("Test#127.0.0.1#%1#DL1ABC#s3cret").arg(node_.port()));
-        p.root->SetInteger(QStringLiteral("ClusterIndex"), 1);
-        p.Save();
-    }
-    ~Logbook() {
-        if (process_.state() == QProcess::NotRunning) return;
-        process_.kill();
-        process_.waitForFinished(10000);
-    }
-
-    void start() {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
-        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("talvor.platform.info=true"));
-        process_.setProcessEnvironment(env);
-        process_.setProcessChannelMode(QProcess::SeparateChannels);
-        process_.setStandardOutputFile(QProcess::nullDevice());
-        QObject::connect(&process_, &QProcess::readyReadStandardError, &process_,
-                         [this] { said_ += process_.readAllStandardError(); });
-        process_.start(QCoreApplication::applicationDirPath() + QStringLiteral("/Talvor"));
-        ASSERT_TRUE(process_.waitForStarted(kStartMs));
-    }
-    bool running() const { return process_.state() == QProcess::Running; }
-    void signal(int number) { ASSERT_EQ(::kill(pid_t(process_.processId()), number), 0); }
-    bool endsWithin(int ms) {
-        return WindowDriver::waitUntil([this] { return !running(); }, ms);
-    }
-    // Ended by its quit with exit code 0; `early`: or by the signal itself, when it came before the
-    // program took the signals (nothing was open then).
-    bool endedCleanly(bool early = false) const {
-        if (said_.contains("AddressSanitizer")) return false;
-        if (process_.exitStatus() == QProcess::NormalExit) return process_.exitCode() == 0;
-        return early && !said_.contains("received: quitting");
-    }
-    const QByteArray& said() const { return said_; }
-
-    // The windows of the last run, as the settings file remembers them now.
-    QStringList rememberedWindows() const {
-        plist p(prefsFile());
-        QStringList open;
-        for (const char* key : {"WinTerminalIsOpen", "WinTerminalIsOpen_3", "WinAddBandmapIsOpen_1"})
-            if (p.root->GetBoolean(QLatin1String(key), false)) open << QLatin1String(key);
-        return open;
-    }
-    static QStringList windowsOfTheLastRun() {
-        return {"WinTerminalIsOpen", "WinTerminalIsOpen_3", "WinAddBandmapIsOpen_1"};
-    }
-
-private:
-    static QString prefsFile() { return Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")); }
-
-    TempXdg xdg_;
-    QTemporaryDir runtime_;
-    TelnetNode node_;
-    QProcess process_;
-    QByteArray said_;
+    Logbook()
+        : LogbookProcess(QStringLiteral("s3cret")) {}
 };
 
 // The child, on a bus of its own: the keyring never answers the start's read of the node's

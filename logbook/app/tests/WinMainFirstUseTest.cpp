@@ -6,6 +6,8 @@
 // The window's own form tests reach the window whole.
 #include "logbook/app/WinMain.h"
 
+#include "common/platform/ProgramQuit.h"
+
 #include "logbook/app/MenuBar1.h"
 #include "testing/WindowDriver.h"
 
@@ -232,7 +234,7 @@ TEST_F(WinMainFirstUseTest, PostQSOModeAfterARestartShowsTheCurrentDateAndTime) 
     app->AdoptMainWindow(nullptr);
     w.reset();
     // The next start is a program of its own, whose quit has not begun.
-    app->appquitt = false;
+    ProgramQuit::reset();
     Clock::fix(QDateTime(QDate(2024, 6, 2), QTime(7, 5), QTimeZone::utc()));
     w = std::make_unique<WinMain>();
     app->AdoptMainWindow(w.get());

@@ -1,5 +1,6 @@
 // The main window's opening and closing: the order of the start-up, the first run, and the keys the
 // close writes.
+#include "common/platform/ProgramQuit.h"
 #include "common/records/Calculations.h"
 #include "common/ui/FormControls.h"
 #include "logbook/app/Windows.h"
@@ -368,9 +369,13 @@ TEST_F(WinMainTest, NonDefaultSettingsGoThroughOpenAndCloseUnchanged) {
     EXPECT_TRUE(control<QToolButton>("BevelTRX2")->isChecked());
     EXPECT_EQ(control<QComboBox>("ComboPower")->currentIndex(), 2);
     EXPECT_EQ(control<QComboBox>("ComboPower")->currentText(), "100");
+    // The close begins the program's quit through ProgramQuit, so what waits hears of it.
+    int told = 0;
+    const ProgramQuit::Watch watch([&told] { ++told; });
     window().close();
     EXPECT_EQ(quitCode, 0);
     EXPECT_TRUE(theApp().appquitt);
+    EXPECT_EQ(told, 1);
     EXPECT_FALSE(theApp().WinMainIsOpen);
 
     plist p(prefsPath());
@@ -440,7 +445,7 @@ TEST_F(WinMainTest, CloseKeepsADefaultOnlyAndTheActiveTransceiverOnlyWithTwo) {
         plist p(prefsPath());
         EXPECT_EQ(p.root->GetString("PaperQSLdefault"), c.storedQsl) << c.qsl.toStdString();
         EXPECT_EQ(p.root->GetInteger("ActiveTRX"), c.activeTrx) << c.qsl.toStdString();
-        theApp().appquitt = false;
+        ProgramQuit::reset();
     }
 }
 

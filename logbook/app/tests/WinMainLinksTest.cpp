@@ -2,6 +2,8 @@
 #include "logbook/app/EntrySpeech.h"
 #include "logbook/app/tests/WinMainTestSupport.h"
 
+#include "common/platform/ProgramQuit.h"
+
 #include "logbook/cluster/WinBandMap.h"
 #include "logbook/operating/WinCW.h"
 #include "logbook/rig/TRCVR.h"
@@ -129,7 +131,7 @@ TEST_F(WinMainTest, QuittingLinksOnlyTurnRed) {
     control<LocalLink>("IPCMavrette")->recoverByListening();
     const int fd = connectPlain(xdg.path("mavrette"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return control<LocalLink>("IPCMavrette")->isConnected(); }, 5000));
-    theApp().appquitt = true;
+    ProgramQuit::begin();
     ::close(fd);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return textColour(control<QLabel>("StaticMavrette")) == QColor(255, 0, 0); }, 5000));

@@ -5,6 +5,7 @@
 // The window's own form tests reach the window whole.
 #include "logbook/app/WinMain.h"
 
+#include "common/platform/ProgramQuit.h"
 #include "testing/WindowDriver.h"
 
 #include <QTimeZone>
@@ -107,7 +108,7 @@ TEST_F(WinMainSaveTest, TypedCallTabSaveIsLoggedListedCountedQueuedAndStillThere
     w->Event_Close();
     w.reset();
     // The next start is a program of its own, whose quit has not begun.
-    app->appquitt = false;
+    ProgramQuit::reset();
     w = std::make_unique<WinMain>();
     w->quitProgram = [](int) {};
     w->networkAvailable = [] { return false; };

@@ -2,6 +2,7 @@
 // 127.0.0.1: painted pixels, node spots on the master and two additional maps, the table, the
 // lifetime at a fixed clock, clicks and hover, quit and restart.
 #include "logbook/cluster/tests/BandMapTest.h"
+#include "common/platform/ProgramQuit.h"
 #include "common/prefs/plist.h"
 #include "common/prefs/plistDict.h"
 #include "logbook/app/App.h"
@@ -340,7 +341,7 @@ TEST_F(BandMapWindow, QuitAndRestartWithThreeAdditionalMapsOneHidden) {
         EXPECT_EQ(d.GetInteger("WinAddBandMapBandIndex_1", -1), 2);
         EXPECT_EQ(d.GetInteger("WinAddBandMapBandIndex_3", -1), 8);
     }
-    app->appquitt = false;
+    ProgramQuit::reset();
     plist p(prefsPath());
     MainWindowKit::ReopenWindows(*w, *p.root);
     ASSERT_TRUE(WinBandMap::Exists());

@@ -5,6 +5,7 @@
 
 #include "common/platform/Clock.h"
 #include "common/platform/Paths.h"
+#include "common/platform/ProgramQuit.h"
 #include "common/platform/Resets.h"
 #include "common/prefs/plist.h"
 #include "common/prefs/plistDict.h"
@@ -96,7 +97,7 @@ TEST_F(WinAnnCallTest, NumbersRecordsAndTheGlide) {
     EXPECT_EQ(two.geometry(), twoAt);
     EXPECT_EQ(two.idx, 2);
     // While the program quits nothing moves.
-    app->appquitt = true;
+    ProgramQuit::begin();
     QPointer<WinAnnCall> first = &three;
     three.close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }));

@@ -2,6 +2,7 @@
 // it, and the TCP link with its failure message.
 #include "logbook/rig/tests/RigPortsTest.h"
 
+#include "common/platform/ProgramQuit.h"
 #include "common/ui/WidgetNotifier.h"
 #include "testing/ScopedNotifier.h"
 
@@ -97,12 +98,12 @@ TEST_F(RigPortsTest, SdrOverTcpShowsItsButtonWhenConnectedAndReportsAFailure) {
 
     // While quitting nothing is read.
     trcvr.clear();
-    theApp().appquitt = true;
+    ProgramQuit::begin();
     peer->write("freq:7000000");
     QTest::qWait(100);
     EXPECT_TRUE(asked("TRCVR.SetLogFromIF2").isEmpty());
     EXPECT_GT(w->TCPSdrDx2->bytesAvailable(), 0);
-    theApp().appquitt = false;
+    ProgramQuit::reset();
 
     // The program goes away: the button hides, with the code.
     peer.reset();

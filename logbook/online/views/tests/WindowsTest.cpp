@@ -9,6 +9,7 @@
 #include "logbook/online/views/WinWeb.h"
 #include "logbook/online/views/tests/ViewsTestSupport.h"
 
+#include "common/platform/ProgramQuit.h"
 #include "common/ui/FormControls.h"
 
 #include <QCheckBox>
@@ -217,7 +218,7 @@ TEST_F(ViewsTest, BrowserHistoryAndAddressAcrossQuitAndRestart) {
     }
     server.clearRequests();
     // The next start is a program of its own, whose quit has not begun.
-    app->appquitt = false;
+    ProgramQuit::reset();
     auto p = prefs();
     MainWindowKit::ReopenWindows(*w, *p.root);
     web = WinWeb::IfOpen();

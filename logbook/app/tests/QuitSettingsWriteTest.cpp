@@ -1,0 +1,165 @@
+// The program's quit writes the settings file once, with the keys of every window that closed in
+// it, whether the desktop's signal or Ctrl+Q asks for it; a disk whose syncs take long holds that
+// quit for the one save, and for the spot store's own bound when the store is on. The real
+// program, logged in to a node of the test's own, with the windows of an earlier run reopened.
+#include "common/prefs/plist.h"
+#include "logbook/app/tests/LogbookProcess.h"
+#include "logbook/cluster/DXSpots_Writer.h"
+#include "testing/WindowDriver.h"
+#include "testing/XDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kStartMs = LogbookProcess::kStartMs;
+
+// How many times a new file is renamed over `file` in its folder, from construction on. The
+// rename's other half (the name it came from) is watched too: the kernel merges an event that
+// repeats the one queued before it, and two renames onto the same name would count as one.
+class RenameCount {
+public:
+    explicit RenameCount(const QString& file)
+        : name_(QFile::encodeName(QFileInfo(file).fileName()))
+        , fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        EXPECT_GE(fd_, 0);
+        EXPECT_GE(inotify_add_watch(fd_, QFile::encodeName(QFileInfo(file).absolutePath()).constData(),
+                                    IN_MOVED_FROM | IN_MOVED_TO),
+                  0);
+    }
+    ~RenameCount() { ::close(fd_); }
+    RenameCount(const RenameCount&) = delete;
+    RenameCount& operator=(const RenameCount&) = delete;
+
+    int count() {
+        alignas(inotify_event) char buffer[16384];
+        for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;)
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if ((event->mask & IN_MOVED_TO) && event->len > 0 && name_ == event->name) ++count_;
+                at += ssize_t(sizeof(inotify_event)) + event->len;
+            }
+        return count_;
+    }
+
+private:
+    QByteArray name_;
+    int fd_;
+    int count_ = 0;
+};
+
+// What the quit's one write holds of each window that closed in it (absent before the quit): the
+// main window's bounds, the two terminals' own, and the log's clean close; and the windows of the
+// run remembered as open.
+void expectEveryWindowsKeys(const char* when, bool present) {
+    SCOPED_TRACE(when);
+    plist p(LogbookProcess::prefsFile());
+    for (const char* key : {"WinMain", "WinTerminal", "WinTerminal_3", "LogCleanClose"})
+        EXPECT_EQ(p.root->Exists(QLatin1String(key)), present) << key;
+    if (!present) return;
+    for (const QString& key : LogbookProcess::windowsOfTheLastRun())
+        EXPECT_TRUE(p.root->GetBoolean(key, false)) << key.toStdString();
+}
+
+TEST(QuitSettingsWrite, AQuitWritesTheSettingsFileOnceWithTheKeysOfEveryWindow) {
+    if (XDisplay::RunTestThere(400000)) return;
+    for (const char* how : {"SIGTERM", "ctrl+q"}) {
+        SCOPED_TRACE(how);
+        LogbookProcess logbook;
+        logbook.start({}, QStringLiteral("xcb"));
+        ASSERT_TRUE(logbook.upAndLoggedIn()) << logbook.said().toStdString();
+        expectEveryWindowsKeys("before the quit", false);
+        RenameCount renames(LogbookProcess::prefsFile());
+        if (QByteArray(how) == "SIGTERM") {
+            logbook.signal(SIGTERM);
+        } else {
+            // A window of the program has the keyboard (the shortcut is the whole program's).
+            const QByteArray windows = XDisplay::Xdotool(
+                {"search", "--sync", "--onlyvisible", "--pid", QString::number(logbook.pid())});
+            const QString first = QString::fromLatin1(windows).split(QLatin1Char('\n')).value(0).trimmed();
+            ASSERT_FALSE(first.isEmpty()) << logbook.said().toStdString();
+            XDisplay::Xdotool({"windowactivate", "--sync", first});
+            XDisplay::Xdotool({"key", "ctrl+q"});
+        }
+        ASSERT_TRUE(logbook.endsWithin(kStartMs)) << "the quit's end; " << logbook.said().toStdString();
+        EXPECT_TRUE(logbook.endedCleanly()) << logbook.said().toStdString();
+        EXPECT_EQ(renames.count(), 1);
+        expectEveryWindowsKeys("after the quit", true);
+    }
+}
+
+// Every sync of the program waits this long once armed (the preloaded slow disk).
+constexpr int kSyncMs = 6000;
+
+TEST(QuitSettingsWrite, ADiskWithSlowSyncsHoldsTheQuitForOneSaveAndTheSpotStoresBound) {
+    const QString shim = QCoreApplication::applicationDirPath() + QStringLiteral("/libtalvor_slowsync.so");
+    ASSERT_TRUE(QFileInfo::exists(shim)) << shim.toStdString();
+    // The bound: one save, the store's give-up when it is on, and one sync's wait more for the
+    // rest of the quit on a busy machine (before, each of six saves waited for its own sync).
+    const struct {
+        const char* name;
+        bool store;
+        int boundMs;
+    } cases[] = {
+        {"the spot store off", false, 2 * kSyncMs},
+        {"the spot store on", true, DXSpots::Writer::kEndMs + 2 * kSyncMs},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogbookProcess logbook;
+        {
+            plist p(LogbookProcess::prefsFile());
+            p.root->SetBoolean(QStringLiteral("SaveDxSpots"), c.store);
+            p.Save();
+        }
+        const QString armed = logbook.xdg().path(QStringLiteral("slow-syncs"));
+        const QString syncs = logbook.xdg().path(QStringLiteral("synced"));
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("LD_PRELOAD"), shim);
+        // The sanitizers' runtime comes after the preloaded library.
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   qEnvironmentVariable("ASAN_OPTIONS") + QStringLiteral(":verify_asan_link_order=0"));
+        env.insert(QStringLiteral("TALVOR_SLOW_SYNC_MS"), QString::number(kSyncMs));
+        env.insert(QStringLiteral("TALVOR_SLOW_SYNC_ARMED"), armed);
+        env.insert(QStringLiteral("TALVOR_SLOW_SYNC_LOG"), syncs);
+        logbook.start(env);
+        ASSERT_TRUE(logbook.upAndLoggedIn()) << logbook.said().toStdString();
+        // Spots that name a manager keep arriving: with the store on, each is a save for it.
+        logbook.node().setRate(20);
+        for (int i = 0; i < 2000; ++i) {
+            const QByteArray call = QByteArray("K1") + char('A' + i % 26) + char('A' + i / 26 % 26);
+            logbook.node().push(TelnetNode::spotLine("DL2XYZ", 14025.0 + i % 50, call, "QSL via W1XYZ", "1200Z"));
+        }
+        if (c.store) {
+            ASSERT_TRUE(WindowDriver::waitUntil([] { return QFileInfo::exists(Paths::dataFile("Cluster.rsd")); },
+                                                kStartMs))
+                << "the first spot saved; " << logbook.said().toStdString();
+        }
+        QFile(armed).open(QIODevice::WriteOnly);
+        QElapsedTimer since;
+        since.start();
+        logbook.signal(SIGTERM);
+        ASSERT_TRUE(logbook.endsWithin(kStartMs + 6 * kSyncMs)) << "the quit's end; " << logbook.said().toStdString();
+        const qint64 took = since.elapsed();
+        std::printf("%s: ENDED %lld ms after the signal\n", c.name, took);
+        EXPECT_TRUE(logbook.endedCleanly()) << logbook.said().toStdString();
+        QFile log(syncs);
+        log.open(QIODevice::ReadOnly);
+        const QByteArray synced = log.readAll();
+        EXPECT_EQ(synced.count("TalvorOwn.plist"), 1) << synced.toStdString();
+        EXPECT_LT(took, c.boundMs) << synced.toStdString();
+        expectEveryWindowsKeys("after the quit", true);
+    }
+}
+
+} // namespace
