@@ -27,6 +27,9 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 // The size of the large file: large enough that holding it (let alone three times, as a read
@@ -236,6 +239,42 @@ TEST_F(WinMainEntryDropTest, ALargeFileIsTakenWhileTheWindowAnswersAndHoldsLittl
     WinMedia::CloseInstance();
     ASSERT_TRUE(WindowDriver::waitUntil([] { return !WinMedia::instance(); }));
     EXPECT_TRUE(copiesClosed()) << "a private copy is still held open";
+}
+
+// A picture dropped, then a movie, which the media window plays until it is closed: each private
+// copy is closed off the window's thread (closing a large one frees its blocks, which takes time),
+// the drop's when the drop is done, the movie's when the media window lets go of it.
+TEST_F(WinMainEntryDropTest, TheCopiesAreClosedOffTheWindowsThread) {
+    QImage card(8, 6, QImage::Format_RGB32);
+    card.fill(Qt::blue);
+    const QString picture = xdg.path("card.png");
+    ASSERT_TRUE(card.save(picture));
+    const QString movie = xdg.path("small.mov");
+    ASSERT_TRUE(largeMovie(movie, qint64(1) << 20));
+    const std::thread::id self = std::this_thread::get_id();
+    std::atomic<int> closed{0}, closedHere{0};
+    PrivateCopy::SetClosingObserver([&] {
+        ++closed;
+        if (std::this_thread::get_id() == self) ++closedHere;
+    });
+    const struct Unwatch {
+        ~Unwatch() { PrivateCopy::SetClosingObserver(nullptr); }
+    } unwatch;
+
+    ASSERT_TRUE(dropFile(*driver, picture));
+    ASSERT_TRUE(WindowDriver::waitTurning([this] { return notes->messages.size() >= 1; }, 120000));
+    EXPECT_TRUE(copiesClosed()) << "the picture's copy is still held open";
+    ASSERT_TRUE(dropFile(*driver, movie));
+    ASSERT_TRUE(WindowDriver::waitTurning([this] { return notes->messages.size() >= 2; }, 120000));
+    EXPECT_EQ(notes->messages.join(" | ").toStdString(), "File was added: card.png | File was added: small.mov");
+    WinMedia* media = WinMedia::instance();
+    ASSERT_NE(media, nullptr);
+    EXPECT_TRUE(media->MoviePlayer1->hasMovie());
+    WinMedia::CloseInstance();
+    ASSERT_TRUE(WindowDriver::waitUntil([] { return !WinMedia::instance(); }));
+    EXPECT_TRUE(copiesClosed()) << "a private copy is still held open";
+    EXPECT_EQ(closed.load(), 2);
+    EXPECT_EQ(closedHere.load(), 0) << "a copy was closed on the window's thread";
 }
 
 // The log closed (another one opened) while the large file is being written into it: the file is
