@@ -21,12 +21,17 @@ public:
     FldigiPeer(const FldigiPeer&) = delete;
     FldigiPeer& operator=(const FldigiPeer&) = delete;
 
+    // How long a test waits at most for fldigi to get where it is going (started and answering, in
+    // the state it was asked for, done with what it was sent): what a machine loaded with other
+    // work needs. Each wait ends as soon as fldigi is there; a wait is never what a test asserts.
+    static constexpr int kReadyMs = 120000;
+
     // fldigi and xvfb-run are installed.
     static bool available();
 
     // Starts fldigi and waits until its XML-RPC server answers; false (errorString() tells why)
     // when it does not within the time.
-    bool start(int timeoutMs = 20000);
+    bool start(int timeoutMs = kReadyMs);
     void stop();
     bool isRunning() const { return process_.state() != QProcess::NotRunning; }
     QString errorString() const { return error_; }
