@@ -5,6 +5,7 @@
 #include "common/platform/PrivateCopy.h"
 #include "common/platform/OwnedThread.h"
 #include "common/platform/WholeFile.h"
+#include "testing/CopyCloseWatch.h"
 #include "testing/FileSizeLimit.h"
 #include "testing/OpenFiles.h"
 #include "testing/TemporaryFolder.h"
@@ -422,21 +423,13 @@ TEST(OwnedThread, EndsWithinItsBoundAndHandsNothingBackOnceEnded) {
 
 // A copy handed to LetGo is closed on a thread of its own, and the wait for it ends once it is.
 TEST_F(PrivateCopyTest, ACopyLetGoOfClosesOffTheThreadThatLetItGo) {
-    const std::thread::id self = std::this_thread::get_id();
-    std::atomic<int> closed{0}, closedHere{0};
-    PrivateCopy::SetClosingObserver([&] {
-        ++closed;
-        if (std::this_thread::get_id() == self) ++closedHere;
-    });
-    const struct Unwatch {
-        ~Unwatch() { PrivateCopy::SetClosingObserver(nullptr); }
-    } unwatch;
+    const CopyCloseWatch watch;
     auto copy = std::make_shared<PrivateCopy>();
     ASSERT_TRUE(copy->create());
     ASSERT_TRUE(copy->append("bytes", 5));
     OwnedThread::LetGo(std::move(copy));
     EXPECT_TRUE(OwnedThread::LetGoDone(60000)) << "what was handed on was never let go of";
-    EXPECT_EQ(closed.load(), 1);
-    EXPECT_EQ(closedHere.load(), 0) << "closed on the thread that let it go";
+    EXPECT_EQ(watch.closed(), 1);
+    EXPECT_EQ(watch.closedHere(), 0) << "closed on the thread that let it go";
     EXPECT_EQ(OpenFilesIn(folder), 0);
 }

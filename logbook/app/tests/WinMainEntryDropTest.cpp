@@ -10,6 +10,7 @@
 #include "logbook/media/MediaDrop.h"
 #include "logbook/media/MediaPlayerView.h"
 #include "logbook/media/WinMedia.h"
+#include "testing/CopyCloseWatch.h"
 #include "testing/OpenFiles.h"
 #include "testing/ProcessMemory.h"
 #include "testing/TemporaryFolder.h"
@@ -27,8 +28,6 @@
 
 #include <sqlite3.h>
 
-#include <atomic>
-#include <thread>
 
 namespace {
 
@@ -142,6 +141,15 @@ protected:
     static bool copiesClosed() {
         return WindowDriver::waitTurning([] { return OpenFilesIn(PrivateCopy::Folder()) == 0; }, 60000);
     }
+    // The media window plays a movie; closed, it leaves no private copy open.
+    static void closeThePlayingMediaWindow() {
+        WinMedia* media = WinMedia::instance();
+        ASSERT_NE(media, nullptr);
+        EXPECT_TRUE(media->MoviePlayer1->hasMovie());
+        WinMedia::CloseInstance();
+        ASSERT_TRUE(WindowDriver::waitUntil([] { return !WinMedia::instance(); }));
+        EXPECT_TRUE(copiesClosed()) << "a private copy is still held open";
+    }
     // Waits until the large file's row is being written into the log (its journal is there).
     bool writing() const {
         return WindowDriver::waitTurning([this] { return QFile::exists(log + QStringLiteral("-journal")); },
@@ -233,12 +241,7 @@ TEST_F(WinMainEntryDropTest, ALargeFileIsTakenWhileTheWindowAnswersAndHoldsLittl
                                              << " MiB more to take a file of " << kLarge / 1048576 << " MiB";
     EXPECT_LT(peak - before, kLarge * 5 / 2) << "held " << (peak - before) / 1048576
                                              << " MiB more to store a file of " << kLarge / 1048576 << " MiB";
-    WinMedia* media = WinMedia::instance();
-    ASSERT_NE(media, nullptr);
-    EXPECT_TRUE(media->MoviePlayer1->hasMovie());
-    WinMedia::CloseInstance();
-    ASSERT_TRUE(WindowDriver::waitUntil([] { return !WinMedia::instance(); }));
-    EXPECT_TRUE(copiesClosed()) << "a private copy is still held open";
+    ASSERT_NO_FATAL_FAILURE(closeThePlayingMediaWindow());
 }
 
 // A picture dropped, then a movie, which the media window plays until it is closed: each private
@@ -251,15 +254,7 @@ TEST_F(WinMainEntryDropTest, TheCopiesAreClosedOffTheWindowsThread) {
     ASSERT_TRUE(card.save(picture));
     const QString movie = xdg.path("small.mov");
     ASSERT_TRUE(largeMovie(movie, qint64(1) << 20));
-    const std::thread::id self = std::this_thread::get_id();
-    std::atomic<int> closed{0}, closedHere{0};
-    PrivateCopy::SetClosingObserver([&] {
-        ++closed;
-        if (std::this_thread::get_id() == self) ++closedHere;
-    });
-    const struct Unwatch {
-        ~Unwatch() { PrivateCopy::SetClosingObserver(nullptr); }
-    } unwatch;
+    const CopyCloseWatch watch;
 
     ASSERT_TRUE(dropFile(*driver, picture));
     ASSERT_TRUE(WindowDriver::waitTurning([this] { return notes->messages.size() >= 1; }, 120000));
@@ -267,14 +262,9 @@ TEST_F(WinMainEntryDropTest, TheCopiesAreClosedOffTheWindowsThread) {
     ASSERT_TRUE(dropFile(*driver, movie));
     ASSERT_TRUE(WindowDriver::waitTurning([this] { return notes->messages.size() >= 2; }, 120000));
     EXPECT_EQ(notes->messages.join(" | ").toStdString(), "File was added: card.png | File was added: small.mov");
-    WinMedia* media = WinMedia::instance();
-    ASSERT_NE(media, nullptr);
-    EXPECT_TRUE(media->MoviePlayer1->hasMovie());
-    WinMedia::CloseInstance();
-    ASSERT_TRUE(WindowDriver::waitUntil([] { return !WinMedia::instance(); }));
-    EXPECT_TRUE(copiesClosed()) << "a private copy is still held open";
-    EXPECT_EQ(closed.load(), 2);
-    EXPECT_EQ(closedHere.load(), 0) << "a copy was closed on the window's thread";
+    ASSERT_NO_FATAL_FAILURE(closeThePlayingMediaWindow());
+    EXPECT_EQ(watch.closed(), 2);
+    EXPECT_EQ(watch.closedHere(), 0) << "a copy was closed on the window's thread";
 }
 
 // The log closed (another one opened) while the large file is being written into it: the file is

@@ -1,11 +1,11 @@
 // The private copies an import reads (a pipe's copy, the sibling log's) are let go of off the
 // window's thread when their holder goes: closing a large copy frees its blocks, which takes time.
-#include "common/platform/PrivateCopy.h"
 #include "logbook/formats/tests/SiblingLogFixture.h"
 #include "logbook/imports/tests/ImportTestSupport.h"
 #include "logbook/imports/CabrilloImportRun.h"
 #include "logbook/imports/SiblingLog.h"
 #include "logbook/imports/SpooledFile.h"
+#include "testing/CopyCloseWatch.h"
 #include "testing/FifoFeeder.h"
 #include "testing/OpenFiles.h"
 #include "testing/RunLoop.h"
@@ -16,10 +16,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include <atomic>
 #include <functional>
 #include <memory>
-#include <thread>
 
 class ImportCopies : public importtest::ImportTest {};
 
@@ -29,15 +27,7 @@ TEST_F(ImportCopies, GoOffTheThreadOfTheirHolder) {
     const QString folder = work.filePath(QStringLiteral("tmp"));
     ASSERT_TRUE(QDir().mkpath(folder));
     TemporaryFolder tmpdir(folder);
-    const std::thread::id self = std::this_thread::get_id();
-    std::atomic<int> closed{0}, closedHere{0};
-    PrivateCopy::SetClosingObserver([&] {
-        ++closed;
-        if (std::this_thread::get_id() == self) ++closedHere;
-    });
-    const struct Unwatch {
-        ~Unwatch() { PrivateCopy::SetClosingObserver(nullptr); }
-    } unwatch;
+    CopyCloseWatch watch;
 
     struct Case {
         const char* name;
@@ -92,15 +82,14 @@ TEST_F(ImportCopies, GoOffTheThreadOfTheirHolder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        closed = 0;
-        closedHere = 0;
+        watch.clear();
         std::unique_ptr<QObject> holder = c.holder();
         ASSERT_TRUE(holder);
-        ASSERT_EQ(closed.load(), 0);
+        ASSERT_EQ(watch.closed(), 0);
         holder.reset();
         EXPECT_TRUE(OwnedThread::LetGoDone(60000)) << "what was handed on was never let go of";
-        EXPECT_EQ(closed.load(), 1);
-        EXPECT_EQ(closedHere.load(), 0) << "the copy was closed on its holder's thread";
+        EXPECT_EQ(watch.closed(), 1);
+        EXPECT_EQ(watch.closedHere(), 0) << "the copy was closed on its holder's thread";
         EXPECT_EQ(OpenFilesIn(folder), 0);
     }
 }
