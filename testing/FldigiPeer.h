@@ -44,8 +44,10 @@ public:
 
     // Calls an XML-RPC method with parameters (a QString is sent as string, an int as i4, a double
     // as double) and returns the text of the reply's value (of its typed element, when it has
-    // one); nothing when the call failed or fldigi answered with a fault.
-    std::optional<QString> call(const QString& method, const QVariantList& params = {}, int timeoutMs = 3000);
+    // one); nothing when the call failed or fldigi answered with a fault. By default it waits for
+    // the answer as long as a loaded machine needs (it ends as soon as the answer is there).
+    std::optional<QString> call(const QString& method, const QVariantList& params = {},
+                                int timeoutMs = kReadyMs);
     // The index of fldigi's macro of that title ("Log QSO"); -1 when it has none.
     int macroIndex(const QString& title) const;
 
