@@ -109,7 +109,6 @@ bool OwnedThread::end(int ms) {
     return done;
 }
 
-
 namespace {
 
 // What LetGo was handed and not yet let go of. Never destroyed: its thread may still be letting go

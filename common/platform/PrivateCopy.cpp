@@ -56,8 +56,8 @@ QString privateFolder(const QString& folder) {
 // Whether `name` (a folder's name in the copies' folder) is one privateFolder() makes, of a process
 // that no longer runs.
 bool leftByAnEndedRun(const QString& name) {
-    static const QRegularExpression form(QStringLiteral("^%1([0-9]{1,10})-([0-9]{1,20})-[A-Za-z0-9]{6}$")
-                                             .arg(QLatin1String(kFolderPrefix)));
+    static const QRegularExpression form(
+        QStringLiteral("^%1([0-9]{1,10})-([0-9]{1,20})-[A-Za-z0-9]{6}$").arg(QLatin1String(kFolderPrefix)));
     const QRegularExpressionMatch m = form.match(name);
     if (!m.hasMatch()) return false;
     const std::optional<qint64> start = processStart(m.captured(1).toLongLong());

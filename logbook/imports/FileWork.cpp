@@ -15,13 +15,14 @@ FileWork::~FileWork() {
 
 bool FileWork::start(Work work) {
     if (running_) return false;
-    running_ = thread_.start([this, work = std::move(work)](const OwnedThread::Job& job) -> std::function<void()> {
-        work(job.stopFlag());
-        return [this] {
-            running_ = false;
-            emit done();
-        };
-    });
+    running_ =
+        thread_.start([this, work = std::move(work)](const OwnedThread::Job& job) -> std::function<void()> {
+            work(job.stopFlag());
+            return [this] {
+                running_ = false;
+                emit done();
+            };
+        });
     return running_;
 }
 

@@ -102,7 +102,8 @@ SpooledFile::Outcome SpooledFile::Copy(int from, PrivateCopy& copy, std::atomic<
         if (n == 0) return fail(Failure::None, QString()); // the real end
         last = Clock::now();
         if (total + n > kMostBytes)
-            return fail(Failure::File, QStringLiteral("The file is larger than %1 MiB").arg(kMostBytes >> 20));
+            return fail(Failure::File,
+                        QStringLiteral("The file is larger than %1 MiB").arg(kMostBytes >> 20));
         if (!copy.write(total, buffer.get(), n)) return fail(Failure::Folder, copy.errorString());
         total += n;
         copied = total;

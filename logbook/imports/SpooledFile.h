@@ -68,7 +68,8 @@ private:
         QString error;
     };
     // The work: copies from `from` (which it closes) into `copy`, counting in `copied`.
-    static Outcome Copy(int from, PrivateCopy& copy, std::atomic<qint64>& copied, const OwnedThread::Job& job);
+    static Outcome Copy(int from, PrivateCopy& copy, std::atomic<qint64>& copied,
+                        const OwnedThread::Job& job);
     void done(Failure failure, const QString& error);
 
     const QString path_;

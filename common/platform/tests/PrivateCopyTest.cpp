@@ -324,12 +324,13 @@ TEST_F(PrivateCopyTest, WhatAKilledRunLeftGoesAtTheNextStart) {
     // What the child's test main makes goes elsewhere.
     env.insert(QStringLiteral("TMPDIR"), dir.path());
     child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=PrivateCopyKill.ChildHoldingANamedCopy"});
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=PrivateCopyKill.ChildHoldingANamedCopy"});
     ASSERT_TRUE(child.waitForStarted(60000));
     QByteArray said;
     while (!(said += child.readAllStandardOutput()).contains("named"))
-        ASSERT_TRUE(child.waitForReadyRead(60000))
-            << "the child never named its copy: " << said.toStdString() << child.readAllStandardError().toStdString();
+        ASSERT_TRUE(child.waitForReadyRead(60000)) << "the child never named its copy: " << said.toStdString()
+                                                   << child.readAllStandardError().toStdString();
     const qint64 pid = child.processId();
     ::kill(pid_t(pid), SIGKILL);
     ASSERT_TRUE(child.waitForFinished(60000));

@@ -28,7 +28,6 @@
 
 #include <sqlite3.h>
 
-
 namespace {
 
 // The size of the large file: large enough that holding it (let alone three times, as a read
@@ -261,7 +260,8 @@ TEST_F(WinMainEntryDropTest, TheCopiesAreClosedOffTheWindowsThread) {
     EXPECT_TRUE(copiesClosed()) << "the picture's copy is still held open";
     ASSERT_TRUE(dropFile(*driver, movie));
     ASSERT_TRUE(WindowDriver::waitTurning([this] { return notes->messages.size() >= 2; }, 120000));
-    EXPECT_EQ(notes->messages.join(" | ").toStdString(), "File was added: card.png | File was added: small.mov");
+    EXPECT_EQ(notes->messages.join(" | ").toStdString(),
+              "File was added: card.png | File was added: small.mov");
     ASSERT_NO_FATAL_FAILURE(closeThePlayingMediaWindow());
     EXPECT_EQ(watch.closed(), 2);
     EXPECT_EQ(watch.closedHere(), 0) << "a copy was closed on the window's thread";

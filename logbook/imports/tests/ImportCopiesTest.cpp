@@ -1,10 +1,10 @@
 // The private copies an import reads (a pipe's copy, the sibling log's) are let go of off the
 // window's thread when their holder goes: closing a large copy frees its blocks, which takes time.
 #include "logbook/formats/tests/SiblingLogFixture.h"
-#include "logbook/imports/tests/ImportTestSupport.h"
 #include "logbook/imports/CabrilloImportRun.h"
 #include "logbook/imports/SiblingLog.h"
 #include "logbook/imports/SpooledFile.h"
+#include "logbook/imports/tests/ImportTestSupport.h"
 #include "testing/CopyCloseWatch.h"
 #include "testing/FifoFeeder.h"
 #include "testing/OpenFiles.h"
@@ -61,10 +61,11 @@ TEST_F(ImportCopies, GoOffTheThreadOfTheirHolder) {
          }},
         {"a Cabrillo file's copy",
          [&]() -> std::unique_ptr<QObject> {
-             const QString file = writeFile(QStringLiteral("log.cbr"),
-                                            "START-OF-LOG: 3.0\n"
-                                            "QSO: 14025 CW 2011-11-26 0001 DL1ABC        599 14     F5ABC         599 14\n"
-                                            "END-OF-LOG:\n");
+             const QString file =
+                 writeFile(QStringLiteral("log.cbr"),
+                           "START-OF-LOG: 3.0\n"
+                           "QSO: 14025 CW 2011-11-26 0001 DL1ABC        599 14     F5ABC         599 14\n"
+                           "END-OF-LOG:\n");
              std::shared_ptr<const FileChecksum> counted;
              if (Imports::CabrilloImportRun::CountQSOMarks(file, &counted) != 1) {
                  ADD_FAILURE() << "the file was not counted";
