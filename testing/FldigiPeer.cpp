@@ -11,6 +11,7 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <csignal>
 #include <unistd.h>
 
@@ -134,7 +135,10 @@ bool FldigiPeer::startOnce(int timeoutMs) {
             error_ = QStringLiteral("fldigi ended at start (exit code %1)").arg(process_.exitCode());
             return false;
         }
-        if (call(QStringLiteral("fldigi.version"), {}, 500)) return true;
+        // Refused at once while nothing listens; once fldigi listens, its answer is waited for as
+        // long as the start may take (a loaded machine answers late).
+        if (call(QStringLiteral("fldigi.version"), {}, int(std::max<qint64>(500, deadline.remainingTime()))))
+            return true;
         QThread::msleep(100);
     }
     error_ = QStringLiteral("fldigi's XML-RPC server did not answer on port %1").arg(port_);

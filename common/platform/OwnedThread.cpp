@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <system_error>
 
@@ -108,7 +109,68 @@ bool OwnedThread::end(int ms) {
     return done;
 }
 
-void EndWithTheLoop(QObject* owner, std::function<void()> end) {
-    if (QCoreApplication* app = QCoreApplication::instance())
-        QObject::connect(app, &QCoreApplication::aboutToQuit, owner, std::move(end));
+namespace {
+
+// What LetGo was handed and not yet let go of. Never destroyed: its thread may still be letting go
+// when the program's statics go.
+struct LettingGo {
+    std::mutex mutex;
+    std::condition_variable handed, done;
+    std::deque<std::shared_ptr<const void>> queue;
+    bool busy = false;
+    bool started = false;
+};
+
+LettingGo& lettingGo() {
+    static LettingGo* state = new LettingGo;
+    return *state;
+}
+
+void letGoInTurn(LettingGo& state) {
+    std::unique_lock<std::mutex> lock(state.mutex);
+    for (;;) {
+        state.handed.wait(lock, [&] { return !state.queue.empty(); });
+        std::shared_ptr<const void> last = std::move(state.queue.front());
+        state.queue.pop_front();
+        state.busy = true;
+        lock.unlock();
+        last.reset();
+        lock.lock();
+        state.busy = false;
+        if (state.queue.empty()) state.done.notify_all();
+    }
+}
+
+} // namespace
+
+void OwnedThread::LetGo(std::shared_ptr<const void> last) {
+    if (!last) return;
+    LettingGo& state = lettingGo();
+    {
+        const std::lock_guard<std::mutex> lock(state.mutex);
+        if (!state.started) {
+            try {
+                std::thread([&state] { letGoInTurn(state); }).detach();
+                state.started = true;
+            } catch (const std::system_error&) {
+            }
+            // The quit waits for what is being let go, within its bound.
+            if (state.started)
+                if (QCoreApplication* app = QCoreApplication::instance())
+                    EndWithTheLoop(app, [] { LetGoDone(kLetGoEndMs); });
+        }
+        if (state.started) {
+            state.queue.push_back(std::move(last));
+            state.handed.notify_one();
+            return;
+        }
+    }
+    last.reset(); // no thread: here, as before
+}
+
+bool OwnedThread::LetGoDone(int ms) {
+    LettingGo& state = lettingGo();
+    std::unique_lock<std::mutex> lock(state.mutex);
+    return state.done.wait_for(lock, std::chrono::milliseconds(std::max(0, ms)),
+                               [&] { return state.queue.empty() && !state.busy; });
 }

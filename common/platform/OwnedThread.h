@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/platform/EndWithTheLoop.h"
+
 #include <QObject>
 
 #include <atomic>
@@ -7,6 +9,25 @@
 #include <memory>
 #include <thread>
 
+// The one form of work off the window's thread. Work that grows with a file or a log (a copy, a
+// count, a read of rows, a write of a large attachment) runs here, so that the window answers
+// meanwhile:
+// - started by its owner (start), one work at a time per OwnedThread;
+// - progress: the work posts what the window shows (Job::post), or keeps a counter the window
+//   reads (an atomic of its own);
+// - cancel: stop() asks the work to give up at its next step (Job::stopping, or the flag handed on
+//   to a copier or a reader);
+// - end within the quit's bound: the owner's end (end(), the destructor, EndWithTheLoop at a quit)
+//   waits at most endBoundMs and then leaves a work still inside one step to end on its own — so
+//   the work owns what it works on (its captures: shared data, never the owner's members);
+// - result to the window: what the work returns runs on the owner's thread once it has ended,
+//   unless the owner ended it first;
+// - and what is large goes on a thread too: a private copy's, a buffer's last reference is handed
+//   to LetGo, as closing a large file whose pages reached the disk takes its time.
+// Users that want a signal for the result (Imports::FileWork), or that keep data between the
+// thread and the window (Imports::SiblingLog's rows, Imports::SpooledFile's copy), are thin
+// objects around one OwnedThread; nothing else starts a thread of its own for such work.
+//
 // A thread that belongs to one owner, an object of the window's thread: work that grows with a
 // file runs there while the window answers, hands what it found back to the owner's thread, and
 // ends with the owner. The owner's end asks the work to stop and waits for it at most a bound; a
@@ -51,13 +72,18 @@ public:
     bool end(int ms);
     int endBoundMs() const { return endBoundMs_; }
 
+    // Lets go of `last` on a thread of its own (one for the program, taking one after the other):
+    // when it is the last reference to a large private copy or buffer, the file is closed and its
+    // blocks freed there, not on the window's thread. The program's quit waits for what was handed
+    // here at most kLetGoEndMs.
+    static constexpr int kLetGoEndMs = 3000;
+    static void LetGo(std::shared_ptr<const void> last);
+    // Waits at most `ms` until everything handed to LetGo has been let go; true when it has.
+    static bool LetGoDone(int ms);
+
 private:
     QObject* owner_;
     int endBoundMs_;
     std::shared_ptr<Job::State> state_;
     std::thread thread_;
 };
-
-// Calls `end` when the program's event loop ends (a quit), unless `owner` has gone: a window, or a
-// run it owns, is not deleted at a quit, but a thread it owns ends with the loop.
-void EndWithTheLoop(QObject* owner, std::function<void()> end);

@@ -1,13 +1,16 @@
 #include "common/platform/PrivateCopy.h"
 
+#include "common/platform/Resets.h"
 #include "common/platform/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,14 +23,59 @@ QString megabytes(qint64 bytes) {
     return QString::number(double(bytes) / 1e6, 'f', 1) + QStringLiteral(" MB");
 }
 
+// The start of the folders' names; the rest names the process that made one (its id and the
+// time it started, in clock ticks since boot) and ends in six letters of mkdtemp's.
+constexpr char kFolderPrefix[] = "talvor-copy-";
+
+// When the process `pid` started, in clock ticks since boot; nothing when no such process runs.
+std::optional<qint64> processStart(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QByteArray line = stat.readAll();
+    // After the command's name, which may hold blanks and parentheses: the state is field 3 and
+    // the start field 22.
+    const qsizetype close = line.lastIndexOf(')');
+    if (close < 0) return std::nullopt;
+    const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+    if (fields.size() < 20) return std::nullopt;
+    bool ok = false;
+    const qint64 start = fields.at(19).toLongLong(&ok);
+    if (!ok) return std::nullopt;
+    return start;
+}
+
 // A folder of this process's own (mode 0700) in `folder`; empty when none can be made.
 QString privateFolder(const QString& folder) {
-    QByteArray name = QFile::encodeName(folder) + "/talvor-copy-XXXXXX";
+    const qint64 pid = ::getpid();
+    QByteArray name = QFile::encodeName(folder) + '/' + kFolderPrefix + QByteArray::number(pid) + '-' +
+                      QByteArray::number(processStart(pid).value_or(0)) + "-XXXXXX";
     if (!::mkdtemp(name.data())) return QString();
     return QFile::decodeName(name);
 }
 
+// Whether `name` (a folder's name in the copies' folder) is one privateFolder() makes, of a process
+// that no longer runs.
+bool leftByAnEndedRun(const QString& name) {
+    static const QRegularExpression form(
+        QStringLiteral("^%1([0-9]{1,10})-([0-9]{1,20})-[A-Za-z0-9]{6}$").arg(QLatin1String(kFolderPrefix)));
+    const QRegularExpressionMatch m = form.match(name);
+    if (!m.hasMatch()) return false;
+    const std::optional<qint64> start = processStart(m.captured(1).toLongLong());
+    // A process of that id that started at another time took the id over after the maker ended.
+    return !start || *start != m.captured(2).toLongLong();
+}
+
+std::function<void()>& closingObserver() {
+    static std::function<void()> observer;
+    return observer;
+}
+const Resets::Registration kObserverReset(QStringLiteral("PrivateCopy"), [] { closingObserver() = nullptr; });
+
 } // namespace
+
+void PrivateCopy::SetClosingObserver(std::function<void()> observer) {
+    closingObserver() = std::move(observer);
+}
 
 QString PrivateCopy::Folder() {
     const QString tmpdir = qEnvironmentVariable("TMPDIR");
@@ -37,9 +85,34 @@ QString PrivateCopy::Folder() {
     return QDir::tempPath();
 }
 
+int PrivateCopy::RemoveLeftovers() {
+    const QString folder = Folder();
+    const QByteArray encoded = QFile::encodeName(folder);
+    const int dir = ::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return 0;
+    int removed = 0;
+    const QStringList names =
+        QDir(folder).entryList({QLatin1String(kFolderPrefix) + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden);
+    for (const QString& name : names) {
+        if (!leftByAnEndedRun(name)) continue;
+        // Only a folder itself (no link to one), and only this user's: another user's folder of that
+        // name is theirs, whatever it holds.
+        struct stat st {};
+        const QByteArray entry = QFile::encodeName(name);
+        if (::fstatat(dir, entry.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode) ||
+            st.st_uid != ::getuid())
+            continue;
+        if (QDir(folder + QLatin1Char('/') + name).removeRecursively()) ++removed;
+    }
+    ::close(dir);
+    return removed;
+}
+
 PrivateCopy::~PrivateCopy() {
     dropName();
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ < 0) return;
+    if (closingObserver()) closingObserver()();
+    ::close(fd_);
 }
 
 bool PrivateCopy::fail(Failure failure, const QString& error) {
@@ -60,9 +133,12 @@ bool PrivateCopy::room(qint64 bytes, bool needed) {
     const qint64 free = qint64(fs.f_bavail) * unit;
     const qint64 margin = std::min(kFreeMargin, qint64(fs.f_blocks) * unit / 10);
     if (free - bytes >= margin) return true;
+    // The room kept free is said, so that the figures add up.
     const QString figures =
-        needed ? QStringLiteral("%1 needed, %2 free").arg(megabytes(bytes), megabytes(free))
-               : QStringLiteral("%1 copied, %2 free").arg(megabytes(written_), megabytes(free));
+        needed ? QStringLiteral("%1 needed (%2 for the copy and %3 kept free for other programs), %4 free")
+                     .arg(megabytes(bytes + margin), megabytes(bytes), megabytes(margin), megabytes(free))
+               : QStringLiteral("%1 copied, %2 free, of which %3 is kept free for other programs")
+                     .arg(megabytes(written_), megabytes(free), megabytes(margin));
     return fail(Failure::Folder,
                 QStringLiteral("The temporary folder %1 has too little free space for a copy of the file: %2")
                     .arg(folder_, figures));

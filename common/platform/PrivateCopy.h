@@ -22,8 +22,10 @@ class Opened;
 // reader that must have a real name (SQLite) gets one in a folder of the copy's own (mode 0700)
 // and the name goes again once it has the file open (dropName()). Where the file system knows no
 // unnamed files, the copy is made in such a folder of its own, and its name goes at once unless
-// one is wanted later. The object removes what it made, name and folder, when it goes. Not shared
-// between threads while it is written.
+// one is wanted later. The object removes what it made, name and folder, when it goes. A run
+// killed while a copy had a name leaves its folder behind: the folder's name tells which process
+// made it, and the next start removes the folders of processes that no longer run
+// (RemoveLeftovers()). Not shared between threads while it is written.
 class PrivateCopy {
 public:
     // The free space a copy leaves in its folder's file system: this much, or a tenth of a smaller
@@ -40,6 +42,14 @@ public:
 
     // The folder copies go in, as the messages name it.
     static QString Folder();
+    // Removes from Folder() what runs that ended without removing it left there: the folders of
+    // named copies made by a process of this user's that no longer runs (one that runs, another
+    // user's and anything not made so is left alone). The count removed.
+    static int RemoveLeftovers();
+
+    // What a test may watch: a copy's descriptor about to be closed, called on the thread that
+    // closes it.
+    static void SetClosingObserver(std::function<void()> observer);
 
     PrivateCopy() = default;
     ~PrivateCopy();

@@ -2,6 +2,7 @@
 
 #include "common/platform/Logging.h"
 #include "common/platform/Notifier.h"
+#include "common/platform/PrivateCopy.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -101,6 +102,8 @@ std::optional<int> ProgramStart::claim(const QStringList& files) {
         if (ProgramQuit::isSignalled()) return 0;
         break;
     }
+    // The start goes on: what an earlier run that was killed left of its private copies goes.
+    PrivateCopy::RemoveLeftovers();
     return std::nullopt;
 }
 

@@ -32,9 +32,12 @@ void WinMain_Frame::TimerCheckFlDigiLog_Action() {
 
 void WinMain_Frame::TimerFldigiReadQRG_Action() {
     // A question still waiting is not asked twice, so a late sender tick never lets the polling
-    // grow the queue.
-    for (const char* q : {"AskForQRG", "AskForMode"})
-        if (!FLdigi::FldigiCommand.contains(QLatin1String(q))) FLdigi::FldigiCommand.append(QLatin1String(q));
+    // grow the queue; and the pair goes in whole or waits for the next tick, so that the questions
+    // keep their turns however late the sender is.
+    if (FLdigi::FldigiCommand.contains(QLatin1String("AskForQRG")) ||
+        FLdigi::FldigiCommand.contains(QLatin1String("AskForMode")))
+        return;
+    FLdigi::FldigiCommand << QStringLiteral("AskForQRG") << QStringLiteral("AskForMode");
 }
 
 bool WinMain_Frame::menu_FldigiSendData_Action() {

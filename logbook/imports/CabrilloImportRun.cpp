@@ -1,5 +1,7 @@
 #include "logbook/imports/CabrilloImportRun.h"
 
+#include "common/platform/OwnedThread.h"
+
 #include "common/platform/Resets.h"
 #include "common/records/DXCC.h"
 #include "logbook/db/DBModul.h"
@@ -54,7 +56,10 @@ CabrilloImportRun::CabrilloImportRun(const QString& file, ImportRules::PaperRule
     , rule_(rule)
     , file_(file) {}
 
-CabrilloImportRun::~CabrilloImportRun() = default;
+// The copy may be large: its close, which frees its blocks, is no work for the window's thread.
+CabrilloImportRun::~CabrilloImportRun() {
+    OwnedThread::LetGo(std::shared_ptr<PrivateCopy>(std::move(copy_)));
+}
 
 std::optional<qint64> CabrilloImportRun::CountQSOMarks(const QString& file,
                                                        std::shared_ptr<const FileChecksum>* checksum,

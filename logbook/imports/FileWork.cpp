@@ -1,8 +1,6 @@
 #include "logbook/imports/FileWork.h"
 
-#include "common/platform/OwnedThread.h"
-
-#include <system_error>
+#include "common/platform/EndWithTheLoop.h"
 
 namespace Imports {
 
@@ -16,33 +14,20 @@ FileWork::~FileWork() {
 }
 
 bool FileWork::start(Work work) {
-    if (running_ || thread_.joinable()) return false;
-    stop_ = false;
-    try {
-        thread_ = std::thread([this, work = std::move(work)] {
-            work(stop_);
-            // On this object's thread, after start() has returned; dropped if the object goes
-            // first.
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    if (thread_.joinable()) thread_.join();
-                    if (!running_) return; // stopped meanwhile
-                    running_ = false;
-                    emit done();
-                },
-                Qt::QueuedConnection);
+    if (running_) return false;
+    running_ =
+        thread_.start([this, work = std::move(work)](const OwnedThread::Job& job) -> std::function<void()> {
+            work(job.stopFlag());
+            return [this] {
+                running_ = false;
+                emit done();
+            };
         });
-    } catch (const std::system_error&) {
-        return false;
-    }
-    running_ = true;
-    return true;
+    return running_;
 }
 
 void FileWork::stop() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
+    thread_.end(kEndMs);
     running_ = false;
 }
 

@@ -1,8 +1,10 @@
 #include "logbook/imports/SiblingLog.h"
 
-#include "common/platform/OwnedThread.h"
+#include "common/platform/EndWithTheLoop.h"
 
-#include <system_error>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 
 namespace Imports {
 
@@ -14,8 +16,20 @@ constexpr std::size_t kWakeRows = 256;
 
 } // namespace
 
+struct SiblingLog::Shared {
+    Pindral::LogFile log;
+    std::mutex mutex; // guards the members below
+    std::condition_variable room;
+    std::deque<Pindral::Row> rows;
+    bool ended = false, failed = false;
+    bool wanted = false; // the run found no row and waits for rowsReady()
+    bool stop = false;
+    QString error;
+};
+
 SiblingLog::SiblingLog(QObject* parent)
-    : QObject(parent) {
+    : QObject(parent)
+    , shared_(std::make_shared<Shared>()) {
     // The window and the run that own this object may outlive the event loop (the program's end
     // does not delete them); the thread never does.
     EndWithTheLoop(this, [this] { stop(); });
@@ -23,16 +37,31 @@ SiblingLog::SiblingLog(QObject* parent)
 
 SiblingLog::~SiblingLog() {
     stop();
+    // The log's copy may be large: its close is no work for the window's thread.
+    OwnedThread::LetGo(std::move(shared_));
+}
+
+qint64 SiblingLog::copied() const {
+    return shared_->log.Copied();
+}
+
+bool SiblingLog::isOpen() const {
+    return !checking_ && result_ == Pindral::LogFile::Check::Ok && shared_->log.IsOpen();
+}
+
+qint32 SiblingLog::maxQSO() const {
+    return checking_ ? 0 : shared_->log.maxQSO();
 }
 
 void SiblingLog::stop() {
     {
-        const std::lock_guard lock(mutex_);
-        stop_ = true;
+        const std::lock_guard lock(shared_->mutex);
+        shared_->stop = true;
     }
-    room_.notify_all();
-    log_.Interrupt();
-    if (thread_.joinable()) thread_.join();
+    shared_->room.notify_all();
+    shared_->log.Interrupt();
+    thread_.end(kEndMs);
+    stopped_ = true;
     if (checking_) {
         checking_ = false;
         result_ = Pindral::LogFile::Check::Stopped;
@@ -41,104 +70,100 @@ void SiblingLog::stop() {
 }
 
 void SiblingLog::check(const QString& path) {
-    if (checking_ || rowsStarted_ || thread_.joinable() || stop_.load()) return;
+    if (checking_ || rowsStarted_ || thread_.running() || stopped_) return;
     checking_ = true;
-    try {
-        thread_ = std::thread([this, path] {
-            const Pindral::LogFile::Check result = log_.Open(path);
-            // On this object's thread, after check() has returned; dropped if the object goes first.
-            QMetaObject::invokeMethod(
-                this,
-                [this, result] {
-                    if (thread_.joinable()) thread_.join();
-                    checking_ = false;
-                    result_ = result;
-                    message_ = log_.Refusal();
-                    if (!stop_.load()) emit checked();
-                },
-                Qt::QueuedConnection);
-        });
-    } catch (const std::system_error& e) {
-        const QString why = QString::fromLocal8Bit(e.what());
-        QMetaObject::invokeMethod(
-            this,
-            [this, why] {
+    const bool started =
+        thread_.start([this, path, shared = shared_](const OwnedThread::Job&) -> std::function<void()> {
+            const Pindral::LogFile::Check result = shared->log.Open(path);
+            // On this object's thread, unless it ended the check first.
+            return [this, result] {
                 checking_ = false;
-                result_ = Pindral::LogFile::Check::Unreadable;
-                message_ = QStringLiteral("The file cannot be read: ") + why;
+                result_ = result;
+                message_ = shared_->log.Refusal();
                 emit checked();
-            },
-            Qt::QueuedConnection);
-    }
+            };
+        });
+    if (started) return;
+    // After check() has returned, as a check's end comes.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            checking_ = false;
+            result_ = Pindral::LogFile::Check::Unreadable;
+            message_ = QStringLiteral("The file cannot be read: no thread could be started for the check");
+            emit checked();
+        },
+        Qt::QueuedConnection);
 }
 
 bool SiblingLog::startRows() {
-    if (!isOpen() || rowsStarted_ || stop_.load()) return false;
+    if (!isOpen() || rowsStarted_ || stopped_) return false;
     rowsStarted_ = true;
-    if (thread_.joinable()) thread_.join(); // the check's, which has ended
-    try {
-        thread_ = std::thread([this] { readRows(); });
-    } catch (const std::system_error& e) {
-        const std::lock_guard lock(mutex_);
-        failed_ = true;
-        error_ = QString::fromLocal8Bit(e.what());
+    const bool started =
+        thread_.start([this, shared = shared_](const OwnedThread::Job& job) -> std::function<void()> {
+            readRows(*shared, job);
+            return nullptr;
+        });
+    if (!started) {
+        const std::lock_guard lock(shared_->mutex);
+        shared_->failed = true;
+        shared_->error = QStringLiteral("no thread could be started for the rows");
     }
     return true;
 }
 
-void SiblingLog::readRows() {
-    const bool selected = log_.SelectAll();
+void SiblingLog::readRows(Shared& shared, const OwnedThread::Job& job) {
+    const bool selected = shared.log.SelectAll();
     Pindral::Row row;
     for (;;) {
-        const bool got = selected && log_.NextRow(row);
-        std::unique_lock lock(mutex_);
+        const bool got = selected && shared.log.NextRow(row);
+        std::unique_lock lock(shared.mutex);
         if (!got) {
-            if (!selected || log_.Failed()) {
-                failed_ = true;
-                error_ = log_.ErrorMessage();
+            if (!selected || shared.log.Failed()) {
+                shared.failed = true;
+                shared.error = shared.log.ErrorMessage();
             } else {
-                ended_ = true;
+                shared.ended = true;
             }
-            wake(lock);
+            wake(shared, job);
             return;
         }
-        room_.wait(lock, [this] { return rows_.size() < kMostRowsHeld || stop_.load(); });
-        if (stop_.load()) {
-            failed_ = true;
-            error_ = QStringLiteral("interrupted");
+        shared.room.wait(lock, [&] { return shared.rows.size() < kMostRowsHeld || shared.stop; });
+        if (shared.stop) {
+            shared.failed = true;
+            shared.error = QStringLiteral("interrupted");
             return;
         }
-        rows_.push_back(std::move(row));
-        wake(lock);
+        shared.rows.push_back(std::move(row));
+        wake(shared, job);
     }
 }
 
-void SiblingLog::wake(std::unique_lock<std::mutex>&) {
-    if (!wanted_ || (rows_.size() < kWakeRows && !ended_ && !failed_)) return;
-    wanted_ = false;
-    QMetaObject::invokeMethod(
-        this, [this] { emit rowsReady(); }, Qt::QueuedConnection);
+void SiblingLog::wake(Shared& shared, const OwnedThread::Job& job) {
+    if (!shared.wanted || (shared.rows.size() < kWakeRows && !shared.ended && !shared.failed)) return;
+    shared.wanted = false;
+    job.post([this] { emit rowsReady(); });
 }
 
 SiblingLog::Next SiblingLog::next(Pindral::Row& row) {
-    const std::lock_guard lock(mutex_);
-    if (!rows_.empty()) {
-        row = std::move(rows_.front());
-        rows_.pop_front();
+    const std::lock_guard lock(shared_->mutex);
+    if (!shared_->rows.empty()) {
+        row = std::move(shared_->rows.front());
+        shared_->rows.pop_front();
         ++given_;
         // Half empty: the thread (which waits once the rows held are many) reads on.
-        if (rows_.size() == kMostRowsHeld / 2) room_.notify_one();
+        if (shared_->rows.size() == kMostRowsHeld / 2) shared_->room.notify_one();
         return Next::Row;
     }
-    if (failed_) return Next::Failed;
-    if (ended_) return Next::End;
-    wanted_ = true;
+    if (shared_->failed) return Next::Failed;
+    if (shared_->ended) return Next::End;
+    shared_->wanted = true;
     return Next::Wait;
 }
 
 QString SiblingLog::errorMessage() const {
-    const std::lock_guard lock(mutex_);
-    return error_;
+    const std::lock_guard lock(shared_->mutex);
+    return shared_->error;
 }
 
 } // namespace Imports

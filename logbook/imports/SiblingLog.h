@@ -1,15 +1,12 @@
 #pragma once
 
+#include "common/platform/OwnedThread.h"
 #include "logbook/formats/Pindral.h"
 
 #include <QObject>
 #include <QString>
 
-#include <atomic>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <thread>
+#include <memory>
 
 namespace Imports {
 
@@ -20,14 +17,18 @@ namespace Imports {
 // the rows as they come, a bounded number held at a time, and hears when more are there after it
 // found none (rowsReady()).
 //
-// The thread is this object's: it ends when the object goes, when stop() is called and when the
-// program's event loop ends (a quit), within a few milliseconds of work (a copy's piece, a step
-// of the database, which is interrupted).
+// The thread is this object's (an OwnedThread, whose work shares the log and the rows with it):
+// it ends when the object goes, when stop() is called and when the program's event loop ends (a
+// quit), within a few milliseconds of work (a copy's piece, a step of the database, which is
+// interrupted), and at most kEndMs. The log and its copy are let go of on a thread too
+// (OwnedThread::LetGo): a large copy's close takes its time.
 class SiblingLog : public QObject {
     Q_OBJECT
 public:
     // The rows held at most between the thread and the run.
     static constexpr std::size_t kMostRowsHeld = 4096;
+    // How long stop() waits for the thread's work to end.
+    static constexpr int kEndMs = 3000;
 
     explicit SiblingLog(QObject* parent = nullptr);
     ~SiblingLog() override;
@@ -36,14 +37,14 @@ public:
     void check(const QString& path);
     bool checking() const { return checking_; }
     // The bytes of the file copied so far (while the check runs, too).
-    qint64 copied() const { return log_.Copied(); }
+    qint64 copied() const;
 
     // The check's outcome, once checked() came.
     Pindral::LogFile::Check result() const { return result_; }
     // What the window says of a failed check; empty for Ok.
     QString message() const { return message_; }
-    bool isOpen() const { return !checking_ && result_ == Pindral::LogFile::Check::Ok && log_.IsOpen(); }
-    qint32 maxQSO() const { return checking_ ? 0 : log_.maxQSO(); }
+    bool isOpen() const;
+    qint32 maxQSO() const;
 
     // Starts reading the rows in date-time order on the thread; false unless a check passed (and
     // only once).
@@ -68,27 +69,24 @@ signals:
     void rowsReady();
 
 private:
-    void checkDone(); // on this object's thread
-    void readRows();  // on the thread
-    // Tells the run (on this object's thread) that the rows it waits for are there.
-    void wake(std::unique_lock<std::mutex>& lock);
+    // What the thread's work and this object share: the log, and the rows between them.
+    struct Shared;
+    // On the thread: reads the rows into `shared`, waking the run through `job`. Nothing of this
+    // object is touched there: `this` only receives what `job` hands back.
+    void readRows(Shared& shared, const OwnedThread::Job& job);
+    // Tells the run (on this object's thread) that the rows it waits for are there; under the
+    // shared mutex.
+    void wake(Shared& shared, const OwnedThread::Job& job);
 
-    Pindral::LogFile log_;
     bool checking_ = false;
     bool rowsStarted_ = false;
+    bool stopped_ = false;
     Pindral::LogFile::Check result_ = Pindral::LogFile::Check::NoDatabaseFile;
     QString message_;
     qint64 given_ = 0;
 
-    mutable std::mutex mutex_; // guards the members below
-    std::condition_variable room_;
-    std::deque<Pindral::Row> rows_;
-    bool ended_ = false, failed_ = false;
-    bool wanted_ = false; // the run found no row and waits for rowsReady()
-    QString error_;
-    std::atomic<bool> stop_{false};
-
-    std::thread thread_; // last: it works on the members above
+    std::shared_ptr<Shared> shared_;
+    OwnedThread thread_{this, kEndMs}; // last: what it hands back goes to the members above
 };
 
 } // namespace Imports

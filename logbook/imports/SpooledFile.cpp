@@ -1,13 +1,12 @@
 #include "logbook/imports/SpooledFile.h"
 
-#include "common/platform/OwnedThread.h"
+#include "common/platform/EndWithTheLoop.h"
 
 #include <QFile>
 
 #include <cerrno>
 #include <chrono>
 #include <memory>
-#include <system_error>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -27,15 +26,12 @@ SpooledFile::SpooledFile(const QString& path, QObject* parent)
     , path_(path) {
     // The window or the run that owns the copy may outlive the event loop (the program's end does
     // not delete them); the copy's thread ends with the loop.
-    EndWithTheLoop(this, [this] {
-        stop_ = true;
-        if (thread_.joinable()) thread_.join();
-    });
+    EndWithTheLoop(this, [this] { thread_.end(kEndMs); });
 }
 
 SpooledFile::~SpooledFile() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
+    thread_.end(kEndMs);
+    OwnedThread::LetGo(std::move(copy_));
 }
 
 QString SpooledFile::refusal() const {
@@ -56,32 +52,39 @@ QString SpooledFile::copyPath() const {
 }
 
 void SpooledFile::start() {
-    if (thread_.joinable() || finished_) return;
-    copy_ = std::make_unique<PrivateCopy>();
+    if (copy_ || finished_) return;
+    copy_ = std::make_shared<PrivateCopy>();
+    copied_ = std::make_shared<std::atomic<qint64>>(0);
     if (!copy_->create()) return done(Failure::Folder, copy_->errorString());
     // Without waiting: a named pipe opens only once its other end does, and its bytes are waited
     // for on the thread, a tenth of a second at a time.
     const int from = ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (from < 0) return done(Failure::File, qt_error_string(errno));
-    try {
-        thread_ = std::thread([this, from] { copy(from); });
-    } catch (const std::system_error& e) {
+    const bool started = thread_.start(
+        [this, from, copy = copy_, copied = copied_](const OwnedThread::Job& job) -> std::function<void()> {
+            const Outcome outcome = Copy(from, *copy, *copied, job);
+            // The object goes: nobody waits for the copy.
+            if (job.stopping()) return nullptr;
+            return [this, outcome] { done(outcome.failure, outcome.error); };
+        });
+    if (!started) {
         ::close(from);
-        done(Failure::File, QString::fromLocal8Bit(e.what()));
+        done(Failure::File, QStringLiteral("No thread could be started for the copy."));
     }
 }
 
-void SpooledFile::copy(int from) {
+SpooledFile::Outcome SpooledFile::Copy(int from, PrivateCopy& copy, std::atomic<qint64>& copied,
+                                       const OwnedThread::Job& job) {
     using Clock = std::chrono::steady_clock;
     const auto fail = [&](Failure failure, const QString& reason) {
         ::close(from);
-        done(failure, reason);
+        return Outcome{failure, reason};
     };
     static constexpr std::size_t kBuffer = 1 << 16;
     const std::unique_ptr<char[]> buffer(new char[kBuffer]);
     qint64 total = 0;
     Clock::time_point last = Clock::now();
-    while (!stop_.load()) {
+    while (!job.stopping()) {
         pollfd p{from, POLLIN, 0};
         const int ready = ::poll(&p, 1, 100);
         if (ready < 0 && errno != EINTR) return fail(Failure::File, qt_error_string(errno));
@@ -96,19 +99,16 @@ void SpooledFile::copy(int from) {
             if (errno == EAGAIN || errno == EINTR) continue;
             return fail(Failure::File, qt_error_string(errno));
         }
-        if (n == 0) {
-            ::close(from);
-            return done(Failure::None, QString()); // the real end
-        }
+        if (n == 0) return fail(Failure::None, QString()); // the real end
         last = Clock::now();
         if (total + n > kMostBytes)
             return fail(Failure::File,
                         QStringLiteral("The file is larger than %1 MiB").arg(kMostBytes >> 20));
-        if (!copy_->write(total, buffer.get(), n)) return fail(Failure::Folder, copy_->errorString());
+        if (!copy.write(total, buffer.get(), n)) return fail(Failure::Folder, copy.errorString());
         total += n;
-        copied_ = total;
+        copied = total;
     }
-    ::close(from); // the object goes: nobody waits for the copy
+    return fail(Failure::None, QString());
 }
 
 void SpooledFile::done(Failure failure, const QString& error) {
@@ -119,11 +119,8 @@ void SpooledFile::done(Failure failure, const QString& error) {
             finished_ = true;
             failure_ = failure;
             error_ = error;
-            // A copy that failed gives its space back at once.
-            if (failure_ != Failure::None && copy_) {
-                if (thread_.joinable()) thread_.join();
-                copy_.reset();
-            }
+            // A copy that failed gives its space back at once (the work has ended).
+            if (failure_ != Failure::None) OwnedThread::LetGo(std::move(copy_));
             emit finished();
         },
         Qt::QueuedConnection);

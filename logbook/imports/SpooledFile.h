@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/platform/OwnedThread.h"
 #include "common/platform/PrivateCopy.h"
 
 #include <QObject>
@@ -7,7 +8,6 @@
 
 #include <atomic>
 #include <memory>
-#include <thread>
 
 namespace Imports {
 
@@ -20,7 +20,9 @@ namespace Imports {
 //
 // The copy never has a name: it lives as long as this object holds it, and it is read through
 // this process's descriptor path. However the program ends (a kill included), the system takes it
-// back with the process, so no stale copy is ever left for a later start to find.
+// back with the process, so no stale copy is ever left for a later start to find. The copy runs as
+// an OwnedThread's work, on data shared with it; the object lets go of the copy on a thread too
+// (OwnedThread::LetGo): a large one's close takes its time.
 class SpooledFile : public QObject {
     Q_OBJECT
 public:
@@ -33,16 +35,19 @@ public:
     // Whether `path` names something other than a regular file (a link to one is one).
     static bool Needed(const QString& path);
 
+    // How long the end waits for the copy to stop (it looks every tenth of a second).
+    static constexpr int kEndMs = 3000;
+
     explicit SpooledFile(const QString& path, QObject* parent = nullptr);
-    // Stops a copy still running (within a tenth of a second); so does the end of the program's
-    // event loop.
+    // Stops a copy still running (within a tenth of a second, at most kEndMs); so does the end of
+    // the program's event loop.
     ~SpooledFile() override;
 
     // Starts the copy; finished() follows on this object's thread.
     void start();
     bool isFinished() const { return finished_; }
     // The bytes copied so far (while the copy runs, too).
-    qint64 copied() const { return copied_.load(); }
+    qint64 copied() const { return copied_ ? copied_->load() : 0; }
     Failure failure() const { return failure_; }
     // Why the copy failed; empty when it succeeded. For Failure::File the reason alone (the caller
     // says which file); for Failure::Folder a whole sentence that names the copies' folder.
@@ -58,17 +63,23 @@ signals:
     void finished();
 
 private:
-    void copy(int from);
+    struct Outcome {
+        Failure failure = Failure::None;
+        QString error;
+    };
+    // The work: copies from `from` (which it closes) into `copy`, counting in `copied`.
+    static Outcome Copy(int from, PrivateCopy& copy, std::atomic<qint64>& copied,
+                        const OwnedThread::Job& job);
     void done(Failure failure, const QString& error);
 
     const QString path_;
-    std::unique_ptr<PrivateCopy> copy_; // written by the thread while it runs
-    std::atomic<qint64> copied_{0};
-    std::atomic<bool> stop_{false};
+    // Shared with the work, which writes them while it runs.
+    std::shared_ptr<PrivateCopy> copy_;
+    std::shared_ptr<std::atomic<qint64>> copied_;
     bool finished_ = false;
     Failure failure_ = Failure::None;
     QString error_;
-    std::thread thread_; // last: it runs on the members above
+    OwnedThread thread_{this, kEndMs}; // last: what it hands back goes to the members above
 };
 
 } // namespace Imports

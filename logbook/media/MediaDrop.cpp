@@ -59,6 +59,7 @@ MediaDrop::MediaDrop(QObject* window)
     EndWithTheLoop(this, [this] {
         if (pending() > 0) qCWarning(lcMedia) << pending() << "dropped file(s) not stored: the program ends";
         thread_.end(kEndMs);
+        if (current_) OwnedThread::LetGo(std::move(current_->copy));
         current_.reset();
         waiting_.clear();
     });
@@ -191,6 +192,8 @@ void MediaDrop::written(const std::shared_ptr<Job>& job, int outcome, const QStr
 void MediaDrop::finish(const QString& text) {
     logWatch_.stop();
     const bool sameLog = !logGone();
+    // A large copy's close frees its blocks, which takes its time: not on the window's thread.
+    if (current_) OwnedThread::LetGo(std::move(current_->copy));
     current_.reset();
     // The answer comes later than the drop: a notice, which leaves the keyboard where it is.
     if (!text.isEmpty()) Notice(text);

@@ -2,6 +2,7 @@
 
 #include "common/platform/Logging.h"
 #include "common/platform/MultimediaModule.h"
+#include "common/platform/OwnedThread.h"
 #include "common/platform/PrivateCopy.h"
 #include "logbook/media/MediaKind.h"
 
@@ -21,7 +22,11 @@ MediaPlayerView::MediaPlayerView(QWidget* parent)
     if (!makePlayer(&why)) say(tr("Movies and sounds cannot be played: %1").arg(why));
 }
 
-MediaPlayerView::~MediaPlayerView() = default;
+// The copy (a large file, whose close frees its blocks) goes on a thread of its own, here and
+// wherever the view lets go of it.
+MediaPlayerView::~MediaPlayerView() {
+    OwnedThread::LetGo(std::move(copy_));
+}
 
 bool MediaPlayerView::makePlayer(QString* why) {
     Multimedia::Module* module = Multimedia::Load(why);
@@ -41,7 +46,7 @@ void MediaPlayerView::say(const QString& text) {
 
 void MediaPlayerView::setFile(std::shared_ptr<const PrivateCopy> copy) {
     clear();
-    if (!player_ || !copy || copy->size() == 0) return;
+    if (!player_ || !copy || copy->size() == 0) return OwnedThread::LetGo(std::move(copy));
     copy_ = std::move(copy);
     tries_ = 1;
     player_->setFile(copy_->path());
@@ -49,7 +54,7 @@ void MediaPlayerView::setFile(std::shared_ptr<const PrivateCopy> copy) {
 
 void MediaPlayerView::clear() {
     playing_ = false;
-    copy_.reset();
+    OwnedThread::LetGo(std::move(copy_));
     tries_ = 0;
     if (!player_) return;
     player_->clear();
@@ -62,8 +67,9 @@ void MediaPlayerView::failed(const QString& why) {
     if (!copy_) return;
     if (tries_ >= MediaKind::kTries) {
         qCWarning(lcMedia) << "a movie cannot be played after" << tries_ << "players:" << why;
-        const std::shared_ptr<const PrivateCopy> keep = std::move(copy_);
+        std::shared_ptr<const PrivateCopy> keep = std::move(copy_);
         player_->clear();
+        OwnedThread::LetGo(std::move(keep));
         say(tr("This movie cannot be played: %1").arg(why));
         return;
     }
@@ -75,7 +81,7 @@ void MediaPlayerView::failed(const QString& why) {
     old->deleteLater();
     QString unavailable;
     if (!makePlayer(&unavailable)) {
-        copy_.reset();
+        OwnedThread::LetGo(std::move(copy_));
         say(tr("Movies and sounds cannot be played: %1").arg(unavailable));
         return;
     }

@@ -35,10 +35,10 @@ void WinMedia::playStored(qint64 id) {
     copier_->start([this, log, id, showing](const OwnedThread::Job& job) -> std::function<void()> {
         QString why;
         std::shared_ptr<const PrivateCopy> copy = DBModul::CopyMediaContent(log, id, &job.stopFlag(), &why);
-        return [this, copy, why, showing] {
-            if (showing != showing_) return;
+        return [this, copy = std::move(copy), why, showing]() mutable {
+            if (showing != showing_) return OwnedThread::LetGo(std::move(copy));
             if (!copy) qCWarning(lcMedia) << "attachment cannot be played:" << why;
-            MoviePlayer1->setFile(copy);
+            MoviePlayer1->setFile(std::move(copy));
             MoviePlayer1->play();
         };
     });

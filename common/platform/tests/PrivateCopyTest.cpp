@@ -5,6 +5,7 @@
 #include "common/platform/PrivateCopy.h"
 #include "common/platform/OwnedThread.h"
 #include "common/platform/WholeFile.h"
+#include "testing/CopyCloseWatch.h"
 #include "testing/FileSizeLimit.h"
 #include "testing/OpenFiles.h"
 #include "testing/TemporaryFolder.h"
@@ -17,6 +18,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -24,6 +27,7 @@
 #include <chrono>
 #include <thread>
 
+#include <csignal>
 #include <cstdio>
 
 #include <fcntl.h>
@@ -256,6 +260,115 @@ TEST_F(PrivateCopyTest, WhatCannotBeTakenIsRefusedWithItsReason) {
     }
 }
 
+// A folder that has too little room for a copy and the room kept free beside it: the refusal's
+// figures add up (what is needed, the room kept free counted in, is more than what is free).
+TEST_F(PrivateCopyTest, ARefusalForWantOfRoomSaysTheRoomKeptFree) {
+    static const QRegularExpression figures(QStringLiteral(
+        "([0-9.]+) MB needed \\(([0-9.]+) MB for the copy and ([0-9.]+) MB kept free for other programs\\), "
+        "([0-9.]+) MB free$"));
+    QString why;
+    // The free space of a busy disk moves: a copy that fitted after all is tried again.
+    for (int attempt = 0; attempt < 20 && why.isEmpty(); ++attempt) {
+        struct statvfs fs {};
+        ASSERT_EQ(::statvfs(QFile::encodeName(folder).constData(), &fs), 0);
+        const qint64 unit = qint64(fs.f_frsize);
+        const qint64 margin = std::min(PrivateCopy::kFreeMargin, qint64(fs.f_blocks) * unit / 10);
+        // Less than is free, but not with the margin left.
+        const qint64 needed = qint64(fs.f_bavail) * unit - margin / 2;
+        PrivateCopy copy;
+        if (!copy.create(needed)) why = copy.errorString();
+    }
+    ASSERT_FALSE(why.isEmpty()) << "a copy with too little room left was made";
+    const QRegularExpressionMatch m = figures.match(why);
+    ASSERT_TRUE(m.hasMatch()) << why.toStdString();
+    const double needed = m.captured(1).toDouble(), copy = m.captured(2).toDouble();
+    const double kept = m.captured(3).toDouble(), free = m.captured(4).toDouble();
+    EXPECT_NEAR(needed, copy + kept, 0.11) << why.toStdString();
+    EXPECT_GT(needed, free) << why.toStdString();
+    EXPECT_LT(copy, free) << why.toStdString();
+}
+
+namespace {
+
+constexpr const char* kKillFolderVar = "TALVOR_COPY_KILL_FOLDER";
+
+} // namespace
+
+// The child of the kill test: gives a copy a name, as the sibling log's check does, and a journal
+// beside it, as SQLite writes it there, says so and waits to be killed.
+TEST(PrivateCopyKill, ChildHoldingANamedCopy) {
+    const QString there = qEnvironmentVariable(kKillFolderVar);
+    if (there.isEmpty()) GTEST_SKIP() << "only run as the child of the kill test";
+    ::alarm(120); // never outlives a parent that failed to kill it
+    TemporaryFolder tmpdir(there);
+    PrivateCopy copy;
+    ASSERT_TRUE(copy.create(0, PrivateCopy::Naming::Later)) << copy.errorString().toStdString();
+    ASSERT_TRUE(copy.append("copied QSOs", 11));
+    const QString name = copy.name();
+    ASSERT_FALSE(name.isEmpty()) << copy.errorString().toStdString();
+    write(name + QStringLiteral("-journal"), "a journal");
+    std::printf("named\n");
+    std::fflush(stdout);
+    for (;;)
+        ::pause();
+}
+
+// A run killed while its copy has a name leaves the copy's folder; the next start removes it, and
+// one whose maker's id now belongs to a later process, but leaves alone what is not such a
+// leftover: the folder of a copy this process holds, a folder of another form, a file or a link of
+// that form (and what the link leads to).
+TEST_F(PrivateCopyTest, WhatAKilledRunLeftGoesAtTheNextStart) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kKillFolderVar, folder);
+    // What the child's test main makes goes elsewhere.
+    env.insert(QStringLiteral("TMPDIR"), dir.path());
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=PrivateCopyKill.ChildHoldingANamedCopy"});
+    ASSERT_TRUE(child.waitForStarted(60000));
+    QByteArray said;
+    while (!(said += child.readAllStandardOutput()).contains("named"))
+        ASSERT_TRUE(child.waitForReadyRead(60000)) << "the child never named its copy: " << said.toStdString()
+                                                   << child.readAllStandardError().toStdString();
+    const qint64 pid = child.processId();
+    ::kill(pid_t(pid), SIGKILL);
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QStringList left = entries(folder);
+    ASSERT_EQ(left.size(), 1) << left.join(", ").toStdString();
+    EXPECT_EQ(entries(folder + "/" + left.first()), QStringList({"copy", "copy-journal"}));
+
+    // This process's own copy, named: it runs, so its folder stays.
+    PrivateCopy live;
+    ASSERT_TRUE(live.create(0, PrivateCopy::Naming::Later));
+    const QString liveName = live.name();
+    ASSERT_FALSE(liveName.isEmpty()) << live.errorString().toStdString();
+    const QString liveFolder = QFileInfo(liveName).absoluteDir().dirName();
+    // A folder of the form whose id is a running process that started at another time.
+    const QString reused = QStringLiteral("talvor-copy-%1-1-abcdef").arg(::getpid());
+    ASSERT_TRUE(QDir(folder).mkpath(reused + "/sub"));
+    write(folder + "/" + reused + "/copy", "left");
+    // Not leftovers.
+    const QString dead = QString::number(pid);
+    const QStringList kept = {"talvor-copy-abcdef", "talvor-copy-" + dead + "-1-file00",
+                              "talvor-copy-" + dead + "-1-link00", "talvor-copy-" + dead + "-1-toolong0"};
+    ASSERT_TRUE(QDir(folder).mkdir(kept[0]));
+    write(folder + "/" + kept[1], "a file");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("elsewhere"));
+    write(dir.filePath("elsewhere/kept"), "kept");
+    ASSERT_TRUE(QFile::link(dir.filePath("elsewhere"), folder + "/" + kept[2]));
+    ASSERT_TRUE(QDir(folder).mkdir(kept[3]));
+
+    EXPECT_EQ(PrivateCopy::RemoveLeftovers(), 2);
+    QStringList expected = kept;
+    expected << liveFolder;
+    expected.sort();
+    EXPECT_EQ(entries(folder).join(", ").toStdString(), expected.join(", ").toStdString());
+    EXPECT_EQ(readAll(dir.filePath("elsewhere/kept")), "kept");
+    EXPECT_EQ(readAll(liveName), QByteArray());
+    live.dropName();
+}
+
 // A work that looks at its stop ends when its owner ends it, within the bound, and what it handed
 // back before is dropped; a work that does not look is left to end alone once the bound has passed,
 // and what it hands back at its end never arrives. A work that ends by itself hands its result back
@@ -307,4 +420,17 @@ TEST(OwnedThread, EndsWithinItsBoundAndHandsNothingBackOnceEnded) {
     };
     ASSERT_TRUE(thread.start(work));
     ASSERT_TRUE(turnUntil([&] { return results == 3; }, 10000)) << results << " results";
+}
+
+// A copy handed to LetGo is closed on a thread of its own, and the wait for it ends once it is.
+TEST_F(PrivateCopyTest, ACopyLetGoOfClosesOffTheThreadThatLetItGo) {
+    const CopyCloseWatch watch;
+    auto copy = std::make_shared<PrivateCopy>();
+    ASSERT_TRUE(copy->create());
+    ASSERT_TRUE(copy->append("bytes", 5));
+    OwnedThread::LetGo(std::move(copy));
+    EXPECT_TRUE(OwnedThread::LetGoDone(60000)) << "what was handed on was never let go of";
+    EXPECT_EQ(watch.closed(), 1);
+    EXPECT_EQ(watch.closedHere(), 0) << "closed on the thread that let it go";
+    EXPECT_EQ(OpenFilesIn(folder), 0);
 }

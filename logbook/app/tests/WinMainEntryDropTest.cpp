@@ -10,6 +10,7 @@
 #include "logbook/media/MediaDrop.h"
 #include "logbook/media/MediaPlayerView.h"
 #include "logbook/media/WinMedia.h"
+#include "testing/CopyCloseWatch.h"
 #include "testing/OpenFiles.h"
 #include "testing/ProcessMemory.h"
 #include "testing/TemporaryFolder.h"
@@ -139,6 +140,15 @@ protected:
     static bool copiesClosed() {
         return WindowDriver::waitTurning([] { return OpenFilesIn(PrivateCopy::Folder()) == 0; }, 60000);
     }
+    // The media window plays a movie; closed, it leaves no private copy open.
+    static void closeThePlayingMediaWindow() {
+        WinMedia* media = WinMedia::instance();
+        ASSERT_NE(media, nullptr);
+        EXPECT_TRUE(media->MoviePlayer1->hasMovie());
+        WinMedia::CloseInstance();
+        ASSERT_TRUE(WindowDriver::waitUntil([] { return !WinMedia::instance(); }));
+        EXPECT_TRUE(copiesClosed()) << "a private copy is still held open";
+    }
     // Waits until the large file's row is being written into the log (its journal is there).
     bool writing() const {
         return WindowDriver::waitTurning([this] { return QFile::exists(log + QStringLiteral("-journal")); },
@@ -230,12 +240,31 @@ TEST_F(WinMainEntryDropTest, ALargeFileIsTakenWhileTheWindowAnswersAndHoldsLittl
                                              << " MiB more to take a file of " << kLarge / 1048576 << " MiB";
     EXPECT_LT(peak - before, kLarge * 5 / 2) << "held " << (peak - before) / 1048576
                                              << " MiB more to store a file of " << kLarge / 1048576 << " MiB";
-    WinMedia* media = WinMedia::instance();
-    ASSERT_NE(media, nullptr);
-    EXPECT_TRUE(media->MoviePlayer1->hasMovie());
-    WinMedia::CloseInstance();
-    ASSERT_TRUE(WindowDriver::waitUntil([] { return !WinMedia::instance(); }));
-    EXPECT_TRUE(copiesClosed()) << "a private copy is still held open";
+    ASSERT_NO_FATAL_FAILURE(closeThePlayingMediaWindow());
+}
+
+// A picture dropped, then a movie, which the media window plays until it is closed: each private
+// copy is closed off the window's thread (closing a large one frees its blocks, which takes time),
+// the drop's when the drop is done, the movie's when the media window lets go of it.
+TEST_F(WinMainEntryDropTest, TheCopiesAreClosedOffTheWindowsThread) {
+    QImage card(8, 6, QImage::Format_RGB32);
+    card.fill(Qt::blue);
+    const QString picture = xdg.path("card.png");
+    ASSERT_TRUE(card.save(picture));
+    const QString movie = xdg.path("small.mov");
+    ASSERT_TRUE(largeMovie(movie, qint64(1) << 20));
+    const CopyCloseWatch watch;
+
+    ASSERT_TRUE(dropFile(*driver, picture));
+    ASSERT_TRUE(WindowDriver::waitTurning([this] { return notes->messages.size() >= 1; }, 120000));
+    EXPECT_TRUE(copiesClosed()) << "the picture's copy is still held open";
+    ASSERT_TRUE(dropFile(*driver, movie));
+    ASSERT_TRUE(WindowDriver::waitTurning([this] { return notes->messages.size() >= 2; }, 120000));
+    EXPECT_EQ(notes->messages.join(" | ").toStdString(),
+              "File was added: card.png | File was added: small.mov");
+    ASSERT_NO_FATAL_FAILURE(closeThePlayingMediaWindow());
+    EXPECT_EQ(watch.closed(), 2);
+    EXPECT_EQ(watch.closedHere(), 0) << "a copy was closed on the window's thread";
 }
 
 // The log closed (another one opened) while the large file is being written into it: the file is

@@ -6,6 +6,7 @@
 #include "testing/LocalHttpServer.h"
 
 #include <QPainter>
+#include <QSignalSpy>
 #include <QTextEdit>
 #include <QTimeZone>
 
@@ -68,6 +69,30 @@ TEST_F(WinMainTest, FldigiPollingAlternatesAndNeverQueuesMoreThanTwo) {
     EXPECT_EQ(rpc.methods.last(), "log.set_call");
     QTest::qWait(100);
     EXPECT_EQ(at("FLdigi.ParseData"), -1);
+}
+
+// The read-back's questions go in as a pair or not at all: one still waiting (the sender behind on
+// a busy machine) holds the next pair back, so the questions keep their turns.
+TEST_F(WinMainTest, FldigiReadBackQueuesItsQuestionsAsAPair) {
+    control<QTimer>("TimerFldigi")->stop(); // nothing is sent meanwhile
+    QTimer* read = control<QTimer>("TimerFldigiReadQRG");
+    const struct {
+        QStringList before, after;
+    } cases[] = {
+        {{}, {"AskForQRG", "AskForMode"}},
+        {{"AskForMode"}, {"AskForMode"}},
+        {{"AskForQRG"}, {"AskForQRG"}},
+        {{"SendCallsign"}, {"SendCallsign", "AskForQRG", "AskForMode"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before.join(", ").toStdString());
+        FLdigi::FldigiCommand = c.before;
+        QSignalSpy ticks(read, &QTimer::timeout);
+        read->start(1);
+        ASSERT_TRUE(ticks.wait(60000)) << "the read-back timer never ticked";
+        read->stop();
+        EXPECT_EQ(FLdigi::FldigiCommand.join(", ").toStdString(), c.after.join(", ").toStdString());
+    }
 }
 
 TEST_F(WinMainTest, CocoaModemItemRunsTheScriptOnlyWhenItGetsItsMark) {

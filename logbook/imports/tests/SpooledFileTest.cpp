@@ -224,6 +224,8 @@ TEST(SpooledFileSpace, ChildInASmallTemporaryFolder) {
     // It stopped at the margin, within one read of it, and gave the space back.
     EXPECT_LE(spool.copied(), freeBefore - margin);
     EXPECT_GT(spool.copied(), freeBefore - margin - 2 * 65536);
+    // The copy is let go of on a thread of its own.
+    ASSERT_TRUE(OwnedThread::LetGoDone(60000)) << "the copy was not let go of";
     ASSERT_EQ(::statvfs(folder.constData(), &fs), 0);
     EXPECT_EQ(qint64(fs.f_bavail) * qint64(fs.f_frsize), freeBefore);
     EXPECT_EQ(entries(temp.path()), "");

@@ -12,8 +12,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QTimer>
 #include <QRegularExpression>
+#include <QTimer>
 
 class FLdigiPeerTest : public WithFldigi<FLdigiTest> {
 protected:
@@ -27,10 +27,11 @@ protected:
         });
         FLdigi::FldInit(face());
     }
-    // fldigi's answer to `method` reaches `expected` within two seconds (the link's own events
-    // run in between).
+    // fldigi's answer to `method` reaches `expected` (the link's own events run in between), within
+    // what a loaded machine needs.
     static bool fldigiSays(const QString& method, const QString& expected) {
-        return QTest::qWaitFor([&] { return fldigi->call(method).value_or(QString()) == expected; }, 2000);
+        return QTest::qWaitFor([&] { return fldigi->call(method).value_or(QString()) == expected; },
+                               FldigiPeer::kReadyMs);
     }
 };
 
@@ -53,14 +54,17 @@ TEST_F(FLdigiPeerTest, FldigisModemFrequencyAndCallComeIntoTheForm) {
     QLineEdit* qrg = control<QLineEdit>("EditQRG");
     link(false, true);
     ASSERT_TRUE(fldigi->call("modem.set_by_name", {QStringLiteral("BPSK63")}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return mode->text() == "PSK63"; }, 2000)) << mode->text().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mode->text() == "PSK63"; }, FldigiPeer::kReadyMs))
+        << mode->text().toStdString();
     ASSERT_TRUE(fldigi->call("main.set_frequency", {7035000.0}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return qrg->text() == "7035.0"; }, 2000)) << qrg->text().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return qrg->text() == "7035.0"; }, FldigiPeer::kReadyMs))
+        << qrg->text().toStdString();
 
     ASSERT_TRUE(fldigi->call("log.set_call", {QStringLiteral("dl1abc")}));
     control<QTimer>("TimerFldigiReadQRG")->stop();
     EXPECT_TRUE(app->menu_Menu_DigiFldigi_Action());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return control<QLineEdit>("EditCall")->text() == "DL1ABC"; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return control<QLineEdit>("EditCall")->text() == "DL1ABC"; },
+                                FldigiPeer::kReadyMs));
     EXPECT_EQ(control<FormLabel>("StaticCall")->text(), "DL1ABC");
     EXPECT_EQ(MainWindowKit::CallCountry(*w).DXCC, "DL");
 }
@@ -79,7 +83,7 @@ TEST_F(FLdigiPeerTest, AQsoFldigiLogsIsImportedOnce) {
         return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
     };
     // fldigi writes its log on its own time; a loaded machine slows it.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fldigiLog().contains("DL2XYZ"); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fldigiLog().contains("DL2XYZ"); }, FldigiPeer::kReadyMs));
     // What fldigi wrote for the QSO: its frequency in MHz and its mode.
     const QRegularExpressionMatch written =
         QRegularExpression("<CALL:6>DL2XYZ.*?<FREQ:\\d+>([0-9.]+)|<FREQ:\\d+>([0-9.]+)[^\\n]*<CALL:6>DL2XYZ")

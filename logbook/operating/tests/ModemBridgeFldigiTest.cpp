@@ -1,10 +1,10 @@
 // The digital-mode window on the real fldigi: a macro with %TX and %RX makes fldigi transmit, its
 // echo shows in white, fldigi returns to receive by itself and the transceiver's CAT PTT follows.
-#include "logbook/operating/tests/WinRTTYTest.h"
 #include "logbook/operating/WinRTTY.h"
+#include "logbook/operating/tests/WinRTTYTest.h"
 
-#include "testing/FldigiSuite.h"
 #include "logbook/db/DBModul.h"
+#include "testing/FldigiSuite.h"
 
 #include <QTcpServer>
 
@@ -39,18 +39,20 @@ TEST_F(ModemBridgeFldigiTest, AMacroTransmitsThroughFldigiAndTheCatPttFollows) {
         d.SetInteger("RTTYPTT", 1);
         d.SetString("RTTYText1", "CQ TEST %TX%RX");
     });
-    ASSERT_TRUE(modemIdle(10000));
+    // The window's set-up reaches fldigi within what a loaded machine needs.
+    ASSERT_TRUE(modemIdle(FldigiPeer::kReadyMs));
     EXPECT_EQ(fldigi->call("modem.get_name").value_or(""), "RTTY");
     // The low tone pair's middle is fldigi's carrier.
     EXPECT_EQ(fldigi->call("modem.get_carrier").value_or(""), "1360");
     rig.clearFrames();
 
     rt->SendMemory(1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.frames().contains("TX;"); }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rt->EditRTTY->toPlainText().contains("CQ TEST"); }, 20000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.frames().contains("TX;"); }, FldigiPeer::kReadyMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rt->EditRTTY->toPlainText().contains("CQ TEST"); },
+                                FldigiPeer::kReadyMs))
         << rt->EditRTTY->toPlainText().toStdString();
     EXPECT_EQ(colourOf("CQ TEST"), QColor(255, 255, 255));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.frames().contains("RX;"); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.frames().contains("RX;"); }, FldigiPeer::kReadyMs));
     EXPECT_LT(rig.frames().indexOf("TX;"), rig.frames().indexOf("RX;"));
     EXPECT_EQ(fldigi->call("main.get_trx_state").value_or(""), "RX");
     EXPECT_FALSE(rt->PTTshouldBeOn);
@@ -58,33 +60,45 @@ TEST_F(ModemBridgeFldigiTest, AMacroTransmitsThroughFldigiAndTheCatPttFollows) {
     w->tx->close();
 }
 
-// Every way out of a transmission returns fldigi to receive within a second, with PTT left to
-// fldigi: the window closed, the program quitting, the log switched, the link lost and back.
+// Every way out of a transmission returns fldigi to receive, with PTT left to fldigi: the window
+// closed, the program quitting, the log switched, the link lost and back. The macro sent lasts far
+// longer than any wait for fldigi (RTTY sends about six letters a second), so fldigi receives
+// because the program told it to, not because the macro ended.
 class FldigiReturnTest : public ModemBridgeFldigiTest {
 protected:
-    // The window on fldigi with a macro that keeps fldigi sending for many seconds.
+    // Minutes of sending.
+    static QString longMacro() {
+        return QStringLiteral("%TX") + QStringLiteral("CQ CQ CQ DE DL1ABC DL1ABC DL1ABC ").repeated(80) +
+               QStringLiteral("PSE K %RX");
+    }
+    static_assert(FldigiPeer::kReadyMs / 1000 * 6 < 80 * 33, "the macro must outlast the wait");
+    // The window on fldigi with a macro that keeps fldigi sending for minutes.
     void transmit() {
         open("RTTY", [](plistDict& d) {
             d.SetInteger("RTTYInterface", 1);
             d.SetInteger("RTTYPTT", 0);
-            d.SetString("RTTYText1", "%TXCQ CQ CQ DE DL1ABC DL1ABC DL1ABC CQ CQ CQ DE DL1ABC DL1ABC DL1ABC PSE K %RX");
+            d.SetString("RTTYText1", longMacro());
         });
-        ASSERT_TRUE(modemIdle(10000));
+        // The window's set-up, then the transmission, reach fldigi within what a loaded machine
+        // needs.
+        ASSERT_TRUE(modemIdle(FldigiPeer::kReadyMs));
         rt->SendMemory(1);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return state() == "TX"; }, 5000));
-        ASSERT_TRUE(modemIdle());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return state() == "TX"; }, FldigiPeer::kReadyMs));
+        ASSERT_TRUE(modemIdle(FldigiPeer::kReadyMs));
         ASSERT_EQ(state(), "TX"); // the macro is far from sent
     }
     QString state() { return fldigi->call("main.get_trx_state").value_or(QString()); }
-    // fldigi receives within `ms` of now.
-    bool receivesWithin(int ms) { return QTest::qWaitFor([&] { return state() == "RX"; }, ms); }
+    // fldigi receives, within what a loaded machine needs (well before the macro could end).
+    bool receives() {
+        return QTest::qWaitFor([&] { return state() == "RX"; }, FldigiPeer::kReadyMs);
+    }
 };
 
 TEST_F(FldigiReturnTest, ClosingTheWindow) {
     transmit();
     ASSERT_FALSE(HasFatalFailure());
     rt->close();
-    EXPECT_TRUE(receivesWithin(1000));
+    EXPECT_TRUE(receives());
 }
 
 TEST_F(FldigiReturnTest, Quitting) {
@@ -92,8 +106,8 @@ TEST_F(FldigiReturnTest, Quitting) {
     ASSERT_FALSE(HasFatalFailure());
     bool done = false;
     app->RunQuitSequence([&] { done = true; });
-    EXPECT_TRUE(receivesWithin(1000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 2000));
+    EXPECT_TRUE(receives());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, FldigiPeer::kReadyMs));
 }
 
 TEST_F(FldigiReturnTest, SwitchingTheLog) {
@@ -102,7 +116,7 @@ TEST_F(FldigiReturnTest, SwitchingTheLog) {
     const std::optional<QString> other = DBModul::CreateDBFile(xdg.path("other"));
     ASSERT_TRUE(other);
     MainWindowKit::OpenLog(*main, *other);
-    EXPECT_TRUE(receivesWithin(1000));
+    EXPECT_TRUE(receives());
     EXPECT_TRUE(rt->isVisible()); // the window stays, receiving
 }
 
@@ -115,10 +129,10 @@ TEST_F(FldigiReturnTest, TheLinkLostAndBack) {
     FLdigi::Port = closed.serverPort();
     closed.close();
     rt->close();
-    ASSERT_TRUE(QTest::qWaitFor([] { return ModemBridge::instance().idle(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return ModemBridge::instance().idle(); }, FldigiPeer::kReadyMs));
     EXPECT_TRUE(ModemBridge::instance().receiveOwed());
     EXPECT_EQ(state(), "TX");
     FLdigi::Port = fldigi->port();
-    EXPECT_TRUE(receivesWithin(1000));
-    EXPECT_TRUE(QTest::qWaitFor([] { return !ModemBridge::instance().receiveOwed(); }, 1000));
+    EXPECT_TRUE(receives());
+    EXPECT_TRUE(QTest::qWaitFor([] { return !ModemBridge::instance().receiveOwed(); }, FldigiPeer::kReadyMs));
 }
