@@ -148,6 +148,14 @@ Multimedia::MediaStatus PlayerWidget::mediaStatus() const {
     return Multimedia::MediaStatus(player_->mediaStatus());
 }
 
+bool PlayerWidget::playing() const {
+    return player_->playbackState() == QMediaPlayer::PlayingState;
+}
+
+qint64 PlayerWidget::position() const {
+    return player_->position();
+}
+
 qint64 PlayerWidget::duration() const {
     return player_->duration();
 }

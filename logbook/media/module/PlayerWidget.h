@@ -27,6 +27,8 @@ public:
     void play() override;
     void stop() override;
     Multimedia::MediaStatus mediaStatus() const override;
+    bool playing() const override;
+    qint64 position() const override;
     qint64 duration() const override;
     bool hasVideo() const override;
     QString errorString() const override;
