@@ -323,9 +323,10 @@ TEST_F(WinMainEntryTest, ADroppedFileIsStoredAsWhatItOpensAs) {
             EXPECT_EQ(notes->messages.size(), before) << "told inside the drop";
             ASSERT_TRUE(WindowDriver::waitTurning([&] { return notes->messages.size() > before; }, 30000))
                 << "no message about " << c.file;
-            EXPECT_EQ(notes->messages.mid(before).join(" | "),
-                      c.kind ? "File was added: " + QString(c.file)
-                             : DBModul::NotAddedText(c.file, DBModul::OfNoKindText()));
+            EXPECT_EQ(notes->messages.mid(before).join(" | ").toStdString(),
+                      (c.kind ? "File was added: " + QString(c.file)
+                              : DBModul::NotAddedText(c.file, DBModul::OfNoKindText()))
+                          .toStdString());
             if (c.kind)
                 stored << QStringLiteral("W1AW %1 %2 %3").arg(c.file, c.kind).arg(QFileInfo(path).size());
             EXPECT_EQ(mediaRows().join(" | ").toStdString(), stored.join(" | ").toStdString());

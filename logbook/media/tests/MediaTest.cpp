@@ -570,7 +570,7 @@ TEST_F(MediaTest, APictureTooLargeToBeHeldWholeIsShownReduced) {
     }
     MediaDrop::of(w.get()).dropFile("DL1ABC", big);
     ASSERT_TRUE(WindowDriver::waitTurning([&] { return !notes->messages.isEmpty(); }, 120000)) << "never told";
-    EXPECT_EQ(notes->messages, QStringList{"File was added: big.jpg"});
+    EXPECT_EQ(notes->messages.join(" | ").toStdString(), "File was added: big.jpg");
     const auto rows = DBModul::MediaRows(QString());
     ASSERT_TRUE(rows && rows->size() == 1u);
     EXPECT_EQ(rows->front().type, "Picture");
