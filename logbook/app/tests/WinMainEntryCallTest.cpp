@@ -382,13 +382,12 @@ TEST_F(WinMainEntryTest, AFileCutWhileItIsCopiedIsNotStoredTornAndTheRefusalSays
     ASSERT_TRUE(driver.drop("Rect", data, 1));
     ASSERT_TRUE(QFile::resize(path, bytes.size() / 2));
     ASSERT_TRUE(WindowDriver::waitTurning([&] { return !notes->messages.isEmpty(); }, 60000)) << "never told";
-    const QStringList rows = mediaRows();
-    if (notes->messages == QStringList{"File was added: long.wav.mov"}) {
-        EXPECT_EQ(rows, QStringList{QStringLiteral("W1AW long.wav.mov Sound %1").arg(bytes.size())});
+    const std::string told = notes->messages.join(" | ").toStdString(), rows = mediaRows().join(" | ").toStdString();
+    if (told == "File was added: long.wav.mov") {
+        EXPECT_EQ(rows, QStringLiteral("W1AW long.wav.mov Sound %1").arg(bytes.size()).toStdString());
     } else {
-        EXPECT_EQ(notes->messages,
-                  QStringList{DBModul::NotAddedText("long.wav.mov", DBModul::ChangedWhileReadText())});
-        EXPECT_TRUE(rows.isEmpty()) << rows.join(" | ").toStdString();
+        EXPECT_EQ(told, DBModul::NotAddedText("long.wav.mov", DBModul::ChangedWhileReadText()).toStdString());
+        EXPECT_EQ(rows, "");
     }
 }
 
