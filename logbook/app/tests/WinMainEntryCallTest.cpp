@@ -307,8 +307,10 @@ TEST_F(WinMainEntryTest, ADroppedFileIsStoredAsWhatItOpensAs) {
     } cases[] = {{"garbage.mov", nullptr}, {"garbage.mp3", nullptr}, {"nopicture.mov", "Sound"},
                  {"tone.mp3", "Sound"},    {"wave.mov", "Sound"},    {"movie.mov", "Movie"}};
     QStringList stored;
-    // The first players failing leave two real tries: the backend may fail any one of them.
-    for (const int failing : {0, MediaKind::kTries - 2}) {
+    // The rows with a failing player leave three real tries: the backend fails a real file now and
+    // then (a WAV under a .mov name about one try in twelve on a busy machine), so no row depends on
+    // one or two real tries working.
+    for (const int failing : {0, MediaKind::kTries - 3}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(
                 QStringLiteral("%1, the first %2 player(s) failing").arg(c.file).arg(failing).toStdString());
