@@ -1,7 +1,8 @@
 // Net control and media attachments in a private session: one check-in (store the name, look the
 // station up) into a net of 10,000 stations (budget 5 ms), "Show" of those 10,000 in the window
 // (budget 0.5 s), storing and loading a 20 MB attachment (0.5 s each), listing 10,000 attachments
-// (300 ms) and deleting 20 attachments from a log holding 200 MB of them (5 s).
+// (300 ms), listing 20 attachments of 100 MB (250 ms) and deleting 20 attachments from a log
+// holding 200 MB of them (5 s).
 #include "bench/BenchMain.h"
 #include "common/ui/FormList.h"
 #include "logbook/app/App.h"
@@ -120,6 +121,30 @@ void BM_FillMediaBox(benchmark::State& state) {
     state.counters["rows"] = list.rowCount();
 }
 BENCHMARK(BM_FillMediaBox)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// The list over 20 stored sounds of 100 MB each (2 GB): read from the index of its columns, it
+// reads none of their content (budget 250 ms, the first listing after the log was opened included).
+void BM_FillMediaBoxOver2GB(benchmark::State& state) {
+    freshLog(QStringLiteral("large"));
+    {
+        SQLite::Database db(QFile::encodeName(DBModul::DBase()->file()).toStdString(), SQLite::OPEN_READWRITE);
+        SQLite::Statement q(db, "insert into data(callsign, name, type, datetime, data) values(?, 'tone.wav', "
+                                "'Sound', '2026-12-19 10:00:00', ?)");
+        const QByteArray blob(100 * 1024 * 1024, 's');
+        for (int i = 0; i < 20; ++i) {
+            q.bind(1, callOf(i).toStdString());
+            q.bind(2, blob.constData(), int(blob.size()));
+            q.exec();
+            q.reset();
+        }
+    }
+    FormList list;
+    list.setDesign({.columns = 5});
+    for (auto _ : state)
+        DBModul::FillMediaBox(list, QString());
+    state.counters["rows"] = list.rowCount();
+}
+BENCHMARK(BM_FillMediaBoxOver2GB)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_Delete20Of200MB(benchmark::State& state) {
     for (auto _ : state) {

@@ -1,4 +1,4 @@
 # Net control and media attachments: check-ins into a net of 10,000 stations, listing them,
-# storing and loading a 20 MB attachment, listing 10,000 attachments and deleting 20 from a log
-# holding 200 MB of them.
+# storing and loading a 20 MB attachment, listing 10,000 attachments, listing 20 of 100 MB and
+# deleting 20 from a log holding 200 MB of them.
 talvor_bench(bench_media SOURCES ${CMAKE_CURRENT_LIST_DIR}/MediaBench.cpp DEPS talvor_windows)

@@ -68,6 +68,8 @@ private:
         void play() override { real_->play(); }
         void stop() override { real_->stop(); }
         Multimedia::MediaStatus mediaStatus() const override { return real_->mediaStatus(); }
+        bool playing() const override { return real_->playing(); }
+        qint64 position() const override { return real_->position(); }
         qint64 duration() const override { return real_->duration(); }
         bool hasVideo() const override { return real_->hasVideo(); }
         QString errorString() const override { return real_->errorString(); }

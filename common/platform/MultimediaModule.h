@@ -35,6 +35,9 @@ public:
     virtual void play() = 0;
     virtual void stop() = 0;
     virtual MediaStatus mediaStatus() const = 0;
+    // Whether it plays (not stopped or paused), and where, in milliseconds.
+    virtual bool playing() const = 0;
+    virtual qint64 position() const = 0;
     virtual qint64 duration() const = 0;
     virtual bool hasVideo() const = 0;
     virtual QString errorString() const = 0;

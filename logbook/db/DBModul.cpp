@@ -276,6 +276,7 @@ const QStringList& OptionalSchemaStatements() {
     // SQLite keeps a trigger's text as written, so its line ends are part of the file format.
     static const QStringList statements = {
         "CREATE INDEX Call2Idx ON data(callsign)",
+        "CREATE INDEX DataListIdx ON data(callsign, type, name, datetime)",
         "CREATE TRIGGER QSO_Deleted AFTER DELETE ON logbook\r\nbegin\r\n"
         "update aux set clublog = 'D' where id = old.id;\r\nend\r\n",
         "CREATE TRIGGER QSO_Modified AFTER UPDATE ON logbook\r\nbegin\r\n"

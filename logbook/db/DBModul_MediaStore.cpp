@@ -2,10 +2,15 @@
 
 #include "common/platform/Logging.h"
 #include "logbook/db/DBModul.h"
+#include "logbook/db/DBModul_MigrationsSupport.h"
 #include "logbook/texts/Localisations.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <sqlite3.h>
+
+#include <QFile>
+
+#include <algorithm>
 
 namespace DBModul {
 namespace {
@@ -19,20 +24,36 @@ LogDatabase* connect() {
 
 } // namespace
 
+QString MediaListStatement(bool oneCall) {
+    // No order is asked for: the index holding the listed columns answers without the rows (and
+    // their content), where an order by id would walk the table and every attachment's pages.
+    return oneCall ? QStringLiteral("select id, callsign, type, name, datetime from data where callsign=?")
+                   : QStringLiteral("select id, callsign, type, name, datetime from data");
+}
+
+void AddMediaListIndex(const QString& logFile) {
+    try {
+        SQLite::Database db(QFile::encodeName(logFile).toStdString(), SQLite::OPEN_READWRITE);
+        db.exec(detail::SchemaStatement("CREATE INDEX DataListIdx").replace(0, 12, "CREATE INDEX IF NOT EXISTS"));
+    } catch (const std::exception& e) {
+        // A log that cannot take it (read-only) is listed all the same, only slower.
+        qCDebug(lcDb()) << "no list index in" << logFile << e.what();
+    }
+}
+
 std::optional<std::vector<MediaRow>> MediaRows(const QString& call) {
     LogDatabase* db = connect();
     if (!db) return std::nullopt;
-    const std::optional<RecordSet> rs =
-        call.isEmpty()
-            ? db->SQLSelect(QStringLiteral("select id, callsign, type, name, datetime from data"))
-            : db->SQLSelect(QStringLiteral("select id, callsign, type, name, datetime from data where callsign=?"),
-                            Values{call});
+    const std::optional<RecordSet> rs = call.isEmpty() ? db->SQLSelect(MediaListStatement(false))
+                                                       : db->SQLSelect(MediaListStatement(true), Values{call});
     db->Close();
     if (!rs) return std::nullopt;
     std::vector<MediaRow> rows;
     rows.reserve(std::size_t(rs->rowCount()));
     for (int r = 0; r < rs->rowCount(); ++r)
         rows.push_back({rs->integer(r, 0), rs->text(r, 1), rs->text(r, 2), rs->text(r, 3), rs->text(r, 4)});
+    // The index gives them by call, type and name: the list shows them in the order they were stored.
+    std::sort(rows.begin(), rows.end(), [](const MediaRow& a, const MediaRow& b) { return a.id < b.id; });
     return rows;
 }
 
@@ -85,6 +106,16 @@ std::optional<QByteArray> MediaContent(qint64 id) {
     const QVariant& v = rs->value(0, 0);
     if (v.isNull()) return QByteArray();
     return v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
+}
+
+std::optional<qint64> MediaSize(qint64 id) {
+    LogDatabase* db = connect();
+    if (!db) return std::nullopt;
+    const std::optional<RecordSet> rs =
+        db->SQLSelect(QStringLiteral("select length(data) from data where id=?"), Values{id});
+    db->Close();
+    if (!rs || rs->empty()) return std::nullopt;
+    return rs->integer(0, 0);
 }
 
 void UpdateFieldInData(const QString& column, qint64 id, const QString& value) {

@@ -18,8 +18,13 @@ struct MediaRow {
     QString callsign, type, name, datetime;
 };
 
-// The attachments of `call` (exact letter case), or of every call when it is empty, in the table's
-// order. Nothing when no log is open or it cannot be read.
+// The statement that lists the attachments of one call (`oneCall`, its call bound) or of all.
+QString MediaListStatement(bool oneCall);
+// Gives the log `logFile` the index the list is read from (its listed columns): the list is read
+// without the attachments' content, whatever they hold. A log that cannot be written goes without.
+void AddMediaListIndex(const QString& logFile);
+// The attachments of `call` (exact letter case), or of every call when it is empty, in the order
+// they were stored (ascending id). Nothing when no log is open or it cannot be read.
 std::optional<std::vector<MediaRow>> MediaRows(const QString& call);
 // Whether `call` has an attachment (the index Call2Idx answers); false for an empty call.
 bool MediaDataAvailable(const QString& call);
@@ -36,6 +41,9 @@ MediaStored StoreMedia(const QString& call, const QString& name, const QString& 
                        const QDateTime& utc, QString* why = nullptr);
 // The stored content of one attachment; nothing when no log is open or no row has that id.
 std::optional<QByteArray> MediaContent(qint64 id);
+// How many bytes one attachment holds (its content is not read); nothing when no log is open or
+// no row has that id.
+std::optional<qint64> MediaSize(qint64 id);
 // Sets column "callsign" or "name" of one attachment (any other column name changes nothing).
 void UpdateFieldInData(const QString& column, qint64 id, const QString& value);
 // Deletes the attachments in one transaction, then compacts the log once.

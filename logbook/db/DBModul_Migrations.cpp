@@ -1,5 +1,6 @@
 #include "logbook/db/DBModul_Migrations.h"
 
+#include "logbook/db/DBModul_MediaStore.h"
 #include "logbook/db/DBModul_MigrationsSupport.h"
 #include "logbook/db/DBModul_MyInfo.h"
 
@@ -597,6 +598,8 @@ MigrationResult MigrateOneStep(const QString& file) {
     // backup; without a store they stay, and the user is told.
     if (v.version < 8) MoveLogPasswordsToStore(file);
     if (v.version == 8) {
+        // Logs written before the attachment list had its index get it now (older readers take it).
+        AddMediaListIndex(file);
         r.outcome = MigrationResult::Current;
         return r;
     }
@@ -638,6 +641,7 @@ MigrationResult MigrateOneStep(const QString& file) {
         return r;
     }
     r.outcome = MigrationResult::Migrated;
+    if (r.toVersion == 8) AddMediaListIndex(file);
     r.restartNeeded = v.version <= 4;
     if (r.restartNeeded) {
         r.beep = v.version != 4;

@@ -12,11 +12,15 @@
 #include "logbook/media/WinMedia.h"
 #include "logbook/texts/Localisations.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QStandardPaths>
 #include <QUrl>
+
+#include <sys/stat.h>
 
 namespace DBModul {
 namespace {
@@ -49,6 +53,25 @@ QString NotAddedText(const QString& name, const QString& why) {
     return text;
 }
 
+FileStamp FileStamp::of(int fd) {
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) return {};
+    return {qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+bool ChangedWhileRead(const WholeFile::Opened& file, const FileStamp& before, qint64 copied) {
+    return copied != file.size() || FileStamp::of(file.descriptor()) != before;
+}
+
+QString ChangedWhileReadText() {
+    return QStringLiteral("It changed while it was read (another program wrote to it or cut it): add it "
+                          "again once that program has written it whole.");
+}
+
+QString OfNoKindText() {
+    return QStringLiteral("It is not a picture, a movie or a sound this computer can open.");
+}
+
 QString RefusalText(WholeFile::Refusal refusal, const QString& why, qint64 limit) {
     if (refusal == WholeFile::Refusal::TooLarge) return Localisations::Msg_Fileistoolarge_().arg(limit);
     return QStringLiteral("The file could not be read: ") + why;
@@ -74,12 +97,16 @@ void SaveMedia(const QString& call, const QString& type, const QString& file, co
             const QString name = QFileInfo(file).fileName();
             PrivateCopy::Failure failure = PrivateCopy::Failure::None;
             QString why;
+            const FileStamp before = FileStamp::of(opened->descriptor());
             const std::shared_ptr<PrivateCopy> copy =
                 PrivateCopy::Make(*opened, limit, nullptr, &failure, &why);
             LogDatabase* db = DBase();
             if (!copy) {
                 qCWarning(lcMedia()) << "attachment not stored:" << file << why;
                 told(MediaStored::Failed, name, RefusalText(failure, why, limit));
+            } else if (ChangedWhileRead(*opened, before, copy->size())) {
+                qCWarning(lcMedia()) << "attachment not stored:" << file << "changed while it was read";
+                told(MediaStored::Failed, name, ChangedWhileReadText());
             } else if (db) {
                 const MediaWritten w = WriteMediaFile(db->file(), call, name, type, now, *copy, nullptr);
                 told(w.outcome == MediaWritten::Outcome::Stored ? MediaStored::Stored : MediaStored::Failed,
@@ -126,9 +153,20 @@ void FillMediaBox(FormList& list, const QString& call) {
     list.setUpdatesEnabled(true);
 }
 
-QImage LoadPicture(qint64 id) {
-    const std::optional<QByteArray> bytes = MediaContent(id);
-    return bytes ? QImage::fromData(*bytes) : QImage();
+QImage ReadPicture(QIODevice* device, const QSize& bound) {
+    QImageReader reader(device);
+    if (!reader.canRead()) return {};
+    const QSize full = reader.size();
+    if (full.isValid() && !bound.isEmpty() && (full.width() > bound.width() || full.height() > bound.height()))
+        reader.setScaledSize(full.scaled(bound, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    return reader.read();
+}
+
+QImage LoadPicture(qint64 id, const QSize& bound) {
+    std::optional<QByteArray> bytes = MediaContent(id);
+    if (!bytes) return {};
+    QBuffer buffer(&*bytes);
+    return buffer.open(QIODevice::ReadOnly) ? ReadPicture(&buffer, bound) : QImage();
 }
 
 QString LoadText(qint64 id) {

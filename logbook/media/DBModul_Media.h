@@ -31,6 +31,21 @@ void SaveMedia(const QString& call, const QString& type, const QString& file, co
 std::optional<WholeFile::Opened> OpenMediaFile(const QString& file, qint64* limit);
 // "File was not added: <name>", and on a line of its own why, when that is known.
 QString NotAddedText(const QString& name, const QString& why = {});
+// What tells that a file was written to or cut: its size and the time it was last written.
+struct FileStamp {
+    qint64 size = -1;
+    qint64 writtenNs = -1;
+    // The open file `fd` as it is now (nothing known when it cannot be asked).
+    static FileStamp of(int fd);
+    bool operator==(const FileStamp&) const = default;
+};
+// Whether the open file changed since `before`, or its copy of `copied` bytes lacks some of it
+// (another program wrote to it or cut it while it was read): such a copy is torn and not stored.
+bool ChangedWhileRead(const WholeFile::Opened& file, const FileStamp& before, qint64 copied);
+// Why a torn copy was not stored, and why a file that opens as no kind was not, in the operator's
+// words.
+QString ChangedWhileReadText();
+QString OfNoKindText();
 // Why a file was not taken, in the operator's words; `limit` is the log's size limit.
 QString RefusalText(WholeFile::Refusal refusal, const QString& why, qint64 limit);
 QString RefusalText(PrivateCopy::Failure failure, const QString& why, qint64 limit);
@@ -41,8 +56,13 @@ void FillMediaBox(const QString& call);
 // Empties `list` and lists the attachments of `call` ("" every call): id, call, type, name, date.
 void FillMediaBox(FormList& list, const QString& call);
 
-// The stored picture; a null image when the row is gone or holds no picture.
-QImage LoadPicture(qint64 id);
+// A picture read from `device`, reduced to fit within `bound` when it is larger (an empty bound
+// keeps its size): a picture too large to be held whole (a 48 MP photo) is read at a size it can
+// be held at, where its format allows. A null image when it is no picture that can be read so.
+// The drop's check and the media window read a picture alike.
+QImage ReadPicture(QIODevice* device, const QSize& bound);
+// The stored picture as ReadPicture reads it; a null image when the row is gone or holds no picture.
+QImage LoadPicture(qint64 id, const QSize& bound = {});
 // The stored text of a clip; empty when the row is gone.
 QString LoadText(qint64 id);
 // Hands the stored PDF document to the desktop's viewer through a private copy in the cache folder.

@@ -15,7 +15,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 
 struct MediaDrop::Job {
     QString call, name, kind, text;
@@ -29,10 +28,17 @@ struct MediaDrop::Job {
     std::shared_ptr<PrivateCopy> copy;
     PrivateCopy::Failure failure = PrivateCopy::Failure::None;
     QString why;
+    // The file as it was at the drop; whether it changed before its copy was whole.
+    DBModul::FileStamp dropped;
+    bool changed = false;
     bool picture = false;
 };
 
 namespace {
+
+// The size a dropped picture is read at to tell that it is one (its format reduces it while it
+// reads, where it can).
+const QSize kPictureCheck(1024, 1024);
 
 const QString kLogClosed = QStringLiteral("The log was closed before the file was stored.");
 
@@ -81,6 +87,7 @@ void MediaDrop::dropFile(const QString& call, const QString& file, const QString
     std::optional<WholeFile::Opened> opened = DBModul::OpenMediaFile(file, &job->limit);
     if (!opened || !DBModul::DBase()) return;
     job->file = std::make_shared<WholeFile::Opened>(std::move(*opened));
+    job->dropped = DBModul::FileStamp::of(job->file->descriptor());
     job->call = call;
     job->name = QFileInfo(file).fileName();
     job->kind = kind;
@@ -131,11 +138,13 @@ void MediaDrop::next() {
     logWatch_.start();
     const bool started = thread_.start([this, job](const OwnedThread::Job& t) -> std::function<void()> {
         job->copy = PrivateCopy::Make(*job->file, job->limit, &t.stopFlag(), &job->failure, &job->why);
+        job->changed = job->copy && DBModul::ChangedWhileRead(*job->file, job->dropped, job->copy->size());
         job->file.reset();
         // A picture is told by its bytes, read from the copy here: a large one takes its time.
-        if (job->copy && job->kind.isEmpty()) {
+        if (job->copy && !job->changed && job->kind.isEmpty()) {
             QFile f(job->copy->path());
-            if (f.open(QIODevice::ReadOnly)) job->picture = QImageReader(&f).canRead();
+            // Read as the media window reads it: what is stored as a picture shows as one.
+            if (f.open(QIODevice::ReadOnly)) job->picture = !DBModul::ReadPicture(&f, kPictureCheck).isNull();
         }
         return [this, job] { copied(job); };
     });
@@ -151,6 +160,10 @@ void MediaDrop::copied(const std::shared_ptr<Job>& job) {
         return finish(
             DBModul::NotAddedText(job->name, DBModul::RefusalText(job->failure, job->why, job->limit)));
     }
+    if (job->changed) {
+        qCWarning(lcMedia) << "attachment not stored:" << job->name << "changed while it was read";
+        return finish(DBModul::NotAddedText(job->name, DBModul::ChangedWhileReadText()));
+    }
     if (!job->kind.isEmpty()) return kindTold(job, job->kind);
     if (job->picture) return kindTold(job, QStringLiteral("Picture"));
     // Only opening it tells a movie from a sound or from a file that merely carries such a name.
@@ -160,7 +173,7 @@ void MediaDrop::copied(const std::shared_ptr<Job>& job) {
 
 void MediaDrop::kindTold(const std::shared_ptr<Job>& job, const QString& kind) {
     if (job != current_) return;
-    if (kind.isEmpty()) return finish(DBModul::NotAddedText(job->name));
+    if (kind.isEmpty()) return finish(DBModul::NotAddedText(job->name, DBModul::OfNoKindText()));
     if (logGone()) return finish(DBModul::NotAddedText(job->name, kLogClosed));
     job->kind = kind;
     if (kind == QLatin1String("Movie")) WinMedia::PlayMovie(job->copy);

@@ -57,8 +57,13 @@ public:
             }
             qCDebug(lcMedia) << name << "did not open on try" << tries << "of" << kTries
                              << ": trying a new player";
-            // The probe is inside its own answer: its successor replaces it from the event loop.
-            QTimer::singleShot(0, this, [this] { tryOnce(); });
+            // The probe is inside its own answer: it goes from the event loop, and its successor
+            // comes a pause later, within the bound.
+            QTimer::singleShot(0, this, [this] {
+                probe.reset();
+                const int pause = int(qMin<qint64>(kRetryPauseMs, deadline.remainingTime()));
+                QTimer::singleShot(qMax(0, pause), this, [this] { tryOnce(); });
+            });
         });
     }
 };

@@ -16,7 +16,10 @@ inline constexpr int kProbeMs = 10000;
 // that the next player opens well ("Internal data stream error", most often right after another
 // player went, and more often on a busy machine): a file is neither only when none of them
 // opened it.
-inline constexpr int kTries = 3;
+inline constexpr int kTries = 4;
+// After a try that did not open the file, its player is gone before the next one is made, and the
+// next one waits this long: a player made right after another one went is the likeliest to fail.
+inline constexpr int kRetryPauseMs = 250;
 
 // Opens the file `path` (the program's private copy of a dropped file; `name` is the dropped
 // file's name, for the log) in the media player and calls `done`, from the event loop and within

@@ -48,7 +48,7 @@ public:
     QTextEdit* TextOut = nullptr;
     QPushButton *PushDelete = nullptr, *PushSave = nullptr, *PushCopy = nullptr;
 
-    // The full-size picture last shown.
+    // The picture last shown, at most at its screen's size (a larger one was read reduced).
     QImage pic;
 
     void Open();
@@ -77,6 +77,10 @@ private:
     // handed to the player, unless another attachment was shown meanwhile.
     void playStored(qint64 id);
     void showingOther();
+    // A stored picture to show: read at most at the screen's size, off the window's thread when it
+    // is large, unless another attachment was shown meanwhile; then drawn, or said to be unreadable.
+    void showStoredPicture(qint64 id);
+    void pictureRead(const QImage& image);
     // Save to File and the PDF viewer's copy: the content written out off the window's thread, one
     // after the other; `done` gets the outcome and what `work` put in its text (a file's name).
     using ExportWork =

@@ -12,8 +12,10 @@
 #include "logbook/media/DBModul_MediaBlob.h"
 #include "logbook/media/MediaPlayerView.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QPixmap>
+#include <QScreen>
 #include <QTextEdit>
 #include <QUrl>
 
@@ -44,6 +46,50 @@ void WinMedia::playStored(qint64 id) {
     });
 }
 
+namespace {
+
+// A stored picture larger than this is read off the window's thread: reading and decoding it
+// takes its time.
+constexpr qint64 kPictureOnThread = qint64(2) << 20;
+
+} // namespace
+
+void WinMedia::showStoredPicture(qint64 id) {
+    // Read at most at the size the viewer can have (its screen's): a picture too large to be held
+    // whole is read at a size it can be held at, and resizes are drawn from that.
+    const QScreen* s = screen();
+    const QSize bound = s ? (QSizeF(s->availableSize()) * s->devicePixelRatio()).toSize() : QSize(4096, 4096);
+    const DBModul::LogDatabase* db = DBModul::DBase();
+    const std::optional<qint64> size = DBModul::MediaSize(id);
+    if (!db || !size || *size <= kPictureOnThread) {
+        pictureRead(DBModul::LoadPicture(id, bound));
+        return;
+    }
+    const QString log = db->file();
+    const int showing = showing_;
+    copier_->start([this, log, id, bound, showing](const OwnedThread::Job& job) -> std::function<void()> {
+        QString why;
+        QImage image;
+        if (const std::shared_ptr<const PrivateCopy> copy = DBModul::CopyMediaContent(log, id, &job.stopFlag(), &why)) {
+            QFile f(copy->path());
+            if (f.open(QIODevice::ReadOnly)) image = DBModul::ReadPicture(&f, bound);
+        } else {
+            qCWarning(lcMedia) << "picture cannot be read:" << why;
+        }
+        return [this, image, showing] {
+            if (showing == showing_) pictureRead(image);
+        };
+    });
+}
+
+void WinMedia::pictureRead(const QImage& image) {
+    pic = image;
+    if (pic.isNull())
+        ImagePicture->setText(tr("This attachment cannot be shown: it is not a picture this computer can read."));
+    else
+        DrawPicture();
+}
+
 void WinMedia::ShowData(int row) {
     MoviePlayer1->stop();
     showingOther();
@@ -56,11 +102,8 @@ void WinMedia::ShowData(int row) {
         TextOut->hide();
         // The previous attachment's picture never stands for this one, whether or not it draws.
         ImagePicture->clear();
-        pic = DBModul::LoadPicture(id);
-        if (pic.isNull())
-            ImagePicture->setText(tr("This attachment cannot be shown: it is not a picture this computer can read."));
-        else
-            DrawPicture();
+        pic = QImage();
+        showStoredPicture(id);
     } else if (is("Sound") || is("Movie")) {
         ImagePicture->hide();
         TextOut->hide();

@@ -1,5 +1,6 @@
 #include "logbook/media/module/FileProbe.h"
 
+#include <QLoggingCategory>
 #include <QMediaMetaData>
 #include <QMediaPlayer>
 #include <QTimer>
@@ -8,6 +9,8 @@
 #include <QVideoSink>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcProbe, "talvor.media.probe")
 
 Multimedia::FileKind byPicture(const QSize& size) {
     return size.width() > 0 && size.height() > 0 ? Multimedia::FileKind::Movie : Multimedia::FileKind::Sound;
@@ -25,12 +28,14 @@ FileProbe::FileProbe(const QString& path, int timeoutMs, std::function<void(Mult
     // A file still loading at the deadline does not open; a movie loaded but showing no frame
     // by then has no picture to show.
     connect(deadline_, &QTimer::timeout, this, [this] {
+        qCDebug(lcProbe) << "not opened within its time; loaded:" << loaded_;
         finish(loaded_ ? Multimedia::FileKind::Sound : Multimedia::FileKind::Neither);
     });
     connect(player_, &QMediaPlayer::mediaStatusChanged, this, &FileProbe::statusChanged);
     // An error before the file was loaded means it does not open; after it, while a movie plays
     // for its first frame, a movie whose picture never shows has none.
     connect(player_, &QMediaPlayer::errorOccurred, this, [this] {
+        qCDebug(lcProbe) << "the backend's error:" << player_->error() << player_->errorString();
         finish(loaded_ ? Multimedia::FileKind::Sound : Multimedia::FileKind::Neither);
     });
     connect(sink_, &QVideoSink::videoFrameChanged, this, &FileProbe::frameArrived);
@@ -52,6 +57,7 @@ void FileProbe::statusChanged() {
     if (finished_) return;
     switch (player_->mediaStatus()) {
     case QMediaPlayer::InvalidMedia:
+        qCDebug(lcProbe) << "the backend cannot read it:" << player_->errorString();
         finish(loaded_ ? Multimedia::FileKind::Sound : Multimedia::FileKind::Neither);
         return;
     case QMediaPlayer::EndOfMedia:

@@ -88,6 +88,7 @@ PlayerWidget::PlayerWidget(QWidget* parent)
     });
     connect(player_, &QMediaPlayer::durationChanged, this, [this](qint64 d) { position_->setRange(0, int(d)); });
     connect(player_, &QMediaPlayer::positionChanged, this, [this](qint64 p) {
+        if (p > 0) started_ = true;
         if (!position_->isSliderDown()) position_->setValue(int(p));
     });
     connect(position_, &QSlider::sliderMoved, this, [this](int p) { player_->setPosition(p); });
@@ -97,6 +98,18 @@ PlayerWidget::PlayerWidget(QWidget* parent)
     connect(player_, &QMediaPlayer::errorOccurred, this, [this] { failed(player_->errorString()); });
     connect(player_, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus s) {
         if (s == QMediaPlayer::InvalidMedia) failed(player_->errorString());
+        // The backend now and then ends a file it was asked to play before it played any of it
+        // (an mp3 set right after another file, most often on a busy machine): it starts again,
+        // a bounded number of times.
+        if (s == QMediaPlayer::EndOfMedia && playAsked_ && !started_ && player_->duration() > 0 &&
+            restarts_ < kRestarts) {
+            ++restarts_;
+            QTimer::singleShot(0, this, [this] {
+                if (!playAsked_ || started_) return;
+                player_->setPosition(0);
+                player_->play();
+            });
+        }
     });
 }
 
@@ -127,6 +140,8 @@ void PlayerWidget::clear() {
     player_->stop();
     player_->setSource(QUrl());
     told_ = true;
+    playAsked_ = started_ = false;
+    restarts_ = 0;
     position_->setRange(0, 0);
     frame_ = QImage();
     video_->update();
@@ -137,15 +152,26 @@ bool PlayerWidget::hasMovie() const {
 }
 
 void PlayerWidget::play() {
-    if (hasMovie()) player_->play();
+    if (!hasMovie()) return;
+    playAsked_ = true;
+    player_->play();
 }
 
 void PlayerWidget::stop() {
+    playAsked_ = false;
     player_->stop();
 }
 
 Multimedia::MediaStatus PlayerWidget::mediaStatus() const {
     return Multimedia::MediaStatus(player_->mediaStatus());
+}
+
+bool PlayerWidget::playing() const {
+    return player_->playbackState() == QMediaPlayer::PlayingState;
+}
+
+qint64 PlayerWidget::position() const {
+    return player_->position();
 }
 
 qint64 PlayerWidget::duration() const {

@@ -27,6 +27,8 @@ public:
     void play() override;
     void stop() override;
     Multimedia::MediaStatus mediaStatus() const override;
+    bool playing() const override;
+    qint64 position() const override;
     qint64 duration() const override;
     bool hasVideo() const override;
     QString errorString() const override;
@@ -54,4 +56,9 @@ private:
     std::function<void(const QString&)> failed_;
     // The failure of the file set has been told (or none is set).
     bool told_ = true;
+    // For the file set: play was asked for (and not stopped since), it has played a part, and how
+    // often it was started again after it ended before it played any of it.
+    static constexpr int kRestarts = 3;
+    bool playAsked_ = false, started_ = false;
+    int restarts_ = 0;
 };

@@ -8,11 +8,14 @@
 #include "logbook/app/tests/kit/EntryFormFixture.h"
 #include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/db/DBModul.h"
+#include "logbook/db/DBModul_Migrations.h"
 #include "logbook/media/DBModul_Media.h"
+#include "logbook/media/MediaDrop.h"
 #include "logbook/media/MediaKind.h"
 #include "logbook/media/MediaPlayerView.h"
 #include "logbook/widgets/SmartSplitter.h"
 #include "testing/FailingMultimedia.h"
+#include "testing/GstMake.h"
 #include "testing/ProcessMemory.h"
 #include "testing/TickGapWatch.h"
 #include "testing/WindowDriver.h"
@@ -24,6 +27,7 @@
 #include <QDataStream>
 #include <QFile>
 #include <QHeaderView>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -411,14 +415,15 @@ TEST_F(MediaTest, AFileOpenedForItsKindAnswersItsOwnerOnceAndAGoneOwnerNever) {
 
 // The media backend now and then fails a player on a file the next player opens well: a file is
 // tried by new players until one opens it, and counts as neither only when every try failed. The
-// failing players are real ones, handed a file without content.
+// failing players are real ones, handed a file without content; two real tries are left, since
+// the backend may fail any one of them.
 TEST_F(MediaTest, AFileThePlayerFailsIsTriedAgainByANewPlayerWithinTheBound) {
     const QString tone = file("tone.wav", oneSecondWav());
     struct Case {
         int failing;
         QString kind;
     };
-    for (const Case& c : {Case{MediaKind::kTries - 1, "Sound"}, Case{MediaKind::kTries, ""}}) {
+    for (const Case& c : {Case{MediaKind::kTries - 2, "Sound"}, Case{MediaKind::kTries, ""}}) {
         SCOPED_TRACE(c.failing);
         FailingMultimedia backend(c.failing, 0);
         ASSERT_TRUE(backend.loaded()) << backend.why().toStdString();
@@ -444,7 +449,8 @@ TEST_F(MediaTest, AStoredMovieAPlayerFailsPlaysInANewOneOrTheWindowSaysItCannot)
     const QByteArray webm = readAll(sourceDir() + "/logbook/media/tests/data/clip.webm");
     ASSERT_FALSE(webm.isEmpty());
     DBModul::SaveMedia("DL1ABC", "Movie", file("clip.webm", webm), QString());
-    for (const int failing : {MediaKind::kTries - 1, MediaKind::kTries}) {
+    // Two real players are left where it plays: the backend may fail any one of them.
+    for (const int failing : {MediaKind::kTries - 2, MediaKind::kTries}) {
         SCOPED_TRACE(failing);
         FailingMultimedia backend(0, failing);
         ASSERT_TRUE(backend.loaded()) << backend.why().toStdString();
@@ -511,6 +517,109 @@ TEST_F(MediaTest, ALargeAttachmentIsPlayedAndSavedWhileTheWindowAnswersAndHoldsL
     EXPECT_EQ(saved.size(), size);
     EXPECT_TRUE(saved.read(44) == head.left(44)) << "other bytes saved";
     EXPECT_TRUE(notes->messages.isEmpty()) << notes->messages.join(" | ").toStdString();
+}
+
+// The list is read from an index that holds its columns, so that SQLite reads none of the stored
+// content (its pages) to list it, for all calls and for one; a log written without that index gets
+// it when it is opened. The list keeps the order the attachments were stored in.
+TEST_F(MediaTest, TheListIsReadFromAnIndexWithoutTheContent) {
+    makeLog();
+    const QString log = DBModul::DBase()->file();
+    for (const char* call : {"W1AW", "DL1ABC", "AA1A"})
+        DBModul::SaveMedia(call, "Text", QString(), QStringLiteral("from %1").arg(call));
+    const auto plan = [&](bool oneCall) {
+        SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READONLY);
+        SQLite::Statement q(db, "EXPLAIN QUERY PLAN " + DBModul::MediaListStatement(oneCall).toStdString());
+        if (oneCall) q.bind(1, "W1AW");
+        QStringList steps;
+        while (q.executeStep())
+            steps << QString::fromStdString(q.getColumn(3).getString());
+        return steps.join(" | ").toStdString();
+    };
+    const auto calls = [] {
+        QStringList out;
+        for (const DBModul::MediaRow& r : DBModul::MediaRows(QString()).value_or(std::vector<DBModul::MediaRow>{}))
+            out << r.callsign;
+        return out;
+    };
+    for (const bool dropped : {false, true}) {
+        SCOPED_TRACE(dropped ? "a log without the index, opened" : "a new log");
+        if (dropped) {
+            SQLite::Database(QFile::encodeName(log).toStdString(), SQLite::OPEN_READWRITE).exec("DROP INDEX DataListIdx");
+            ASSERT_EQ(DBModul::MigrateOneStep(log).outcome, DBModul::MigrationResult::Current);
+        }
+        EXPECT_EQ(plan(false), "SCAN data USING COVERING INDEX DataListIdx");
+        EXPECT_EQ(plan(true), "SEARCH data USING COVERING INDEX DataListIdx (callsign=?)");
+        EXPECT_EQ(calls(), (QStringList{"W1AW", "DL1ABC", "AA1A"}));
+        ASSERT_EQ(DBModul::MediaRows("W1AW").value_or(std::vector<DBModul::MediaRow>{}).size(), 1u);
+    }
+}
+
+// A picture too large for the toolkit to hold whole (8000 x 8000, 98 MB of JPEG) dropped on the
+// call panel is stored as a picture and shown in the media window, read at the size it is shown at
+// off the window's thread; the drop's check and the window agree.
+TEST_F(MediaTest, APictureTooLargeToBeHeldWholeIsShownReduced) {
+    makeLog();
+    const QString big = xdg.path("big.jpg");
+    ASSERT_TRUE(gstMake(big, "videotestsrc pattern=snow num-buffers=1 ! video/x-raw,width=8000,height=8000 ! "
+                             "jpegenc quality=100"));
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(QImageReader(&f).read().isNull()) << "this toolkit holds such a picture whole";
+    }
+    MediaDrop::of(w.get()).dropFile("DL1ABC", big);
+    ASSERT_TRUE(WindowDriver::waitTurning([&] { return !notes->messages.isEmpty(); }, 120000)) << "never told";
+    EXPECT_EQ(notes->messages.join(" | ").toStdString(), "File was added: big.jpg");
+    const auto rows = DBModul::MediaRows(QString());
+    ASSERT_TRUE(rows && rows->size() == 1u);
+    EXPECT_EQ(rows->front().type, "Picture");
+    WinMedia* m = open();
+    m->ImagePicture->resize(360, 264);
+    clickRow(m, 0);
+    EXPECT_TRUE(m->ImagePicture->pixmap().isNull()) << "read inside the click";
+    ASSERT_TRUE(WindowDriver::waitTurning([&] { return !m->pic.isNull() || !m->ImagePicture->text().isEmpty(); }, 120000))
+        << "the picture never came";
+    EXPECT_EQ(m->ImagePicture->text().toStdString(), "");
+    ASSERT_FALSE(m->pic.isNull());
+    EXPECT_EQ(m->pic.width(), m->pic.height());
+    EXPECT_EQ(m->ImagePicture->pixmap().size(), QSize(m->ImagePicture->height() - 8, m->ImagePicture->height() - 8));
+}
+
+// A stored sound plays whenever it is selected, also when it is deselected and selected again at
+// once, over and over: an mp3 and a WAV file made by GStreamer.
+TEST_F(MediaTest, AStoredSoundPlaysWheneverItIsSelected) {
+    makeLog();
+    const QString tone = QStringLiteral("audiotestsrc num-buffers=40 samplesperbuffer=4410 ! "
+                                        "audio/x-raw,rate=44100,channels=1 ! audioconvert");
+    ASSERT_TRUE(gstMake(xdg.path("tone.mp3"), tone + " ! lamemp3enc"));
+    ASSERT_TRUE(gstMake(xdg.path("tone.wav"), tone + " ! wavenc"));
+    DBModul::SaveMedia("DL1ABC", "Sound", xdg.path("tone.mp3"), QString());
+    DBModul::SaveMedia("DL1ABC", "Sound", xdg.path("tone.wav"), QString());
+    WinMedia* m = open();
+    ASSERT_EQ(m->ListTable->rowCount(), 2);
+    FormList* list = m->ListTable;
+    const auto plays = [m] {
+        const Multimedia::Player* p = m->MoviePlayer1->player();
+        return p && p->playing() && p->position() > 0;
+    };
+    for (int row : {0, 1}) {
+        clickRow(m, row);
+        for (int round = 0; round < 12; ++round) {
+            SCOPED_TRACE(QStringLiteral("row %1, round %2").arg(row).arg(round).toStdString());
+            ASSERT_TRUE(WindowDriver::waitTurning(plays, 20000))
+                << "not playing: " << int(m->MoviePlayer1->player()->mediaStatus()) << " at "
+                << m->MoviePlayer1->player()->position() << " "
+                << m->MoviePlayer1->unavailableText().toStdString();
+            // A click below the rows deselects.
+            const QRect last = list->visualItemRect(list->topLevelItem(list->rowCount() - 1));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(last.center().x(), last.bottom() + 8));
+            ASSERT_FALSE(list->isRowSelected(row)) << "the click did not deselect";
+            clickRow(m, row);
+            ASSERT_TRUE(list->isRowSelected(row));
+        }
+        ASSERT_TRUE(WindowDriver::waitTurning(plays, 20000)) << "not playing at the end";
+    }
 }
 
 // The picture fills the viewer less 8 pixels on the binding side; the splitter bar redraws it.
