@@ -12,6 +12,7 @@
 #include "common/platform/ProgramQuit.h"
 #include "testing/TempXdg.h"
 #include "testing/WindowDriver.h"
+#include "testing/SignalChild.h"
 
 #include <gtest/gtest.h>
 
@@ -191,7 +192,7 @@ TEST(CartelleQuit, ASignalWithUnsavedEditsKeepsThemBesideTheListAndEnds) {
         const QByteArray before = fileBytes(run.list());
         run.start(editorOpen);
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
-        ASSERT_EQ(::kill(pid_t(run.child.processId()), SIGTERM), 0);
+        ASSERT_EQ(SignalChild(run.child.processId(), SIGTERM), 0);
         ASSERT_TRUE(run.endsWithin(kRunMs)) << "the quit's end; " << run.said();
         EXPECT_TRUE(run.out.contains("ENDED 0")) << run.said();
         EXPECT_TRUE(run.out.contains("[  PASSED  ] 1 test")) << run.said();
@@ -228,7 +229,7 @@ TEST(CartelleQuit, AnEditThatCannotBeKeptLeavesTheProgramRunningWithItsQuestions
     run.start();
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     ASSERT_TRUE(run.diskFull());
-    ASSERT_EQ(::kill(pid_t(run.child.processId()), SIGTERM), 0);
+    ASSERT_EQ(SignalChild(run.child.processId(), SIGTERM), 0);
     ASSERT_TRUE(run.endsWithin(kRunMs)) << "the Quit command's end; " << run.said();
     EXPECT_TRUE(run.err.contains("could not be kept beside")) << run.said();
     // Said once, with its reason: the log's line is the one standard error shows.

@@ -9,6 +9,7 @@
 #include "testing/FileSizeLimit.h"
 #include "testing/OpenFiles.h"
 #include "testing/TemporaryFolder.h"
+#include "testing/SignalChild.h"
 
 #include <gtest/gtest.h>
 
@@ -332,7 +333,7 @@ TEST_F(PrivateCopyTest, WhatAKilledRunLeftGoesAtTheNextStart) {
         ASSERT_TRUE(child.waitForReadyRead(60000)) << "the child never named its copy: " << said.toStdString()
                                                    << child.readAllStandardError().toStdString();
     const qint64 pid = child.processId();
-    ::kill(pid_t(pid), SIGKILL);
+    SignalChild(pid, SIGKILL);
     ASSERT_TRUE(child.waitForFinished(60000));
     const QStringList left = entries(folder);
     ASSERT_EQ(left.size(), 1) << left.join(", ").toStdString();

@@ -4,6 +4,7 @@
 
 #include "common/prefs/tests/PlistTestSupport.h"
 #include "testing/TempXdg.h"
+#include "testing/SignalChild.h"
 
 #include "common/platform/Resets.h"
 
@@ -486,7 +487,7 @@ TEST(PlistFile, killedSavesLeaveNoWorkFilesAfterTheNextLoad) {
         } else {
             std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 80)(rng)));
         }
-        ::kill(pid_t(child.processId()), SIGKILL);
+        SignalChild(child.processId(), SIGKILL);
         ASSERT_TRUE(child.waitForFinished(20000));
         leftBehind += QDir(xdg.path("prefs")).entryList({".TalvorOwn.plist.new-*"}, QDir::Files | QDir::Hidden).size();
 

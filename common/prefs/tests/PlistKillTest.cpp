@@ -8,6 +8,7 @@
 #include "common/platform/SaveFile.h"
 #include "common/prefs/tests/PlistTestSupport.h"
 #include "testing/TempXdg.h"
+#include "testing/SignalChild.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -108,7 +109,7 @@ TEST(PlistKill, killedSavesLeaveTheFileAsItWasAndNothingBesideIt) {
         const QDir prefs(xdg.path("prefs"));
         const QString pattern = QString::fromLatin1(c.work) + QLatin1Char('*');
         EXPECT_EQ(prefs.entryList({pattern}, QDir::Files | QDir::Hidden).size(), 1); // held inside the save
-        ::kill(pid_t(child.processId()), SIGKILL);
+        SignalChild(child.processId(), SIGKILL);
         ASSERT_TRUE(child.waitForFinished(20000));
 
         // The settings file is the one before the killed save.

@@ -3,6 +3,7 @@
 #include "common/prefs/plist.h"
 #include "logbook/db/DBModul.h"
 #include "testing/WindowDriver.h"
+#include "testing/SignalChild.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ void LogbookProcess::start(const QProcessEnvironment& extra, const QString& plat
 }
 
 void LogbookProcess::signal(int number) {
-    ASSERT_EQ(::kill(pid_t(process_.processId()), number), 0);
+    ASSERT_EQ(SignalChild(process_.processId(), number), 0);
 }
 
 bool LogbookProcess::endsWithin(int ms) {

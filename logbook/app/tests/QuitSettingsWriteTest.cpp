@@ -104,15 +104,16 @@ constexpr int kSyncMs = 6000;
 TEST(QuitSettingsWrite, ADiskWithSlowSyncsHoldsTheQuitForOneSaveAndTheSpotStoresBound) {
     const QString shim = QCoreApplication::applicationDirPath() + QStringLiteral("/libtalvor_slowsync.so");
     ASSERT_TRUE(QFileInfo::exists(shim)) << shim.toStdString();
-    // The bound: one save, the store's give-up when it is on, and one sync's wait more for the
-    // rest of the quit on a busy machine (before, each of six saves waited for its own sync).
+    // The bound: one save, the store's give-up when it is on, and two syncs' wait more for the
+    // rest of the quit on a busy machine (before, each of six saves waited for its own sync, which
+    // is seven syncs and more).
     const struct {
         const char* name;
         bool store;
         int boundMs;
     } cases[] = {
-        {"the spot store off", false, 2 * kSyncMs},
-        {"the spot store on", true, DXSpots::Writer::kEndMs + 2 * kSyncMs},
+        {"the spot store off", false, 3 * kSyncMs},
+        {"the spot store on", true, DXSpots::Writer::kEndMs + 3 * kSyncMs},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -10,6 +10,7 @@
 #include "testing/TelnetNode.h"
 #include "testing/TempXdg.h"
 #include "testing/WindowDriver.h"
+#include "testing/SignalChild.h"
 
 #include <gtest/gtest.h>
 
@@ -177,7 +178,7 @@ TEST_F(SecondStartTest, QuitSignalsEndEachProgramAsItsQuitCommandDoes) {
             },
             kStartMs))
             << said.toStdString();
-        ASSERT_EQ(::kill(pid_t(first->processId()), c.signal), 0);
+        ASSERT_EQ(SignalChild(first->processId(), c.signal), 0);
         ASSERT_TRUE(first->waitForFinished(kStartMs)) << "the quit's end";
         EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(first->exitCode(), 0);
@@ -259,7 +260,7 @@ TEST_F(SecondStartTest, ASignalledQuitStoresEverySpotAndAStartMeanwhileWaitsForI
     const QString store = DXSpots::StorePath();
 
     const QString socket = SingleInstance::socketPath(QStringLiteral("Talvor"));
-    ASSERT_EQ(::kill(pid_t(first->processId()), SIGTERM), 0);
+    ASSERT_EQ(SignalChild(first->processId(), SIGTERM), 0);
     ASSERT_TRUE(WindowDriver::waitUntil([&] { return !QFileInfo::exists(socket); }, kStartMs))
         << "the quit taking no more requests";
     EXPECT_EQ(first->state(), QProcess::Running) << "the quit waits for the store";
@@ -288,7 +289,7 @@ TEST_F(SecondStartTest, ASignalledQuitStoresEverySpotAndAStartMeanwhileWaitsForI
     ASSERT_TRUE(WindowDriver::waitUntil([&] { return QFileInfo::exists(socket) || second->state() != QProcess::Running; },
                                         kStartMs));
     EXPECT_EQ(second->state(), QProcess::Running) << said.toStdString();
-    ::kill(pid_t(second->processId()), SIGTERM);
+    SignalChild(second->processId(), SIGTERM);
     ASSERT_TRUE(second->waitForFinished(kStartMs));
     EXPECT_EQ(second->exitCode(), 0) << said.toStdString();
 }
@@ -321,7 +322,7 @@ TEST_F(SecondStartTest, AQuitSignalDuringAStartUpBoxEndsEachProgram) {
         ASSERT_EQ(p->state(), QProcess::Running);
         // Mostly once the box is up; a signal just before it has the same end (the box is not shown).
         QTest::qWait(200);
-        ASSERT_EQ(::kill(pid_t(p->processId()), c.signal), 0);
+        ASSERT_EQ(SignalChild(p->processId(), c.signal), 0);
         ASSERT_TRUE(p->waitForFinished(kStartMs)) << "the start's end; " << said.toStdString();
         EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(p->exitCode(), 0);
@@ -349,7 +350,7 @@ TEST_F(SecondStartTest, AQuitSignalJustAfterTheMainWindowShowsEndsEachProgram) {
                 << said.toStdString();
             ASSERT_EQ(p->state(), QProcess::Running) << said.toStdString();
             if (afterMs > 0) QTest::qWait(afterMs);
-            ASSERT_EQ(::kill(pid_t(p->processId()), SIGTERM), 0);
+            ASSERT_EQ(SignalChild(p->processId(), SIGTERM), 0);
             ASSERT_TRUE(p->waitForFinished(kStartMs)) << "the quit's end; " << said.toStdString();
             EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
             EXPECT_EQ(p->exitCode(), 0);
@@ -371,7 +372,7 @@ TEST_F(SecondStartTest, ASignalledQuitAtALockedStoreEndsUnansweredAndAStartMeanw
     spotsAtALockedStore(*this, node, &first, &lock, &spots, &said, SqliteLock::Kind::Read);
     ASSERT_FALSE(HasFatalFailure());
     const QString socket = SingleInstance::socketPath(QStringLiteral("Talvor"));
-    ASSERT_EQ(::kill(pid_t(first->processId()), SIGTERM), 0);
+    ASSERT_EQ(SignalChild(first->processId(), SIGTERM), 0);
     ASSERT_TRUE(WindowDriver::waitUntil([&] { return !QFileInfo::exists(socket); }, kStartMs))
         << "the quit taking no more requests";
 
@@ -382,12 +383,12 @@ TEST_F(SecondStartTest, ASignalledQuitAtALockedStoreEndsUnansweredAndAStartMeanw
         [&] { return secondSaid.contains(waiting) || second->state() == QProcess::NotRunning; }, kStartMs))
         << secondSaid.toStdString();
     ASSERT_EQ(first->state(), QProcess::Running) << "the quit's end came first";
-    ASSERT_EQ(::kill(pid_t(second->processId()), SIGTERM), 0);
+    ASSERT_EQ(SignalChild(second->processId(), SIGTERM), 0);
     ASSERT_TRUE(second->waitForFinished(kStartMs)) << "the waiting start's end";
     EXPECT_EQ(second->exitCode(), 0);
     EXPECT_FALSE(secondSaid.contains("the main window is shown"));
 
-    ASSERT_EQ(::kill(pid_t(first->processId()), SIGHUP), 0);
+    ASSERT_EQ(SignalChild(first->processId(), SIGHUP), 0);
     // The bound is DXSpots::Writer::kEndMs; this only catches a quit that waits for a click.
     ASSERT_TRUE(first->waitForFinished(kStartMs)) << "the quit's end; " << said.toStdString();
     EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);

@@ -1,6 +1,7 @@
 // A new log's creation killed while it builds the file under its work name: the next creation of
 // that log removes what the killed one left beside it.
 #include "logbook/db/tests/DbTestSupport.h"
+#include "testing/SignalChild.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -58,7 +59,7 @@ TEST_F(CreateKill, AKilledCreationLeavesNothingForTheNext) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (workFiles(folder).isEmpty() && std::chrono::steady_clock::now() < end)
             std::this_thread::yield();
-        ::kill(pid_t(child.processId()), SIGKILL);
+        SignalChild(child.processId(), SIGKILL);
         ASSERT_TRUE(child.waitForFinished(20000));
         const QStringList left = workFiles(folder);
         if (left.isEmpty()) continue; // the kill came between two creations

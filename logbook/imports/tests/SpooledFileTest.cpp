@@ -4,6 +4,7 @@
 #include "testing/FifoFeeder.h"
 #include "testing/RunLoop.h"
 #include "testing/TemporaryFolder.h"
+#include "testing/SignalChild.h"
 
 #include <gtest/gtest.h>
 
@@ -181,7 +182,7 @@ TEST(SpooledFileKill, AKilledCopyLeavesNothingInTheTemporaryFolder) {
         EXPECT_TRUE(held.front().endsWith(QLatin1String(" (deleted)"))) << held.front().toStdString();
         EXPECT_EQ(entries(temp.path()), "");
 
-        ::kill(pid_t(child.processId()), signal);
+        SignalChild(child.processId(), signal);
         ASSERT_TRUE(child.waitForFinished(20000)) << "the child outlived its kill";
         EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
         EXPECT_EQ(entries(temp.path()), "");

@@ -9,6 +9,7 @@
 #include "logbook/imports/tests/ImportTestSupport.h"
 #include "testing/LogCatcher.h"
 #include "testing/WindowDriver.h"
+#include "testing/SignalChild.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -82,7 +83,7 @@ TEST(ImportQuit, AQuitDuringACabrilloImportSaysHowManyOfItsQSOsWereSaved) {
     while (!(out += child.readAllStandardOutput()).contains("saving\n"))
         ASSERT_TRUE(child.waitForReadyRead(240000))
             << "the child never saved: " << out.toStdString() << child.readAllStandardError().toStdString();
-    ASSERT_EQ(::kill(pid_t(child.processId()), SIGTERM), 0);
+    ASSERT_EQ(SignalChild(child.processId(), SIGTERM), 0);
     child.write("go\n");
     ASSERT_TRUE(child.waitForFinished(120000)) << "the child outlived the quit";
     out += child.readAllStandardOutput();
