@@ -35,10 +35,11 @@ TEST_F(LogSnapshotTest, LoggedKeysAreTheImportRulesKeysForEveryKindOfStoredValue
          "(9, 'VK2AA', '2m', 'FM', '2020-01-01 12:00:00\x1f')");      // a separator in a value
     for (const bool minute : {true, false}) {
         SCOPED_TRACE(minute ? "minute" : "exact");
-        const auto keys = minute ? Imports::ReadMinuteKeys() : Imports::ReadExactKeys();
-        ASSERT_TRUE(keys.has_value());
-        EXPECT_EQ(*keys, referenceKeys(minute));
-        EXPECT_EQ(keys->size(), minute ? 8 : 9);
+        const auto snapshot =
+            Imports::ReadLogSnapshot(log, minute ? Imports::LogKeys::Minute : Imports::LogKeys::Exact);
+        ASSERT_TRUE(snapshot.has_value());
+        EXPECT_EQ(snapshot->keys, referenceKeys(minute));
+        EXPECT_EQ(snapshot->keys.size(), minute ? 8 : 9);
     }
 }
 
@@ -67,7 +68,7 @@ TEST_F(LogSnapshotTest, KeysOfAQsoJoinTheirFields) {
 
 TEST_F(LogSnapshotTest, AFailedSelectGivesNoKeys) {
     exec("alter table logbook rename column band to band_");
-    EXPECT_FALSE(Imports::ReadMinuteKeys().has_value());
+    EXPECT_FALSE(Imports::ReadLogSnapshot(log, Imports::LogKeys::Minute).has_value());
 }
 
 } // namespace
