@@ -214,21 +214,6 @@ bool ForEachRowOf(LogDatabase& database, const QString& sql, const std::function
     return false;
 }
 
-bool ForEachRow(const QString& sql, const std::function<void(const RowView&)>& row) {
-    LogDatabase* db = DBase();
-    if (!db) {
-        MsgBox(Localisations::Msg_Youhavennotselectedadatabaseyet());
-        return false;
-    }
-    if (!OpenDB()) return false;
-    if (ForEachRowOf(*db, sql, row)) return true;
-    if (Settings().QueryDiagnostics) {
-        MsgBox(QStringLiteral("Database Error: ") + db->ErrorMessage());
-        MsgBox(sql);
-    }
-    return false;
-}
-
 qint64 CountQSOs() {
     if (!OpenDB()) return 0;
     LogDatabase* db = DBase();

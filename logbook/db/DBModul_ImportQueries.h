@@ -18,7 +18,8 @@ namespace DBModul {
 // A connection of its own that reads the existing log `file`; nothing when it cannot be opened
 // (`why` says why). While another connection's lock holds the log, its reads wait for it, up to
 // ten seconds in all, or until `stop` is set.
-std::unique_ptr<LogDatabase> OpenToRead(const QString& file, const std::atomic<bool>* stop, QString* why = nullptr);
+std::unique_ptr<LogDatabase> OpenToRead(const QString& file, const std::atomic<bool>* stop,
+                                        QString* why = nullptr);
 // Every country key's cached status text; nothing where the select fails.
 std::optional<QHash<QString, QString>> CountryStatusTexts(LogDatabase& database);
 // The number of QSOs, counted first so a caller sizes its set once; nothing where the select fails.

@@ -277,10 +277,12 @@ void ImportRun::finish() {
 bool ImportRun::readLog(Keys keys) {
     const QString file = logFile_;
     preparing_ = true;
-    const bool started = logReader_.start([this, file, keys](const OwnedThread::Job& job) -> std::function<void()> {
-        auto snapshot = std::make_shared<std::optional<LogSnapshot>>(ReadLogSnapshot(file, keys, &job.stopFlag()));
-        return [this, snapshot] { logRead(std::move(*snapshot)); };
-    });
+    const bool started =
+        logReader_.start([this, file, keys](const OwnedThread::Job& job) -> std::function<void()> {
+            auto snapshot =
+                std::make_shared<std::optional<LogSnapshot>>(ReadLogSnapshot(file, keys, &job.stopFlag()));
+            return [this, snapshot] { logRead(std::move(*snapshot)); };
+        });
     if (started) return true;
     // No thread: the log is read here, as it was before the reading was moved off the window.
     preparing_ = false;

@@ -234,11 +234,14 @@ TEST_F(AdifImportRunTest, TheLogIsReadBesideTheLoopWhileAnotherWriteHoldsIt) {
         std::function<std::unique_ptr<Imports::ImportRun>()> make;
         qint64 imported, duplicates;
     } cases[] = {
-        {"ADIF, duplicates skipped", [&] { return std::make_unique<AdifImportRun>(adif, options(true)); }, 1, 1},
+        {"ADIF, duplicates skipped", [&] { return std::make_unique<AdifImportRun>(adif, options(true)); }, 1,
+         1},
         {"ADIF, every record", [&] { return std::make_unique<AdifImportRun>(adif, options(false)); }, 2, 0},
         {"Cabrillo",
-         [&] { return std::make_unique<Imports::CabrilloImportRun>(cabrillo, ImportRules::PaperRule::Always); }, 3,
-         0},
+         [&] {
+             return std::make_unique<Imports::CabrilloImportRun>(cabrillo, ImportRules::PaperRule::Always);
+         },
+         3, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

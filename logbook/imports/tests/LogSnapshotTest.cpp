@@ -52,7 +52,8 @@ TEST_F(LogSnapshotTest, EveryQSOOfALogOfManyPiecesGivesItsKey) {
     const auto snapshot = Imports::ReadLogSnapshot(log, Imports::LogKeys::Exact);
     ASSERT_TRUE(snapshot.has_value());
     EXPECT_EQ(snapshot->keys.size(), 45001);
-    EXPECT_TRUE(snapshot->keys == referenceKeys(false)); // compared whole: a printed set of 45,001 says nothing
+    EXPECT_TRUE(snapshot->keys ==
+                referenceKeys(false)); // compared whole: a printed set of 45,001 says nothing
 }
 
 TEST_F(LogSnapshotTest, KeysOfAQsoJoinTheirFields) {

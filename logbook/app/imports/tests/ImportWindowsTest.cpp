@@ -456,8 +456,8 @@ TEST_F(ImportWindowsTest, TheWindowsSayTheyPrepareWhileAnotherWriteHoldsTheLog) 
         const char* ready;
         const char* done;
     } cases[] = {
-        {"ADIF dialog", adif, [] { return static_cast<QWidget*>(WinADIFImport::showModal()); }, "3 QSOs to import",
-         "2 QSOs imported"},
+        {"ADIF dialog", adif, [] { return static_cast<QWidget*>(WinADIFImport::showModal()); },
+         "3 QSOs to import", "2 QSOs imported"},
         {"Cabrillo window", cabrillo, [] { return static_cast<QWidget*>(WinCabrillo::showModal()); },
          "1 QSOs to import", "1 QSOs imported"},
     };
