@@ -56,7 +56,7 @@ bool ForEachQSOKey(LogDatabase& database, const std::function<void(const RowView
                    const std::atomic<bool>* stop) {
     // A piece of the log a select: between two the read holds no lock, so a QSO the window logs
     // meanwhile waits for one piece at most, never for the whole log.
-    constexpr qint64 kPiece = 20000;
+    constexpr qint64 kPiece = 100000;
     qint64 after = std::numeric_limits<qint64>::min();
     for (;;) {
         qint64 rows = 0;

@@ -46,14 +46,14 @@ TEST_F(LogSnapshotTest, LoggedKeysAreTheImportRulesKeysForEveryKindOfStoredValue
 // The keys are read a piece of the log at a time: every QSO of a log of several pieces is read
 // once, whatever gaps its ids have.
 TEST_F(LogSnapshotTest, EveryQSOOfALogOfManyPiecesGivesItsKey) {
-    exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 45001) "
+    exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 250001) "
          "insert into logbook(id, callsign, band, mode, datetime) "
          "select i * 3, 'DL' || i, '20m', 'CW', '2020-01-01 10:00' from n");
     const auto snapshot = Imports::ReadLogSnapshot(log, Imports::LogKeys::Exact);
     ASSERT_TRUE(snapshot.has_value());
-    EXPECT_EQ(snapshot->keys.size(), 45001);
+    EXPECT_EQ(snapshot->keys.size(), 250001);
     EXPECT_TRUE(snapshot->keys ==
-                referenceKeys(false)); // compared whole: a printed set of 45,001 says nothing
+                referenceKeys(false)); // compared whole: a printed set of 250,001 says nothing
 }
 
 TEST_F(LogSnapshotTest, KeysOfAQsoJoinTheirFields) {
