@@ -223,10 +223,11 @@ void BM_AdifImportEndToEnd(benchmark::State& state) {
 BENCHMARK(BM_AdifImportEndToEnd)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 // The same file into the generated log of a million QSOs (BIG=1): where the window's loop stands
-// still once the log is large. begin_ms is the run's start, which reads the log's duplicate keys
-// and status cache in the Import button's handler; then the longest stand-still while the records
-// are read, while they are saved (a batch of a thousand: its transaction and its commit) and while
-// the status and the log list are brought up to date; save_ms is the whole save.
+// still once the log is large. begin_ms is the run's start (the Import button's handler);
+// prepare_ms the time until the log's duplicate keys and status cache, read on the run's own
+// thread, are in; then the longest stand-still while the log is read and the records are read,
+// while they are saved (a batch of a thousand: its transaction and its commit) and while the
+// status and the log list are brought up to date; save_ms is the whole save.
 void BM_AdifImportIntoAMillionQSOLog(benchmark::State& state) {
     if (!bench::bigRuns()) {
         state.SkipWithError("BIG=1 runs the import into a log of a million QSOs");
@@ -243,7 +244,7 @@ void BM_AdifImportIntoAMillionQSOLog(benchmark::State& state) {
         state.SkipWithError("the count failed");
         return;
     }
-    double beginMs = 0, readHoldMs = 0, saveHoldMs = 0, updateHoldMs = 0, saveMs = 0;
+    double beginMs = 0, prepareMs = 0, readHoldMs = 0, saveHoldMs = 0, updateHoldMs = 0, saveMs = 0;
     qint64 imported = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -272,6 +273,8 @@ void BM_AdifImportIntoAMillionQSOLog(benchmark::State& state) {
             }
         });
         QElapsedTimer begin;
+        QObject::connect(&run, &Imports::ImportRun::prepared,
+                         [&] { prepareMs = std::max(prepareMs, double(begin.elapsed())); });
         begin.start();
         run.start();
         beginMs = std::max(beginMs, double(begin.elapsed()));
@@ -283,6 +286,7 @@ void BM_AdifImportIntoAMillionQSOLog(benchmark::State& state) {
     }
     // The longest of any iteration: the window answers only between two turns of its loop.
     state.counters["begin_ms"] = beginMs;
+    state.counters["prepare_ms"] = prepareMs;
     state.counters["read_hold_ms"] = readHoldMs;
     state.counters["save_hold_ms"] = saveHoldMs;
     state.counters["update_hold_ms"] = updateHoldMs;

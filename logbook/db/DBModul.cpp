@@ -167,13 +167,8 @@ std::optional<RecordSet> QueryOnce(const QString& sql, const Values& values) {
     return rs;
 }
 
-bool ForEachRow(const QString& sql, const std::function<void(const RowView&)>& row) {
-    LogDatabase* db = DBase();
-    if (!db) {
-        MsgBox(Localisations::Msg_Youhavennotselectedadatabaseyet());
-        return false;
-    }
-    if (!OpenDB()) return false;
+bool ForEachRowOf(LogDatabase& database, const QString& sql, const std::function<void(const RowView&)>& row,
+                  const std::atomic<bool>* stop, const Values& values) {
     class View : public RowView {
     public:
         explicit View(detail::RawStatement& st)
@@ -198,20 +193,24 @@ bool ForEachRow(const QString& sql, const std::function<void(const RowView&)>& r
     private:
         detail::RawStatement& st_;
     };
+    database.ClearError();
     const QByteArray text = sql.toUtf8();
-    detail::RawStatement st(*db, text.constData());
+    detail::RawStatement st(database, text.constData());
     int rc = SQLITE_DONE;
     if (st.ok()) {
+        st.bind(values);
         const View view(st);
-        while ((rc = st.step()) == SQLITE_ROW)
+        // The flag is looked at every few thousand rows: a look per row would cost more than the row.
+        for (unsigned n = 1; (rc = st.step()) == SQLITE_ROW; ++n) {
+            if (stop && n % 4096 == 0 && stop->load()) {
+                database.SetError(QStringLiteral("The read was stopped"));
+                return false;
+            }
             row(view);
+        }
     }
     if (st.ok() && rc == SQLITE_DONE) return true;
-    db->SetError(st.message());
-    if (Settings().QueryDiagnostics) {
-        MsgBox(QStringLiteral("Database Error: ") + db->ErrorMessage());
-        MsgBox(sql);
-    }
+    database.SetError(st.message());
     return false;
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -61,9 +62,12 @@ public:
     // column holding a real number, whose text Qt writes otherwise than SQLite.
     virtual std::optional<std::string_view> utf8(int column) const = 0;
 };
-// The same select as Query, its rows handed one by one to `row` instead of being kept: for a
-// caller that condenses a whole log (the import's duplicate keys). False where Query gives nothing.
-bool ForEachRow(const QString& sql, const std::function<void(const RowView&)>& row);
+// A select on the connection `database` (a thread's own, which shows nothing), `values` bound to
+// the placeholders, its rows handed one by one to `row` instead of being kept: for a caller that
+// condenses a whole log (the import's duplicate keys). False, with the error on `database`, where
+// the select fails or `stop` is set before its last row.
+bool ForEachRowOf(LogDatabase& database, const QString& sql, const std::function<void(const RowView&)>& row,
+                  const std::atomic<bool>* stop = nullptr, const Values& values = {});
 // Rows of `logbook`; 0 without a log.
 qint64 CountQSOs();
 

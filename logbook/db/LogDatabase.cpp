@@ -101,6 +101,7 @@ bool LogDatabase::open(int flags) {
         // every step and every column read would take, is left out.
         db_ = std::make_unique<SQLite::Database>(QFile::encodeName(file_).toStdString(),
                                                  flags | SQLite::OPEN_NOMUTEX, 2000);
+        if (busy_) sqlite3_busy_handler(db_->getHandle(), busy_, busyContext_);
         // A file that is no database fails on its first read, so read the schema now.
         db_->exec("select count(*) from sqlite_master");
         // Enough pages for the status scans of a large log to stay in memory between operations.
@@ -127,6 +128,10 @@ bool LogDatabase::open(int flags) {
 
 bool LogDatabase::Connect() {
     return open(SQLite::OPEN_READWRITE);
+}
+
+bool LogDatabase::ConnectToRead() {
+    return open(SQLite::OPEN_READONLY);
 }
 
 bool LogDatabase::ConnectCreate() {

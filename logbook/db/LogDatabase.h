@@ -112,6 +112,15 @@ public:
     bool Connect();
     // Connects, creating the file when it is missing (new log files only).
     bool ConnectCreate();
+    // Connects the existing file for reading only: a connection of a thread's own beside the
+    // window's, which never writes.
+    bool ConnectToRead();
+    // For such a connection: how it waits for another connection's lock on the file (SQLite's busy
+    // handler), from the connection's first read on, instead of the fixed wait of two seconds.
+    void SetBusyHandler(int (*handler)(void*, int), void* context) {
+        busy_ = handler;
+        busyContext_ = context;
+    }
     bool IsConnected() const { return connected_; }
     // Discards an open transaction and closes the connection.
     void Close();
@@ -165,6 +174,8 @@ private:
     std::vector<sqlite3_stmt**> raw_;
     bool inTransaction_ = false;
     bool foundSound_ = false;
+    int (*busy_)(void*, int) = nullptr;
+    void* busyContext_ = nullptr;
     bool error_ = false;
     QString errorMessage_;
 };

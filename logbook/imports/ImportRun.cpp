@@ -45,6 +45,7 @@ ImportRun::ImportRun(QObject* parent)
     // whole): what the log received is said where a quit's words go.
     EndWithTheLoop(this, [this] {
         if (phase_ == Phase::Reading || phase_ == Phase::Saving || phase_ == Phase::Updating) sayTheQuitsEnd();
+        logReader_.end(logReader_.endBoundMs());
     });
 }
 
@@ -67,7 +68,8 @@ void ImportRun::cancel() {
     // Once the save of a run that saves after its last record has begun, it goes on to its end.
     if (phase_ != Phase::Reading && !(phase_ == Phase::Saving && !savesAfterReading())) return;
     cancelled_ = true;
-    resume(); // a run waiting for its source ends now
+    logReader_.stop(); // its end comes back, and the run ends
+    resume();          // a run waiting for its source ends now
 }
 
 void ImportRun::resume() {
@@ -219,6 +221,7 @@ void ImportRun::step() {
     case Phase::Done:
         return;
     case Phase::Reading: {
+        if (preparing_) return; // logRead() turns on
         bool more = !cancelled_;
         while (more && !timeUp(slice) && !cancelled_ && !waiting_)
             more = readSome(slice);
@@ -272,17 +275,39 @@ void ImportRun::finish() {
 }
 
 bool ImportRun::readLog(Keys keys) {
-    auto cache = ReadStatusCache();
-    std::optional<QSet<QString>> logged = keys == Keys::Minute  ? ReadMinuteKeys()
-                                          : keys == Keys::Exact ? ReadExactKeys()
-                                                                : QSet<QString>();
-    if (!cache || !logged) {
+    const QString file = logFile_;
+    preparing_ = true;
+    const bool started =
+        logReader_.start([this, file, keys](const OwnedThread::Job& job) -> std::function<void()> {
+            auto snapshot =
+                std::make_shared<std::optional<LogSnapshot>>(ReadLogSnapshot(file, keys, &job.stopFlag()));
+            return [this, snapshot] { logRead(std::move(*snapshot)); };
+        });
+    if (started) return true;
+    // No thread: the log is read here, as it was before the reading was moved off the window.
+    preparing_ = false;
+    return takeLog(ReadLogSnapshot(file, keys));
+}
+
+bool ImportRun::takeLog(std::optional<LogSnapshot> snapshot) {
+    if (!snapshot) {
         note(QStringLiteral("The log cannot be read: nothing was imported."), RejectedColour());
         return false;
     }
-    cache_ = std::move(*cache);
-    logKeys_ = std::move(*logged);
+    cache_ = std::move(snapshot->status);
+    logKeys_ = std::move(snapshot->keys);
     return true;
+}
+
+void ImportRun::logRead(std::optional<LogSnapshot> snapshot) {
+    preparing_ = false;
+    emit prepared();
+    // A cancel stopped the reading of the log: the run ends as a cancel ends it.
+    if (!cancelled_ && !takeLog(std::move(snapshot))) {
+        finish();
+        return;
+    }
+    schedule();
 }
 
 void ImportRun::addEntry(Entry entry) {

@@ -6,9 +6,11 @@
 // countries it touched and refreshes the main window's log list and year pop-up. What the window's
 // text area shows is kept as data (entries); the window only displays it.
 
+#include "common/platform/OwnedThread.h"
 #include "common/records/QSO.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/formats/ImportRules.h"
+#include "logbook/imports/LogSnapshot.h"
 
 #include <QColor>
 #include <QElapsedTimer>
@@ -77,6 +79,9 @@ public:
     void setDeleteWhenDone(bool on) { deleteWhenDone_ = on; }
 
     Phase phase() const { return phase_; }
+    // The run reads what it needs of the log before its first record, on a thread of its own
+    // (the window answers meanwhile); a cancel or a quit ends that reading too.
+    bool preparing() const { return preparing_; }
     bool cancelled() const { return cancelled_; }
     const Counts& counts() const { return counts_; }
     const std::vector<Entry>& entries() const { return entries_; }
@@ -98,6 +103,8 @@ signals:
     void progress(qint64 value, qint64 maximum);
     void entryAdded(const Imports::Entry& entry);
     void phaseChanged(Imports::ImportRun::Phase phase);
+    // What the run needs of the log is read (or could not be): the reading of the source begins.
+    void prepared();
     // A batch went to the log: what it holds of this run now (CountText says so).
     void stored(qint64 count);
     void finished();
@@ -126,9 +133,12 @@ protected:
     virtual qint64 progressValue() const = 0;
     virtual qint64 progressMaximum() const = 0;
 
-    // Reads what the run needs of the log once: the status cache and, when asked, the keys of the
-    // logged QSOs. False (after a notice) when the log cannot be read.
-    enum class Keys { None, Minute, Exact };
+    // Reads what the run needs of the log once, the last step of begin(): the status cache and,
+    // when asked, the keys of the logged QSOs, on a thread of its own, through a connection of its
+    // own; the reading of the source waits for them. A log that cannot be read ends the run (after
+    // a notice). False (after the notice) only when no thread could be made and the log, read
+    // here instead, cannot be read.
+    using Keys = LogKeys;
     bool readLog(Keys keys);
     // The cached status of a key as it stood before the run.
     ImportRules::StatusLookup cachedStatus() const {
@@ -171,6 +181,10 @@ private:
     void schedule();
     void setPhase(Phase phase);
     void finish();
+    // Takes what was read of the log; false (after a notice) when it could not be read.
+    bool takeLog(std::optional<LogSnapshot> snapshot);
+    // The log's snapshot has come from its thread.
+    void logRead(std::optional<LogSnapshot> snapshot);
     // Saves `n` kept QSOs from `from` on as one batch: counts what it stored, remembers which of
     // them are not in the log, and tells the run's first failure once.
     DBModul::BatchSave saveBatch(std::size_t from, std::size_t n);
@@ -184,6 +198,7 @@ private:
     Phase phase_ = Phase::Ready;
     bool cancelled_ = false;
     bool waiting_ = false;
+    bool preparing_ = false;
     std::vector<QSO> kept_;
     std::size_t handed_ = 0;            // of kept_, to the save so far
     std::vector<std::size_t> notSaved_; // of kept_ (ascending): QSOs handed to the save and not stored
@@ -196,6 +211,8 @@ private:
     std::vector<Entry> entries_;
     QStringList dxToUpdate_;
     QSet<QString> touched_;
+    // Ends with the run, within the bound of a quit.
+    OwnedThread logReader_{this, 2000};
 };
 
 } // namespace Imports

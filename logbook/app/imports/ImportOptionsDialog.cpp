@@ -96,6 +96,7 @@ void ImportOptionsDialog::startRun(Imports::ImportRun* run, qint64 maximum) {
         PushOkay->show();
     });
     run->start();
+    ImportWindows::ShowPreparing(run, StaticCount);
 }
 
 void ImportOptionsDialog::PushCancel_Action() {

@@ -77,4 +77,11 @@ double NumericValue(const QString& text) {
     return ImportRules::NumericValue(text);
 }
 
+void ShowPreparing(Imports::ImportRun* run, QLabel* count) {
+    if (!run->preparing()) return;
+    const QString shown = count->text();
+    count->setText(QStringLiteral("Preparing the import"));
+    QObject::connect(run, &Imports::ImportRun::prepared, count, [count, shown] { count->setText(shown); });
+}
+
 } // namespace ImportWindows

@@ -7,6 +7,7 @@
 #include "logbook/imports/ImportRun.h"
 
 #include <QColor>
+#include <QLabel>
 #include <QString>
 
 class QTextEdit;
@@ -50,5 +51,9 @@ QString ReadingText(const Imports::FileWork* count, qint64 counted, const Import
 
 // The leading number of a label's text, as the buttons are set from it.
 double NumericValue(const QString& text);
+
+// While `run` reads what it needs of the log before its first record, `count` says it prepares
+// ("Preparing the import"); then it shows again what it showed. Call after the run's start.
+void ShowPreparing(Imports::ImportRun* run, QLabel* count);
 
 } // namespace ImportWindows

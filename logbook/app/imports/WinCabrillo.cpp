@@ -180,6 +180,7 @@ void WinCabrillo::PushOkay_Action() {
         PushOkay->show();
     });
     run->start();
+    ImportWindows::ShowPreparing(run, StaticCount);
 }
 
 void WinCabrillo::PushCancel_Action() {

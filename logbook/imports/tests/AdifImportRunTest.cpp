@@ -1,6 +1,7 @@
 // The ADIF import run against a real log file: completion, duplicates, the paper-QSL rule on the
 // cache as it stood, what is rejected and why, the save and the status cache after it.
 #include "logbook/imports/AdifImportRun.h"
+#include "logbook/imports/CabrilloImportRun.h"
 #include "logbook/imports/tests/ImportTestSupport.h"
 
 #include "logbook/formats/tests/ShortReads.h"
@@ -216,6 +217,58 @@ TEST_F(AdifImportRunTest, AFileCutWhileItIsImportedIsReportedAndSavesNothing) {
     EXPECT_EQ(run.entries().back().text,
               QStringLiteral("Read %1, imported 0, duplicates 0, rejected 0, not saved %1").arg(before));
     EXPECT_EQ(count(QStringLiteral("select count(*) from logbook")), 0);
+}
+
+// Another program's write holds the log (its exclusive lock) as the import starts: the run reads
+// what it needs of the log beside the event loop, which turns meanwhile, and says it is preparing;
+// once the lock goes, the file imports whole, its duplicates skipped.
+TEST_F(AdifImportRunTest, TheLogIsReadBesideTheLoopWhileAnotherWriteHoldsIt) {
+    seed({logged("DL1AAA", "DL", "20m", "CW", "2020-01-01 10:00:00")});
+    const QString adif =
+        writeFile(QStringLiteral("in.adi"),
+                  "<CALL:6>DL1AAA <QSO_DATE:8>20200101 <TIME_ON:4>1000 <BAND:3>20m <MODE:2>CW <eor>\n"
+                  "<CALL:6>DL1AAB <QSO_DATE:8>20200101 <TIME_ON:4>1001 <BAND:3>20m <MODE:2>CW <eor>\n");
+    const QString cabrillo = writeFile(QStringLiteral("in.log"), importtest::contestLines(3));
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<Imports::ImportRun>()> make;
+        qint64 imported, duplicates;
+    } cases[] = {
+        {"ADIF, duplicates skipped", [&] { return std::make_unique<AdifImportRun>(adif, options(true)); }, 1,
+         1},
+        {"ADIF, every record", [&] { return std::make_unique<AdifImportRun>(adif, options(false)); }, 2, 0},
+        {"Cabrillo",
+         [&] {
+             return std::make_unique<Imports::CabrilloImportRun>(cabrillo, ImportRules::PaperRule::Always);
+         },
+         3, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 before = count(QStringLiteral("select count(*) from logbook"));
+        SQLite::Database other(QFile::encodeName(log).toStdString(), SQLite::OPEN_READWRITE);
+        other.exec("BEGIN EXCLUSIVE");
+        const std::unique_ptr<Imports::ImportRun> run = c.make();
+        QEventLoop done;
+        QObject::connect(run.get(), &Imports::ImportRun::finished, &done, &QEventLoop::quit);
+        ASSERT_TRUE(run->start());
+        QEventLoop turn;
+        QTimer::singleShot(0, &turn, &QEventLoop::quit);
+        turn.exec();
+        // The loop turned while the log was held: the start did not wait for it.
+        EXPECT_TRUE(run->preparing());
+        EXPECT_EQ(run->phase(), Imports::ImportRun::Phase::Reading);
+        EXPECT_EQ(run->counts().read, 0);
+        other.exec("COMMIT");
+        QTimer::singleShot(120000, &done, &QEventLoop::quit);
+        if (run->phase() != Imports::ImportRun::Phase::Done) done.exec();
+        ASSERT_EQ(run->phase(), Imports::ImportRun::Phase::Done);
+        EXPECT_FALSE(run->preparing());
+        EXPECT_TRUE(texts(*run, Entry::Kind::Notice).isEmpty());
+        EXPECT_EQ(run->counts().imported, c.imported);
+        EXPECT_EQ(run->counts().duplicates, c.duplicates);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from logbook")), before + c.imported);
+    }
 }
 
 TEST_F(AdifImportRunTest, AFailedDuplicateQueryStopsTheRun) {

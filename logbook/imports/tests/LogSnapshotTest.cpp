@@ -35,11 +35,25 @@ TEST_F(LogSnapshotTest, LoggedKeysAreTheImportRulesKeysForEveryKindOfStoredValue
          "(9, 'VK2AA', '2m', 'FM', '2020-01-01 12:00:00\x1f')");      // a separator in a value
     for (const bool minute : {true, false}) {
         SCOPED_TRACE(minute ? "minute" : "exact");
-        const auto keys = minute ? Imports::ReadMinuteKeys() : Imports::ReadExactKeys();
-        ASSERT_TRUE(keys.has_value());
-        EXPECT_EQ(*keys, referenceKeys(minute));
-        EXPECT_EQ(keys->size(), minute ? 8 : 9);
+        const auto snapshot =
+            Imports::ReadLogSnapshot(log, minute ? Imports::LogKeys::Minute : Imports::LogKeys::Exact);
+        ASSERT_TRUE(snapshot.has_value());
+        EXPECT_EQ(snapshot->keys, referenceKeys(minute));
+        EXPECT_EQ(snapshot->keys.size(), minute ? 8 : 9);
     }
+}
+
+// The keys are read a piece of the log at a time: every QSO of a log of several pieces is read
+// once, whatever gaps its ids have.
+TEST_F(LogSnapshotTest, EveryQSOOfALogOfManyPiecesGivesItsKey) {
+    exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 250001) "
+         "insert into logbook(id, callsign, band, mode, datetime) "
+         "select i * 3, 'DL' || i, '20m', 'CW', '2020-01-01 10:00' from n");
+    const auto snapshot = Imports::ReadLogSnapshot(log, Imports::LogKeys::Exact);
+    ASSERT_TRUE(snapshot.has_value());
+    EXPECT_EQ(snapshot->keys.size(), 250001);
+    EXPECT_TRUE(snapshot->keys ==
+                referenceKeys(false)); // compared whole: a printed set of 250,001 says nothing
 }
 
 TEST_F(LogSnapshotTest, KeysOfAQsoJoinTheirFields) {
@@ -67,7 +81,7 @@ TEST_F(LogSnapshotTest, KeysOfAQsoJoinTheirFields) {
 
 TEST_F(LogSnapshotTest, AFailedSelectGivesNoKeys) {
     exec("alter table logbook rename column band to band_");
-    EXPECT_FALSE(Imports::ReadMinuteKeys().has_value());
+    EXPECT_FALSE(Imports::ReadLogSnapshot(log, Imports::LogKeys::Minute).has_value());
 }
 
 } // namespace

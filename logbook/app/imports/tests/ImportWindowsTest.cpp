@@ -24,6 +24,7 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -436,6 +437,51 @@ TEST_F(ImportWindowsTest, CabrilloWindowStoresTheLines) {
               (QStringList{"F5ABC|W", "ZZ9ZZ|W"}));
     d.click("PushCancel");
     ASSERT_TRUE(WindowDriver::waitUntil([&] { return !w || !w->isVisible(); }));
+}
+
+// Another program's write holds the log (its exclusive lock) when Import is pressed: the window
+// answers at once and its count label says the import prepares; once the lock goes, the file is
+// imported and the label says how many QSOs were. The ADIF dialog and the Cabrillo window alike.
+TEST_F(ImportWindowsTest, TheWindowsSayTheyPrepareWhileAnotherWriteHoldsTheLog) {
+    const QString adif = writeFile(QStringLiteral("in.adi"), kAdif);
+    const QString cabrillo =
+        writeFile(QStringLiteral("log.cbr"),
+                  "START-OF-LOG: 3.0\n"
+                  "QSO: 14025 CW 2011-11-26 0001 DL1ABC        599 14     f5abc         599 14\n"
+                  "END-OF-LOG:\n");
+    const struct {
+        const char* name;
+        QString file;
+        std::function<QWidget*()> open;
+        const char* ready;
+        const char* done;
+    } cases[] = {
+        {"ADIF dialog", adif, [] { return static_cast<QWidget*>(WinADIFImport::showModal()); },
+         "3 QSOs to import", "2 QSOs imported"},
+        {"Cabrillo window", cabrillo, [] { return static_cast<QWidget*>(WinCabrillo::showModal()); },
+         "1 QSOs to import", "1 QSOs imported"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        session.notifier.files.push_back(c.file);
+        QPointer<QWidget> w = c.open();
+        WindowDriver d(w);
+        ASSERT_TRUE(WindowDriver::waitUntil([&] { return d.text("StaticCount") == QLatin1String(c.ready); }));
+        {
+            SQLite::Database other(QFile::encodeName(log).toStdString(), SQLite::OPEN_READWRITE);
+            other.exec("BEGIN EXCLUSIVE");
+            d.click("PushOkay");
+            EXPECT_EQ(d.text("StaticCount"), QStringLiteral("Preparing the import"));
+            other.exec("COMMIT");
+        }
+        ASSERT_TRUE(WindowDriver::waitUntil(
+            [&] { return d.text("PushOkay") == QLatin1String("Close") && d.find("PushOkay")->isVisible(); },
+            30000));
+        EXPECT_EQ(d.text("StaticCount"), QLatin1String(c.done));
+        d.click("PushOkay"); // Close
+        ASSERT_TRUE(WindowDriver::waitUntil([&] { return !w || !w->isVisible(); }));
+        exec("delete from logbook");
+    }
 }
 
 // A Cabrillo file written over by another program between the window's count and Import (its
