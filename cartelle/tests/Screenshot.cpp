@@ -102,6 +102,11 @@ int main(int argc, char** argv) {
     adif.close();
     notes->files = {adif.fileName()};
     w._FileImportfromADIF_Action();
+    // The file is counted on a thread; Import stands there once the count is in.
+    for (int i = 0; i < 3000 && w.adifImport->counting(); ++i) {
+        QApplication::processEvents();
+        QThread::msleep(20);
+    }
     w.adifImport->PushOkay->click();
     ok &= save(w.adifImport, out, "Cartelle-ADIFImport.png");
     w.adifImport->PushCancel->click();
