@@ -46,7 +46,8 @@ void RigPortsTest::SetUp() {
 void RigPortsTest::TearDown() {
     // A panel a test opened goes before the window it works with.
     WinK3::reset();
-    app->AdoptMainWindow(nullptr);
+    // A set-up that failed (a peer that never came) may have made no App.
+    if (app) app->AdoptMainWindow(nullptr);
     main.reset();
     bar.reset();
     app.reset();
