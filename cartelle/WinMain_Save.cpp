@@ -7,11 +7,10 @@
 #include "common/prefs/plist.h"
 #include "cartelle/WinMain.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 
 namespace cartelle {
 

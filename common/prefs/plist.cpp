@@ -2,6 +2,7 @@
 #include "common/prefs/plist.h"
 
 #include "common/prefs/plistHead.h"
+#include "common/prefs/plistHeld.h"
 #include "common/prefs/plistReader.h"
 
 #include "common/platform/Notifier.h"
@@ -101,9 +102,6 @@ QString declaredEncoding(const QByteArray& bytes) {
 // Writes `bytes` to `path` through a work file renamed into place, so the old file stays whole
 // until the new one is complete. 0: written; 1: could not be created; 2: could not be written.
 // While saves are held (plist::HoldSaves), the bytes are kept in memory instead.
-bool plistHoldWrite(const QString& path, const QByteArray& bytes);
-bool plistHeldBytes(const QString& path, QByteArray* bytes);
-
 int plistWriteFile(const QString& path, const QByteArray& bytes) {
     if (plistHoldWrite(path, bytes)) return 0;
     return SaveFile::writeWhole(path, bytes);

@@ -1,5 +1,6 @@
 // The saves held for one write of each settings file (plist::HoldSaves).
 #include "common/prefs/plist.h"
+#include "common/prefs/plistHeld.h"
 
 #include "common/platform/Resets.h"
 #include "common/platform/SaveFile.h"
@@ -33,7 +34,6 @@ QString whole(const QString& path) {
 
 } // namespace
 
-// While saves are held: keeps `bytes` as what `path` holds now; false (nothing kept) otherwise.
 bool plistHoldWrite(const QString& path, const QByteArray& bytes) {
     Held& h = held();
     if (!h.on) return false;
@@ -47,7 +47,6 @@ bool plistHoldWrite(const QString& path, const QByteArray& bytes) {
     return true;
 }
 
-// What a held save keeps for `path`, into `bytes`; false when none does.
 bool plistHeldBytes(const QString& path, QByteArray* bytes) {
     const Held& h = held();
     if (h.files.empty()) return false;

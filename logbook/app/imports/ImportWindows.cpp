@@ -6,6 +6,7 @@
 #include "logbook/imports/FileWork.h"
 #include "logbook/imports/SpooledFile.h"
 
+#include <QLabel>
 #include <QProgressBar>
 #include <QTextCursor>
 #include <QTextEdit>

@@ -7,9 +7,9 @@
 #include "logbook/imports/ImportRun.h"
 
 #include <QColor>
-#include <QLabel>
 #include <QString>
 
+class QLabel;
 class QTextEdit;
 class QWidget;
 

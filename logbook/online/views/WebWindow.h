@@ -66,7 +66,7 @@ public:
     // Shows the window as the one who opened it asked: at the operator's command (TakesKeyboard)
     // shown and raised, to take the keyboard; for a look-up the program started itself at what the
     // operator typed (the call's Tab), shown without taking the keyboard from the field they type
-    // in. A window already shown is left where it stands then.
+    // in, yet in sight: a window already shown is raised without taking the keyboard.
     void ShowAsAsked();
     // What the window shows has arrived (a page, a look-up's list): PageLoaded as the opener asked.
     void Filled() { PageLoaded(TakesKeyboard()); }
