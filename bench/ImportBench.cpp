@@ -10,6 +10,7 @@
 #include "common/records/RecordsSettings.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/imports/AdifImportRun.h"
+#include "logbook/imports/BatchWriter.h"
 #include "logbook/imports/FileWork.h"
 
 #include <benchmark/benchmark.h>
@@ -23,6 +24,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -222,6 +225,29 @@ void BM_AdifImportEndToEnd(benchmark::State& state) {
 }
 BENCHMARK(BM_AdifImportEndToEnd)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
+// The QSOs the import file becomes, as its records are read (for the saves measured against the
+// import's own).
+std::vector<QSO> fileQsos() {
+    std::vector<QSO> out;
+    out.reserve(kQsos);
+    for (int i = 0; i < kQsos; ++i) {
+        QSO q;
+        q.Callsign = callOf(i, 'F');
+        q.DateTime = dateTimeOf(i, 2021);
+        q.Band = QString::fromLatin1(kBands[i % 6]);
+        q.Mode = QString::fromLatin1(kModes[(i / 6) % 4]);
+        q.QRG = QString::number(kMHz[i % 6] * 1000.0, 'f', 3);
+        q.rstTX = QStringLiteral("599");
+        q.rstRX = QStringLiteral("579");
+        q.QSL = QStringLiteral("-");
+        q.LotWQSL = QStringLiteral("W");
+        q.note = QStringLiteral("generated <eor> %1").arg(i);
+        q.dxcc = std::make_shared<Country>(DXCC::GetDXCC(q.Callsign, QDate(2021, 1, 1)));
+        out.push_back(std::move(q));
+    }
+    return out;
+}
+
 // The same file into the generated log of a million QSOs (BIG=1): where the window's loop stands
 // still once the log is large. begin_ms is the run's start (the Import button's handler);
 // prepare_ms the time until the log's duplicate keys and status cache, read on the run's own
@@ -244,10 +270,53 @@ void BM_AdifImportIntoAMillionQSOLog(benchmark::State& state) {
         state.SkipWithError("the count failed");
         return;
     }
-    double beginMs = 0, prepareMs = 0, readHoldMs = 0, saveHoldMs = 0, updateHoldMs = 0, saveMs = 0;
+    double beginMs = 0, prepareMs = 0, readHoldMs = 0, saveHoldMs = 0, updateHoldMs = 0, saveMs = 0, wholeMs = 0;
+    double oneMs = 0, batchesMs = 0, batchesHoldMs = 0;
     qint64 imported = 0;
+    static const std::vector<QSO> same = fileQsos();
     for (auto _ : state) {
         state.PauseTiming();
+        // The import's QSOs saved in one transaction, as the import once saved them, and in the
+        // import's batches through its writer: what the batches cost against the one transaction.
+        {
+            const QString log = f.dir.filePath(QStringLiteral("Big.rsd"));
+            QFile::remove(log);
+            QFile::copy(big, log);
+            DBModul::SetDBase(log);
+            QElapsedTimer t;
+            t.start();
+            if (!DBModul::SaveAllQSOsToLog(same, DBModul::Upload::Later)) state.SkipWithError("one transaction failed");
+            oneMs += double(t.elapsed());
+            QFile::remove(log);
+            QFile::copy(big, log);
+            DBModul::SetDBase(log);
+            QObject owner;
+            const auto qsos = std::make_shared<const std::vector<QSO>>(same);
+            LoopHold hold;
+            t.restart();
+            hold.start();
+            {
+                Imports::BatchWriter writer(&owner, log);
+                QEventLoop loop;
+                std::size_t from = 0;
+                std::function<void()> next = [&] {
+                    if (from >= qsos->size()) {
+                        loop.quit();
+                        return;
+                    }
+                    const std::size_t n = std::min(Imports::ImportRun::kBatchQSOs, qsos->size() - from);
+                    writer.write(qsos, from, n, [&](const DBModul::BatchSave& r) {
+                        if (r.logFailed) state.SkipWithError("a batch failed");
+                        next();
+                    });
+                    from += n;
+                };
+                next();
+                loop.exec();
+            }
+            batchesMs += double(t.elapsed());
+            batchesHoldMs = std::max(batchesHoldMs, hold.take());
+        }
         const QString log = f.dir.filePath(QStringLiteral("Big.rsd"));
         QFile::remove(log);
         QFile::copy(big, log);
@@ -281,6 +350,7 @@ void BM_AdifImportIntoAMillionQSOLog(benchmark::State& state) {
         hold.start();
         if (run.phase() != Imports::ImportRun::Phase::Done) loop.exec();
         updateHoldMs = std::max(updateHoldMs, hold.take());
+        wholeMs += double(begin.elapsed());
         imported = run.counts().imported;
         if (imported != kQsos) state.SkipWithError("not every record was imported");
     }
@@ -291,6 +361,12 @@ void BM_AdifImportIntoAMillionQSOLog(benchmark::State& state) {
     state.counters["save_hold_ms"] = saveHoldMs;
     state.counters["update_hold_ms"] = updateHoldMs;
     state.counters["save_ms"] = saveMs / double(state.iterations());
+    state.counters["whole_ms"] = wholeMs / double(state.iterations());
+    // The same QSOs in one transaction, and in batches through the import's writer (with the
+    // longest the loop stood still meanwhile).
+    state.counters["one_transaction_ms"] = oneMs / double(state.iterations());
+    state.counters["batches_ms"] = batchesMs / double(state.iterations());
+    state.counters["batches_hold_ms"] = batchesHoldMs;
     state.counters["imported"] = double(imported);
 }
 BENCHMARK(BM_AdifImportIntoAMillionQSOLog)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -182,8 +182,9 @@ struct TablesHold {
     double qrgfour[2][3] = {};
 };
 TablesHold HoldTables();
-// ADIFtoCountry and QRGtoxBand on held tables.
+// ADIFtoCountry, GetAdifNumber and QRGtoxBand on held tables.
 Country ADIFtoCountry(qint32 adif, const TablesHold& held);
+qint32 GetAdifNumber(const QString& key, const TablesHold& held);
 qint32 QRGtoxBand(double kHz, const TablesHold& held);
 
 // --- Prefix derivation ----------------------------------------------------------------------------

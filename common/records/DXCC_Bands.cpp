@@ -154,6 +154,12 @@ qint32 GetAdifNumber(const QString& key) {
     return c ? c->ADIF : 0;
 }
 
+qint32 GetAdifNumber(const QString& key, const TablesHold& held) {
+    if (key.isEmpty()) return 0;
+    const Country* c = detail::entryOf(key, *held.tables);
+    return c ? c->ADIF : 0;
+}
+
 QString ADIFtoDxcc(qint32 adif) {
     const detail::Tables& t = detail::tables();
     const auto it = t.adifIndex.constFind(adif);

@@ -225,11 +225,14 @@ private:
     QVarLengthArray<QChar, 32> buf_;
 };
 
-// The entry of a key (letter case ignored), or nullptr.
-inline const Country* entryOf(QStringView key) {
-    const Tables& t = tables();
+// The entry of a key (letter case ignored) in `t`, or nullptr.
+inline const Country* entryOf(QStringView key, const Tables& t) {
     const auto it = t.keyIndex.find(u16(Upper(key).view()));
     return it == t.keyIndex.end() ? nullptr : &t.DXEntry[std::size_t(it->second)];
+}
+// The same in the module's tables.
+inline const Country* entryOf(QStringView key) {
+    return entryOf(key, tables());
 }
 
 inline QString sqlDate(const QDateTime& d) {

@@ -2,6 +2,8 @@
 #include "common/platform/Resets.h"
 #include "common/records/RecordsTexts.h"
 
+#include <utility>
+
 namespace {
 RecordsSettings& settingsInstance() {
     static RecordsSettings s;
@@ -16,8 +18,22 @@ const Resets::Registration kResetSettings(QStringLiteral("RecordsSettings"),
 const Resets::Registration kResetTexts(QStringLiteral("RecordsTexts"), [] { RecordsTexts::reset(); });
 } // namespace
 
+namespace {
+thread_local RecordsSettings* heldHere = nullptr;
+} // namespace
+
 RecordsSettings& RecordsSettings::current() {
-    return settingsInstance();
+    return heldHere ? *heldHere : settingsInstance();
+}
+
+RecordsSettings::HeldOnThisThread::HeldOnThisThread(RecordsSettings copy)
+    : copy_(std::move(copy))
+    , before_(heldHere) {
+    heldHere = &copy_;
+}
+
+RecordsSettings::HeldOnThisThread::~HeldOnThisThread() {
+    heldHere = before_;
 }
 void RecordsSettings::reset() {
     settingsInstance() = RecordsSettings{};

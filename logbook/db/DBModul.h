@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/records/DXCC.h"
 #include "common/records/QSO.h"
 #include "logbook/db/DBModul_Links.h"
 #include "logbook/db/DBModul_LogQueries.h"
@@ -99,8 +100,10 @@ std::optional<QString> CreateDBFile(const QString& chosenPath);
 
 void DisableModTrigger();
 void EnableModTrigger();
-// Removes the queue rows above the largest QSO id, except queued deletions ('D', 'DS').
+// Removes the queue rows above the largest QSO id, except queued deletions ('D', 'DS'): in the
+// window's log, or through another connection on it.
 void CheckAuxTable();
+void CheckAuxTable(LogDatabase& db);
 // Sets one column (`clublog`, `cladif` or `arrl`) of the queue row of a QSO id; "Clublogerror 3"
 // when the row is missing. Leaves the connection open. False when nothing was written.
 bool UpdateFieldInAux(const QString& column, const QString& id, const QString& value);
@@ -176,6 +179,9 @@ struct BatchSave {
 // Any other failure (a full disk, a file that cannot be written or connected) stores nothing of
 // the batch. The Club Log upload is the caller's, after its last batch.
 BatchSave SaveQSOBatch(const QSO* qsos, std::size_t count);
+// The same through `log`, a connection of a thread's own on the log's file (the window's
+// connection is not touched), with the country tables held for that thread.
+BatchSave SaveQSOBatch(LogDatabase& log, const QSO* qsos, std::size_t count, const DXCC::TablesHold& held);
 // Rewrites the row `id` from the edited QSO and refreshes the old and the new country.
 bool UpdateQSOinLog(qint64 id, QSO& qso);
 

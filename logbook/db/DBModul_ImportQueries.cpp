@@ -34,6 +34,12 @@ std::unique_ptr<LogDatabase> OpenToRead(const QString& file, const std::atomic<b
     return db;
 }
 
+std::unique_ptr<LogDatabase> ToWrite(const QString& file, const std::atomic<bool>* stop) {
+    auto db = std::make_unique<LogDatabase>(file);
+    db->SetBusyHandler(waitForLock, const_cast<void*>(static_cast<const void*>(stop)));
+    return db;
+}
+
 std::optional<QHash<QString, QString>> CountryStatusTexts(LogDatabase& database) {
     const auto rs = database.SQLSelect(QStringLiteral("select dxcc, info from dxlist"));
     if (!rs) return std::nullopt;

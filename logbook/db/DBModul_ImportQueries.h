@@ -20,6 +20,10 @@ namespace DBModul {
 // ten seconds in all, or until `stop` is set.
 std::unique_ptr<LogDatabase> OpenToRead(const QString& file, const std::atomic<bool>* stop,
                                         QString* why = nullptr);
+// A connection of its own that writes into the existing log `file`, connected at its first use
+// (SaveQSOBatch). While the window's connection holds the log (a QSO it saves), it waits for that
+// lock up to ten seconds in all, or until `stop` is set, rather than failing the batch.
+std::unique_ptr<LogDatabase> ToWrite(const QString& file, const std::atomic<bool>* stop);
 // Every country key's cached status text; nothing where the select fails.
 std::optional<QHash<QString, QString>> CountryStatusTexts(LogDatabase& database);
 // The number of QSOs, counted first so a caller sizes its set once; nothing where the select fails.

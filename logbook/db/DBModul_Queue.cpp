@@ -74,8 +74,12 @@ void PrepareQueueTriggers() {
 }
 
 void CheckAuxTable() {
-    LogDatabase* db = DBase();
-    if (!db || !db->Connect()) return;
+    if (DBase()) CheckAuxTable(*DBase());
+}
+
+void CheckAuxTable(LogDatabase& log) {
+    LogDatabase* db = &log;
+    if (!db->Connect()) return;
     // A deleted QSO's row waits for its deletion to be sent; the store gives new QSOs ids above it
     // (see SaveQSOtoLog), so only rows that wait for nothing are stale.
     if (db->SQLExecute(QStringLiteral("delete from aux where id > ifnull((select max(id) from logbook), 0) "

@@ -433,7 +433,15 @@ QString GetDXCCInfo(const QString& key) {
 
 namespace detail {
 
-bool RefreshStatus(LogDatabase& db, const QString& key) {
+namespace {
+
+qint32 adifNumber(const QString& key, const DXCC::TablesHold* held) {
+    return held ? DXCC::GetAdifNumber(key, *held) : DXCC::GetAdifNumber(key);
+}
+
+} // namespace
+
+bool RefreshStatus(LogDatabase& db, const QString& key, const DXCC::TablesHold* held) {
     if (key.isEmpty() || key == QLatin1String("??")) return true;
     const std::optional<QString> s = countryStatus(db, key);
     if (!s) return false;
@@ -444,7 +452,7 @@ bool RefreshStatus(LogDatabase& db, const QString& key) {
         RawStatement ins(db, "insert into dxlist(dxcc, info, dxccadif) values(?, ?, ?)");
         ins.bind(1, key);
         ins.bind(2, *s);
-        ins.bind(3, qint64(DXCC::GetAdifNumber(key)));
+        ins.bind(3, qint64(adifNumber(key, held)));
         if (!ins.run()) {
             db.SetError(ins.message());
             return false;
@@ -462,7 +470,8 @@ bool RefreshStatus(LogDatabase& db, const QString& key) {
     return true;
 }
 
-bool MergeStatuses(LogDatabase& db, const QSO* qsos, std::size_t count, qint64 firstId) {
+bool MergeStatuses(LogDatabase& db, const QSO* qsos, std::size_t count, qint64 firstId,
+                   const DXCC::TablesHold* held) {
     // The new QSOs by country, in order of first appearance.
     QStringList keys;
     QHash<QString, std::vector<const QSO*>> byKey;
@@ -510,7 +519,7 @@ bool MergeStatuses(LogDatabase& db, const QSO* qsos, std::size_t count, qint64 f
             usable = e == SQLITE_DONE;
         }
         if (!usable) {
-            if (!RefreshStatus(db, key)) return false;
+            if (!RefreshStatus(db, key, held)) return false;
             continue;
         }
         for (const QSO* q : byKey.value(key))
@@ -524,7 +533,7 @@ bool MergeStatuses(LogDatabase& db, const QSO* qsos, std::size_t count, qint64 f
         } else {
             ins.bind(1, key);
             ins.bind(2, text);
-            ins.bind(3, qint64(DXCC::GetAdifNumber(key)));
+            ins.bind(3, qint64(adifNumber(key, held)));
         }
         if (!write.run()) {
             db.SetError(write.message());

@@ -292,8 +292,10 @@ bool buildIndexInRuns(LogDatabase& db, const QString& sql, std::size_t rows) {
 
 // Inserts the QSOs and refreshes the cached status of their countries, inside the caller's
 // transaction on the connected log. False (after setting the log's error) when any of them fails;
-// with `refused`, a QSO the log refuses on its own is left out and listed there instead.
-bool insertWork(LogDatabase& db, const QSO* qsos, std::size_t count, Refusals* refused = nullptr) {
+// with `refused`, a QSO the log refuses on its own is left out and listed there instead. `held`:
+// the country tables of a thread other than the window's.
+bool insertWork(LogDatabase& db, const QSO* qsos, std::size_t count, Refusals* refused = nullptr,
+                const DXCC::TablesHold* held = nullptr) {
     const qint64 firstId = nextId(db);
     if (firstId < 0) {
         db.SetError(Localisations::Msg_NoidforthenewQSO());
@@ -316,7 +318,7 @@ bool insertWork(LogDatabase& db, const QSO* qsos, std::size_t count, Refusals* r
                         {firstId, id}) ||
          !db.SQLExecute(newQsoTriggerSql())))
         return false;
-    if (!refused || refused->at.empty()) return detail::MergeStatuses(db, qsos, count, firstId);
+    if (!refused || refused->at.empty()) return detail::MergeStatuses(db, qsos, count, firstId, held);
     // The status counts the QSOs in the log only.
     std::vector<QSO> stored;
     stored.reserve(count - refused->at.size());
@@ -327,7 +329,7 @@ bool insertWork(LogDatabase& db, const QSO* qsos, std::size_t count, Refusals* r
         }
         stored.push_back(qsos[i]);
     }
-    return detail::MergeStatuses(db, stored.data(), stored.size(), firstId);
+    return detail::MergeStatuses(db, stored.data(), stored.size(), firstId, held);
 }
 
 // The same in one transaction of its own. False (after telling the user, with everything rolled
@@ -383,28 +385,23 @@ bool SaveAllQSOsToLog(const QSO* qsos, std::size_t count, Upload upload) {
     return ok;
 }
 
-BatchSave SaveQSOBatch(const QSO* qsos, std::size_t count) {
+namespace {
+
+BatchSave saveBatch(LogDatabase& log, const QSO* qsos, std::size_t count, const DXCC::TablesHold* held) {
     BatchSave out;
-    if (count == 0) return out;
-    LogDatabase* log = DBase();
-    if (!log) {
+    CheckAuxTable(log);
+    if (!log.Connect()) {
         out.logFailed = true;
-        out.error = Localisations::Msg_ThereisnoopenLogfile();
+        out.error = log.ErrorMessage();
         return out;
     }
-    CheckAuxTable();
-    if (!log->Connect()) {
-        out.logFailed = true;
-        out.error = log->ErrorMessage();
-        return out;
-    }
-    LogDatabase& db = *log;
+    LogDatabase& db = log;
     Refusals refused;
     const bool ok = withBulkSettings(db, count, [&] {
         bool failed = false;
         try {
             db.Begin();
-            failed = !insertWork(db, qsos, count, &refused);
+            failed = !insertWork(db, qsos, count, &refused, held);
         } catch (const SQLite::Exception& e) {
             db.SetError(QString::fromUtf8(e.what()));
             failed = true;
@@ -425,6 +422,24 @@ BatchSave SaveQSOBatch(const QSO* qsos, std::size_t count) {
     out.refused = std::move(refused.at);
     out.error = refused.first;
     return out;
+}
+
+} // namespace
+
+BatchSave SaveQSOBatch(const QSO* qsos, std::size_t count) {
+    if (count == 0) return {};
+    if (!DBase()) {
+        BatchSave out;
+        out.logFailed = true;
+        out.error = Localisations::Msg_ThereisnoopenLogfile();
+        return out;
+    }
+    return saveBatch(*DBase(), qsos, count, nullptr);
+}
+
+BatchSave SaveQSOBatch(LogDatabase& log, const QSO* qsos, std::size_t count, const DXCC::TablesHold& held) {
+    if (count == 0) return {};
+    return saveBatch(log, qsos, count, &held);
 }
 
 bool UpdateQSOinLog(qint64 id, QSO& qso) {

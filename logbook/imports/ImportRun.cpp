@@ -44,6 +44,8 @@ ImportRun::ImportRun(QObject* parent)
     // A quit ends the event loop and with it the run, after the step under way (a batch stored
     // whole): what the log received is said where a quit's words go.
     EndWithTheLoop(this, [this] {
+        // The batch under way is stored whole (or not at all) before the words count it.
+        if (writer_) writer_->end();
         if (phase_ == Phase::Reading || phase_ == Phase::Saving || phase_ == Phase::Updating) sayTheQuitsEnd();
         logReader_.end(logReader_.endBoundMs());
     });
@@ -83,16 +85,34 @@ void ImportRun::reserveKept(qint64 count) {
     kept_.reserve(std::size_t(std::clamp<qint64>(count, 0, 1 << 24)));
 }
 
-DBModul::BatchSave ImportRun::saveBatch(std::size_t from, std::size_t n) {
-    DBModul::BatchSave r;
+bool ImportRun::handBatch(std::shared_ptr<const std::vector<QSO>> qsos, std::size_t from, std::size_t n,
+                          std::function<void(const DBModul::BatchSave&)> took) {
     if (!DBModul::DBase() || DBModul::DBase()->file() != logFile_) {
         // Another log was opened (or none is) since the run began: the QSOs were read for this
         // one, and none goes into another.
+        DBModul::BatchSave r;
         r.logFailed = true;
         r.error = QStringLiteral("The log %1 was closed during the import.").arg(logFile_);
-    } else {
-        r = DBModul::SaveQSOBatch(kept_.data() + from, n);
+        took(r);
+        return false;
     }
+    if (!writer_) writer_ = std::make_unique<BatchWriter>(this, logFile_);
+    const bool handed = writer_->write(qsos, from, n, [this, took](const DBModul::BatchSave& r) {
+        writing_ = false;
+        writerTaken_ += qint64(r.stored);
+        took(r);
+        resume();
+    });
+    if (handed) {
+        writing_ = true;
+        return true;
+    }
+    // No thread for it: the batch is saved here, as all were before the writer had one.
+    took(DBModul::SaveQSOBatch(qsos->data() + from, n));
+    return false;
+}
+
+void ImportRun::record(std::size_t from, std::size_t n, const DBModul::BatchSave& r) {
     stored_ += qint64(r.stored);
     if (r.logFailed) {
         logFailed_ = true;
@@ -109,7 +129,10 @@ DBModul::BatchSave ImportRun::saveBatch(std::size_t from, std::size_t n) {
         Notice(Localisations::Msg_Databaseerror() + QLatin1Char('\n') + r.error);
     }
     emit stored(stored_);
-    return r;
+}
+
+qint64 ImportRun::storedNow() const {
+    return stored_ + (writer_ ? writer_->stored() - writerTaken_ : 0);
 }
 
 void ImportRun::commitKept() {
@@ -121,8 +144,20 @@ void ImportRun::commitKept() {
         kept_.clear();
         return;
     }
+    if (writing_) {
+        // The batch before is still being stored: this one waits, and so does the reading.
+        waiting_ = true;
+        return;
+    }
+    auto batch = std::make_shared<const std::vector<QSO>>(std::move(kept_));
+    kept_ = std::vector<QSO>();
+    handBatch(batch, 0, n, [this, batch](const DBModul::BatchSave& r) { tookKept(*batch, r); });
+}
+
+void ImportRun::tookKept(const std::vector<QSO>& batch, const DBModul::BatchSave& r) {
+    const std::size_t n = batch.size();
     notSaved_.clear();
-    const DBModul::BatchSave r = saveBatch(0, n);
+    record(0, n, r);
     counts_.imported += qint64(r.stored);
     counts_.notSaved += qint64(n - r.stored);
     for (std::size_t i = 0, k = 0; i < n && !r.logFailed; ++i) {
@@ -130,28 +165,43 @@ void ImportRun::commitKept() {
             ++k;
             continue;
         }
-        if (kept_[i].dxcc) touch(kept_[i].dxcc->DXCC);
+        if (batch[i].dxcc) touch(batch[i].dxcc->DXCC);
     }
     notSaved_.clear();
-    kept_.clear();
 }
 
 bool ImportRun::saveSome() {
+    if (writing_) {
+        // The writer's answer turns the run on.
+        waiting_ = true;
+        return false;
+    }
     if (!savesAfterReading()) {
         // The reading is over, at the end of the file or by a cancel: what was read is stored, and
         // the stored QSOs go to Club Log.
         commitKept();
+        if (writing_ || keptCount() > 0) {
+            waiting_ = true;
+            return false;
+        }
         if (DBModul::RealTimeUpload()) DBModul::Clublog()->NewFileUploadInit();
         afterSave();
         return true;
     }
-    const std::size_t total = kept_.size();
+    if (!saving_) {
+        saving_ = std::make_shared<const std::vector<QSO>>(std::move(kept_));
+        kept_ = std::vector<QSO>();
+    }
+    const std::size_t total = saving_->size();
     if (handed_ < total && !logFailed_) {
-        // One transaction a turn of the loop: the window answers between two, and a quit comes
-        // between two, never inside one.
-        const std::size_t n = std::min(kBatchQSOs, total - handed_);
-        saveBatch(handed_, n);
+        // One transaction at a time: a quit comes between two, never inside one.
+        const std::size_t from = handed_, n = std::min(kBatchQSOs, total - handed_);
         handed_ += n;
+        if (handBatch(saving_, from, n, [this, from, n](const DBModul::BatchSave& r) { record(from, n, r); })) {
+            waiting_ = true;
+            return false;
+        }
+        // Saved here: the window answers between two.
         if (handed_ < total && !logFailed_) return false;
     }
     endSave();
@@ -160,7 +210,8 @@ bool ImportRun::saveSome() {
 }
 
 void ImportRun::endSave() {
-    const qint64 total = qint64(kept_.size());
+    const std::vector<QSO>& saved = *saving_;
+    const qint64 total = qint64(saved.size());
     const qint64 lost = total - stored_; // refused, of failed batches, and those a failed log left
     if (lost > 0) {
         counts_.notSaved += lost;
@@ -172,7 +223,7 @@ void ImportRun::endSave() {
                 ++k;
                 continue;
             }
-            if (kept_[i].dxcc) keys.insert(kept_[i].dxcc->DXCC);
+            if (saved[i].dxcc) keys.insert(saved[i].dxcc->DXCC);
         }
         dxToUpdate_.removeIf([&](const QString& key) { return !keys.contains(key); });
         if (stored_ == 0)
@@ -184,13 +235,14 @@ void ImportRun::endSave() {
                  RejectedColour());
     }
     if (stored_ > 0 && DBModul::RealTimeUpload()) DBModul::Clublog()->NewFileUploadInit();
-    kept_ = std::vector<QSO>(); // the memory of every QSO goes back now
+    // The memory of every QSO goes back now, off the window's thread.
+    OwnedThread::LetGo(std::move(saving_));
     notSaved_ = std::vector<std::size_t>();
 }
 
 QString ImportRun::CountText() const {
-    if (phase_ == Phase::Saving && savesAfterReading() && !kept_.empty())
-        return QStringLiteral("%1 of %2 saved").arg(stored_).arg(kept_.size());
+    if (phase_ == Phase::Saving && savesAfterReading() && toSave() > 0)
+        return QStringLiteral("%1 of %2 saved").arg(stored_).arg(toSave());
     return QString::number(stored_) + QStringLiteral(" QSOs imported");
 }
 
@@ -198,10 +250,11 @@ void ImportRun::sayTheQuitsEnd() {
     if (quitTold_) return;
     quitTold_ = true;
     // Of the QSOs to save once the reading is over, else of those the source holds.
-    const qint64 of = phase_ == Phase::Saving && savesAfterReading() ? qint64(kept_.size()) : progressMaximum();
+    const qint64 of = phase_ == Phase::Saving && savesAfterReading() ? qint64(toSave()) : progressMaximum();
+    const qint64 stored = storedNow();
     qCWarning(lcFormats()).noquote()
-        << (of > 0 ? QStringLiteral("The program ended during an import: %1 of %2 QSOs were saved.").arg(stored_).arg(of)
-                   : QStringLiteral("The program ended during an import: %1 of its QSOs were saved.").arg(stored_));
+        << (of > 0 ? QStringLiteral("The program ended during an import: %1 of %2 QSOs were saved.").arg(stored).arg(of)
+                   : QStringLiteral("The program ended during an import: %1 of its QSOs were saved.").arg(stored));
 }
 
 void ImportRun::schedule() {
@@ -242,7 +295,10 @@ void ImportRun::step() {
         break;
     }
     case Phase::Saving:
-        if (!saveSome()) break; // more to save, after a turn of the loop
+        if (!saveSome()) {
+            if (waiting_) return; // the batch under way is stored first; resume() turns on
+            break;                // more to save, after a turn of the loop
+        }
         setPhase(Phase::Updating);
         break;
     case Phase::Updating:

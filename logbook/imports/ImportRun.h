@@ -10,6 +10,7 @@
 #include "common/records/QSO.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/formats/ImportRules.h"
+#include "logbook/imports/BatchWriter.h"
 #include "logbook/imports/LogSnapshot.h"
 
 #include <QColor>
@@ -22,6 +23,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace Imports {
@@ -94,8 +96,10 @@ public:
 
     // The longest a slice works before it yields (milliseconds).
     static constexpr int kSliceMs = 15;
-    // The QSOs stored in one transaction: few enough that a batch's save keeps the window
-    // answering, many enough that the disk's waits at a commit no longer count.
+    // The QSOs stored in one transaction: few enough that a QSO the window saves meanwhile (and a
+    // quit) waits for one batch at most, many enough that the disk's waits at a commit no longer
+    // count. The batches are written on a thread of their own (BatchWriter), where no thread can
+    // be made on the window's.
     static constexpr std::size_t kBatchQSOs = 1000;
 
 signals:
@@ -116,10 +120,10 @@ protected:
     virtual bool begin() = 0;
     // Reads on until the slice's time is up; false when nothing is left to read.
     virtual bool readSome(const QElapsedTimer& slice) = 0;
-    // Called after the last read, once a turn of the event loop, until it gives true: saves what
-    // the run kept. A run that saves after its last record saves the kept QSOs kBatchQSOs of them
-    // in a transaction, one batch a call, until all are handed to the save; one that saves as it
-    // reads stores the QSOs read since its last batch. Either starts the Club Log upload once,
+    // Called after the last read, once a turn of the event loop (or once the batch under way is
+    // stored), until it gives true: saves what the run kept. A run that saves after its last record
+    // saves the kept QSOs kBatchQSOs of them in a transaction, one batch a call, until all are
+    // stored; one that saves as it reads stores the QSOs read since its last batch. Either starts the Club Log upload once,
     // after its last batch. A QSO the log refuses loses only itself; once the log itself fails (a
     // full disk), nothing more is handed to it, and the rest is counted not saved. The first
     // failure of a run is told once, as a notice (the save goes on without waiting for it).
@@ -160,9 +164,10 @@ protected:
     void keep(QSO qso) { kept_.push_back(std::move(qso)); }
     std::size_t keptCount() const { return kept_.size(); }
     void reserveKept(qint64 count);
-    // For a run that saves as it reads: stores the QSOs kept since the last batch as one batch,
-    // counts those stored imported and the others not saved, queues the countries of those stored
-    // and lets the kept QSOs go.
+    // For a run that saves as it reads, from readSome(): hands the QSOs kept since the last batch
+    // to the save as one batch and lets them go; once stored, those stored count imported and the
+    // others not saved, and the countries of those stored are queued. While the batch before is
+    // still being stored, the run keeps what it reads and stops turning until it is.
     void commitKept();
 
     void addEntry(Entry entry);
@@ -185,9 +190,20 @@ private:
     bool takeLog(std::optional<LogSnapshot> snapshot);
     // The log's snapshot has come from its thread.
     void logRead(std::optional<LogSnapshot> snapshot);
-    // Saves `n` kept QSOs from `from` on as one batch: counts what it stored, remembers which of
-    // them are not in the log, and tells the run's first failure once.
-    DBModul::BatchSave saveBatch(std::size_t from, std::size_t n);
+    // Hands `n` QSOs of `qsos` from `from` on to the save as one batch, into the log the run began
+    // with only; `took` gets what the log took. True when the writer's thread has the batch (`took`
+    // and the run's next turn follow once it is stored); false when it was saved here, at once.
+    bool handBatch(std::shared_ptr<const std::vector<QSO>> qsos, std::size_t from, std::size_t n,
+                   std::function<void(const DBModul::BatchSave&)> took);
+    // What a batch of `n` QSOs from `from` on did: counts what it stored, remembers which of them
+    // are not in the log, and tells the run's first failure once.
+    void record(std::size_t from, std::size_t n, const DBModul::BatchSave& r);
+    // A batch of commitKept() is stored: its counts and countries.
+    void tookKept(const std::vector<QSO>& batch, const DBModul::BatchSave& r);
+    // The QSOs the log holds of this run, a batch whose answer a quit dropped included.
+    qint64 storedNow() const;
+    // The QSOs a run that saves after its last record saves.
+    std::size_t toSave() const { return saving_ ? saving_->size() : kept_.size(); }
     // After the last batch of a run that saves after its last record: the QSOs the log refused, of
     // failed batches and of those a failed log left are counted not saved, with a notice, only the
     // countries of the stored ones stay queued, and the stored QSOs go to Club Log.
@@ -200,9 +216,14 @@ private:
     bool waiting_ = false;
     bool preparing_ = false;
     std::vector<QSO> kept_;
-    std::size_t handed_ = 0;            // of kept_, to the save so far
-    std::vector<std::size_t> notSaved_; // of kept_ (ascending): QSOs handed to the save and not stored
-    qint64 stored_ = 0;                 // QSOs this run has put in the log
+    // A run that saves after its last record: the kept QSOs from the save's start on, shared with
+    // the writer's thread.
+    std::shared_ptr<const std::vector<QSO>> saving_;
+    std::size_t handed_ = 0;            // of saving_, to the save so far
+    std::vector<std::size_t> notSaved_; // of saving_ (ascending): QSOs handed to the save and not stored
+    qint64 stored_ = 0;                 // QSOs this run has put in the log, as the answers came
+    qint64 writerTaken_ = 0;            // of those, what the writer's answers said
+    bool writing_ = false;              // a batch is with the writer
     bool logFailed_ = false;            // the log itself failed: nothing more is handed to it
     QString logFile_;                   // the log the run began with, the only one it saves into
     bool failureTold_ = false;
@@ -213,6 +234,8 @@ private:
     QSet<QString> touched_;
     // Ends with the run, within the bound of a quit.
     OwnedThread logReader_{this, 2000};
+    // Made at the first batch, for the log the run began with.
+    std::unique_ptr<BatchWriter> writer_;
 };
 
 } // namespace Imports

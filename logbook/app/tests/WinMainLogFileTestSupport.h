@@ -68,8 +68,9 @@ protected:
         q.bind(1, entry);
         return q.executeStep() ? QString::fromUtf8(q.getColumn(0).getText()) : QString();
     }
+    // Waits for the lock of a batch an import commits meanwhile.
     static int qsoCount(const QString& path) {
-        SQLite::Database db(QFile::encodeName(path).toStdString(), SQLite::OPEN_READONLY);
+        SQLite::Database db(QFile::encodeName(path).toStdString(), SQLite::OPEN_READONLY, 30000);
         return db.execAndGet("select count(*) from logbook").getInt();
     }
 

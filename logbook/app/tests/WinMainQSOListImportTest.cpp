@@ -74,8 +74,9 @@ protected:
     bool waitForTheEnd(int ms = 120000) {
         return WindowDriver::waitUntil([&] { return progress.contains(QStringLiteral("close")); }, ms);
     }
+    // Read through a connection of the test's own, which waits for a batch being committed.
     QStringList calls() const {
-        SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READONLY);
+        SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READONLY, 30000);
         SQLite::Statement q(db, "select callsign from logbook order by id");
         QStringList out;
         while (q.executeStep())

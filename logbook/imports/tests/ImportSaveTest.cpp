@@ -163,6 +163,45 @@ TEST_F(ImportSaveTest, ALogThatCannotGrowIsToldOnceAndTheRestIsCounted) {
     }
 }
 
+// Another program's write takes the log after the first batch and holds it while the event loop
+// turns five times: the batches wait for it beside the loop, and once it goes every QSO is
+// stored, in the file's order, and nothing went wrong.
+TEST_F(ImportSaveTest, TheBatchesWaitBesideTheLoopWhileAnotherWriteHoldsTheLog) {
+    for (const Source source : {Source::Adif, Source::Cabrillo}) {
+        SCOPED_TRACE(source == Source::Adif ? "ADIF" : "Cabrillo");
+        exec("delete from logbook");
+        exec("delete from dxlist");
+        session.notifier.messages.clear();
+        QStringList want;
+        const auto run = runOf(source, -1, want);
+        std::optional<SQLite::Database> other;
+        QTimer tick;
+        tick.setInterval(10);
+        int turns = 0;
+        QString heldAt;
+        QObject::connect(run.get(), &Imports::ImportRun::stored, [&](qint64 n) {
+            if (n < 1000 || other) return;
+            other.emplace(QFile::encodeName(log).toStdString(), SQLite::OPEN_READWRITE);
+            other->exec("BEGIN EXCLUSIVE");
+            heldAt = run->CountText();
+            tick.start();
+        });
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            if (++turns < 5) return;
+            tick.stop();
+            // The label did not run ahead of the log while it was held.
+            EXPECT_EQ(run->CountText(), heldAt);
+            other->exec("COMMIT");
+        });
+        runToEnd(*run);
+        EXPECT_EQ(turns, 5);
+        EXPECT_EQ(heldAt, source == Source::Adif ? QStringLiteral("1000 of 5000 saved") : QStringLiteral("1000 QSOs imported"));
+        EXPECT_EQ(storedAgainst(want), "");
+        EXPECT_TRUE(session.notifier.messages.isEmpty()) << session.notifier.messages.join('\n').toStdString();
+        EXPECT_EQ(run->entries().back().text, QStringLiteral("Read 5000, imported 5000, duplicates 0, rejected 0"));
+    }
+}
+
 // Another log is opened after the first batch (the window has gone and the run saves on its own):
 // no QSO of the run goes into it, and the rest is counted not saved, told once.
 TEST_F(ImportSaveTest, NoQSOGoesIntoALogOpenedDuringTheSave) {

@@ -105,6 +105,7 @@ protected:
     }
 
     // Starts the run and lets the event loop run until it is done.
+    static constexpr int kLockWaitMs = 30000;
     static void runToEnd(Imports::ImportRun& run, int timeoutMs = 240000) {
         QEventLoop loop;
         QObject::connect(&run, &Imports::ImportRun::finished, &loop, &QEventLoop::quit);
@@ -114,13 +115,15 @@ protected:
         ASSERT_EQ(run.phase(), Imports::ImportRun::Phase::Done);
     }
 
+    // A reading connection of the test's own: it waits for the lock of a batch the import's writer
+    // commits meanwhile.
     qint64 count(const QString& sql) {
-        SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READONLY);
+        SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READONLY, kLockWaitMs);
         return db.execAndGet(sql.toStdString()).getInt64();
     }
     // Rows of a select as texts, columns joined by "|".
     QStringList rows(const QString& sql) {
-        SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READONLY);
+        SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READONLY, kLockWaitMs);
         SQLite::Statement q(db, sql.toStdString());
         QStringList out;
         while (q.executeStep()) {

@@ -1,0 +1,60 @@
+#include "logbook/imports/BatchWriter.h"
+
+#include "common/records/DXCC.h"
+#include "common/records/RecordsSettings.h"
+#include "logbook/db/DBModul_ImportQueries.h"
+
+namespace Imports {
+
+struct BatchWriter::Shared {
+    QString file;
+    DXCC::TablesHold tables;
+    RecordsSettings settings;
+    std::atomic<bool> stop{false};
+    std::atomic<qint64> stored{0};
+    // Made on the writer's thread at the first batch and kept for the next, so its page cache
+    // serves them all; used by one batch at a time.
+    std::unique_ptr<DBModul::LogDatabase> log;
+
+    DBModul::BatchSave save(const QSO* qsos, std::size_t n) {
+        const RecordsSettings::HeldOnThisThread held(settings);
+        if (!log) log = DBModul::ToWrite(file, &stop);
+        DBModul::BatchSave r = DBModul::SaveQSOBatch(*log, qsos, n, tables);
+        stored += qint64(r.stored);
+        return r;
+    }
+};
+
+BatchWriter::BatchWriter(QObject* owner, const QString& file)
+    : shared_(std::make_shared<Shared>())
+    , thread_(owner, kEndMs) {
+    shared_->file = file;
+    shared_->tables = DXCC::HoldTables();
+    shared_->settings = RecordsSettings::current();
+}
+
+BatchWriter::~BatchWriter() {
+    end();
+    // The connection's page cache may hold much of a large log: it goes off the window's thread.
+    OwnedThread::LetGo(std::move(shared_));
+}
+
+bool BatchWriter::write(std::shared_ptr<const std::vector<QSO>> qsos, std::size_t from, std::size_t n, Done done) {
+    if (!qsos || from + n > qsos->size() || shared_->stop) return false;
+    return thread_.start([shared = shared_, qsos = std::move(qsos), from, n,
+                          done = std::move(done)](const OwnedThread::Job&) -> std::function<void()> {
+        auto r = std::make_shared<const DBModul::BatchSave>(shared->save(qsos->data() + from, n));
+        return [done, r] { done(*r); };
+    });
+}
+
+qint64 BatchWriter::stored() const {
+    return shared_->stored.load();
+}
+
+bool BatchWriter::end() {
+    shared_->stop = true;
+    return thread_.end(kEndMs);
+}
+
+} // namespace Imports
