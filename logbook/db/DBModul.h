@@ -168,8 +168,9 @@ inline bool SaveAllQSOsToLog(const std::vector<QSO>& qsos, Upload upload = Uploa
 }
 // What one batch of an import did.
 struct BatchSave {
-    std::size_t stored = 0;           // QSOs of the batch now in the log
-    std::vector<std::size_t> refused; // in the batch, in order: QSOs the log refused, each alone
+    std::size_t handled = 0;          // QSOs of the batch, from its first, that the save took on
+    std::size_t stored = 0;           // of those, now in the log
+    std::vector<std::size_t> refused; // of those, in order: QSOs the log refused, each alone
     bool logFailed = false;           // the log itself failed: nothing of the batch is in it
     QString error;                    // the database's text of the first failure ("" for none)
 };
@@ -180,8 +181,13 @@ struct BatchSave {
 // the batch. The Club Log upload is the caller's, after its last batch.
 BatchSave SaveQSOBatch(const QSO* qsos, std::size_t count);
 // The same through `log`, a connection of a thread's own on the log's file (the window's
-// connection is not touched), with the country tables held for that thread.
-BatchSave SaveQSOBatch(LogDatabase& log, const QSO* qsos, std::size_t count, const DXCC::TablesHold& held);
+// connection is not touched), with the country tables held for that thread, in portions of
+// kPortionQSOs, each whole in itself: between two, `enough()` may end the transaction early (the
+// window waits for the log, a quit, a transaction long enough), and the QSOs after it are not
+// handled.
+constexpr std::size_t kPortionQSOs = 1000;
+BatchSave SaveQSOBatch(LogDatabase& log, const QSO* qsos, std::size_t count, const DXCC::TablesHold& held,
+                       const std::function<bool()>& enough);
 // Rewrites the row `id` from the edited QSO and refreshes the old and the new country.
 bool UpdateQSOinLog(qint64 id, QSO& qso);
 

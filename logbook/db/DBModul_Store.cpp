@@ -387,7 +387,8 @@ bool SaveAllQSOsToLog(const QSO* qsos, std::size_t count, Upload upload) {
 
 namespace {
 
-BatchSave saveBatch(LogDatabase& log, const QSO* qsos, std::size_t count, const DXCC::TablesHold* held) {
+BatchSave saveBatch(LogDatabase& log, const QSO* qsos, std::size_t count, const DXCC::TablesHold* held,
+                    const std::function<bool()>* enough) {
     BatchSave out;
     CheckAuxTable(log);
     if (!log.Connect()) {
@@ -397,11 +398,25 @@ BatchSave saveBatch(LogDatabase& log, const QSO* qsos, std::size_t count, const 
     }
     LogDatabase& db = log;
     Refusals refused;
+    std::size_t handled = 0;
     const bool ok = withBulkSettings(db, count, [&] {
         bool failed = false;
         try {
             db.Begin();
-            failed = !insertWork(db, qsos, count, &refused, held);
+            if (!enough) {
+                failed = !insertWork(db, qsos, count, &refused, held);
+                handled = count;
+            }
+            while (enough && !failed && handled < count) {
+                const std::size_t n = std::min(kPortionQSOs, count - handled);
+                Refusals portion;
+                failed = !insertWork(db, qsos + handled, n, &portion, held);
+                for (const std::size_t i : portion.at)
+                    refused.at.push_back(handled + i);
+                if (refused.first.isEmpty()) refused.first = portion.first;
+                handled += n;
+                if (handled < count && (*enough)()) break;
+            }
         } catch (const SQLite::Exception& e) {
             db.SetError(QString::fromUtf8(e.what()));
             failed = true;
@@ -418,7 +433,8 @@ BatchSave saveBatch(LogDatabase& log, const QSO* qsos, std::size_t count, const 
         out.logFailed = true;
         return out;
     }
-    out.stored = count - refused.at.size();
+    out.handled = handled;
+    out.stored = handled - refused.at.size();
     out.refused = std::move(refused.at);
     out.error = refused.first;
     return out;
@@ -434,12 +450,13 @@ BatchSave SaveQSOBatch(const QSO* qsos, std::size_t count) {
         out.error = Localisations::Msg_ThereisnoopenLogfile();
         return out;
     }
-    return saveBatch(*DBase(), qsos, count, nullptr);
+    return saveBatch(*DBase(), qsos, count, nullptr, nullptr);
 }
 
-BatchSave SaveQSOBatch(LogDatabase& log, const QSO* qsos, std::size_t count, const DXCC::TablesHold& held) {
+BatchSave SaveQSOBatch(LogDatabase& log, const QSO* qsos, std::size_t count, const DXCC::TablesHold& held,
+                       const std::function<bool()>& enough) {
     if (count == 0) return {};
-    return saveBatch(log, qsos, count, &held);
+    return saveBatch(log, qsos, count, &held, &enough);
 }
 
 bool UpdateQSOinLog(qint64 id, QSO& qso) {

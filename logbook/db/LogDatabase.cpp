@@ -7,6 +7,10 @@
 
 #include <QFile>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -63,6 +67,34 @@ qint64 RecordSet::integer(int row, const QString& name) const {
     return c < 0 ? 0 : integer(row, c);
 }
 
+namespace {
+
+// When a connection without a busy handler of its own last waited for another's lock (steady clock,
+// milliseconds; 0 for never).
+std::atomic<qint64> lastWait{0};
+
+qint64 nowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The wait of such a connection (the window's): two seconds in all, as before, and it says that it
+// waits, so that a long write of another thread's (an import's batch) commits early and lets it in.
+constexpr int kWaitMs = 2000, kWaitPauseMs = 5;
+int waitAndTell(void*, int count) {
+    lastWait = nowMs();
+    if (count * kWaitPauseMs >= kWaitMs) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kWaitPauseMs));
+    return 1;
+}
+
+} // namespace
+
+bool LogDatabase::SomeoneWaited(int withinMs) {
+    const qint64 at = lastWait.load();
+    return at != 0 && nowMs() - at <= withinMs;
+}
+
 LogDatabase::LogDatabase(const QString& file)
     : file_(file) {}
 
@@ -101,7 +133,7 @@ bool LogDatabase::open(int flags) {
         // every step and every column read would take, is left out.
         db_ = std::make_unique<SQLite::Database>(QFile::encodeName(file_).toStdString(),
                                                  flags | SQLite::OPEN_NOMUTEX, 2000);
-        if (busy_) sqlite3_busy_handler(db_->getHandle(), busy_, busyContext_);
+        sqlite3_busy_handler(db_->getHandle(), busy_ ? busy_ : waitAndTell, busy_ ? busyContext_ : nullptr);
         // A file that is no database fails on its first read, so read the schema now.
         db_->exec("select count(*) from sqlite_master");
         // Enough pages for the status scans of a large log to stay in memory between operations.

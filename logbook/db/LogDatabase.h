@@ -116,12 +116,16 @@ public:
     // window's, which never writes.
     bool ConnectToRead();
     // For such a connection: how it waits for another connection's lock on the file (SQLite's busy
-    // handler), from the connection's first read on, instead of the fixed wait of two seconds.
+    // handler), from the connection's first read on, instead of the wait of the others: two
+    // seconds in all, telling SomeoneWaited meanwhile.
     void SetBusyHandler(int (*handler)(void*, int), void* context) {
         busy_ = handler;
         busyContext_ = context;
     }
     bool IsConnected() const { return connected_; }
+    // Whether a connection without a busy handler of its own (the window's) waited for another's
+    // lock within the last `withinMs`: a long write on another thread then ends its transaction.
+    static bool SomeoneWaited(int withinMs);
     // Discards an open transaction and closes the connection.
     void Close();
     // The opening found the file sound; a clean release of such a file is recorded, so the next

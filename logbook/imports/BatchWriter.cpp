@@ -4,6 +4,8 @@
 #include "common/records/RecordsSettings.h"
 #include "logbook/db/DBModul_ImportQueries.h"
 
+#include <QElapsedTimer>
+
 namespace Imports {
 
 struct BatchWriter::Shared {
@@ -19,7 +21,15 @@ struct BatchWriter::Shared {
     DBModul::BatchSave save(const QSO* qsos, std::size_t n) {
         const RecordsSettings::HeldOnThisThread held(settings);
         if (!log) log = DBModul::ToWrite(file, &stop);
-        DBModul::BatchSave r = DBModul::SaveQSOBatch(*log, qsos, n, tables);
+        QElapsedTimer clock;
+        clock.start();
+        // Between two portions: the window waits for the log (it saves a QSO), the owner ends, or
+        // the transaction has lasted long enough that a quit or the window would wait too long.
+        const auto enough = [&] {
+            return stop.load() || DBModul::LogDatabase::SomeoneWaited(kWaitedMs) ||
+                   clock.elapsed() >= kTransactionMs;
+        };
+        DBModul::BatchSave r = DBModul::SaveQSOBatch(*log, qsos, n, tables, enough);
         stored += qint64(r.stored);
         return r;
     }

@@ -18,8 +18,8 @@ namespace Imports {
 
 // The Cabrillo import: the file line by line, each QSO line read by the format's template,
 // completed (country at the QSO's date, LoTW "W", the paper-QSL rule on bands up to 70 cm) and
-// stored as it is read, kBatchQSOs QSOs in a transaction (each line in one of its own would wait
-// for the disk at every line). A cancel ends the reading; what was read is stored and finished.
+// stored as it is read, in batches of whole thousands of QSOs (each line in a transaction of its own
+// would wait for the disk at every line). A cancel ends the reading; what was read is stored and finished.
 //
 // The file is read whole before its first line is stored, as far as the bytes the count read, and
 // stored only when those bytes are the ones counted (the count's checksum, piece by piece). So a

@@ -107,12 +107,12 @@ bool ImportRun::handBatch(std::shared_ptr<const std::vector<QSO>> qsos, std::siz
         writing_ = true;
         return true;
     }
-    // No thread for it: the batch is saved here, as all were before the writer had one.
-    took(DBModul::SaveQSOBatch(qsos->data() + from, n));
+    // No thread for it: a portion of the batch is saved here, as before the writer had one.
+    took(DBModul::SaveQSOBatch(qsos->data() + from, std::min(n, DBModul::kPortionQSOs)));
     return false;
 }
 
-void ImportRun::record(std::size_t from, std::size_t n, const DBModul::BatchSave& r) {
+std::size_t ImportRun::record(std::size_t from, std::size_t n, const DBModul::BatchSave& r) {
     stored_ += qint64(r.stored);
     if (r.logFailed) {
         logFailed_ = true;
@@ -129,6 +129,8 @@ void ImportRun::record(std::size_t from, std::size_t n, const DBModul::BatchSave
         Notice(Localisations::Msg_Databaseerror() + QLatin1Char('\n') + r.error);
     }
     emit stored(stored_);
+    // A failed log takes nothing more: the whole batch is done with.
+    return r.logFailed ? n : r.handled;
 }
 
 qint64 ImportRun::storedNow() const {
@@ -136,6 +138,10 @@ qint64 ImportRun::storedNow() const {
 }
 
 void ImportRun::commitKept() {
+    handKept(false);
+}
+
+void ImportRun::handKept(bool all) {
     const std::size_t n = keptCount();
     if (n == 0) return;
     if (logFailed_) {
@@ -145,22 +151,26 @@ void ImportRun::commitKept() {
         return;
     }
     if (writing_) {
-        // The batch before is still being stored: this one waits, and so does the reading.
-        waiting_ = true;
+        // The batch before is still being stored: the reading goes on, up to a bound.
+        if (n >= kMaxKeptQSOs) waiting_ = true;
         return;
     }
-    auto batch = std::make_shared<const std::vector<QSO>>(std::move(kept_));
-    kept_ = std::vector<QSO>();
-    handBatch(batch, 0, n, [this, batch](const DBModul::BatchSave& r) { tookKept(*batch, r); });
+    // While the reading goes on, whole portions only: a save cut off by the window's end or a quit
+    // leaves whole portions in the log.
+    const std::size_t m = all ? n : n / DBModul::kPortionQSOs * DBModul::kPortionQSOs;
+    if (m == 0) return;
+    auto batch = std::make_shared<const std::vector<QSO>>(std::make_move_iterator(kept_.begin()),
+                                                          std::make_move_iterator(kept_.begin() + qsizetype(m)));
+    kept_.erase(kept_.begin(), kept_.begin() + qsizetype(m));
+    handBatch(batch, 0, m, [this, batch](const DBModul::BatchSave& r) { tookKept(*batch, r); });
 }
 
 void ImportRun::tookKept(const std::vector<QSO>& batch, const DBModul::BatchSave& r) {
-    const std::size_t n = batch.size();
     notSaved_.clear();
-    record(0, n, r);
+    const std::size_t done = record(0, batch.size(), r);
     counts_.imported += qint64(r.stored);
-    counts_.notSaved += qint64(n - r.stored);
-    for (std::size_t i = 0, k = 0; i < n && !r.logFailed; ++i) {
+    counts_.notSaved += qint64(done - r.stored);
+    for (std::size_t i = 0, k = 0; i < done && !r.logFailed; ++i) {
         if (k < notSaved_.size() && notSaved_[k] == i) {
             ++k;
             continue;
@@ -168,6 +178,8 @@ void ImportRun::tookKept(const std::vector<QSO>& batch, const DBModul::BatchSave
         if (batch[i].dxcc) touch(batch[i].dxcc->DXCC);
     }
     notSaved_.clear();
+    // What the batch ended before goes first into the next, in the file's order.
+    kept_.insert(kept_.begin(), batch.begin() + qsizetype(done), batch.end());
 }
 
 bool ImportRun::saveSome() {
@@ -179,11 +191,12 @@ bool ImportRun::saveSome() {
     if (!savesAfterReading()) {
         // The reading is over, at the end of the file or by a cancel: what was read is stored, and
         // the stored QSOs go to Club Log.
-        commitKept();
-        if (writing_ || keptCount() > 0) {
+        handKept(true);
+        if (writing_) {
             waiting_ = true;
             return false;
         }
+        if (keptCount() > 0) return false;
         if (DBModul::RealTimeUpload()) DBModul::Clublog()->NewFileUploadInit();
         afterSave();
         return true;
@@ -194,10 +207,12 @@ bool ImportRun::saveSome() {
     }
     const std::size_t total = saving_->size();
     if (handed_ < total && !logFailed_) {
-        // One transaction at a time: a quit comes between two, never inside one.
-        const std::size_t from = handed_, n = std::min(kBatchQSOs, total - handed_);
-        handed_ += n;
-        if (handBatch(saving_, from, n, [this, from, n](const DBModul::BatchSave& r) { record(from, n, r); })) {
+        // One transaction at a time: a quit comes between two, never inside one. The first is a
+        // portion, so that the label shows the save under way at once; the writer takes the rest
+        // in as few as its bounds allow.
+        const std::size_t from = handed_, n = handed_ == 0 ? std::min(kBatchQSOs, total) : total - handed_;
+        if (handBatch(saving_, from, n,
+                      [this, from, n](const DBModul::BatchSave& r) { handed_ = from + record(from, n, r); })) {
             waiting_ = true;
             return false;
         }

@@ -96,11 +96,14 @@ public:
 
     // The longest a slice works before it yields (milliseconds).
     static constexpr int kSliceMs = 15;
-    // The QSOs stored in one transaction: few enough that a QSO the window saves meanwhile (and a
-    // quit) waits for one batch at most, many enough that the disk's waits at a commit no longer
-    // count. The batches are written on a thread of their own (BatchWriter), where no thread can
-    // be made on the window's.
-    static constexpr std::size_t kBatchQSOs = 1000;
+    // The QSOs of a run's first transaction, and what a run that saves as it reads keeps before it
+    // hands them to the save. The batches are written on a thread of their own (BatchWriter), in
+    // as few transactions as its bounds allow; where no thread can be made, on the window's, this
+    // many a turn of the loop.
+    static constexpr std::size_t kBatchQSOs = DBModul::kPortionQSOs;
+    // A run that saves as it reads keeps at most this many QSOs while a batch is being stored: the
+    // reading waits beyond.
+    static constexpr std::size_t kMaxKeptQSOs = 50000;
 
 signals:
     // The bar's value and maximum; maximum 0 is the busy bar.
@@ -122,9 +125,9 @@ protected:
     virtual bool readSome(const QElapsedTimer& slice) = 0;
     // Called after the last read, once a turn of the event loop (or once the batch under way is
     // stored), until it gives true: saves what the run kept. A run that saves after its last record
-    // saves the kept QSOs kBatchQSOs of them in a transaction, one batch a call, until all are
-    // stored; one that saves as it reads stores the QSOs read since its last batch. Either starts the Club Log upload once,
-    // after its last batch. A QSO the log refuses loses only itself; once the log itself fails (a
+    // saves the kept QSOs a batch a call (its first kBatchQSOs, then as many as the writer takes in
+    // a transaction), until all are stored; one that saves as it reads stores the QSOs read since
+    // its last batch. Either starts the Club Log upload once, after its last batch. A QSO the log refuses loses only itself; once the log itself fails (a
     // full disk), nothing more is handed to it, and the rest is counted not saved. The first
     // failure of a run is told once, as a notice (the save goes on without waiting for it).
     bool saveSome();
@@ -196,9 +199,14 @@ private:
     bool handBatch(std::shared_ptr<const std::vector<QSO>> qsos, std::size_t from, std::size_t n,
                    std::function<void(const DBModul::BatchSave&)> took);
     // What a batch of `n` QSOs from `from` on did: counts what it stored, remembers which of them
-    // are not in the log, and tells the run's first failure once.
-    void record(std::size_t from, std::size_t n, const DBModul::BatchSave& r);
-    // A batch of commitKept() is stored: its counts and countries.
+    // are not in the log, and tells the run's first failure once. Gives how many of the `n` are
+    // done with (the others go in the next batch).
+    std::size_t record(std::size_t from, std::size_t n, const DBModul::BatchSave& r);
+    // For a run that saves as it reads: hands the kept QSOs to the save (whole portions only,
+    // unless `all`).
+    void handKept(bool all);
+    // A batch of handKept() is stored: its counts and countries; what it did not take is kept
+    // again, first.
     void tookKept(const std::vector<QSO>& batch, const DBModul::BatchSave& r);
     // The QSOs the log holds of this run, a batch whose answer a quit dropped included.
     qint64 storedNow() const;

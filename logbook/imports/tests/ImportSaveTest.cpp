@@ -1,5 +1,5 @@
 // What reaches the log when, during an import of 5,000 QSOs into a real log file, the log refuses
-// one QSO of the second thousand, or the log's file can grow no further after two batches: the
+// one QSO of the second thousand, or the log's file can grow no further after the first batch: the
 // ADIF run (which saves after its last record) and the Cabrillo run (which saves as it reads).
 #include "logbook/imports/AdifImportRun.h"
 #include "logbook/imports/CabrilloImportRun.h"
@@ -140,9 +140,9 @@ TEST_F(ImportSaveTest, AQSOTheLogRefusesLosesOnlyItself) {
     }
 }
 
-// After two batches the log's file can grow no further (as on a full disk): the failure is told
+// After the first batch the log's file can grow no further (as on a full disk): the failure is told
 // once, not once for each batch after it; nothing more is handed to the log, and the summary
-// counts the rest not saved. The log holds the two batches, whole and sound.
+// counts the rest not saved. The log holds the first batch, whole and sound.
 TEST_F(ImportSaveTest, ALogThatCannotGrowIsToldOnceAndTheRestIsCounted) {
     for (const Source source : {Source::Adif, Source::Cabrillo}) {
         SCOPED_TRACE(source == Source::Adif ? "ADIF" : "Cabrillo");
@@ -153,12 +153,12 @@ TEST_F(ImportSaveTest, ALogThatCannotGrowIsToldOnceAndTheRestIsCounted) {
         const auto run = runOf(source, -1, want);
         std::optional<FileSizeLimit> full;
         QObject::connect(run.get(), &Imports::ImportRun::stored, [&](qint64 n) {
-            if (n >= 2000 && !full) full.emplace(rlim_t(QFileInfo(log).size()));
+            if (n >= 1000 && !full) full.emplace(rlim_t(QFileInfo(log).size()));
         });
         runToEnd(*run);
         full.reset();
-        EXPECT_EQ(storedAgainst(want.mid(0, 2000)), "");
-        expectSaved(*run, source, 2000);
+        EXPECT_EQ(storedAgainst(want.mid(0, 1000)), "");
+        expectSaved(*run, source, 1000);
         EXPECT_EQ(rows(QStringLiteral("pragma integrity_check")), QStringList{QStringLiteral("ok")});
     }
 }

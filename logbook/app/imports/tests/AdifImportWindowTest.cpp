@@ -147,10 +147,10 @@ TEST_F(AdifImportWindowTest, ClosingTheDialogWhileItCountsEndsTheCount) {
     EXPECT_EQ(count(QStringLiteral("select count(*) from logbook")), 0);
 }
 
-// 5,000 QSOs are saved a thousand in a transaction; after two batches the log's file can grow no
-// further (as on a full disk). The failure is told once, not once for each batch after it, and
-// the window counts the rest not saved. While they are saved the count label never says more
-// than the log holds, and at the end it says what the log received.
+// 5,000 QSOs are saved, the first thousand in a transaction of their own; after it the log's file
+// can grow no further (as on a full disk). The failure is told once, not once for each batch after
+// it, and the window counts the rest not saved. While they are saved the count label never says
+// more than the log holds, and at the end it says what the log received.
 TEST_F(AdifImportWindowTest, ALogThatFillsWhileSavingIsToldOnceAndTheLabelNeverRunsAhead) {
     constexpr int kQSOs = 5000;
     session.notifier.files.push_back(
@@ -180,7 +180,7 @@ TEST_F(AdifImportWindowTest, ALogThatFillsWhileSavingIsToldOnceAndTheLabelNeverR
     });
     QObject::connect(run, &Imports::ImportRun::stored, [&](qint64 n) {
         look();
-        if (n >= 2000 && !full) full.emplace(rlim_t(QFileInfo(log).size()));
+        if (n >= 1000 && !full) full.emplace(rlim_t(QFileInfo(log).size()));
     });
     QObject::connect(run, &Imports::ImportRun::finished, [&] { full.reset(); });
     ASSERT_TRUE(WindowDriver::waitUntil(
@@ -190,15 +190,15 @@ TEST_F(AdifImportWindowTest, ALogThatFillsWhileSavingIsToldOnceAndTheLabelNeverR
     ASSERT_TRUE(w);
     EXPECT_TRUE(ahead.isEmpty()) << ahead.join('\n').toStdString();
     EXPECT_GE(seen.size(), 3) << seen.join('\n').toStdString();
-    EXPECT_EQ(count(QStringLiteral("select count(*) from logbook")), 2000);
-    EXPECT_EQ(d.text("StaticCount"), QStringLiteral("2000 QSOs imported"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from logbook")), 1000);
+    EXPECT_EQ(d.text("StaticCount"), QStringLiteral("1000 QSOs imported"));
     ASSERT_EQ(session.notifier.messages.size(), 1) << session.notifier.messages.join('\n').toStdString();
     EXPECT_TRUE(session.notifier.messages[0].startsWith(QStringLiteral("Database error:\n")));
     const QString text = w->EditError->toPlainText();
-    EXPECT_TRUE(text.contains(QStringLiteral("The QSOs could not all be saved: 2000 of 5000 were saved.")))
+    EXPECT_TRUE(text.contains(QStringLiteral("The QSOs could not all be saved: 1000 of 5000 were saved.")))
         << text.toStdString();
     EXPECT_TRUE(text.trimmed().endsWith(
-        QStringLiteral("Read 5000, imported 2000, duplicates 0, rejected 0, not saved 3000")))
+        QStringLiteral("Read 5000, imported 1000, duplicates 0, rejected 0, not saved 4000")))
         << text.toStdString();
     d.click("PushOkay");
     ASSERT_TRUE(WindowDriver::waitUntil([&] { return !w; }));
