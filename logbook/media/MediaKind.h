@@ -12,13 +12,13 @@ namespace MediaKind {
 
 // How long a file may take to open before it counts as one that does not.
 inline constexpr int kProbeMs = 10000;
-// How many players may try one file within kProbeMs. The media backend now and then fails a file
-// that the next player opens well ("Internal data stream error", most often right after another
-// player went, and more often on a busy machine): a file is neither only when none of them
-// opened it.
+// How many players may try one file within kProbeMs: a file is neither only when none of them
+// opened it, so that one player the media backend fails does not refuse a file the next one opens.
+// (A sound's "Internal data stream error" in a player without sound output is no failure: the
+// player tells it as a sound itself.)
 inline constexpr int kTries = 4;
 // After a try that did not open the file, its player is gone before the next one is made, and the
-// next one waits this long: a player made right after another one went is the likeliest to fail.
+// next one waits this long, so that it does not meet the same moment's trouble at once.
 inline constexpr int kRetryPauseMs = 250;
 
 // Opens the file `path` (the program's private copy of a dropped file; `name` is the dropped

@@ -307,9 +307,8 @@ TEST_F(WinMainEntryTest, ADroppedFileIsStoredAsWhatItOpensAs) {
     } cases[] = {{"garbage.mov", nullptr}, {"garbage.mp3", nullptr}, {"nopicture.mov", "Sound"},
                  {"tone.mp3", "Sound"},    {"wave.mov", "Sound"},    {"movie.mov", "Movie"}};
     QStringList stored;
-    // The rows with a failing player leave three real tries: the backend fails a real file now and
-    // then (a WAV under a .mov name about one try in twelve on a busy machine), so no row depends on
-    // one or two real tries working.
+    // The rows with a failing player leave three real tries, so that no row depends on one or two
+    // real tries working (each real try telling a sound as a sound is MediaTest's).
     for (const int failing : {0, MediaKind::kTries - 3}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(

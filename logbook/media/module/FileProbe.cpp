@@ -32,11 +32,10 @@ FileProbe::FileProbe(const QString& path, int timeoutMs, std::function<void(Mult
         finish(loaded_ ? Multimedia::FileKind::Sound : Multimedia::FileKind::Neither);
     });
     connect(player_, &QMediaPlayer::mediaStatusChanged, this, &FileProbe::statusChanged);
-    // An error before the file was loaded means it does not open; after it, while a movie plays
-    // for its first frame, a movie whose picture never shows has none.
     connect(player_, &QMediaPlayer::errorOccurred, this, [this] {
-        qCDebug(lcProbe) << "the backend's error:" << player_->error() << player_->errorString();
-        finish(loaded_ ? Multimedia::FileKind::Sound : Multimedia::FileKind::Neither);
+        qCDebug(lcProbe) << "the backend's error:" << player_->error() << player_->errorString()
+                         << "; sound track:" << player_->hasAudio() << "; picture track:" << player_->hasVideo();
+        finish(failedAs());
     });
     connect(sink_, &QVideoSink::videoFrameChanged, this, &FileProbe::frameArrived);
     deadline_->start(qMax(0, timeoutMs));
@@ -58,7 +57,7 @@ void FileProbe::statusChanged() {
     switch (player_->mediaStatus()) {
     case QMediaPlayer::InvalidMedia:
         qCDebug(lcProbe) << "the backend cannot read it:" << player_->errorString();
-        finish(loaded_ ? Multimedia::FileKind::Sound : Multimedia::FileKind::Neither);
+        finish(failedAs());
         return;
     case QMediaPlayer::EndOfMedia:
         // Played to the end without a frame: a movie without a picture.
@@ -87,6 +86,20 @@ void FileProbe::statusChanged() {
 void FileProbe::frameArrived(const QVideoFrame& frame) {
     if (finished_ || !loaded_ || !frame.isValid()) return;
     finish(byPicture(frame.size()));
+}
+
+Multimedia::FileKind FileProbe::failedAs() const {
+    // While a movie plays for its first frame (it was loaded), a picture that never shows is none.
+    if (loaded_) return Multimedia::FileKind::Sound;
+    // This player has no sound output, so a sound track it found, decoded, has nowhere to go: its
+    // flow ends with the backend's error ("Internal data stream error.", not linked) as soon as its
+    // first piece is sent, and that error races the end of the loading, losing it the more often
+    // the busier the machine. The track is there before its first piece is sent, so a file with a
+    // sound track and no picture opened as a sound whichever came first. A movie's picture goes to
+    // the sink, which keeps its flow going.
+    if (player_->hasAudio() && !player_->hasVideo()) return Multimedia::FileKind::Sound;
+    // Else it did not open.
+    return Multimedia::FileKind::Neither;
 }
 
 void FileProbe::finish(Multimedia::FileKind kind) {

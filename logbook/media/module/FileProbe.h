@@ -21,6 +21,8 @@ public:
 private:
     void statusChanged();
     void frameArrived(const QVideoFrame& frame);
+    // What a file counts as when the backend fails it (an error or invalid media).
+    Multimedia::FileKind failedAs() const;
     // The answer, once; handed on from the event loop, so that the caller may delete the probe in it.
     void finish(Multimedia::FileKind kind);
 

@@ -38,6 +38,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -436,6 +437,41 @@ TEST_F(MediaTest, AFileThePlayerFailsIsTriedAgainByANewPlayerWithinTheBound) {
         EXPECT_EQ(answers, QStringList{c.kind});
         EXPECT_GE(backend.probes(), std::min(c.failing + 1, MediaKind::kTries));
         EXPECT_LE(backend.probes(), MediaKind::kTries);
+    }
+}
+
+// Each player the kind check makes tells a sound as a sound, also right after the one before it
+// went and on a busy machine: the check gives a sound track nowhere to go, and the backend's error
+// that ends such a track's flow is no failure of the file. Every real try counts here, not only the
+// check's answer after its tries; a file that is no media stays neither at every try.
+TEST_F(MediaTest, EveryPlayerTellsASoundAsASound) {
+    const QString tone = QStringLiteral("audiotestsrc num-buffers=5 samplesperbuffer=4410 ! "
+                                        "audio/x-raw,rate=44100,channels=1 ! audioconvert");
+    ASSERT_TRUE(gstMake(xdg.path("wave.mov"), tone + " ! wavenc"));
+    ASSERT_TRUE(gstMake(xdg.path("nopicture.mov"), tone + " ! qtmux"));
+    ASSERT_TRUE(gstMake(xdg.path("tone.mp3"), tone + " ! lamemp3enc"));
+    file("garbage.mov", "garbage text file\n");
+    QString why;
+    Multimedia::Module* module = Multimedia::Load(&why);
+    ASSERT_NE(module, nullptr) << why.toStdString();
+    const struct {
+        const char* name;
+        Multimedia::FileKind kind;
+    } cases[] = {{"wave.mov", Multimedia::FileKind::Sound},
+                 {"nopicture.mov", Multimedia::FileKind::Sound},
+                 {"tone.mp3", Multimedia::FileKind::Sound},
+                 {"garbage.mov", Multimedia::FileKind::Neither}};
+    for (const auto& c : cases) {
+        QList<int> answers;
+        for (int round = 0; round < 24; ++round) {
+            std::optional<Multimedia::FileKind> answer;
+            auto probe = module->probeFile(xdg.path(c.name), MediaKind::kProbeMs,
+                                           [&answer](Multimedia::FileKind kind) { answer = kind; });
+            ASSERT_TRUE(WindowDriver::waitTurning([&] { return answer.has_value(); }, 2 * MediaKind::kProbeMs))
+                << "no answer for " << c.name;
+            answers << int(*answer);
+        }
+        EXPECT_EQ(answers, QList<int>(24, int(c.kind))) << c.name << " (0 neither, 1 movie, 2 sound)";
     }
 }
 
