@@ -271,13 +271,14 @@ void BM_AdifImportIntoAMillionQSOLog(benchmark::State& state) {
         return;
     }
     double beginMs = 0, prepareMs = 0, readHoldMs = 0, saveHoldMs = 0, updateHoldMs = 0, saveMs = 0, wholeMs = 0;
-    double oneMs = 0, batchesMs = 0, batchesHoldMs = 0;
+    double oneMs = 0, batchesMs = 0, batchesHoldMs = 0, transactions = 0;
     qint64 imported = 0;
     static const std::vector<QSO> same = fileQsos();
     for (auto _ : state) {
         state.PauseTiming();
-        // The import's QSOs saved in one transaction, as the import once saved them, and in the
-        // import's batches through its writer: what the batches cost against the one transaction.
+        // The import's QSOs saved in one transaction, as the import once saved them, and handed to
+        // the import's writer as the import hands them: what its batches cost against the one
+        // transaction.
         {
             const QString log = f.dir.filePath(QStringLiteral("Big.rsd"));
             QFile::remove(log);
@@ -304,12 +305,15 @@ void BM_AdifImportIntoAMillionQSOLog(benchmark::State& state) {
                         loop.quit();
                         return;
                     }
-                    const std::size_t n = std::min(Imports::ImportRun::kBatchQSOs, qsos->size() - from);
-                    writer.write(qsos, from, n, [&](const DBModul::BatchSave& r) {
+                    // As the import hands them: a first portion, then all the rest.
+                    const std::size_t n =
+                        from == 0 ? std::min(Imports::ImportRun::kBatchQSOs, qsos->size()) : qsos->size() - from;
+                    writer.write(qsos, from, n, [&, n](const DBModul::BatchSave& r) {
                         if (r.logFailed) state.SkipWithError("a batch failed");
+                        from += r.logFailed ? n : r.handled;
+                        ++transactions;
                         next();
                     });
-                    from += n;
                 };
                 next();
                 loop.exec();
@@ -362,11 +366,12 @@ void BM_AdifImportIntoAMillionQSOLog(benchmark::State& state) {
     state.counters["update_hold_ms"] = updateHoldMs;
     state.counters["save_ms"] = saveMs / double(state.iterations());
     state.counters["whole_ms"] = wholeMs / double(state.iterations());
-    // The same QSOs in one transaction, and in batches through the import's writer (with the
-    // longest the loop stood still meanwhile).
+    // The same QSOs in one transaction, and handed as the import hands them to its writer (with the
+    // longest the loop stood still meanwhile, and the writer's transactions).
     state.counters["one_transaction_ms"] = oneMs / double(state.iterations());
     state.counters["batches_ms"] = batchesMs / double(state.iterations());
     state.counters["batches_hold_ms"] = batchesHoldMs;
+    state.counters["transactions"] = transactions / double(state.iterations());
     state.counters["imported"] = double(imported);
 }
 BENCHMARK(BM_AdifImportIntoAMillionQSOLog)->Unit(benchmark::kMillisecond)->Iterations(2);

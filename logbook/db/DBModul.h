@@ -181,10 +181,9 @@ struct BatchSave {
 // the batch. The Club Log upload is the caller's, after its last batch.
 BatchSave SaveQSOBatch(const QSO* qsos, std::size_t count);
 // The same through `log`, a connection of a thread's own on the log's file (the window's
-// connection is not touched), with the country tables held for that thread, in portions of
-// kPortionQSOs, each whole in itself: between two, `enough()` may end the transaction early (the
-// window waits for the log, a quit, a transaction long enough), and the QSOs after it are not
-// handled.
+// connection is not touched), with the country tables held for that thread. After every whole
+// kPortionQSOs QSOs, `enough()` may end the transaction early (the window waits for the log, a
+// quit, a transaction long enough): the QSOs after those are not handled.
 constexpr std::size_t kPortionQSOs = 1000;
 BatchSave SaveQSOBatch(LogDatabase& log, const QSO* qsos, std::size_t count, const DXCC::TablesHold& held,
                        const std::function<bool()>& enough);

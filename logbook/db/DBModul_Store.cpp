@@ -145,8 +145,10 @@ bool insertEach(LogDatabase& db, const QSO* qsos, std::size_t from, std::size_t 
 // statement; with a trigger of the file's own, which runs for each row, one row per statement.
 // With `refused`, each statement runs in a savepoint: one the log refuses is undone and its rows
 // go in again one at a time, so that only the QSOs the log refuses stay out (listed there).
-bool insertRows(LogDatabase& db, const QSO* qsos, std::size_t count, qint64& id, bool trigger,
-                Refusals* refused = nullptr) {
+// With `enough`, asked at every whole kPortionQSOs rows: true stops the inserts there, and `count`
+// becomes the rows handled.
+bool insertRows(LogDatabase& db, const QSO* qsos, std::size_t& count, qint64& id, bool trigger,
+                Refusals* refused = nullptr, const std::function<bool()>* enough = nullptr) {
     constexpr int perRow = detail::kQsoColumnCount + 1;
     // The host parameters a statement may hold are SQLite's limit for this connection.
     const int limit = sqlite3_limit(db.handle()->getHandle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1);
@@ -160,6 +162,12 @@ bool insertRows(LogDatabase& db, const QSO* qsos, std::size_t count, qint64& id,
             return false;
         }
     }
+    // Whether the inserts end after `at` rows, a whole number of portions.
+    auto stopAt = [&](std::size_t at) {
+        if (!enough || at % kPortionQSOs != 0 || !(*enough)()) return false;
+        count = at;
+        return true;
+    };
     std::size_t i = 0;
     while (i < count) {
         const std::size_t rows = std::min(rowsPer, count - i);
@@ -195,7 +203,7 @@ bool insertRows(LogDatabase& db, const QSO* qsos, std::size_t count, qint64& id,
             }
             id = fromId;
             if (!insertEach(db, qsos, from, rows, id, trigger, *savepoint, *refused)) return false;
-        } while (count - i >= rows);
+        } while (count - i >= rows && !stopAt(i));
     }
     return true;
 }
@@ -294,8 +302,10 @@ bool buildIndexInRuns(LogDatabase& db, const QString& sql, std::size_t rows) {
 // transaction on the connected log. False (after setting the log's error) when any of them fails;
 // with `refused`, a QSO the log refuses on its own is left out and listed there instead. `held`:
 // the country tables of a thread other than the window's.
-bool insertWork(LogDatabase& db, const QSO* qsos, std::size_t count, Refusals* refused = nullptr,
-                const DXCC::TablesHold* held = nullptr) {
+// With `enough`, the inserts may stop early (insertRows) and `count` becomes the QSOs handled; the
+// rest of the work is done for those.
+bool insertWork(LogDatabase& db, const QSO* qsos, std::size_t& count, Refusals* refused = nullptr,
+                const DXCC::TablesHold* held = nullptr, const std::function<bool()>* enough = nullptr) {
     const qint64 firstId = nextId(db);
     if (firstId < 0) {
         db.SetError(Localisations::Msg_NoidforthenewQSO());
@@ -310,7 +320,7 @@ bool insertWork(LogDatabase& db, const QSO* qsos, std::size_t count, Refusals* r
     const QString statusIndex = statusIndexToBuildAfter(db, count);
     if (!statusIndex.isEmpty() && !db.SQLExecute(QStringLiteral("DROP INDEX StatusIdx"))) return false;
     qint64 id = firstId;
-    if (!insertRows(db, qsos, count, id, fill == QueueFill::Trigger, refused)) return false;
+    if (!insertRows(db, qsos, count, id, fill == QueueFill::Trigger, refused, enough)) return false;
     if (!statusIndex.isEmpty() && !buildIndexInRuns(db, statusIndex, count)) return false;
     if (fill == QueueFill::SchemaQueue &&
         (!db.SQLExecute(QStringLiteral("insert into aux select id, 'W', '', '' from logbook "
@@ -403,20 +413,8 @@ BatchSave saveBatch(LogDatabase& log, const QSO* qsos, std::size_t count, const 
         bool failed = false;
         try {
             db.Begin();
-            if (!enough) {
-                failed = !insertWork(db, qsos, count, &refused, held);
-                handled = count;
-            }
-            while (enough && !failed && handled < count) {
-                const std::size_t n = std::min(kPortionQSOs, count - handled);
-                Refusals portion;
-                failed = !insertWork(db, qsos + handled, n, &portion, held);
-                for (const std::size_t i : portion.at)
-                    refused.at.push_back(handled + i);
-                if (refused.first.isEmpty()) refused.first = portion.first;
-                handled += n;
-                if (handled < count && (*enough)()) break;
-            }
+            handled = count;
+            failed = !insertWork(db, qsos, handled, &refused, held, enough);
         } catch (const SQLite::Exception& e) {
             db.SetError(QString::fromUtf8(e.what()));
             failed = true;

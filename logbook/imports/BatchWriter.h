@@ -32,7 +32,7 @@ public:
     // commits after its portion under way.
     static constexpr int kEndMs = 2000;
     // The longest a batch goes on taking portions.
-    static constexpr int kTransactionMs = 400;
+    static constexpr int kTransactionMs = 2000;
     // A wait of the window's this recent ends a batch.
     static constexpr int kWaitedMs = 50;
 

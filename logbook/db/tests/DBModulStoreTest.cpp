@@ -3,6 +3,12 @@
 #include "logbook/db/tests/WatchingNotifier.h"
 #include "logbook/db/DBModul_StatusCache.h"
 
+#include <QDateTime>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 using namespace dbtest;
 
 namespace {
@@ -274,6 +280,49 @@ TEST_F(StoreTest, AStatusIndexBuiltInSortedRunsHoldsEveryRowAndTheConnectionKeep
     EXPECT_EQ(indexed.size(), 40000);
     EXPECT_EQ(indexed, rows("select id from logbook not indexed order by dxcc, band, mode, qsl, lotwqsl, id"));
     EXPECT_EQ(notes->messages, QStringList());
+}
+
+// A long batch written through a connection of another thread's (an import's writer): when the
+// window's connection waits for the log meanwhile (a QSO the operator saves), the batch commits
+// after its first portion, and the window's save gets in, whole. The writer waits in its check
+// until the window waits, so the window's save meets the batch in its transaction.
+TEST_F(StoreTest, ABatchOfAnotherThreadEndsItsTransactionWhenTheWindowWaitsForTheLog) {
+    std::vector<QSO> qsos;
+    for (int i = 0; i < 3 * int(DBModul::kPortionQSOs); ++i)
+        qsos.push_back(makeQso(QStringLiteral("DL%1ABC").arg(i % 10), "DL", "20m", "CW",
+                               QDateTime(QDate(2012, 1, 1), QTime(0, 0)).addSecs(i).toString("yyyy-MM-dd hh:mm:ss")));
+    const DXCC::TablesHold held = DXCC::HoldTables();
+    const QString file = DBModul::DBase()->file();
+    std::atomic<bool> inside{false};
+    int asked = 0;
+    DBModul::BatchSave r;
+    std::thread writer([&] {
+        DBModul::LogDatabase own(file);
+        r = DBModul::SaveQSOBatch(own, qsos.data(), qsos.size(), held, [&] {
+            ++asked;
+            inside = true;
+            for (int k = 0; k < 2000 && !DBModul::LogDatabase::SomeoneWaited(50); ++k)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            return DBModul::LogDatabase::SomeoneWaited(50);
+        });
+    });
+    for (int k = 0; k < 2000 && !inside; ++k)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const bool saved = DBModul::SaveQSOtoLog(makeQso("DL9WIN", "DL", "40m", "SSB", "2013-01-01 10:00:00"));
+    writer.join();
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(notes->messages.isEmpty()) << notes->messages.join('\n').toStdString();
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(r.logFailed);
+    EXPECT_EQ(r.handled, DBModul::kPortionQSOs);
+    EXPECT_EQ(r.stored, DBModul::kPortionQSOs);
+    EXPECT_EQ(scalar("select count(*) from logbook"), QString::number(DBModul::kPortionQSOs + 1));
+    EXPECT_EQ(scalar("select callsign from logbook order by id desc limit 1"), "DL9WIN");
+    // The batch's countries and the window's QSO are both in the status.
+    EXPECT_EQ(scalar("select count(*) from logbook where dxcc = 'DL'"), QString::number(DBModul::kPortionQSOs + 1));
+    const auto before = cache();
+    DBModul::RenewDX();
+    EXPECT_EQ(cache(), before);
 }
 
 TEST_F(StoreTest, AFailedSaveIsReportedToTheCaller) {
