@@ -410,21 +410,34 @@ BatchSave saveBatch(LogDatabase& log, const QSO* qsos, std::size_t count, const 
     Refusals refused;
     std::size_t handled = 0;
     const bool ok = withBulkSettings(db, count, [&] {
-        bool failed = false;
-        try {
-            db.Begin();
+        // A savepoint around every statement costs a copy of each page the statement changes,
+        // half as much again as the save without. A QSO the log refuses is rare: the batch goes in
+        // without them, and only when the log refuses one is it rolled back and saved again with
+        // them, so that only the refused QSOs stay out.
+        for (const bool each : {false, true}) {
+            bool failed = false, refusal = false;
             handled = count;
-            failed = !insertWork(db, qsos, handled, &refused, held, enough);
-        } catch (const SQLite::Exception& e) {
-            db.SetError(QString::fromUtf8(e.what()));
-            failed = true;
+            refused = Refusals{};
+            try {
+                db.Begin();
+                failed = !insertWork(db, qsos, handled, each ? &refused : nullptr, held, enough);
+                refusal = failed && !each && refusedByTheLog(db);
+            } catch (const SQLite::Exception& e) {
+                db.SetError(QString::fromUtf8(e.what()));
+                failed = true;
+            }
+            if (refusal) {
+                db.Rollback();
+                continue;
+            }
+            if (!failed && !db.Commit()) failed = true;
+            if (failed) {
+                out.error = db.ErrorMessage();
+                db.Rollback();
+            }
+            return !failed;
         }
-        if (!failed && !db.Commit()) failed = true;
-        if (failed) {
-            out.error = db.ErrorMessage();
-            db.Rollback();
-        }
-        return !failed;
+        return false;
     });
     db.Close();
     if (!ok) {
