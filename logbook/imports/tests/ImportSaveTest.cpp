@@ -56,6 +56,12 @@ protected:
         return std::make_unique<Imports::CabrilloImportRun>(writeFile(QStringLiteral("in.cbr"), text + "END-OF-LOG:\n"),
                                                             ImportRules::PaperRule::Always);
     }
+    // The log without QSOs or status, and no message yet.
+    void emptyLog() {
+        exec("delete from logbook");
+        exec("delete from dxlist");
+        session.notifier.messages.clear();
+    }
     // What a run that saved `saved` of the 5,000 says: the label, the summary, the one message of
     // the failure and, where the run saves after its last record, its notice.
     void expectSaved(const Imports::ImportRun& run, Source source, int saved) {
@@ -146,9 +152,7 @@ TEST_F(ImportSaveTest, AQSOTheLogRefusesLosesOnlyItself) {
 TEST_F(ImportSaveTest, ALogThatCannotGrowIsToldOnceAndTheRestIsCounted) {
     for (const Source source : {Source::Adif, Source::Cabrillo}) {
         SCOPED_TRACE(source == Source::Adif ? "ADIF" : "Cabrillo");
-        exec("delete from logbook");
-        exec("delete from dxlist");
-        session.notifier.messages.clear();
+        emptyLog();
         QStringList want;
         const auto run = runOf(source, -1, want);
         std::optional<FileSizeLimit> full;
@@ -169,9 +173,7 @@ TEST_F(ImportSaveTest, ALogThatCannotGrowIsToldOnceAndTheRestIsCounted) {
 TEST_F(ImportSaveTest, TheBatchesWaitBesideTheLoopWhileAnotherWriteHoldsTheLog) {
     for (const Source source : {Source::Adif, Source::Cabrillo}) {
         SCOPED_TRACE(source == Source::Adif ? "ADIF" : "Cabrillo");
-        exec("delete from logbook");
-        exec("delete from dxlist");
-        session.notifier.messages.clear();
+        emptyLog();
         QStringList want;
         const auto run = runOf(source, -1, want);
         std::optional<SQLite::Database> other;
