@@ -11,6 +11,7 @@
 #include "logbook/db/DBModul.h"
 #include "logbook/imports/AdifImportRun.h"
 #include "logbook/imports/BatchWriter.h"
+#include "logbook/imports/CabrilloImportRun.h"
 #include "logbook/imports/FileWork.h"
 
 #include <benchmark/benchmark.h>
@@ -375,6 +376,76 @@ void BM_AdifImportIntoAMillionQSOLog(benchmark::State& state) {
     state.counters["imported"] = double(imported);
 }
 BENCHMARK(BM_AdifImportIntoAMillionQSOLog)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A contest log of 100,000 Cabrillo lines (BIG=1) into the generated log of a million QSOs: the
+// run stores as it reads, its batches on the writer's thread while it reads on. The longest the
+// window's loop stood still from the Import button's handler to the run's end, the whole run, and
+// the batches it took.
+void BM_CabrilloImportIntoAMillionQSOLog(benchmark::State& state) {
+    if (!bench::bigRuns()) {
+        state.SkipWithError("BIG=1 runs the import into a log of a million QSOs");
+        return;
+    }
+    static Fixture f;
+    const QString big = bench::generatedLog(1000000);
+    if (big.isEmpty()) {
+        state.SkipWithError("the log of a million QSOs could not be written");
+        return;
+    }
+    static const QString contest = [] {
+        QByteArray lines = "START-OF-LOG: 3.0\nCONTEST: CQ-WW-CW\nCALLSIGN: DL1ABC\n";
+        static const char* const kHz[] = {"1830", "3525", "7012", "14025", "21074", "28120"};
+        for (int i = 0; i < kQsos; ++i) {
+            const int minutes = i;
+            lines += QStringLiteral("QSO: %1 CW 2022-%2-%3 %4%5 DL1ABC        599 14     %6 599 14\n")
+                         .arg(QLatin1String(kHz[i % 6]), 5)
+                         .arg(1 + minutes / 43200 % 12, 2, 10, QLatin1Char('0'))
+                         .arg(1 + minutes / 1440 % 28, 2, 10, QLatin1Char('0'))
+                         .arg(minutes / 60 % 24, 2, 10, QLatin1Char('0'))
+                         .arg(minutes % 60, 2, 10, QLatin1Char('0'))
+                         .arg(callOf(i, 'C'), -13)
+                         .toLatin1();
+        }
+        const QString file = f.dir.filePath(QStringLiteral("contest.cbr"));
+        QFile out(file);
+        out.open(QIODevice::WriteOnly);
+        out.write(lines + "END-OF-LOG:\n");
+        return file;
+    }();
+    double holdMs = 0, wholeMs = 0, batches = 0;
+    qint64 imported = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString log = f.dir.filePath(QStringLiteral("Big.rsd"));
+        QFile::remove(log);
+        QFile::copy(big, log);
+        DBModul::SetDBase(log);
+        std::shared_ptr<const FileChecksum> counted;
+        const auto lines = Imports::CabrilloImportRun::CountQSOMarks(contest, &counted);
+        state.ResumeTiming();
+
+        Imports::CabrilloImportRun run(contest, ImportRules::PaperRule::NotPaperConfirmed);
+        run.setCounted(lines.value_or(0), counted);
+        QEventLoop loop;
+        LoopHold hold;
+        QObject::connect(&run, &Imports::ImportRun::finished, &loop, &QEventLoop::quit);
+        QObject::connect(&run, &Imports::ImportRun::stored, [&] { ++batches; });
+        QElapsedTimer whole;
+        whole.start();
+        hold.start();
+        run.start();
+        if (run.phase() != Imports::ImportRun::Phase::Done) loop.exec();
+        holdMs = std::max(holdMs, hold.take());
+        wholeMs += double(whole.elapsed());
+        imported = run.counts().imported;
+        if (imported != kQsos) state.SkipWithError("not every line was imported");
+    }
+    state.counters["hold_ms"] = holdMs;
+    state.counters["whole_ms"] = wholeMs / double(state.iterations());
+    state.counters["batches"] = batches / double(state.iterations());
+    state.counters["imported"] = double(imported);
+}
+BENCHMARK(BM_CabrilloImportIntoAMillionQSOLog)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 
