@@ -162,15 +162,16 @@ protected:
 
     // The QSOs to save, in the order kept, each batch in one transaction with the cached status of
     // their countries (DBModul::SaveQSOBatch). A run that saves after its last record keeps them
-    // all (and saveSome() saves them in batches); one that saves as it reads saves a batch at a
-    // time.
+    // all (and saveSome() saves them in batches); one that saves as it reads hands them on as it
+    // reads (commitKept).
     void keep(QSO qso) { kept_.push_back(std::move(qso)); }
     std::size_t keptCount() const { return kept_.size(); }
     void reserveKept(qint64 count);
-    // For a run that saves as it reads, from readSome(): hands the QSOs kept since the last batch
-    // to the save as one batch and lets them go; once stored, those stored count imported and the
-    // others not saved, and the countries of those stored are queued. While the batch before is
-    // still being stored, the run keeps what it reads and stops turning until it is.
+    // For a run that saves as it reads, from readSome() once kBatchQSOs are kept: hands the kept
+    // QSOs (whole thousands) to the save as one batch and lets them go; once stored, those stored
+    // count imported and the others not saved, and the countries of those stored are queued.
+    // While the batch before is still being stored, the run reads on, up to kMaxKeptQSOs kept,
+    // and then stops turning until it is.
     void commitKept();
 
     void addEntry(Entry entry);
