@@ -156,6 +156,7 @@ struct EditorRun {
         env.insert(QLatin1String(kChildVar), xdg.root());
         if (editorOpen) env.insert(QLatin1String(kEditorOpenVar), QStringLiteral("1"));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        env.insert(QStringLiteral("TALVOR_LINK_FOLDER"), runtime.path());
         child.setProcessEnvironment(env);
         QObject::connect(&child, &QProcess::readyReadStandardOutput, &child,
                          [this] { out += child.readAllStandardOutput(); });

@@ -16,9 +16,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+QString LocalLink::Placed(const QString& path) {
+    static const QString folder = qEnvironmentVariable("TALVOR_LINK_FOLDER");
+    if (folder.isEmpty() || !path.startsWith(QLatin1String("/tmp/")) || path.indexOf(QLatin1Char('/'), 5) >= 0)
+        return path;
+    return folder + path.mid(4);
+}
+
 LocalLink::LocalLink(const QString& path, QObject* parent)
     : QObject(parent)
-    , path_(path)
+    , path_(Placed(path))
     , retry_(new QTimer(this)) {
     retry_->setSingleShot(true);
     connect(retry_, &QTimer::timeout, this, &LocalLink::recoverByListening);

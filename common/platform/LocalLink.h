@@ -30,8 +30,12 @@ public:
     // Moves the link to another path; it is closed first.
     void setPath(const QString& path) {
         close();
-        path_ = path;
+        path_ = Placed(path);
     }
+    // The links' fixed paths lie in /tmp, where their peers look for them. Copies of the programs
+    // run side by side by tests get a folder of their own in TALVOR_LINK_FOLDER instead, so that
+    // one copy's messages (a quit's "Quit,Talvor") never reach another's peer; other paths stay.
+    static QString Placed(const QString& path);
     State state() const { return state_; }
     bool isConnected() const { return state_ == State::Connected; }
 

@@ -36,6 +36,8 @@ void LogbookProcess::start(const QProcessEnvironment& extra, const QString& plat
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
+    // Its links apart from those of the programs other tests run meanwhile.
+    env.insert(QStringLiteral("TALVOR_LINK_FOLDER"), runtime_.path());
     env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("talvor.platform.info=true"));
     env.insert(extra);
     process_.setProcessEnvironment(env);

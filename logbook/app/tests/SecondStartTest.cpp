@@ -40,6 +40,9 @@ public:
     void SetUp() override {
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("XDG_RUNTIME_DIR", runtime.path());
+        // The programs' links apart from those of the programs other tests run meanwhile: another
+        // test's logbook that quits tells the router it linked to to quit too.
+        env.insert("TALVOR_LINK_FOLDER", runtime.path());
         // The logbook reads its log's passwords from the credential store at start-up; without a
         // session bus it would wait on its message about that.
         if (!env.contains("DBUS_SESSION_BUS_ADDRESS"))
@@ -350,7 +353,8 @@ TEST_F(SecondStartTest, AQuitSignalJustAfterTheMainWindowShowsEndsEachProgram) {
                 << said.toStdString();
             ASSERT_EQ(p->state(), QProcess::Running) << said.toStdString();
             if (afterMs > 0) QTest::qWait(afterMs);
-            ASSERT_EQ(SignalChild(p->processId(), SIGTERM), 0);
+            ASSERT_EQ(SignalChild(p->processId(), SIGTERM), 0)
+                << "ended before the signal (" << p->exitStatus() << ", " << p->exitCode() << "): " << said.toStdString();
             ASSERT_TRUE(p->waitForFinished(kStartMs)) << "the quit's end; " << said.toStdString();
             EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
             EXPECT_EQ(p->exitCode(), 0);
