@@ -249,23 +249,36 @@ std::vector<QSO> fileQsos() {
     return out;
 }
 
+// The generated log of a million QSOs (BIG=1 asks for it); "" (the benchmark skipped) without.
+QString millionQSOLog(benchmark::State& state) {
+    if (!bench::bigRuns()) {
+        state.SkipWithError("BIG=1 runs the import into a log of a million QSOs");
+        return {};
+    }
+    const QString big = bench::generatedLog(1000000);
+    if (big.isEmpty()) state.SkipWithError("the log of a million QSOs could not be written");
+    return big;
+}
+
+// A fresh copy of `big` in `dir`, the open log.
+QString openCopyOf(const QString& big, const QTemporaryDir& dir) {
+    const QString log = dir.filePath(QStringLiteral("Big.rsd"));
+    QFile::remove(log);
+    QFile::copy(big, log);
+    DBModul::SetDBase(log);
+    return log;
+}
+
 // The same file into the generated log of a million QSOs (BIG=1): where the window's loop stands
 // still once the log is large. begin_ms is the run's start (the Import button's handler);
 // prepare_ms the time until the log's duplicate keys and status cache, read on the run's own
 // thread, are in; then the longest stand-still while the log is read and the records are read,
-// while they are saved (a batch of a thousand: its transaction and its commit) and while the
-// status and the log list are brought up to date; save_ms is the whole save.
+// while they are saved (on the writer's thread) and while the status and the log list are brought
+// up to date; save_ms is the whole save.
 void BM_AdifImportIntoAMillionQSOLog(benchmark::State& state) {
-    if (!bench::bigRuns()) {
-        state.SkipWithError("BIG=1 runs the import into a log of a million QSOs");
-        return;
-    }
+    const QString big = millionQSOLog(state);
+    if (big.isEmpty()) return;
     static Fixture f;
-    const QString big = bench::generatedLog(1000000);
-    if (big.isEmpty()) {
-        state.SkipWithError("the log of a million QSOs could not be written");
-        return;
-    }
     const auto count = AdifFileReader::CountRecords(f.file);
     if (!count) {
         state.SkipWithError("the count failed");
@@ -281,17 +294,12 @@ void BM_AdifImportIntoAMillionQSOLog(benchmark::State& state) {
         // the import's writer as the import hands them: what its batches cost against the one
         // transaction.
         {
-            const QString log = f.dir.filePath(QStringLiteral("Big.rsd"));
-            QFile::remove(log);
-            QFile::copy(big, log);
-            DBModul::SetDBase(log);
+            const QString log = openCopyOf(big, f.dir);
             QElapsedTimer t;
             t.start();
             if (!DBModul::SaveAllQSOsToLog(same, DBModul::Upload::Later)) state.SkipWithError("one transaction failed");
             oneMs += double(t.elapsed());
-            QFile::remove(log);
-            QFile::copy(big, log);
-            DBModul::SetDBase(log);
+            openCopyOf(big, f.dir);
             QObject owner;
             const auto qsos = std::make_shared<const std::vector<QSO>>(same);
             LoopHold hold;
@@ -322,10 +330,7 @@ void BM_AdifImportIntoAMillionQSOLog(benchmark::State& state) {
             batchesMs += double(t.elapsed());
             batchesHoldMs = std::max(batchesHoldMs, hold.take());
         }
-        const QString log = f.dir.filePath(QStringLiteral("Big.rsd"));
-        QFile::remove(log);
-        QFile::copy(big, log);
-        DBModul::SetDBase(log);
+        openCopyOf(big, f.dir);
         state.ResumeTiming();
 
         Imports::AdifImportRun::Options options;
@@ -382,16 +387,9 @@ BENCHMARK(BM_AdifImportIntoAMillionQSOLog)->Unit(benchmark::kMillisecond)->Itera
 // window's loop stood still from the Import button's handler to the run's end, the whole run, and
 // the batches it took.
 void BM_CabrilloImportIntoAMillionQSOLog(benchmark::State& state) {
-    if (!bench::bigRuns()) {
-        state.SkipWithError("BIG=1 runs the import into a log of a million QSOs");
-        return;
-    }
+    const QString big = millionQSOLog(state);
+    if (big.isEmpty()) return;
     static Fixture f;
-    const QString big = bench::generatedLog(1000000);
-    if (big.isEmpty()) {
-        state.SkipWithError("the log of a million QSOs could not be written");
-        return;
-    }
     static const QString contest = [] {
         QByteArray lines = "START-OF-LOG: 3.0\nCONTEST: CQ-WW-CW\nCALLSIGN: DL1ABC\n";
         static const char* const kHz[] = {"1830", "3525", "7012", "14025", "21074", "28120"};
@@ -416,10 +414,7 @@ void BM_CabrilloImportIntoAMillionQSOLog(benchmark::State& state) {
     qint64 imported = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const QString log = f.dir.filePath(QStringLiteral("Big.rsd"));
-        QFile::remove(log);
-        QFile::copy(big, log);
-        DBModul::SetDBase(log);
+        openCopyOf(big, f.dir);
         std::shared_ptr<const FileChecksum> counted;
         const auto lines = Imports::CabrilloImportRun::CountQSOMarks(contest, &counted);
         state.ResumeTiming();
