@@ -24,19 +24,19 @@ int waitForLock(void* stop, int count) {
 
 } // namespace
 
-std::unique_ptr<LogDatabase> OpenToRead(const QString& file, const std::atomic<bool>* stop, QString* why) {
+std::unique_ptr<LogDatabase> ToWrite(const QString& file, const std::atomic<bool>* stop) {
     auto db = std::make_unique<LogDatabase>(file);
     db->SetBusyHandler(waitForLock, const_cast<void*>(static_cast<const void*>(stop)));
+    return db;
+}
+
+std::unique_ptr<LogDatabase> OpenToRead(const QString& file, const std::atomic<bool>* stop, QString* why) {
+    // The same waits as a writer of its own; only the connection reads.
+    auto db = ToWrite(file, stop);
     if (!db->ConnectToRead()) {
         if (why) *why = db->ErrorMessage();
         return nullptr;
     }
-    return db;
-}
-
-std::unique_ptr<LogDatabase> ToWrite(const QString& file, const std::atomic<bool>* stop) {
-    auto db = std::make_unique<LogDatabase>(file);
-    db->SetBusyHandler(waitForLock, const_cast<void*>(static_cast<const void*>(stop)));
     return db;
 }
 

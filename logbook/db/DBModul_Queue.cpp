@@ -77,15 +77,14 @@ void CheckAuxTable() {
     if (DBase()) CheckAuxTable(*DBase());
 }
 
-void CheckAuxTable(LogDatabase& log) {
-    LogDatabase* db = &log;
-    if (!db->Connect()) return;
+void CheckAuxTable(LogDatabase& db) {
+    if (!db.Connect()) return;
     // A deleted QSO's row waits for its deletion to be sent; the store gives new QSOs ids above it
     // (see SaveQSOtoLog), so only rows that wait for nothing are stale.
-    if (db->SQLExecute(QStringLiteral("delete from aux where id > ifnull((select max(id) from logbook), 0) "
-                                      "and ifnull(clublog, '') not in ('D', 'DS')")))
-        db->Commit();
-    db->Close();
+    if (db.SQLExecute(QStringLiteral("delete from aux where id > ifnull((select max(id) from logbook), 0) "
+                                     "and ifnull(clublog, '') not in ('D', 'DS')")))
+        db.Commit();
+    db.Close();
 }
 
 bool UpdateFieldInAux(const QString& column, const QString& id, const QString& value) {

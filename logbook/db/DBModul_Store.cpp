@@ -397,16 +397,15 @@ bool SaveAllQSOsToLog(const QSO* qsos, std::size_t count, Upload upload) {
 
 namespace {
 
-BatchSave saveBatch(LogDatabase& log, const QSO* qsos, std::size_t count, const DXCC::TablesHold* held,
+BatchSave saveBatch(LogDatabase& db, const QSO* qsos, std::size_t count, const DXCC::TablesHold* held,
                     const std::function<bool()>* enough) {
     BatchSave out;
-    CheckAuxTable(log);
-    if (!log.Connect()) {
+    CheckAuxTable(db);
+    if (!db.Connect()) {
         out.logFailed = true;
-        out.error = log.ErrorMessage();
+        out.error = db.ErrorMessage();
         return out;
     }
-    LogDatabase& db = log;
     Refusals refused;
     std::size_t handled = 0;
     const bool ok = withBulkSettings(db, count, [&] {

@@ -132,7 +132,8 @@ bool LogDatabase::open(int flags) {
         // The connection is used by the thread that owns the log only: SQLite's own mutex, which
         // every step and every column read would take, is left out.
         db_ = std::make_unique<SQLite::Database>(QFile::encodeName(file_).toStdString(),
-                                                 flags | SQLite::OPEN_NOMUTEX, 2000);
+                                                 flags | SQLite::OPEN_NOMUTEX);
+        // Every connection waits for another's lock through a busy handler of ours.
         sqlite3_busy_handler(db_->getHandle(), busy_ ? busy_ : waitAndTell, busy_ ? busyContext_ : nullptr);
         // A file that is no database fails on its first read, so read the schema now.
         db_->exec("select count(*) from sqlite_master");

@@ -47,7 +47,6 @@ public:
     // took, unless the owner ends first. False (nothing handed) while a batch is under way or when
     // no thread could be made.
     bool write(std::shared_ptr<const std::vector<QSO>> qsos, std::size_t from, std::size_t n, Done done);
-    bool busy() const { return thread_.running(); }
     // The QSOs the log holds of every batch so far, counted on the writer's thread as each commit
     // ends: right too for a batch whose answer the end of the owner dropped.
     qint64 stored() const;

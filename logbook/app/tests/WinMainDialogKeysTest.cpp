@@ -52,9 +52,7 @@ TEST_F(WinMainEntryTest, AfterTheOperatorsDialogClosesTheKeysGoBackToTheCallFiel
     });
     WinConfigForm::install();
     makeLog();
-    w->PopupDate->setCurrentIndex(0); // date and time typed
-    w->setMark(QStringLiteral("LogShowprevQSOs"), false);
-    showActive();
+    showForTyping();
 
     // Each case opens the operator's dialog and, once it is up and active, lets a spot open DX
     // Spots and closes the dialog with the operator's key (from the dialog's own loop where it has

@@ -37,6 +37,12 @@ void WinMainEntryTest::fillFormButCall() {
     control<QComboBox>(QStringLiteral("ComboPower"))->setEditText(QStringLiteral("100"));
 }
 
+void WinMainEntryTest::showForTyping() {
+    control<QComboBox>(QStringLiteral("PopupDate"))->setCurrentIndex(0); // date and time typed
+    MainWindowKit::SetMark(window(), QStringLiteral("LogShowprevQSOs"), false);
+    showActive();
+}
+
 void WinMainEntryTest::showActive() {
     window().show();
     window().activateWindow();

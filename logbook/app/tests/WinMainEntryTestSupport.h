@@ -41,6 +41,9 @@ protected:
 
     // The window shown and active, so focus changes reach its fields.
     void showActive();
+    // For a test that types a QSO as the operator does: the date and time typed, no earlier QSOs
+    // shown, the window shown and active.
+    void showForTyping();
     // Before the operator types the next call: the window active, the form valid but for the call
     // (fillFormButCall), the call and locator empty, the keyboard in the call field. False when
     // the window did not become active.

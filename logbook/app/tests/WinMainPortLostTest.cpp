@@ -41,9 +41,7 @@ TEST_F(WinMainEntryTest, APortLostWhileTheOperatorTypesLeavesTheKeysInTheCallFie
         Windows::Close(QStringLiteral("WinCW"));
     });
     makeLog();
-    w->PopupDate->setCurrentIndex(0); // date and time typed
-    w->setMark(QStringLiteral("LogShowprevQSOs"), false);
-    showActive();
+    showForTyping();
 
     struct Case {
         const char* what;
@@ -145,9 +143,7 @@ TEST_F(WinMainEntryTest, APortLostUnderAQuestionLeavesTheKeysInTheCallFieldOnceI
     makeLog();
     logQSO(QStringLiteral("DL1AAA"), QStringLiteral("20m"), QStringLiteral("CW"));
     w->PopLog_Change();
-    w->PopupDate->setCurrentIndex(0); // date and time typed
-    w->setMark(QStringLiteral("LogShowprevQSOs"), false);
-    showActive();
+    showForTyping();
     auto radio = OpenKenwoodOnTransceiver1(*w);
     const QString path = radio->slavePath();
     ASSERT_TRUE(w->tx->isOpen());
