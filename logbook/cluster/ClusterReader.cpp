@@ -26,8 +26,9 @@ const QByteArray kAskingWords[] = {"hello", "hi",      "hallo",     "hey",     "
 constexpr size_t kAskingWordCount = std::size(kAskingWords);
 // The names of the node or its program a node puts right before "password" ("DXSpider password: ",
 // "Cluster password: "): one word each, as a node's software names itself.
-const QByteArray kNodeNames[] = {"cluster",    "dxcluster", "dx-cluster", "ar-cluster", "arcluster", "cc-cluster",
-                                 "cccluster",  "dxspider",  "spider",     "clx",        "dxnet"};
+const QByteArray kNodeNames[] = {"cluster",   "dxcluster",  "dx-cluster", "ar-cluster",
+                                 "arcluster", "cc-cluster", "cccluster",  "dxspider",
+                                 "spider",    "clx",        "dxnet"};
 // "Password for K1XYZ: ": the node names whom it asks.
 const QByteArray kFor("for");
 

@@ -11,10 +11,10 @@
 // that does not follow a carriage return (nodes that end lines with LF alone); every other control
 // byte is dropped, and so is the option byte of a telnet command that takes one (IAC WILL, WONT,
 // DO, DONT), whatever its value: each telnet command stays in the line as IAC and its verb, a
-// separator between the words around it. A complete line is handed on with one carriage return at its end. A line is
-// capped at kMaxLine bytes, what takePartial handed out of it included: a longer one is handed on
-// in pieces (of that size, less what was handed out), so a node that never sends a line end
-// cannot grow the buffer without bound.
+// separator between the words around it. A complete line is handed on with one carriage return at
+// its end. A line is capped at kMaxLine bytes, what takePartial handed out of it included: a longer
+// one is handed on in pieces (of that size, less what was handed out), so a node that never sends
+// a line end cannot grow the buffer without bound.
 //
 // Log-in, while armed (startConnection with auto-login on):
 // - The name (the log-in name, else the own call) goes at most once per connection, followed by

@@ -108,7 +108,8 @@ struct SlowDisk {
         : armedPath(logbook.xdg().path(QStringLiteral("slow-syncs")))
         , syncedPath(logbook.xdg().path(QStringLiteral("synced"))) {}
     QProcessEnvironment env(int syncMs) const {
-        const QString shim = QCoreApplication::applicationDirPath() + QStringLiteral("/libtalvor_slowsync.so");
+        const QString shim =
+            QCoreApplication::applicationDirPath() + QStringLiteral("/libtalvor_slowsync.so");
         EXPECT_TRUE(QFileInfo::exists(shim)) << shim.toStdString();
         QProcessEnvironment e;
         e.insert(QStringLiteral("LD_PRELOAD"), shim);
@@ -138,7 +139,8 @@ void pushSpots(LogbookProcess& logbook, int perSecond, int count) {
 }
 
 bool firstSpotStored() {
-    return WindowDriver::waitUntil([] { return QFileInfo::exists(Paths::dataFile("Cluster.rsd")); }, kStartMs);
+    return WindowDriver::waitUntil([] { return QFileInfo::exists(Paths::dataFile("Cluster.rsd")); },
+                                   kStartMs);
 }
 
 TEST(QuitSettingsWrite, ADiskWithSlowSyncsHoldsTheQuitForOneSaveAndTheSpotStoresBound) {
@@ -210,7 +212,8 @@ TEST(QuitSettingsWrite, TheSettingsAreWrittenBeforeTheQuitWaitsOutTheSpotStore) 
                                         kStartMs + DXSpots::Writer::kEndMs))
         << logbook.said().toStdString();
     EXPECT_TRUE(logbook.running()) << "the quit's end came before the settings were written";
-    EXPECT_FALSE(logbook.said().contains(gaveUp)) << "the store's end gave up first; " << logbook.said().toStdString();
+    EXPECT_FALSE(logbook.said().contains(gaveUp))
+        << "the store's end gave up first; " << logbook.said().toStdString();
     logbook.signal(SIGKILL);
     EXPECT_TRUE(logbook.endsWithin(kStartMs));
     EXPECT_EQ(renames.count(), 1);

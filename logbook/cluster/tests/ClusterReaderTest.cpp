@@ -430,8 +430,9 @@ TEST(ClusterReaderLogin, ThePasswordAnswersOnlyAPromptTheNodeWaitsAt) {
         {"talk ending in both prompts", {{"DL1ABC de G4ABC: login: password: "}}, {}},
         {"both prompts after the name went", {{"login: "}, {"\r\nlogin: password: "}}, {op, secret}},
         {"telnet commands before each prompt",
-         {{"\xff\xfb\x03\xff\xfd\x18login: "}, {"\r\n\xff\xfb\x01"
-                                                    "Enter your password: "}},
+         {{"\xff\xfb\x03\xff\xfd\x18login: "},
+          {"\r\n\xff\xfb\x01"
+           "Enter your password: "}},
          {op, secret}},
         {"telnet commands before the call prompt and in the password prompt's line",
          {{"\xff\xfb\x01"

@@ -342,12 +342,14 @@ const std::vector<LogInRow>& logInRows() {
         asksWith("the prompt for the own call", "\r\n" + kWillEcho + "Password for DL1ABC: "),
         asksWith("the node's prompt for the own call", "\r\n" + kWontEcho + "Node password for DL1ABC: "),
         endsLikeThePrompt("another call before the prompt", "K1XYZ password: ", kWillEcho),
-        endsLikeThePrompt("another call before asking words", "K1XYZ, please enter your password: ", kWontEcho),
+        endsLikeThePrompt("another call before asking words",
+                          "K1XYZ, please enter your password: ", kWontEcho),
         endsLikeThePrompt("the prompt for another call", "Password for K1XYZ: ", kWillSga),
         endsLikeThePrompt("a station's call before the node's name", "K1XYZ: Cluster password: ", kWillEcho),
-        endsLikeThePrompt("talk to the own call in the node's words", "DL1ABC de K1XYZ: Password for DL1ABC: ",
-                          kWillEcho),
-        endsLikeThePrompt("a question in a sentence after WILL ECHO", "Hi Tom, what is your password: ", kWillEcho),
+        endsLikeThePrompt("talk to the own call in the node's words",
+                          "DL1ABC de K1XYZ: Password for DL1ABC: ", kWillEcho),
+        endsLikeThePrompt("a question in a sentence after WILL ECHO",
+                          "Hi Tom, what is your password: ", kWillEcho),
     };
     return rows;
 }
