@@ -1,7 +1,9 @@
 // The quit sequence: the instance guard takes no more requests, the window-open flags go into the
 // settings file so the next start reopens the windows, the links to the radios and the keyer end,
 // the keyer router hears that the logbook goes away, and the spot store's writer ends. The settings
-// file is written once, at the end, with what the quit and every window closing in it stored.
+// file is written once, with what the quit and every window closing in it stored, and before what
+// is left of the spot store's bound is waited out: a logout that kills a program still waiting for
+// a slow disk loses spots, never the settings.
 #include "logbook/app/App.h"
 
 #include "common/platform/LocalLink.h"
@@ -134,14 +136,15 @@ void App::RunQuitSequence(std::function<void()> then) {
     auto finish = [self, snap, then = std::move(then)]() mutable {
         if (!self) return;
         if (snap) saveSnapshot(*snap);
-        // The spots saved up to here (and any that still come) are written, within the writer's
-        // one bound; the window keeps answering meanwhile.
-        self->spotWriter_->End([self, then = std::move(then)] {
-            if (self && then) then();
-            // A quit that ends the program writes once the application object goes (what closes
-            // after the event loop stores its keys too); one that does not, now.
-            if (!ProgramQuit::isFinished()) plist::WriteHeldSaves();
-        });
+        // The spots saved up to here (and any that still come) go to the writer, whose one bound
+        // starts now. The quit goes on without waiting for it: the windows close and store their
+        // keys, the log closes, and the settings are written; only then is what is left of the
+        // bound waited out (the writer's end, after the application object's one write).
+        self->spotWriter_->End({});
+        if (then) then();
+        // A quit that ends the program writes once the application object goes (what closes after
+        // the event loop stores its keys too); one that does not, now.
+        if (!ProgramQuit::isFinished()) plist::WriteHeldSaves();
     };
     // fldigi's return to receive leaves before anything else (bounded: a modem that does not
     // answer holds the quit for at most a second).

@@ -2,6 +2,7 @@
 
 #include "logbook/cluster/ClusterText.h"
 
+#include <algorithm>
 #include <array>
 #include <bitset>
 #include <iterator>
@@ -23,17 +24,25 @@ const QByteArray kAskingWords[] = {"hello", "hi",      "hallo",     "hey",     "
                                    "good",  "morning", "afternoon", "evening", "day",     "please",
                                    "enter", "type",    "the",       "your",    "node"};
 constexpr size_t kAskingWordCount = std::size(kAskingWords);
+// The names of the node or its program a node puts right before "password" ("DXSpider password: ",
+// "Cluster password: "): one word each, as a node's software names itself.
+const QByteArray kNodeNames[] = {"cluster",   "dxcluster",  "dx-cluster", "ar-cluster",
+                                 "arcluster", "cc-cluster", "cccluster",  "dxspider",
+                                 "spider",    "clx",        "dxnet"};
+// "Password for K1XYZ: ": the node names whom it asks.
+const QByteArray kFor("for");
+
+// Telnet's command byte, and the commands whose next byte is an option (WILL, WONT, DO, DONT).
+constexpr unsigned char kIAC = 0xFF, kFirstWithOption = 0xFB, kLastWithOption = 0xFE;
 
 inline unsigned char byteAt(const QByteArray& line, qsizetype i) {
     return static_cast<unsigned char>(line[i]);
 }
 
-// The length of a telnet command ending at `n` (IAC GA, IAC WILL ECHO: their control bytes below
-// 32 have been dropped already), or 0.
+// The length of a telnet command ending at `n` (IAC GA; IAC WILL ECHO, whose option byte the line
+// never keeps), or 0.
 qsizetype telnetCommandBefore(const QByteArray& line, qsizetype n) {
-    if (n >= 2 && byteAt(line, n - 2) == 0xFF && byteAt(line, n - 1) >= 0xF0) return 2;
-    if (n >= 3 && byteAt(line, n - 3) == 0xFF && byteAt(line, n - 2) >= 0xFB) return 3;
-    return 0;
+    return n >= 2 && byteAt(line, n - 2) == kIAC && byteAt(line, n - 1) >= 0xF0 ? 2 : 0;
 }
 
 // Where the text before `n` ends, less the blanks, colons and telnet commands a node may send after
@@ -105,6 +114,41 @@ qsizetype gapBefore(const QByteArray& line, qsizetype n, qsizetype from) {
     }
 }
 
+// Where the word before `n` begins that ends at `n`: back to a blank, a telnet command or the
+// punctuation between asking words, not before `from`.
+qsizetype wordStart(const QByteArray& line, qsizetype n, qsizetype from) {
+    while (n > from && line[n - 1] != ' ' && !isPunctuation(line[n - 1]) && telnetCommandBefore(line, n) == 0)
+        --n;
+    return n;
+}
+
+bool isOneOf(const QByteArray& line, qsizetype at, qsizetype end, const auto& words) {
+    return std::any_of(std::begin(words), std::end(words),
+                       [&](const QByteArray& word) { return isWord(line, at, end, word); });
+}
+
+// Where the node's name begins when one word of kNodeNames ends the text before `n` after blanks
+// or telnet commands (at least one), not before `from`; else `n`.
+qsizetype nodeNameBefore(const QByteArray& line, qsizetype n, qsizetype from) {
+    const qsizetype end = separatorsBefore(line, n, from);
+    if (end == n) return n;
+    const qsizetype at = wordStart(line, end, from);
+    return isOneOf(line, at, end, kNodeNames) ? at : n;
+}
+
+// Where "password" would end in "password for <call>" when that ends the text before `n`, the
+// call one of `calls` (what the node was given), with blanks or telnet commands between the words;
+// else `n`.
+qsizetype forCallBefore(const QByteArray& line, qsizetype n, qsizetype from,
+                        const std::array<QByteArray, 2>& calls) {
+    const qsizetype call = wordStart(line, n, from);
+    if (call == n || !isOneOf(line, call, n, calls)) return n;
+    const qsizetype word = wordBefore(line, kFor, call, from);
+    if (word == call) return n;
+    const qsizetype end = separatorsBefore(line, word, from);
+    return end < word ? end : n;
+}
+
 // Where the words that ask for the password and end the text before `n` begin, not before
 // `from`: a node's asking words and the operator's calls (the own call, the log-in name), each at
 // most once, in any order, with blanks, telnet commands and punctuation between them; `n` when
@@ -128,10 +172,7 @@ qsizetype askingWordsBefore(const QByteArray& line, qsizetype n, qsizetype from,
     // Each word stands apart from the next and from the prompt: "Hellopassword: " is no greeting.
     for (qsizetype end = gapBefore(line, n, from); end > from && end < begin;
          end = gapBefore(line, begin, from)) {
-        qsizetype at = end;
-        while (at > from && line[at - 1] != ' ' && !isPunctuation(line[at - 1]) &&
-               telnetCommandBefore(line, at) == 0)
-            --at;
+        const qsizetype at = wordStart(line, end, from);
         const size_t word = which(at, end);
         if (word >= used.size() || used.test(word)) break;
         used.set(word);
@@ -148,6 +189,7 @@ QByteArray ClusterReader::startConnection(bool autoLogin) {
     line_.clear();
     shown_ = 0;
     lastCR_ = false;
+    telnet_ = Telnet::Text;
     pending_ = autoLogin;
     nameDone_ = nameSent_ = loginOver_ = passwordSent_ = false;
     awaiting_ = Awaiting::None;
@@ -177,6 +219,18 @@ void ClusterReader::feed(const QByteArray& chunk) {
     };
     for (qsizetype i = 0; i < n; ++i) {
         const unsigned char c = static_cast<unsigned char>(p[i]);
+        // The option of IAC WILL, WONT, DO or DONT is no text, whatever its value: the command
+        // before it stands as a separator of its own ("\xff\xfb\x01Enter your password: ").
+        if (telnet_ == Telnet::Option) {
+            telnet_ = Telnet::Text;
+            flushRun(i);
+            lastCR_ = false;
+            continue;
+        }
+        if (telnet_ == Telnet::Command)
+            telnet_ = c >= kFirstWithOption && c <= kLastWithOption ? Telnet::Option : Telnet::Text;
+        else if (c == kIAC)
+            telnet_ = Telnet::Command;
         if (c >= 32) {
             lastCR_ = false;
             if (runStart < 0) runStart = i;
@@ -258,13 +312,17 @@ ClusterReader::PasswordPrompt ClusterReader::passwordPromptAtEnd() const {
     // else stands before it in the line is a station's text ("DL1ABC: what is your password: ",
     // "Hi Tom, what is your password: "), which a node in a chat or conference mode shows to others.
     const qsizetype from = nameEnd_;
-    // "password", a colon, and after it no more than blanks and telnet commands.
+    // "password" (or "password for" the call the node was given), a colon, and after it no more
+    // than blanks and telnet commands.
+    const std::array<QByteArray, 2> calls = {myCall_, logInName_};
     const qsizetype colon = separatorsBefore(line_, line_.size(), from);
     if (colon <= from || line_[colon - 1] != ':') return PasswordPrompt::None;
-    const qsizetype end = separatorsBefore(line_, colon - 1, from);
+    const qsizetype beforeColon = separatorsBefore(line_, colon - 1, from);
+    const qsizetype end = forCallBefore(line_, beforeColon, from, calls);
     const qsizetype word = end - kPassword.size();
     if (word < from || !isWord(line_, word, end, kPassword)) return PasswordPrompt::None;
-    const qsizetype at = askingWordsBefore(line_, word, from, {myCall_, logInName_});
+    // Before it the node's name in one word, and before that the words that ask.
+    const qsizetype at = askingWordsBefore(line_, nodeNameBefore(line_, word, from), from, calls);
     const qsizetype gap = gapBefore(line_, at, from);
     if (gap == from) return PasswordPrompt::Alone;
     // Glued to what stands before it ("callsignpassword: "), it is no word of a prompt.

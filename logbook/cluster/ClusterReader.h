@@ -9,10 +9,12 @@
 //
 // Lines: bytes of value 32 and up are kept; a carriage return ends a line, and so does a line feed
 // that does not follow a carriage return (nodes that end lines with LF alone); every other control
-// byte is dropped. A complete line is handed on with one carriage return at its end. A line is
-// capped at kMaxLine bytes, what takePartial handed out of it included: a longer one is handed on
-// in pieces (of that size, less what was handed out), so a node that never sends a line end
-// cannot grow the buffer without bound.
+// byte is dropped, and so is the option byte of a telnet command that takes one (IAC WILL, WONT,
+// DO, DONT), whatever its value: each telnet command stays in the line as IAC and its verb, a
+// separator between the words around it. A complete line is handed on with one carriage return at
+// its end. A line is capped at kMaxLine bytes, what takePartial handed out of it included: a longer
+// one is handed on in pieces (of that size, less what was handed out), so a node that never sends
+// a line end cannot grow the buffer without bound.
 //
 // Log-in, while armed (startConnection with auto-login on):
 // - The name (the log-in name, else the own call) goes at most once per connection, followed by
@@ -29,18 +31,24 @@
 //   show-DX, WWV/WCY, announcement or talk line; at most once; and only in answer to a password
 //   prompt that ends the unfinished line the node has paused at (nodePaused: no further byte came
 //   for the prompt pause). A password prompt is its line's whole text, letter case ignored:
-//   "password", a colon ("Password:", "password : "), and before it no more than the words a node
-//   asks for it with, each at most once and in any order, with blanks, telnet commands and the
-//   punctuation ",", "." and "!" between them: a greeting ("hello", "hi", "hallo", "hey",
-//   "welcome", "greetings", "good", "morning", "afternoon", "evening", "day"), the own call or the
-//   log-in name (the node greets with what it was given), "please", "enter", "type", "the",
-//   "your", "node" ("Hello K1XYZ, please enter your password: ", "Enter the node password: "); and
-//   before those at most the name prompt, after no more than "please" ("login: password: "). The
+//   "password", or "password for" and the own call or the log-in name ("Password for K1XYZ: "),
+//   then a colon ("Password:", "password : "); right before "password" at most one word that
+//   names the node or its program ("cluster", "dxcluster", "dx-cluster", "ar-cluster",
+//   "arcluster", "cc-cluster", "cccluster", "dxspider", "spider", "clx", "dxnet": "DXSpider
+//   password: "); and before those no more than the words a node asks for it with, each at most
+//   once and in any order, with blanks, telnet commands and the punctuation ",", "." and "!"
+//   between them: a greeting ("hello", "hi", "hallo", "hey", "welcome", "greetings", "good",
+//   "morning", "afternoon", "evening", "day"), the own call or the log-in name (the node greets
+//   with what it was given), "please", "enter", "type", "the", "your", "node" ("Hello K1XYZ,
+//   please enter your password: ", "Enter the node password: "); and before those at most the
+//   name prompt, after no more than "please" ("login: password: "). A telnet command anywhere
+//   there (IAC WILL ECHO before the prompt) separates words as a blank does. The
 //   line is its text since its last line end, or since the name prompt answered in it, what the
 //   partial-line timer showed of it included. Anything else before it makes it a station's words,
 //   not the node's question: a sender's call and a colon ("DL1ABC: your password: ", the own call
-//   too), "<DL1ABC> ...", "K1XYZ de DL2XYZ: ...", "To ALL de ...", a person's sentence ("Hi Tom,
-//   what is your password: "), which a node in a chat or conference mode shows to others; text
+//   too), another call before or after the prompt ("DL1ABC password: ", "Password for DL1ABC: "),
+//   "<DL1ABC> ...", "K1XYZ de DL2XYZ: ...", "To ALL de ...", a person's sentence ("Hi Tom, what is
+//   your password: "), which a node in a chat or conference mode shows to others; text
 //   that goes on in the same line makes it no prompt, however the bytes are cut; a password prompt
 //   before the name was sent is not answered.
 class ClusterReader {
@@ -123,6 +131,10 @@ private:
     QByteArray line_;
     qsizetype shown_ = 0; // bytes of line_ already handed out by takePartial
     bool lastCR_ = false;
+    // Where the bytes stand in a telnet command: text, after IAC, or at the option of a command
+    // that takes one (a read may end anywhere in it).
+    enum class Telnet { Text, Command, Option };
+    Telnet telnet_ = Telnet::Text;
     bool pending_ = false;
     bool connected_ = false;
     // This connection's log-in: a name prompt was answered (sent or met unconnected), the name

@@ -171,12 +171,15 @@ Writer::Writer()
 }
 
 Writer::~Writer() {
-    if (!ended_) {
-        // An owner that ends without its quit (or in the middle of it): what waits is written
-        // first, within the bound left.
-        if (!ending_) handOverThisTurn();
-        const int left = ending_ ? int(deadline_.remainingTime()) : kEndMs;
-        waitWritten(left);
+    if (ending_ && !ended_) {
+        // The quit's end, which the program left to here (its event loop has returned): what is
+        // left of its bound is waited for on this thread, and the end is told as End tells it.
+        waitWritten(int(deadline_.remainingTime()));
+        finishEnd();
+    } else if (!ended_) {
+        // An owner that ends without its quit: what waits is written first, within the bound.
+        handOverThisTurn();
+        waitWritten(kEndMs);
         DeliverOutcomes(takeOutcomes(), true);
         if (const size_t n = unwritten(); n > 0) {
             qCWarning(lcCluster) << n

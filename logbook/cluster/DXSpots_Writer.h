@@ -32,8 +32,10 @@ public:
 
     Writer();
     // Ends what End has not: without End, waits for the saves handed over at most kEndMs; after an
-    // End, no more than what is left of its bound. A thread still inside a write then is left to the
-    // end of the process (its state goes with it), with no half-built store left in the data folder.
+    // End (a quit whose program ended before the end did), no more than what is left of its bound,
+    // and then finishes that end as End would, telling the operator and running its `done`. A
+    // thread still inside a write then is left to the end of the process (its state goes with it),
+    // with no half-built store left in the data folder.
     ~Writer();
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;

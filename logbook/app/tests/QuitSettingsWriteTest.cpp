@@ -101,9 +101,49 @@ TEST(QuitSettingsWrite, AQuitWritesTheSettingsFileOnceWithTheKeysOfEveryWindow) 
 // Every sync of the program waits this long once armed (the preloaded slow disk).
 constexpr int kSyncMs = 6000;
 
+// The preloaded slow disk for `logbook`, each sync waiting `syncMs` once the test arms it (creates
+// armed()); the synced files are logged in synced().
+struct SlowDisk {
+    explicit SlowDisk(const LogbookProcess& logbook)
+        : armedPath(logbook.xdg().path(QStringLiteral("slow-syncs")))
+        , syncedPath(logbook.xdg().path(QStringLiteral("synced"))) {}
+    QProcessEnvironment env(int syncMs) const {
+        const QString shim =
+            QCoreApplication::applicationDirPath() + QStringLiteral("/libtalvor_slowsync.so");
+        EXPECT_TRUE(QFileInfo::exists(shim)) << shim.toStdString();
+        QProcessEnvironment e;
+        e.insert(QStringLiteral("LD_PRELOAD"), shim);
+        // The sanitizers' runtime comes after the preloaded library.
+        e.insert(QStringLiteral("ASAN_OPTIONS"),
+                 qEnvironmentVariable("ASAN_OPTIONS") + QStringLiteral(":verify_asan_link_order=0"));
+        e.insert(QStringLiteral("TALVOR_SLOW_SYNC_MS"), QString::number(syncMs));
+        e.insert(QStringLiteral("TALVOR_SLOW_SYNC_ARMED"), armedPath);
+        e.insert(QStringLiteral("TALVOR_SLOW_SYNC_LOG"), syncedPath);
+        return e;
+    }
+    void arm() const { QFile(armedPath).open(QIODevice::WriteOnly); }
+    QByteArray synced() const {
+        QFile log(syncedPath);
+        return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+    }
+    QString armedPath, syncedPath;
+};
+
+// Spots that name a manager keep arriving at `perSecond`: with the store on, each is a save for it.
+void pushSpots(LogbookProcess& logbook, int perSecond, int count) {
+    logbook.node().setRate(perSecond);
+    for (int i = 0; i < count; ++i) {
+        const QByteArray call = QByteArray("K1") + char('A' + i % 26) + char('A' + i / 26 % 26);
+        logbook.node().push(TelnetNode::spotLine("DL2XYZ", 14025.0 + i % 50, call, "QSL via W1XYZ", "1200Z"));
+    }
+}
+
+bool firstSpotStored() {
+    return WindowDriver::waitUntil([] { return QFileInfo::exists(Paths::dataFile("Cluster.rsd")); },
+                                   kStartMs);
+}
+
 TEST(QuitSettingsWrite, ADiskWithSlowSyncsHoldsTheQuitForOneSaveAndTheSpotStoresBound) {
-    const QString shim = QCoreApplication::applicationDirPath() + QStringLiteral("/libtalvor_slowsync.so");
-    ASSERT_TRUE(QFileInfo::exists(shim)) << shim.toStdString();
     // The bound: one save, the store's give-up when it is on, and two syncs' wait more for the
     // rest of the quit on a busy machine (before, each of six saves waited for its own sync, which
     // is seven syncs and more).
@@ -123,30 +163,14 @@ TEST(QuitSettingsWrite, ADiskWithSlowSyncsHoldsTheQuitForOneSaveAndTheSpotStores
             p.root->SetBoolean(QStringLiteral("SaveDxSpots"), c.store);
             p.Save();
         }
-        const QString armed = logbook.xdg().path(QStringLiteral("slow-syncs"));
-        const QString syncs = logbook.xdg().path(QStringLiteral("synced"));
-        QProcessEnvironment env;
-        env.insert(QStringLiteral("LD_PRELOAD"), shim);
-        // The sanitizers' runtime comes after the preloaded library.
-        env.insert(QStringLiteral("ASAN_OPTIONS"),
-                   qEnvironmentVariable("ASAN_OPTIONS") + QStringLiteral(":verify_asan_link_order=0"));
-        env.insert(QStringLiteral("TALVOR_SLOW_SYNC_MS"), QString::number(kSyncMs));
-        env.insert(QStringLiteral("TALVOR_SLOW_SYNC_ARMED"), armed);
-        env.insert(QStringLiteral("TALVOR_SLOW_SYNC_LOG"), syncs);
-        logbook.start(env);
+        const SlowDisk disk(logbook);
+        logbook.start(disk.env(kSyncMs));
         ASSERT_TRUE(logbook.upAndLoggedIn()) << logbook.said().toStdString();
-        // Spots that name a manager keep arriving: with the store on, each is a save for it.
-        logbook.node().setRate(20);
-        for (int i = 0; i < 2000; ++i) {
-            const QByteArray call = QByteArray("K1") + char('A' + i % 26) + char('A' + i / 26 % 26);
-            logbook.node().push(TelnetNode::spotLine("DL2XYZ", 14025.0 + i % 50, call, "QSL via W1XYZ", "1200Z"));
-        }
+        pushSpots(logbook, 20, 2000);
         if (c.store) {
-            ASSERT_TRUE(WindowDriver::waitUntil([] { return QFileInfo::exists(Paths::dataFile("Cluster.rsd")); },
-                                                kStartMs))
-                << "the first spot saved; " << logbook.said().toStdString();
+            ASSERT_TRUE(firstSpotStored()) << "the first spot saved; " << logbook.said().toStdString();
         }
-        QFile(armed).open(QIODevice::WriteOnly);
+        disk.arm();
         QElapsedTimer since;
         since.start();
         logbook.signal(SIGTERM);
@@ -154,13 +178,47 @@ TEST(QuitSettingsWrite, ADiskWithSlowSyncsHoldsTheQuitForOneSaveAndTheSpotStores
         const qint64 took = since.elapsed();
         std::printf("%s: ENDED %lld ms after the signal\n", c.name, took);
         EXPECT_TRUE(logbook.endedCleanly()) << logbook.said().toStdString();
-        QFile log(syncs);
-        log.open(QIODevice::ReadOnly);
-        const QByteArray synced = log.readAll();
+        const QByteArray synced = disk.synced();
         EXPECT_EQ(synced.count("TalvorOwn.plist"), 1) << synced.toStdString();
         EXPECT_LT(took, c.boundMs) << synced.toStdString();
         expectEveryWindowsKeys("after the quit", true);
     }
+}
+
+// A logout on a slow disk: spots at 100 a second into the store, every sync 4 s, SIGTERM, and the
+// session's SIGKILL while the store's end still waits. The settings are on the disk by then, with
+// the keys of every window that closed in the quit and the log's clean close, in the quit's one
+// write: it comes before the store's bound is waited out, not after its give-up.
+TEST(QuitSettingsWrite, TheSettingsAreWrittenBeforeTheQuitWaitsOutTheSpotStore) {
+    constexpr int kSlowSyncMs = 4000;
+    LogbookProcess logbook;
+    {
+        plist p(LogbookProcess::prefsFile());
+        p.root->SetBoolean(QStringLiteral("SaveDxSpots"), true);
+        p.Save();
+    }
+    const SlowDisk disk(logbook);
+    logbook.start(disk.env(kSlowSyncMs));
+    ASSERT_TRUE(logbook.upAndLoggedIn()) << logbook.said().toStdString();
+    pushSpots(logbook, 100, 6000);
+    ASSERT_TRUE(firstSpotStored()) << "the first spot saved; " << logbook.said().toStdString();
+    expectEveryWindowsKeys("before the quit", false);
+    RenameCount renames(LogbookProcess::prefsFile());
+    disk.arm();
+    logbook.signal(SIGTERM);
+    // The store's end gives up after its bound and says so; the settings land before.
+    const QByteArray gaveUp = "not saved at the quit";
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return renames.count() > 0 || !logbook.running(); },
+                                        kStartMs + DXSpots::Writer::kEndMs))
+        << logbook.said().toStdString();
+    EXPECT_TRUE(logbook.running()) << "the quit's end came before the settings were written";
+    EXPECT_FALSE(logbook.said().contains(gaveUp))
+        << "the store's end gave up first; " << logbook.said().toStdString();
+    logbook.signal(SIGKILL);
+    EXPECT_TRUE(logbook.endsWithin(kStartMs));
+    EXPECT_EQ(renames.count(), 1);
+    EXPECT_EQ(disk.synced().count("TalvorOwn.plist"), 1) << disk.synced().toStdString();
+    expectEveryWindowsKeys("after the kill", true);
 }
 
 } // namespace

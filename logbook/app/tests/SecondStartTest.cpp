@@ -249,8 +249,9 @@ void spotsAtALockedStore(SecondStartTest& t, TelnetNode& node, QProcess** first,
 } // namespace
 
 // Spots come while another program holds the spot store's lock, then SIGTERM: the quit waits for
-// the lock (the window keeps reading meanwhile), takes no start's request, and a start during it
-// waits for the quitting process to end, then runs. Every spot received is in the store.
+// the lock (its windows closed and its settings written already), takes no start's request, and a
+// start during it waits for the quitting process to end, then runs. Every spot received is in the
+// store.
 TEST_F(SecondStartTest, ASignalledQuitStoresEverySpotAndAStartMeanwhileWaitsForIt) {
     TelnetNode node;
     ASSERT_TRUE(node.isListening());

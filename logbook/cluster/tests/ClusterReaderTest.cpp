@@ -64,6 +64,22 @@ TEST(ClusterReaderLines, CrLfAndBareLfEndLinesOnce) {
          {"abcd\r"},
          {}},
         {"high bytes kept", "\xfc\x7f\r", {"\xfc\x7f\r"}, {}},
+        // A telnet command's option byte goes whatever its value; an escaped IAC is no command.
+        {"telnet options dropped",
+         "a\xff\xfb\x01"
+         "b\xff\xfc\x22"
+         "c\xff\xfd\xff"
+         "d\xff\xf9"
+         "e\xff\xff\xfb"
+         "f\r",
+         {"a\xff\xfb"
+          "b\xff\xfc"
+          "c\xff\xfd"
+          "d\xff\xf9"
+          "e\xff\xff\xfb"
+          "f\r"},
+         {}},
+        {"a telnet option in the next read", "x\xff\xfb", {}, "x\xff\xfb"},
         {"partial stays", "line\r\nstart of", {"line\r"}, "start of"},
     };
     for (const Case& c : cases) {
@@ -413,6 +429,18 @@ TEST(ClusterReaderLogin, ThePasswordAnswersOnlyAPromptTheNodeWaitsAt) {
         {"a spot ending in both prompts", {{spot + " login: password: "}}, {}},
         {"talk ending in both prompts", {{"DL1ABC de G4ABC: login: password: "}}, {}},
         {"both prompts after the name went", {{"login: "}, {"\r\nlogin: password: "}}, {op, secret}},
+        {"telnet commands before each prompt",
+         {{"\xff\xfb\x03\xff\xfd\x18login: "},
+          {"\r\n\xff\xfb\x01"
+           "Enter your password: "}},
+         {op, secret}},
+        {"telnet commands before the call prompt and in the password prompt's line",
+         {{"\xff\xfb\x01"
+           "Enter your call: "},
+          {"\r\n\xff\xfc\x01"
+           "Please \xff\xfb\x03"
+           "enter your password: "}},
+         {op, secret}},
         {"a pause of 480 ms in the message of the day before the password prompt",
          {{"login: "}, {"\r\nTo reset your password: ", kNoted, 480}, {"mail the sysop\r\n\r\npassword: "}},
          {op, "noted", secret}},
@@ -569,15 +597,19 @@ TEST(ClusterReaderLogin, ThePasswordAnswersOnlyAPromptTheNodeWaitsAt) {
 }
 
 // The wordings nodes ask for the password with, the operator's own call K1XYZ among them, get it
-// once the node has paused there (not in the 490 ms before); a station's line that ends like one
-// gets nothing, the own call in a station's form included. Each after the name went on a node
-// that waits at the line.
+// once the node has paused there (not in the 490 ms before), whatever telnet commands come before
+// them; a station's line that ends like one gets nothing, the own call in a station's form
+// included. Each after the name went on a node that waits at the line.
 TEST(ClusterReaderLogin, ThePasswordAnswersTheWordsOfANodeNotOfAStation) {
     const QByteArray op = "sent op\r\n", secret = "sent secret\r\n";
     struct Row {
         QByteArray line;
         bool answered;
     };
+    // Telnet commands a node sends before its prompt so that the password is not echoed, or
+    // whatever else it negotiates (LINEMODE's option is a printable byte).
+    const QByteArray willEcho = "\xff\xfb\x01", wontEcho = "\xff\xfc\x01", willSga = "\xff\xfb\x03",
+                     willLinemode = "\xff\xfb\x22";
     const Row rows[] = {
         {"Enter the password: ", true},
         {"Type your password: ", true},
@@ -599,6 +631,37 @@ TEST(ClusterReaderLogin, ThePasswordAnswersTheWordsOfANodeNotOfAStation) {
         {"K1XYZ: please enter your password: ", false},
         {"Hello DL2XYZ, please enter your password: ", false},
         {"Hellopassword: ", false},
+        // The node's telnet commands before its prompt (WILL ECHO, WONT ECHO, WILL SGA, and one
+        // whose option is a printable byte) stand apart from the words after them.
+        {willEcho + "Enter your password: ", true},
+        {wontEcho + "Please enter your password: ", true},
+        {willSga + "Your password: ", true},
+        {wontEcho + "K1XYZ password: ", true},
+        {willEcho + "Password: ", true},
+        {willEcho + " Password: ", true},
+        {willLinemode + "Enter your password: ", true},
+        {willEcho + willSga + "Enter your password: ", true},
+        // The node or its program named in one word, the call it was given named after the prompt.
+        {"Cluster password: ", true},
+        {willEcho + "DXSpider password: ", true},
+        {willSga + "AR-Cluster password: ", true},
+        {"Please enter your DXSpider password: ", true},
+        {willEcho + "Password for K1XYZ: ", true},
+        {wontEcho + "Node password for K1XYZ: ", true},
+        {"Password for op: ", true},
+        {willEcho + "DL1ABC password: ", false},
+        {wontEcho + "DL1ABC, please enter your password: ", false},
+        {willSga + "Password for DL1ABC: ", false},
+        {willEcho + "Node password for DL1ABC: ", false},
+        {willEcho + "Hi Tom, what is your password: ", false},
+        {willEcho + "Hi Tom, what is your cluster password: ", false},
+        {willEcho + "DL1ABC: Cluster password: ", false},
+        {willEcho + "DL1ABC: password for K1XYZ: ", false},
+        {willEcho + "K1XYZ de DL2XYZ: Password for K1XYZ: ", false},
+        {willEcho + "To ALL de DL2XYZ: DXSpider password: ", false},
+        {"Clusterpassword: ", false},
+        {"Password forK1XYZ: ", false},
+        {"Cluster DXSpider password: ", false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.line.constData());

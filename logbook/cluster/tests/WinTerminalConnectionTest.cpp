@@ -194,10 +194,15 @@ LogInRow asksWith(const char* name, const QByteArray& passwordPrompt, const QByt
 }
 
 // A node that asks for no password and, after its greeting, shows a station's `line` that ends like
-// a password prompt, left unfinished while the node stays silent: it gets the name alone.
-LogInRow endsLikeThePrompt(const char* name, const QByteArray& line) {
-    return {name, "login: ", {}, "Hello %1\r\n" + line, {}, {}, QString::fromLatin1(line), {"op"}};
+// a password prompt, left unfinished while the node stays silent: it gets the name alone. The
+// `telnet` commands go before the line, as a node sends them before a prompt.
+LogInRow endsLikeThePrompt(const char* name, const QByteArray& line, const QByteArray& telnet = {}) {
+    return {name, "login: ", {}, "Hello %1\r\n" + telnet + line, {}, {}, QString::fromLatin1(line), {"op"}};
 }
+
+// What a node sends before its password prompt so that the password is not echoed (WILL ECHO), or
+// to take echoing back (WONT ECHO), or as it sets the line up (WILL SUPPRESS-GO-AHEAD).
+const QByteArray kWillEcho = "\xff\xfb\x01", kWontEcho = "\xff\xfc\x01", kWillSga = "\xff\xfb\x03";
 
 const std::vector<LogInRow>& logInRows() {
     static const std::vector<LogInRow> rows = {
@@ -322,6 +327,29 @@ const std::vector<LogInRow>& logInRows() {
         asksWith("the prompt without a blank after its colon", "\r\nNode password:"),
         endsLikeThePrompt("talk to the own call ending in asking words",
                           "DL1ABC de DL2XYZ: Enter the password: "),
+        // Telnet commands before the prompt, the node's or its program's name before "password",
+        // the own call (DL1ABC) after it; other calls, stations and people after the same
+        // commands.
+        asksWith("asking words after WILL ECHO", "\r\n" + kWillEcho + "Enter your password: "),
+        asksWith("asking words after WONT ECHO", "\r\n" + kWontEcho + "Please enter your password: "),
+        asksWith("asking words after WILL SGA", "\r\n" + kWillSga + "Your password: "),
+        asksWith("the own call after WONT ECHO", "\r\n" + kWontEcho + "DL1ABC password: "),
+        asksWith("the prompt alone after WILL ECHO", "\r\n" + kWillEcho + "Password: "),
+        asksWith("the prompt after WILL ECHO and a blank", "\r\n" + kWillEcho + " Password: "),
+        asksWith("the node's name", "\r\n" + kWillEcho + "Cluster password: "),
+        asksWith("the node's program", "\r\n" + kWillEcho + "DXSpider password: "),
+        asksWith("the node's program with a hyphen", "\r\n" + kWillSga + "AR-Cluster password: "),
+        asksWith("the prompt for the own call", "\r\n" + kWillEcho + "Password for DL1ABC: "),
+        asksWith("the node's prompt for the own call", "\r\n" + kWontEcho + "Node password for DL1ABC: "),
+        endsLikeThePrompt("another call before the prompt", "K1XYZ password: ", kWillEcho),
+        endsLikeThePrompt("another call before asking words",
+                          "K1XYZ, please enter your password: ", kWontEcho),
+        endsLikeThePrompt("the prompt for another call", "Password for K1XYZ: ", kWillSga),
+        endsLikeThePrompt("a station's call before the node's name", "K1XYZ: Cluster password: ", kWillEcho),
+        endsLikeThePrompt("talk to the own call in the node's words",
+                          "DL1ABC de K1XYZ: Password for DL1ABC: ", kWillEcho),
+        endsLikeThePrompt("a question in a sentence after WILL ECHO",
+                          "Hi Tom, what is your password: ", kWillEcho),
     };
     return rows;
 }
