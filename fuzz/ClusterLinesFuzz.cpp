@@ -3,9 +3,9 @@
 // read, and the same answers however it was cut; the call at most once and never before the node
 // sent a name prompt, the password never before the call, at most once, and never to a line in a
 // station's form: the line the node paused at holds no call but the own (DL1ABC), and that without
-// a colon after it, no "de", no brackets or other signs but ",.!:" (no sender's call and colon, no
-// "<call> de <call>", no "To ALL de <call>"). The first byte says where the reads are cut; the
-// node pauses after the last.
+// a colon after it (but in "password for DL1ABC:"), no "de", no brackets or other signs but ",.!:"
+// (no sender's call and colon, no "<call> de <call>", no "To ALL de <call>"). The first byte says
+// where the reads are cut; the node pauses after the last.
 #include "FuzzSupport.h"
 
 #include "logbook/cluster/ClusterReader.h"
@@ -37,7 +37,8 @@ bool holdsNamePrompt(const QByteArray& bytes) {
 
 // Whether the line has none of a station's forms, its telnet commands read as blanks (every byte
 // from 128 up, and any byte after one of a command that takes an option: 0xFB on): no call but the
-// own, which no colon follows; no word "de"; nothing but letters, blanks, colons and ",.!".
+// own, which no colon follows unless it is the prompt's "password for <own call>:"; no word "de";
+// nothing but letters (a hyphen inside a word), blanks, colons and ",.!".
 bool noStationForm(const QByteArray& line) {
     QByteArray text;
     for (qsizetype i = 0; i < line.size(); ++i) {
@@ -46,19 +47,25 @@ bool noStationForm(const QByteArray& line) {
     }
     text = text.toLower().replace("dl1abc", "#");
     QByteArray word;
+    QByteArray lastWord;
     bool afterCall = false;
+    bool callAfterFor = false;
     for (const char c : text + ' ') {
-        if (c >= 'a' && c <= 'z') {
+        // A hyphen inside a word ("AR-Cluster") is part of it.
+        if ((c >= 'a' && c <= 'z') || (c == '-' && !word.isEmpty())) {
             word += c;
             afterCall = false;
             continue;
         }
-        if (std::exchange(word, {}) == "de") return false;
-        if (c == ':' && afterCall) return false;
-        if (c == '#')
+        if (!word.isEmpty()) lastWord = std::exchange(word, {});
+        if (lastWord == "de") return false;
+        if (c == ':' && afterCall && !callAfterFor) return false;
+        if (c == '#') {
             afterCall = true;
-        else if (c != ' ')
+            callAfterFor = lastWord == "for";
+        } else if (c != ' ') {
             afterCall = false;
+        }
         if (c != '#' && c != ' ' && c != ':' && c != ',' && c != '.' && c != '!') return false;
     }
     return true;
