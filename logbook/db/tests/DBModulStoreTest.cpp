@@ -295,7 +295,7 @@ TEST_F(StoreTest, ABatchOfAnotherThreadEndsItsTransactionWhenTheWindowWaitsForTh
     for (int i = 0; i < 3 * int(DBModul::kPortionQSOs); ++i)
         qsos.push_back(makeQso(QStringLiteral("DL%1ABC").arg(i % 10), "DL", "20m", "CW",
                                QDateTime(QDate(2012, 1, 1), QTime(0, 0)).addSecs(i).toString("yyyy-MM-dd hh:mm:ss")));
-    const DXCC::TablesHold held = DXCC::HoldTables();
+    const DBModul::SaveState held = DBModul::SaveState::holding();
     const QString file = DBModul::DBase()->file();
     std::atomic<bool> inside{false};
     int asked = 0;

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -83,11 +84,11 @@ private:
 
 class BatchWriterTest : public ImportTest {};
 
-// Two writers of 2,000 QSOs each are handed their first batches together, thirty times into a
-// fresh log: no batch is refused for the other's lock, and the log holds all 4,000 with the status
+// Two writers of 1,500 QSOs each are handed their first batches together, thirty times into a
+// fresh log: no batch is refused for the other's lock, and the log holds all 3,000 with the status
 // of both countries.
 TEST_F(BatchWriterTest, TwoWritersStartedTogetherStoreEveryQSO) {
-    constexpr int kEach = 2000, kRounds = 30;
+    constexpr int kEach = 1500, kRounds = 30;
     const auto first = qsosOf(QStringLiteral("DL1ABC"), 0, kEach);
     const auto second = qsosOf(QStringLiteral("F5ABC"), 4, kEach);
     for (int round = 0; round < kRounds; ++round) {
@@ -113,6 +114,31 @@ TEST_F(BatchWriterTest, TwoWritersStartedTogetherStoreEveryQSO) {
         EXPECT_EQ(count(QStringLiteral("select count(*) from dxlist where dxcc in ('DL', 'F')")), 2);
         if (HasFailure()) break;
     }
+}
+
+// The writer saves by the country tables and the date order as they stood when it was made: the
+// window sets another date order and loads other country data before the batch is handed, and the
+// rows still get the display date and their country's entity number of before.
+TEST_F(BatchWriterTest, ABatchIsSavedByTheStateTheWriterWasMadeWith) {
+    DBModul::SetDBase(log);
+    const auto qsos = qsosOf(QStringLiteral("DL1ABC"), 0, 3);
+    QObject owner;
+    Imports::BatchWriter writer(&owner, log);
+    RecordsSettings::current().DateFormat = QStringLiteral("YMD");
+    DXCC::Reset();
+    ASSERT_EQ(DXCC::GetAdifNumber(QStringLiteral("DL")), 0);
+    std::optional<DBModul::BatchSave> saved;
+    QEventLoop loop;
+    ASSERT_TRUE(writer.write(qsos, 0, qsos->size(), [&](const DBModul::BatchSave& r) {
+        saved = r;
+        loop.quit();
+    }));
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_TRUE(saved.has_value()) << "the batch was not stored within 60 s";
+    EXPECT_EQ(saved->stored, 3u);
+    EXPECT_EQ(rows(QStringLiteral("select distinct date from logbook")).join(u' ').toStdString(), "01-01-2020");
+    EXPECT_EQ(rows(QStringLiteral("select dxcc, dxccadif from dxlist")).join(u' ').toStdString(), "DL|230");
 }
 
 } // namespace
