@@ -95,14 +95,19 @@ private:
     qint64 longestNs_ = 0;
 };
 
+// The country data and the date order, as the main window has them before any import.
+void loadCountryData() {
+    RecordsSettings::current().DateFormat = QStringLiteral("DMY");
+    if (!DXCC::DXCCBaseValid()) DXCC::DXCCInitFrom(dxccFile, QString());
+}
+
 struct Fixture {
     QTemporaryDir dir;
     QString templateLog;
     QString file;
 
     Fixture() {
-        RecordsSettings::current().DateFormat = QStringLiteral("DMY");
-        DXCC::DXCCInitFrom(dxccFile, QString());
+        loadCountryData();
         std::vector<QSO> logged;
         logged.reserve(kQsos);
         for (int i = 0; i < kQsos; ++i) {
@@ -255,6 +260,8 @@ QString millionQSOLog(benchmark::State& state) {
         state.SkipWithError("BIG=1 runs the import into a log of a million QSOs");
         return {};
     }
+    // Its QSOs are resolved as they are written: the country data comes first.
+    loadCountryData();
     const QString big = bench::generatedLog(1000000);
     if (big.isEmpty()) state.SkipWithError("the log of a million QSOs could not be written");
     return big;
