@@ -363,7 +363,9 @@ TEST_F(StoreTest, TheWindowsSaveWaitsForAnotherWritersLock) {
             holding = true;
             if (first) {
                 until(1ms, [] { return DBModul::LogDatabase::SomeoneWaited(50); });
+                sqlite3_busy_timeout(h, 2000);
                 exec("COMMIT");
+                sqlite3_busy_timeout(h, 0);
             }
             // As soon as the window holds the lock, the writer asks for it again without a pause
             // between its tries, and so has it the moment the window lets it go.
