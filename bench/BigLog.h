@@ -13,6 +13,8 @@
 #include <QHash>
 #include <QRandomGenerator>
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
 #include <vector>
 
 namespace bench {
@@ -60,13 +62,34 @@ inline std::vector<QSO> generatedQsos(int from, int count) {
     return qsos;
 }
 
-// The generated log of n QSOs in the build folder, made on first use. The country data must be
-// loaded. Empty when it cannot be written.
+// Whether a generated log was written with the country data loaded: its QSOs then have their
+// countries and their status is cached. One written without has neither.
+inline bool withCountries(const QString& file) {
+    try {
+        SQLite::Database db(QFile::encodeName(file).toStdString(), SQLite::OPEN_READONLY);
+        return db.execAndGet("select exists(select 1 from dxlist) and "
+                             "exists(select 1 from logbook where replace(ifnull(dxcc, ''), '?', '') <> '')")
+                   .getInt() == 1;
+    } catch (const SQLite::Exception&) {
+        return false;
+    }
+}
+
+// The generated log of n QSOs in the build folder, made on first use (and made again when an
+// earlier run wrote it without countries). The country data must be loaded. Empty when it cannot
+// be written.
 inline QString generatedLog(int n) {
+    if (!DXCC::DXCCBaseValid()) {
+        qWarning("The generated log is made only with the country data loaded.");
+        return {};
+    }
     const QString dir = QStringLiteral(BENCH_DATA_DIR);
     QDir().mkpath(dir);
     const QString file = dir + QStringLiteral("/Log%1.rsd").arg(n);
-    if (QFile::exists(file)) return file;
+    if (QFile::exists(file)) {
+        if (withCountries(file)) return file;
+        QFile::remove(file);
+    }
     const QString part = dir + QStringLiteral("/Log%1-part").arg(n);
     QFile::remove(part + QStringLiteral(".rsd"));
     const auto made = DBModul::CreateDBFile(part);

@@ -95,14 +95,19 @@ private:
     qint64 longestNs_ = 0;
 };
 
+// The country data and the date order, as the main window has them before any import.
+void loadCountryData() {
+    RecordsSettings::current().DateFormat = QStringLiteral("DMY");
+    if (!DXCC::DXCCBaseValid()) DXCC::DXCCInitFrom(dxccFile, QString());
+}
+
 struct Fixture {
     QTemporaryDir dir;
     QString templateLog;
     QString file;
 
     Fixture() {
-        RecordsSettings::current().DateFormat = QStringLiteral("DMY");
-        DXCC::DXCCInitFrom(dxccFile, QString());
+        loadCountryData();
         std::vector<QSO> logged;
         logged.reserve(kQsos);
         for (int i = 0; i < kQsos; ++i) {
@@ -255,6 +260,8 @@ QString millionQSOLog(benchmark::State& state) {
         state.SkipWithError("BIG=1 runs the import into a log of a million QSOs");
         return {};
     }
+    // Its QSOs are resolved as they are written: the country data comes first.
+    loadCountryData();
     const QString big = bench::generatedLog(1000000);
     if (big.isEmpty()) state.SkipWithError("the log of a million QSOs could not be written");
     return big;
@@ -273,8 +280,8 @@ QString openCopyOf(const QString& big, const QTemporaryDir& dir) {
 // still once the log is large. begin_ms is the run's start (the Import button's handler);
 // prepare_ms the time until the log's duplicate keys and status cache, read on the run's own
 // thread, are in; then the longest stand-still while the log is read and the records are read,
-// while they are saved (on the writer's thread) and while the status and the log list are brought
-// up to date; save_ms is the whole save.
+// while they are saved (on the writer's thread), while the status and the log list are brought
+// up to date and from the run's end until it has deleted itself; save_ms is the whole save.
 void BM_AdifImportIntoAMillionQSOLog(benchmark::State& state) {
     const QString big = millionQSOLog(state);
     if (big.isEmpty()) return;
@@ -284,7 +291,8 @@ void BM_AdifImportIntoAMillionQSOLog(benchmark::State& state) {
         state.SkipWithError("the count failed");
         return;
     }
-    double beginMs = 0, prepareMs = 0, readHoldMs = 0, saveHoldMs = 0, updateHoldMs = 0, saveMs = 0, wholeMs = 0;
+    double beginMs = 0, prepareMs = 0, readHoldMs = 0, saveHoldMs = 0, updateHoldMs = 0, endHoldMs = 0, saveMs = 0,
+           wholeMs = 0;
     double oneMs = 0, batchesMs = 0, batchesHoldMs = 0, transactions = 0;
     qint64 imported = 0;
     static const std::vector<QSO> same = fileQsos();
@@ -335,13 +343,14 @@ void BM_AdifImportIntoAMillionQSOLog(benchmark::State& state) {
 
         Imports::AdifImportRun::Options options;
         options.noDupes = true;
-        Imports::AdifImportRun run(f.file, options);
-        run.setRecordCount(count->records + (count->trailingFields ? 1 : 0), count->checksum);
+        // As the window leaves it: the run deletes itself at its end.
+        auto* run = new Imports::AdifImportRun(f.file, options);
+        run->setDeleteWhenDone(true);
+        run->setRecordCount(count->records + (count->trailingFields ? 1 : 0), count->checksum);
         QEventLoop loop;
         LoopHold hold;
         QElapsedTimer save;
-        QObject::connect(&run, &Imports::ImportRun::finished, &loop, &QEventLoop::quit);
-        QObject::connect(&run, &Imports::ImportRun::phaseChanged, [&](Imports::ImportRun::Phase p) {
+        QObject::connect(run, &Imports::ImportRun::phaseChanged, [&](Imports::ImportRun::Phase p) {
             if (p == Imports::ImportRun::Phase::Saving) {
                 readHoldMs = std::max(readHoldMs, hold.take());
                 save.start();
@@ -352,16 +361,22 @@ void BM_AdifImportIntoAMillionQSOLog(benchmark::State& state) {
             }
         });
         QElapsedTimer begin;
-        QObject::connect(&run, &Imports::ImportRun::prepared,
+        QObject::connect(run, &Imports::ImportRun::prepared,
                          [&] { prepareMs = std::max(prepareMs, double(begin.elapsed())); });
+        QObject::connect(run, &Imports::ImportRun::finished, [&] {
+            updateHoldMs = std::max(updateHoldMs, hold.take());
+            wholeMs += double(begin.elapsed());
+            imported = run->counts().imported;
+        });
+        QObject::connect(run, &QObject::destroyed, &loop, &QEventLoop::quit);
         begin.start();
-        run.start();
+        run->start();
         beginMs = std::max(beginMs, double(begin.elapsed()));
         hold.start();
-        if (run.phase() != Imports::ImportRun::Phase::Done) loop.exec();
-        updateHoldMs = std::max(updateHoldMs, hold.take());
-        wholeMs += double(begin.elapsed());
-        imported = run.counts().imported;
+        loop.exec();
+        // From the run's end to its deletion: what it read of the log (the duplicate keys of a
+        // million QSOs, the status texts) and its entries go.
+        endHoldMs = std::max(endHoldMs, hold.take());
         if (imported != kQsos) state.SkipWithError("not every record was imported");
     }
     // The longest of any iteration: the window answers only between two turns of its loop.
@@ -370,6 +385,7 @@ void BM_AdifImportIntoAMillionQSOLog(benchmark::State& state) {
     state.counters["read_hold_ms"] = readHoldMs;
     state.counters["save_hold_ms"] = saveHoldMs;
     state.counters["update_hold_ms"] = updateHoldMs;
+    state.counters["end_hold_ms"] = endHoldMs;
     state.counters["save_ms"] = saveMs / double(state.iterations());
     state.counters["whole_ms"] = wholeMs / double(state.iterations());
     // The same QSOs in one transaction, and handed as the import hands them to its writer (with the

@@ -2,8 +2,6 @@
 #include "common/platform/Resets.h"
 #include "common/records/RecordsTexts.h"
 
-#include <utility>
-
 namespace {
 RecordsSettings& settingsInstance() {
     static RecordsSettings s;
@@ -18,23 +16,10 @@ const Resets::Registration kResetSettings(QStringLiteral("RecordsSettings"),
 const Resets::Registration kResetTexts(QStringLiteral("RecordsTexts"), [] { RecordsTexts::reset(); });
 } // namespace
 
-namespace {
-thread_local RecordsSettings* heldHere = nullptr;
-} // namespace
-
 RecordsSettings& RecordsSettings::current() {
-    return heldHere ? *heldHere : settingsInstance();
+    return settingsInstance();
 }
 
-RecordsSettings::HeldOnThisThread::HeldOnThisThread(RecordsSettings copy)
-    : copy_(std::move(copy))
-    , before_(heldHere) {
-    heldHere = &copy_;
-}
-
-RecordsSettings::HeldOnThisThread::~HeldOnThisThread() {
-    heldHere = before_;
-}
 void RecordsSettings::reset() {
     settingsInstance() = RecordsSettings{};
 }

@@ -17,26 +17,10 @@ struct RecordsSettings {
     QString DateFormat;     // WinMain.DateFormat: "DMY", "MDY", "YDM", "YMD" or empty
     qint32 DistancesIn = 0; // WinMain.DistancesIn: 0 km, 1 statute miles, 2 nautical miles
 
-    // The one instance the modules read; on a thread that holds a copy (HeldOnThisThread), that
-    // copy.
+    // The one instance the modules read, on the main thread. Work handed to another thread takes
+    // a copy with it (as a save of an import's writer does, DBModul::SaveState) and reads that.
     static RecordsSettings& current();
 
     // Back to the state before the main window filled it (for tests).
     static void reset();
-
-    // For work handed to another thread: while it lives, that thread reads the settings as they
-    // stood when the work was handed over, whatever the window sets meanwhile.
-    class HeldOnThisThread;
-};
-
-class RecordsSettings::HeldOnThisThread {
-public:
-    explicit HeldOnThisThread(RecordsSettings copy);
-    ~HeldOnThisThread();
-    HeldOnThisThread(const HeldOnThisThread&) = delete;
-    HeldOnThisThread& operator=(const HeldOnThisThread&) = delete;
-
-private:
-    RecordsSettings copy_;
-    RecordsSettings* before_;
 };

@@ -17,8 +17,8 @@ QString lastChars(const QString& s, qsizetype n) {
 
 enum class Order { None, DMY, MDY, YDM, YMD };
 
-Order dateOrder() {
-    const QString& f = RecordsSettings::current().DateFormat;
+Order dateOrder(const RecordsSettings& settings) {
+    const QString& f = settings.DateFormat;
     if (f.compare(QLatin1String("DMY"), Qt::CaseInsensitive) == 0) return Order::DMY;
     if (f.compare(QLatin1String("MDY"), Qt::CaseInsensitive) == 0) return Order::MDY;
     if (f.compare(QLatin1String("YDM"), Qt::CaseInsensitive) == 0) return Order::YDM;
@@ -78,8 +78,12 @@ QString UnRight(const QString& text, qint32 count) {
 }
 
 QString LogDate(const QString& dt) {
+    return LogDate(dt, RecordsSettings::current());
+}
+
+QString LogDate(const QString& dt, const RecordsSettings& settings) {
     const QString y = chars(dt, 1, 4), m = chars(dt, 6, 7), d = chars(dt, 9, 10);
-    switch (dateOrder()) {
+    switch (dateOrder(settings)) {
     case Order::DMY:
         return join3(d, m, y);
     case Order::MDY:
@@ -99,7 +103,7 @@ QString LogTime(const QString& dt) {
 }
 
 QString MakeSQLDateFromLogDate(const QString& date) {
-    switch (dateOrder()) {
+    switch (dateOrder(RecordsSettings::current())) {
     case Order::DMY:
         return join3(lastChars(date, 4), chars(date, 4, 5), chars(date, 1, 2));
     case Order::MDY:

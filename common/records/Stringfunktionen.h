@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+struct RecordsSettings;
+
 // Small text helpers shared by the whole logbook: padding, cutting, taking words off a line, and
 // the log's date and time forms. Positions count characters from 1; no function fails, and a read
 // past the end of a text gives the empty text. The date order is RecordsSettings::DateFormat.
@@ -18,6 +20,8 @@ QString UnLeft(const QString& text, qint32 count);    // without the first count
 QString UnRight(const QString& text, qint32 count);   // without the last count characters
 // "YYYY-MM-DD hh:mm:ss" -> display date in the date order; "" for an unknown order.
 QString LogDate(const QString& datetime);
+// The same in the date order of `settings` (work on another thread, with the copy it took).
+QString LogDate(const QString& datetime, const RecordsSettings& settings);
 // "YYYY-MM-DD hh:mm:ss" -> "hhmm".
 QString LogTime(const QString& datetime);
 // Display date in the date order -> "YYYY-MM-DD"; "" for an unknown order.

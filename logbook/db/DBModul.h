@@ -2,6 +2,7 @@
 
 #include "common/records/DXCC.h"
 #include "common/records/QSO.h"
+#include "common/records/RecordsSettings.h"
 #include "logbook/db/DBModul_Links.h"
 #include "logbook/db/DBModul_LogQueries.h"
 #include "logbook/db/LogDatabase.h"
@@ -174,6 +175,16 @@ struct BatchSave {
     bool logFailed = false;           // the log itself failed: nothing of the batch is in it
     QString error;                    // the database's text of the first failure ("" for none)
 };
+// What a save reads of the program's state: the country tables (the entity numbers of the status
+// rows it adds) and the date order (the display date of each row). A save on the main thread takes
+// them as they stand; a save on another thread (an import's writer) takes the value with it and
+// reads them as they stood, whatever the window loads or sets meanwhile.
+struct SaveState {
+    DXCC::TablesHold tables;
+    RecordsSettings settings;
+    // Everything as it stands now. On the main thread.
+    static SaveState holding();
+};
 // Saves one batch of an import in one transaction, as SaveAllQSOsToLog does, and tells nobody:
 // the import says once what went wrong in all its batches. A QSO the log refuses on its own (a
 // constraint or a trigger of the file's) loses only itself; the others of the batch are stored.
@@ -181,11 +192,11 @@ struct BatchSave {
 // the batch. The Club Log upload is the caller's, after its last batch.
 BatchSave SaveQSOBatch(const QSO* qsos, std::size_t count);
 // The same through `log`, a connection of a thread's own on the log's file (the window's
-// connection is not touched), with the country tables held for that thread. After every whole
+// connection is not touched), by the state that thread took with it. After every whole
 // kPortionQSOs QSOs, `enough()` may end the transaction early (the window waits for the log, a
 // quit, a transaction long enough): the QSOs after those are not handled.
 constexpr std::size_t kPortionQSOs = 1000;
-BatchSave SaveQSOBatch(LogDatabase& log, const QSO* qsos, std::size_t count, const DXCC::TablesHold& held,
+BatchSave SaveQSOBatch(LogDatabase& log, const QSO* qsos, std::size_t count, const SaveState& state,
                        const std::function<bool()>& enough);
 // Rewrites the row `id` from the edited QSO and refreshes the old and the new country.
 bool UpdateQSOinLog(qint64 id, QSO& qso);

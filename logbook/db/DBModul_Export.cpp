@@ -86,7 +86,7 @@ void SaveQSOToLog(const QString& file, const QSO& qso) {
     bool noQueueRow = false;
     RunInTransaction(out, [&](SQLite::Database& db) {
         SQLite::Statement ins(db, QsoInsertSql(false));
-        BindQsoColumns(qso, 1, [&](int column, const auto& value) {
+        BindQsoColumns(qso, 1, RecordsSettings::current(), [&](int column, const auto& value) {
             if constexpr (std::is_same_v<std::decay_t<decltype(value)>, QString>)
                 bindText(ins, column, value);
             else

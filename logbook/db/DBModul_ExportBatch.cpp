@@ -62,7 +62,7 @@ std::optional<qint64> SaveQSOsToLog(const QString& file, QSO& q, const std::func
                 aux->reset();
                 aux->clearBindings();
             }
-            BindQsoColumns(q, 1, [&](int column, const auto& value) {
+            BindQsoColumns(q, 1, RecordsSettings::current(), [&](int column, const auto& value) {
                 if constexpr (std::is_same_v<std::decay_t<decltype(value)>, QString>)
                     bindText(ins, column, value);
                 else

@@ -269,14 +269,20 @@ void addChangeQueue(SQLite::Database& db) {
             db.exec(SchemaStatement(("CREATE TRIGGER " + name + " ").c_str()));
 }
 
+// How long such an operation waits for another connection's write, as the window's connection
+// waits.
+constexpr int kFileWideWaitMs = 2000;
+
 bool fileWide(const QString& file, const std::function<void(SQLite::Database&)>& work) {
     if (file.isEmpty()) {
         MsgBox(QStringLiteral("No Databasefile"));
         return false;
     }
     try {
-        SQLite::Database db(QFile::encodeName(file).toStdString(), SQLite::OPEN_READWRITE);
-        SQLite::Transaction tx(db);
+        // The work reads the rows before it writes them: the write lock is taken at the start, so
+        // that another writer of the log (an import's batch) is waited for, not refused at once.
+        SQLite::Database db(QFile::encodeName(file).toStdString(), SQLite::OPEN_READWRITE, kFileWideWaitMs);
+        SQLite::Transaction tx(db, SQLite::TransactionBehavior::IMMEDIATE);
         work(db);
         tx.commit();
         return true;

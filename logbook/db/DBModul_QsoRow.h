@@ -3,6 +3,7 @@
 // The logbook row of a QSO as every insert writes it (the log's own saves and the export file's):
 // one column list and one mapping from the QSO's fields, so the two can never drift apart.
 #include "common/records/QSO.h"
+#include "common/records/RecordsSettings.h"
 #include "common/records/Stringfunktionen.h"
 
 #include <QString>
@@ -86,12 +87,13 @@ inline std::string QsoInsertSql(bool withId, bool orFail = false, int rows = 1) 
 }
 
 // Calls bind(index, value) for every column of kQsoColumns, the first at index `first`; `value` is
-// a QString or a qint64. A QSO without a country writes the fields of an empty Country.
-template <class Bind> void BindQsoColumns(const QSO& q, int first, Bind&& bind) {
+// a QString or a qint64. A QSO without a country writes the fields of an empty Country; the
+// display date is in the date order of `settings`.
+template <class Bind> void BindQsoColumns(const QSO& q, int first, const RecordsSettings& settings, Bind&& bind) {
     static const Country none;
     const Country& c = q.dxcc ? *q.dxcc : none;
     int i = first;
-    bind(i++, Stringfunktionen::LogDate(q.DateTime));
+    bind(i++, Stringfunktionen::LogDate(q.DateTime, settings));
     bind(i++, Stringfunktionen::LogTime(q.DateTime));
     for (const QString* t :
          {&q.Callsign, &q.Band, &q.QRG, &q.Mode, &q.rstTX, &q.rstRX, &q.QSL, &q.LotWQSL, &q.eQSL, &c.DXCC})

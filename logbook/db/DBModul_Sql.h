@@ -183,9 +183,10 @@ template <class Work> bool WriteInTransaction(LogDatabase& db, Work&& work) {
 // Recomputes the cached status of `key` ("" and "??" have none) from the QSOs as this connection
 // sees them, inside the caller's open transaction: a writer of QSOs changes the cache in the same
 // transaction as the QSOs, so a crash leaves both as they were or both changed. False after
-// setting the log's error. On a thread other than the window's, `held` gives the country tables
-// (the entity numbers of new rows); without it the module's own are read.
-bool RefreshStatus(LogDatabase& db, const QString& key, const DXCC::TablesHold* held = nullptr);
+// setting the log's error. The country tables of `state` number new rows; without it, those that
+// stand now (the main thread).
+bool RefreshStatus(LogDatabase& db, const QString& key, const SaveState& state);
+bool RefreshStatus(LogDatabase& db, const QString& key);
 // The same for several keys, each once.
 bool RefreshStatuses(LogDatabase& db, const QStringList& keys);
 // An operation that writes QSOs in several transactions and brings the country status cache up to
@@ -197,9 +198,8 @@ bool ClearStatusCacheMark(LogDatabase& db, const char* operation);
 // The cached status of the countries of `count` QSOs just inserted with the ids from `firstId` on,
 // inside the caller's transaction: each country's cached status takes in its new QSOs; a country
 // without a cached status is counted from its new QSOs when it has no earlier one, else recomputed.
-// `held` as for RefreshStatus.
-bool MergeStatuses(LogDatabase& db, const QSO* qsos, std::size_t count, qint64 firstId,
-                   const DXCC::TablesHold* held = nullptr);
+// `state` as for RefreshStatus.
+bool MergeStatuses(LogDatabase& db, const QSO* qsos, std::size_t count, qint64 firstId, const SaveState& state);
 // What of a stored QSO its country's status counts.
 struct StatusRow {
     QString key, band, mode, qsl, lotwqsl;

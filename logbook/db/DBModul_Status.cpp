@@ -433,15 +433,12 @@ QString GetDXCCInfo(const QString& key) {
 
 namespace detail {
 
-namespace {
-
-qint32 adifNumber(const QString& key, const DXCC::TablesHold* held) {
-    return held ? DXCC::GetAdifNumber(key, *held) : DXCC::GetAdifNumber(key);
+bool RefreshStatus(LogDatabase& db, const QString& key) {
+    if (key.isEmpty() || key == QLatin1String("??")) return true;
+    return RefreshStatus(db, key, SaveState::holding());
 }
 
-} // namespace
-
-bool RefreshStatus(LogDatabase& db, const QString& key, const DXCC::TablesHold* held) {
+bool RefreshStatus(LogDatabase& db, const QString& key, const SaveState& state) {
     if (key.isEmpty() || key == QLatin1String("??")) return true;
     const std::optional<QString> s = countryStatus(db, key);
     if (!s) return false;
@@ -452,7 +449,7 @@ bool RefreshStatus(LogDatabase& db, const QString& key, const DXCC::TablesHold* 
         RawStatement ins(db, "insert into dxlist(dxcc, info, dxccadif) values(?, ?, ?)");
         ins.bind(1, key);
         ins.bind(2, *s);
-        ins.bind(3, qint64(adifNumber(key, held)));
+        ins.bind(3, qint64(DXCC::GetAdifNumber(key, state.tables)));
         if (!ins.run()) {
             db.SetError(ins.message());
             return false;
@@ -470,8 +467,7 @@ bool RefreshStatus(LogDatabase& db, const QString& key, const DXCC::TablesHold* 
     return true;
 }
 
-bool MergeStatuses(LogDatabase& db, const QSO* qsos, std::size_t count, qint64 firstId,
-                   const DXCC::TablesHold* held) {
+bool MergeStatuses(LogDatabase& db, const QSO* qsos, std::size_t count, qint64 firstId, const SaveState& state) {
     // The new QSOs by country, in order of first appearance.
     QStringList keys;
     QHash<QString, std::vector<const QSO*>> byKey;
@@ -519,7 +515,7 @@ bool MergeStatuses(LogDatabase& db, const QSO* qsos, std::size_t count, qint64 f
             usable = e == SQLITE_DONE;
         }
         if (!usable) {
-            if (!RefreshStatus(db, key, held)) return false;
+            if (!RefreshStatus(db, key, state)) return false;
             continue;
         }
         for (const QSO* q : byKey.value(key))
@@ -533,7 +529,7 @@ bool MergeStatuses(LogDatabase& db, const QSO* qsos, std::size_t count, qint64 f
         } else {
             ins.bind(1, key);
             ins.bind(2, text);
-            ins.bind(3, qint64(adifNumber(key, held)));
+            ins.bind(3, qint64(DXCC::GetAdifNumber(key, state.tables)));
         }
         if (!write.run()) {
             db.SetError(write.message());

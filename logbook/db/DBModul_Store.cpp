@@ -109,7 +109,7 @@ private:
 // Inserts the QSOs `from` to `from + rows - 1` one at a time, each in a savepoint of its own, with
 // the ids from `id` on: those the log refuses go into `refused` (they take no id).
 bool insertEach(LogDatabase& db, const QSO* qsos, std::size_t from, std::size_t rows, qint64& id, bool trigger,
-                Savepoint& savepoint, Refusals& refused) {
+                const SaveState& state, Savepoint& savepoint, Refusals& refused) {
     RawStatement ins(db, detail::QsoInsertSql(true, !trigger, 1).c_str());
     if (!ins.ok()) {
         db.SetError(ins.message());
@@ -117,7 +117,8 @@ bool insertEach(LogDatabase& db, const QSO* qsos, std::size_t from, std::size_t 
     }
     for (std::size_t k = from; k < from + rows; ++k) {
         ins.bind(1, id);
-        detail::BindQsoColumns(qsos[k], 2, [&](int column, const auto& value) { ins.bind(column, value); });
+        detail::BindQsoColumns(qsos[k], 2, state.settings,
+                               [&](int column, const auto& value) { ins.bind(column, value); });
         if (!savepoint.begin()) {
             db.SetError(savepoint.message());
             return false;
@@ -148,7 +149,7 @@ bool insertEach(LogDatabase& db, const QSO* qsos, std::size_t from, std::size_t 
 // With `enough`, asked at every whole kPortionQSOs rows: true stops the inserts there, and `count`
 // becomes the rows handled.
 bool insertRows(LogDatabase& db, const QSO* qsos, std::size_t& count, qint64& id, bool trigger,
-                Refusals* refused = nullptr, const std::function<bool()>* enough = nullptr) {
+                const SaveState& state, Refusals* refused, const std::function<bool()>* enough) {
     constexpr int perRow = detail::kQsoColumnCount + 1;
     // The host parameters a statement may hold are SQLite's limit for this connection.
     const int limit = sqlite3_limit(db.handle()->getHandle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1);
@@ -183,7 +184,7 @@ bool insertRows(LogDatabase& db, const QSO* qsos, std::size_t& count, qint64& id
             for (std::size_t r = 0; r < rows; ++r, ++i, ++id) {
                 const int base = int(r) * perRow;
                 ins.bind(base + 1, id);
-                detail::BindQsoColumns(qsos[i], base + 2,
+                detail::BindQsoColumns(qsos[i], base + 2, state.settings,
                                        [&](int column, const auto& value) { ins.bind(column, value); });
             }
             if (savepoint && !savepoint->begin()) {
@@ -202,7 +203,7 @@ bool insertRows(LogDatabase& db, const QSO* qsos, std::size_t& count, qint64& id
                 return false;
             }
             id = fromId;
-            if (!insertEach(db, qsos, from, rows, id, trigger, *savepoint, *refused)) return false;
+            if (!insertEach(db, qsos, from, rows, id, trigger, state, *savepoint, *refused)) return false;
         } while (count - i >= rows && !stopAt(i));
     }
     return true;
@@ -299,13 +300,12 @@ bool buildIndexInRuns(LogDatabase& db, const QString& sql, std::size_t rows) {
 }
 
 // Inserts the QSOs and refreshes the cached status of their countries, inside the caller's
-// transaction on the connected log. False (after setting the log's error) when any of them fails;
-// with `refused`, a QSO the log refuses on its own is left out and listed there instead. `held`:
-// the country tables of a thread other than the window's.
+// transaction on the connected log, by `state`. False (after setting the log's error) when any of
+// them fails; with `refused`, a QSO the log refuses on its own is left out and listed there instead.
 // With `enough`, the inserts may stop early (insertRows) and `count` becomes the QSOs handled; the
 // rest of the work is done for those.
-bool insertWork(LogDatabase& db, const QSO* qsos, std::size_t& count, Refusals* refused = nullptr,
-                const DXCC::TablesHold* held = nullptr, const std::function<bool()>* enough = nullptr) {
+bool insertWork(LogDatabase& db, const QSO* qsos, std::size_t& count, const SaveState& state,
+                Refusals* refused = nullptr, const std::function<bool()>* enough = nullptr) {
     const qint64 firstId = nextId(db);
     if (firstId < 0) {
         db.SetError(Localisations::Msg_NoidforthenewQSO());
@@ -320,7 +320,7 @@ bool insertWork(LogDatabase& db, const QSO* qsos, std::size_t& count, Refusals* 
     const QString statusIndex = statusIndexToBuildAfter(db, count);
     if (!statusIndex.isEmpty() && !db.SQLExecute(QStringLiteral("DROP INDEX StatusIdx"))) return false;
     qint64 id = firstId;
-    if (!insertRows(db, qsos, count, id, fill == QueueFill::Trigger, refused, enough)) return false;
+    if (!insertRows(db, qsos, count, id, fill == QueueFill::Trigger, state, refused, enough)) return false;
     if (!statusIndex.isEmpty() && !buildIndexInRuns(db, statusIndex, count)) return false;
     if (fill == QueueFill::SchemaQueue &&
         (!db.SQLExecute(QStringLiteral("insert into aux select id, 'W', '', '' from logbook "
@@ -328,7 +328,7 @@ bool insertWork(LogDatabase& db, const QSO* qsos, std::size_t& count, Refusals* 
                         {firstId, id}) ||
          !db.SQLExecute(newQsoTriggerSql())))
         return false;
-    if (!refused || refused->at.empty()) return detail::MergeStatuses(db, qsos, count, firstId, held);
+    if (!refused || refused->at.empty()) return detail::MergeStatuses(db, qsos, count, firstId, state);
     // The status counts the QSOs in the log only.
     std::vector<QSO> stored;
     stored.reserve(count - refused->at.size());
@@ -339,13 +339,14 @@ bool insertWork(LogDatabase& db, const QSO* qsos, std::size_t& count, Refusals* 
         }
         stored.push_back(qsos[i]);
     }
-    return detail::MergeStatuses(db, stored.data(), stored.size(), firstId, held);
+    return detail::MergeStatuses(db, stored.data(), stored.size(), firstId, state);
 }
 
 // The same in one transaction of its own. False (after telling the user, with everything rolled
 // back) when any of them fails.
 bool insertAll(LogDatabase& db, const QSO* qsos, std::size_t count) {
-    return detail::WriteInTransaction(db, [&] { return insertWork(db, qsos, count); });
+    const SaveState state = SaveState::holding();
+    return detail::WriteInTransaction(db, [&] { return insertWork(db, qsos, count, state); });
 }
 
 // Runs `save` with the connection set for a bulk save of `count` QSOs; the settings come back
@@ -373,6 +374,10 @@ bool sameText(const QString& a, const QString& b) {
 
 } // namespace
 
+SaveState SaveState::holding() {
+    return {DXCC::HoldTables(), RecordsSettings::current()};
+}
+
 bool SaveQSOtoLog(const QSO& qso) {
     if (!DBase()) return false;
     CheckAuxTable();
@@ -397,7 +402,7 @@ bool SaveAllQSOsToLog(const QSO* qsos, std::size_t count, Upload upload) {
 
 namespace {
 
-BatchSave saveBatch(LogDatabase& db, const QSO* qsos, std::size_t count, const DXCC::TablesHold* held,
+BatchSave saveBatch(LogDatabase& db, const QSO* qsos, std::size_t count, const SaveState& state,
                     const std::function<bool()>* enough) {
     BatchSave out;
     CheckAuxTable(db);
@@ -419,7 +424,7 @@ BatchSave saveBatch(LogDatabase& db, const QSO* qsos, std::size_t count, const D
             refused = Refusals{};
             try {
                 db.Begin();
-                failed = !insertWork(db, qsos, handled, each ? &refused : nullptr, held, enough);
+                failed = !insertWork(db, qsos, handled, state, each ? &refused : nullptr, enough);
                 refusal = failed && !each && refusedByTheLog(db);
             } catch (const SQLite::Exception& e) {
                 db.SetError(QString::fromUtf8(e.what()));
@@ -460,13 +465,13 @@ BatchSave SaveQSOBatch(const QSO* qsos, std::size_t count) {
         out.error = Localisations::Msg_ThereisnoopenLogfile();
         return out;
     }
-    return saveBatch(*DBase(), qsos, count, nullptr, nullptr);
+    return saveBatch(*DBase(), qsos, count, SaveState::holding(), nullptr);
 }
 
-BatchSave SaveQSOBatch(LogDatabase& log, const QSO* qsos, std::size_t count, const DXCC::TablesHold& held,
+BatchSave SaveQSOBatch(LogDatabase& log, const QSO* qsos, std::size_t count, const SaveState& state,
                        const std::function<bool()>& enough) {
     if (count == 0) return {};
-    return saveBatch(log, qsos, count, &held, &enough);
+    return saveBatch(log, qsos, count, state, &enough);
 }
 
 bool UpdateQSOinLog(qint64 id, QSO& qso) {

@@ -201,7 +201,10 @@ bool LogDatabase::Release() {
 
 void LogDatabase::Begin() {
     if (!connected_ || inTransaction_) return;
-    db_->exec("BEGIN");
+    // The write lock at once, waited for through the busy handler: a transaction that first reads
+    // and then asks for the lock while another connection (an import's writer) holds it is refused
+    // at once, without any wait.
+    db_->exec("BEGIN IMMEDIATE");
     inTransaction_ = true;
 }
 

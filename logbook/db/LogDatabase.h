@@ -95,9 +95,9 @@ private:
 
 // One log file and, while connected, its SQLite connection.
 //
-// A change begins a transaction when none is open; Commit() makes it permanent, Rollback() or
-// Close() without a commit discards it. Each operation clears the error state and sets it when it
-// fails (Error(), ErrorMessage()); nothing throws.
+// A change begins a transaction when none is open, holding the write lock from its start;
+// Commit() makes it permanent, Rollback() or Close() without a commit discards it. Each operation
+// clears the error state and sets it when it fails (Error(), ErrorMessage()); nothing throws.
 class LogDatabase {
 public:
     explicit LogDatabase(const QString& file);
@@ -151,7 +151,8 @@ public:
 
     // For the module's own bulk work: the open connection (nullptr when not connected), a prepared
     // statement kept for the connection's lifetime (reset, bindings cleared), and the start of a
-    // transaction. Callers catch SQLite::Exception themselves.
+    // transaction, which takes the write lock at once (waiting for another writer within the
+    // connection's wait). Callers catch SQLite::Exception themselves.
     SQLite::Database* handle() { return connected_ ? db_.get() : nullptr; }
     SQLite::Statement& Prepared(const char* sql);
     void Begin();

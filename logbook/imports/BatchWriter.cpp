@@ -1,7 +1,5 @@
 #include "logbook/imports/BatchWriter.h"
 
-#include "common/records/DXCC.h"
-#include "common/records/RecordsSettings.h"
 #include "logbook/db/DBModul_ImportQueries.h"
 
 #include <QElapsedTimer>
@@ -10,8 +8,8 @@ namespace Imports {
 
 struct BatchWriter::Shared {
     QString file;
-    DXCC::TablesHold tables;
-    RecordsSettings settings;
+    // The country tables and the date order as they stood when the writer was made.
+    DBModul::SaveState state;
     std::atomic<bool> stop{false};
     std::atomic<qint64> stored{0};
     // Made on the writer's thread at the first batch and kept for the next, so its page cache
@@ -19,7 +17,6 @@ struct BatchWriter::Shared {
     std::unique_ptr<DBModul::LogDatabase> log;
 
     DBModul::BatchSave save(const QSO* qsos, std::size_t n) {
-        const RecordsSettings::HeldOnThisThread held(settings);
         if (!log) log = DBModul::ToWrite(file, &stop);
         QElapsedTimer clock;
         clock.start();
@@ -29,7 +26,7 @@ struct BatchWriter::Shared {
             return stop.load() || DBModul::LogDatabase::SomeoneWaited(kWaitedMs) ||
                    clock.elapsed() >= kTransactionMs;
         };
-        DBModul::BatchSave r = DBModul::SaveQSOBatch(*log, qsos, n, tables, enough);
+        DBModul::BatchSave r = DBModul::SaveQSOBatch(*log, qsos, n, state, enough);
         stored += qint64(r.stored);
         return r;
     }
@@ -39,8 +36,7 @@ BatchWriter::BatchWriter(QObject* owner, const QString& file)
     : shared_(std::make_shared<Shared>())
     , thread_(owner, kEndMs) {
     shared_->file = file;
-    shared_->tables = DXCC::HoldTables();
-    shared_->settings = RecordsSettings::current();
+    shared_->state = DBModul::SaveState::holding();
 }
 
 BatchWriter::~BatchWriter() {

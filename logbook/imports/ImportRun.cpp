@@ -51,7 +51,18 @@ ImportRun::ImportRun(QObject* parent)
     });
 }
 
-ImportRun::~ImportRun() = default;
+ImportRun::~ImportRun() {
+    // A run the quit or its window ended before its end still holds what it read.
+    letGoOfLog();
+    OwnedThread::LetGo(std::make_shared<const std::vector<Entry>>(std::move(entries_)));
+}
+
+void ImportRun::letGoOfLog() {
+    // A million-QSO log's duplicate keys take half a second to free: off the window's thread, as
+    // the saved QSOs go.
+    if (!logKeys_.isEmpty()) OwnedThread::LetGo(std::make_shared<const QSet<QString>>(std::move(logKeys_)));
+    if (!cache_.isEmpty()) OwnedThread::LetGo(std::make_shared<const QHash<QString, QString>>(std::move(cache_)));
+}
 
 bool ImportRun::start() {
     if (phase_ != Phase::Ready) return false;
@@ -340,6 +351,8 @@ void ImportRun::finish() {
                   .arg(counts_.rejected)
                   .arg(counts_.notSaved ? QStringLiteral(", not saved %1").arg(counts_.notSaved) : QString()),
               QColor(Qt::black)});
+    // The source is read and the save is over: what the run read of the log is needed no more.
+    letGoOfLog();
     setPhase(Phase::Done);
     emit finished();
     if (deleteWhenDone_) deleteLater();

@@ -219,6 +219,8 @@ private:
     void endSave();
     // Says where a quit's words go how many of how many QSOs the run stored; once.
     void sayTheQuitsEnd();
+    // Hands what the run read of the log (cache_, logKeys_) to OwnedThread::LetGo.
+    void letGoOfLog();
 
     Phase phase_ = Phase::Ready;
     bool cancelled_ = false;

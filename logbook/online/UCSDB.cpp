@@ -167,8 +167,14 @@ void DataArrived(const QString& xml) {
         return;
     }
     // One transaction: the list is replaced when the whole new list is in, never half.
-    db.Begin();
-    bool ok = DBModul::RecreateManagerList(db);
+    bool ok = true;
+    try {
+        db.Begin(); // waits for the write lock, and may be refused it
+    } catch (const SQLite::Exception& e) {
+        db.SetError(QString::fromUtf8(e.what()));
+        ok = false;
+    }
+    ok = ok && DBModul::RecreateManagerList(db);
     for (qsizetype i = 0; ok && i < list.size(); ++i) {
         const FeedEntry& e = list[i];
         ok = DBModul::AddManagerListRow(db, {e.call, e.manager, e.iota, e.startdate, e.enddate, e.adif});

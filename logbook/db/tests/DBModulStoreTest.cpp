@@ -4,9 +4,13 @@
 #include "logbook/db/DBModul_StatusCache.h"
 
 #include <QDateTime>
+#include <QFile>
+
+#include <sqlite3.h>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 using namespace dbtest;
@@ -291,7 +295,7 @@ TEST_F(StoreTest, ABatchOfAnotherThreadEndsItsTransactionWhenTheWindowWaitsForTh
     for (int i = 0; i < 3 * int(DBModul::kPortionQSOs); ++i)
         qsos.push_back(makeQso(QStringLiteral("DL%1ABC").arg(i % 10), "DL", "20m", "CW",
                                QDateTime(QDate(2012, 1, 1), QTime(0, 0)).addSecs(i).toString("yyyy-MM-dd hh:mm:ss")));
-    const DXCC::TablesHold held = DXCC::HoldTables();
+    const DBModul::SaveState held = DBModul::SaveState::holding();
     const QString file = DBModul::DBase()->file();
     std::atomic<bool> inside{false};
     int asked = 0;
@@ -323,6 +327,74 @@ TEST_F(StoreTest, ABatchOfAnotherThreadEndsItsTransactionWhenTheWindowWaitsForTh
     const auto before = cache();
     DBModul::RenewDX();
     EXPECT_EQ(cache(), before);
+}
+
+// Another connection writing as an import's batch writes, beside the window's save: it holds the
+// log's write lock, lets it go when the window waits for it (the save's clean-up of the queue
+// table), takes it back the moment that clean-up has committed and holds it 100 ms, so that the
+// window's save itself meets a writer inside its transaction. Five rounds: the save waits for the
+// lock and is stored, with no message, and the writer's rows are stored too.
+TEST_F(StoreTest, TheWindowsSaveWaitsForAnotherWritersLock) {
+    using namespace std::chrono_literals;
+    const std::string file = QFile::encodeName(DBModul::DBase()->file()).toStdString();
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        std::atomic<bool> holding{false}, saveEnded{false};
+        int retaken = 0;
+        std::thread writer([&] {
+            sqlite3* h = nullptr;
+            if (sqlite3_open_v2(file.c_str(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+                sqlite3_close(h);
+                holding = true;
+                return;
+            }
+            const auto exec = [&](const char* sql) { return sqlite3_exec(h, sql, nullptr, nullptr, nullptr); };
+            const auto write = [&] {
+                return exec("BEGIN IMMEDIATE") == SQLITE_OK &&
+                       exec("insert into logbook(callsign, datetime) values('DL7BAT', '2014-01-01 00:00:00')") ==
+                           SQLITE_OK;
+            };
+            // At most 10 s, a look every `pause`.
+            const auto until = [](std::chrono::microseconds pause, const std::function<bool()>& done) {
+                for (auto k = 10s / pause; k > 0 && !done(); --k)
+                    std::this_thread::sleep_for(pause);
+            };
+            const bool first = write();
+            holding = true;
+            if (first) {
+                until(1ms, [] { return DBModul::LogDatabase::SomeoneWaited(50); });
+                sqlite3_busy_timeout(h, 2000);
+                exec("COMMIT");
+                sqlite3_busy_timeout(h, 0);
+            }
+            // As soon as the window holds the lock, the writer asks for it again without a pause
+            // between its tries, and so has it the moment the window lets it go.
+            until(20us, [&] {
+                if (saveEnded) return true;
+                if (exec("BEGIN IMMEDIATE") != SQLITE_OK) return true;
+                exec("ROLLBACK");
+                return false;
+            });
+            sqlite3_busy_handler(
+                h, [](void*, int tries) { return tries < 10000000 ? (std::this_thread::yield(), 1) : 0; }, nullptr);
+            if (write()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                if (exec("COMMIT") == SQLITE_OK) ++retaken;
+            }
+            sqlite3_close(h);
+        });
+        while (!holding)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const bool saved = DBModul::SaveQSOtoLog(makeQso("DL9WIN", "DL", "40m", "SSB", "2013-01-01 10:00:00"));
+        saveEnded = true;
+        writer.join();
+        EXPECT_TRUE(saved);
+        EXPECT_TRUE(notes->messages.isEmpty()) << notes->messages.join('\n').toStdString();
+        EXPECT_EQ(retaken, 1);
+        EXPECT_EQ(scalar("select count(*) from logbook where callsign = 'DL9WIN'"), QString::number(round + 1));
+        EXPECT_EQ(scalar("select count(*) from logbook where callsign = 'DL7BAT'"), QString::number(2 * round + 2));
+        if (HasFailure()) break;
+    }
 }
 
 TEST_F(StoreTest, AFailedSaveIsReportedToTheCaller) {

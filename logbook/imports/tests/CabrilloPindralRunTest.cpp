@@ -402,8 +402,10 @@ TEST_F(PindralRunTest, AQuitEndsTheCheckAndLeavesNoCopy) {
     TemporaryFolder tmpdir(tmp);
     const QString path = siblingLog(session.xdg.path(QStringLiteral("sibling.db")));
     std::atomic<bool> copying{false}, quitting{false};
-    // Before the log's own: the copy's piece is let go as the quit begins.
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&] { quitting = true; });
+    // Before the log's own: the copy's piece is let go as the quit begins. For this test's quit
+    // only: a later test's quit must not reach this frame's flag.
+    QObject scope;
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &scope, [&] { quitting = true; });
     Pindral::LogFile::SetWorkObserver([&](Pindral::LogFile::Work) {
         copying = true;
         for (int i = 0; i < 30000 && !quitting; ++i)
