@@ -13,6 +13,9 @@ TelnetNode::TelnetNode(QObject* parent)
     });
     server_->listen(QHostAddress::LocalHost, 0);
     clock_.start();
+    // A coarse timer may tick up to 5 % early by its own clock, which can be a millisecond
+    // behind the node's: the node's lines never leave before their time.
+    rateTimer_.setTimerType(Qt::PreciseTimer);
     connect(&rateTimer_, &QTimer::timeout, this, &TelnetNode::sendQueued);
 }
 

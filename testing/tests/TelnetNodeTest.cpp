@@ -102,8 +102,8 @@ TEST(TelnetNode, SplitWritesRateSilenceClosingAndRefusing) {
     ASSERT_TRUE(t.waitFor(">\r\n"));
 
     // Two lines a second: each leaves at a tick of the rate, the first half a second after the
-    // rate began and the second a second after (a coarse timer may fire 5 % early), as the node's
-    // own clock saw it leave: a late reader or a late tick can only make that later, never sooner.
+    // rate began and the second a second after, as the node's own clock saw it leave: a late
+    // reader or a late tick can only make that later, never sooner.
     node.setRate(2);
     node.push("line one");
     node.push("line two");
