@@ -1,6 +1,5 @@
 #include "logbook/db/DBModul_Migrations.h"
 
-#include "logbook/db/DBModul_MediaStore.h"
 #include "logbook/db/DBModul_MigrationsSupport.h"
 #include "logbook/db/DBModul_MyInfo.h"
 
@@ -598,8 +597,8 @@ MigrationResult MigrateOneStep(const QString& file) {
     // backup; without a store they stay, and the user is told.
     if (v.version < 8) MoveLogPasswordsToStore(file);
     if (v.version == 8) {
-        // Logs written before the attachment list had its index get it now (older readers take it).
-        AddMediaListIndex(file);
+        // A log written before the attachment list had its index gets it once it is open, off the
+        // window's thread (MediaListIndex): it reads every attachment's row.
         r.outcome = MigrationResult::Current;
         return r;
     }
@@ -641,7 +640,6 @@ MigrationResult MigrateOneStep(const QString& file) {
         return r;
     }
     r.outcome = MigrationResult::Migrated;
-    if (r.toVersion == 8) AddMediaListIndex(file);
     r.restartNeeded = v.version <= 4;
     if (r.restartNeeded) {
         r.beep = v.version != 4;
