@@ -841,6 +841,52 @@ TEST_F(MediaTest, AStoredSoundPlaysWheneverItIsSelected) {
     }
 }
 
+// A playing movie left for another movie or a picture: the backend stops a playing file only
+// after the window's thread has taken the frame its streaming thread waits on, so the click
+// pauses it and the stop follows from the event loop (a stop inside the click stood the window
+// still the backend's 300 ms). The next movie plays; the window's loop turns throughout.
+TEST_F(MediaTest, APlayingMovieLeftIsStoppedFromTheEventLoopNotInsideTheClick) {
+    makeLog();
+    for (const char* name : {"one.webm", "two.webm"})
+        ASSERT_TRUE(gstMake(xdg.path(name), "videotestsrc num-buffers=300 ! video/x-raw,width=320,height=240,framerate=30/1 "
+                                             "! vp8enc deadline=1 ! webmmux"));
+    DBModul::SaveMedia("DL1ABC", "Movie", xdg.path("one.webm"), QString());
+    DBModul::SaveMedia("DL1ABC", "Movie", xdg.path("two.webm"), QString());
+    DBModul::SaveMedia("DL1ABC", "Picture", file("card.png", png(40, 30)), QString());
+    WinMedia* m = open();
+    ASSERT_EQ(m->ListTable->rowCount(), 3);
+    const auto plays = [m] {
+        const Multimedia::Player* p = m->MoviePlayer1->player();
+        return p && p->playing() && p->position() > 0 && !m->MoviePlayer1->frame().isNull();
+    };
+    // The backend's own state (QMediaPlayer::PlaybackState: 0 stopped, 1 playing, 2 paused).
+    const auto backend = [m]() -> int {
+        Multimedia::Player* p = m->MoviePlayer1->player();
+        if (!p) return -1;
+        for (QObject* o : p->widget()->findChildren<QObject*>())
+            if (qstrcmp(o->metaObject()->className(), "QMediaPlayer") == 0) return o->property("playbackState").toInt();
+        return -1;
+    };
+    TickGapWatch watch(10);
+    watch.start();
+    clickRow(m, 0);
+    ASSERT_TRUE(WindowDriver::waitTurning(plays, 30000)) << "the first movie never played";
+    ASSERT_EQ(backend(), 1);
+    for (const int row : {1, 2}) {
+        SCOPED_TRACE(row == 1 ? "another movie" : "a picture");
+        clickRow(m, row);
+        EXPECT_EQ(backend(), 2) << "stopped inside the click";
+        if (row == 1) {
+            ASSERT_TRUE(WindowDriver::waitTurning(plays, 30000)) << "the second movie never played";
+        } else {
+            EXPECT_FALSE(m->MoviePlayer1->isVisible());
+            ASSERT_TRUE(WindowDriver::waitTurning([&] { return backend() == 0; })) << "never stopped";
+        }
+    }
+    watch.stop();
+    EXPECT_GT(watch.ticks(), 0);
+}
+
 // The picture fills the viewer less 8 pixels on the binding side; the splitter bar redraws it.
 TEST_F(MediaTest, ThePictureIsScaledIntoItsViewer) {
     makeLog();
