@@ -1,5 +1,6 @@
 #include "logbook/db/DBModul_Migrations.h"
 
+#include "logbook/db/DBModul_MediaStore.h"
 #include "logbook/db/DBModul_MigrationsSupport.h"
 #include "logbook/db/DBModul_MyInfo.h"
 
@@ -640,6 +641,7 @@ MigrationResult MigrateOneStep(const QString& file) {
         return r;
     }
     r.outcome = MigrationResult::Migrated;
+    if (r.toVersion == 8) AddMediaListIndex(file);
     r.restartNeeded = v.version <= 4;
     if (r.restartNeeded) {
         r.beep = v.version != 4;
