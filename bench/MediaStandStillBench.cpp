@@ -121,7 +121,8 @@ void BM_SelectManyPixelPicture(benchmark::State& state) {
 BENCHMARK(BM_SelectManyPixelPicture)->Arg(0)->Arg(1)->Arg(2)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // Two stored movies (10 s of 640 x 480 each): the first selection in a new window, then each
-// selection of the other one while one plays, and last a picture selected while one plays.
+// selection of the other one while one plays, a picture selected while one plays (picture_after_ms)
+// and the window closed while one plays (close_ms).
 void BM_SelectAndLeaveMovie(benchmark::State& state) {
     freshLog(QStringLiteral("movies"));
     for (const char* name : {"one.webm", "two.webm"}) {
@@ -150,7 +151,9 @@ void BM_SelectAndLeaveMovie(benchmark::State& state) {
     }
     state.counters["picture_after_ms"] =
         double(standStill([m] { select(m, 2); }, [m] { return !m->pic.isNull(); }, 500));
-    WinMedia::CloseInstance();
+    // The window closed while a movie plays.
+    standStill([m] { select(m, 0); }, plays, 0);
+    state.counters["close_ms"] = double(standStill([m] { m->close(); }, [] { return !WinMedia::instance(); }));
     report(state, gaps);
 }
 BENCHMARK(BM_SelectAndLeaveMovie)->Iterations(8)->Unit(benchmark::kMillisecond);
