@@ -22,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -63,7 +64,7 @@ qint64 standStill(const std::function<void()>& act, const std::function<bool()>&
         if (doneAt < 0 && done()) doneAt = clock.elapsed();
         if (doneAt >= 0 && clock.elapsed() - doneAt >= tailMs) break;
     }
-    return longest;
+    return std::max(longest, clock.elapsed() - last);
 }
 
 void report(benchmark::State& state, const std::vector<qint64>& gaps) {
@@ -113,7 +114,9 @@ void BM_SelectManyPixelPicture(benchmark::State& state) {
     std::vector<qint64> gaps;
     for (auto _ : state) {
         select(m, 0);
-        gaps.push_back(standStill([m] { select(m, 1); }, [m] { return !m->pic.isNull() && m->pic.width() > 40; }, 100));
+        gaps.push_back(standStill([m] { select(m, 1); }, [m] { return (!m->pic.isNull() && m->pic.width() > 40) || !m->ImagePicture->text().isEmpty(); },
+                                  100));
+        if (m->pic.isNull()) state.counters["refused"] = 1;
     }
     WinMedia::CloseInstance();
     report(state, gaps);
@@ -122,7 +125,8 @@ BENCHMARK(BM_SelectManyPixelPicture)->Arg(0)->Arg(1)->Arg(2)->Iterations(5)->Uni
 
 // Two stored movies (10 s of 640 x 480 each): the first selection in a new window, then each
 // selection of the other one while one plays, a picture selected while one plays (picture_after_ms)
-// and the window closed while one plays (close_ms).
+// and the window closed while one plays (close_ms); open_ms is the window's opening, its player's
+// making with it (the first in the program when run alone).
 void BM_SelectAndLeaveMovie(benchmark::State& state) {
     freshLog(QStringLiteral("movies"));
     for (const char* name : {"one.webm", "two.webm"}) {
@@ -138,7 +142,10 @@ void BM_SelectAndLeaveMovie(benchmark::State& state) {
         storeBlob(QStringLiteral("Movie"), QString::fromLatin1(name), f.readAll());
     }
     storeBlob(QStringLiteral("Picture"), QStringLiteral("small.png"), png(40, 30, QImage::Format_RGB32));
+    QElapsedTimer opening;
+    opening.start();
     WinMedia* m = WinMedia::Show();
+    state.counters["open_ms"] = double(opening.elapsed());
     const auto plays = [m] {
         const Multimedia::Player* p = m->MoviePlayer1->player();
         return p && p->playing() && p->position() > 200;
