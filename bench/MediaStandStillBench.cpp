@@ -1,6 +1,7 @@
 // The media window's longest stand-still (the window's loop not turning, in ms) when a picture of
-// many pixels in few bytes is selected, when a movie is selected and left for another one, and
-// when a log written before the attachment list had its index is opened. Budget: 250 ms each.
+// many pixels in few bytes is selected, when a 24 MP photo of 16 bits a channel is dropped and
+// shown, when a movie is selected and left for another one, and when a log written before the
+// attachment list had its index is opened. Budget: 250 ms each.
 // Each benchmark's counter `longest_ms` is the worst of its iterations, `first_ms` its first.
 #include "bench/BenchMain.h"
 #include "common/ui/FormList.h"
@@ -9,6 +10,7 @@
 #include "logbook/db/DBModul_MediaStore.h"
 #include "logbook/db/DBModul_Migrations.h"
 #include "logbook/media/DBModul_Media.h"
+#include "logbook/media/MediaDrop.h"
 #include "logbook/media/MediaListIndex.h"
 #include "logbook/media/MediaPlayerView.h"
 #include "logbook/media/WinMedia.h"
@@ -27,8 +29,11 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <random>
 
 namespace {
+
+RecordingNotifier* told = nullptr;
 
 QTemporaryDir* folder() {
     static QTemporaryDir d;
@@ -122,6 +127,49 @@ void BM_SelectManyPixelPicture(benchmark::State& state) {
     report(state, gaps);
 }
 BENCHMARK(BM_SelectManyPixelPicture)->Arg(0)->Arg(1)->Arg(2)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// A photo of 6000 x 4000 pixels at 16 bits a channel (noise: about 140 MB of PNG, 192 MB decoded,
+// over the toolkit's own limit) dropped on the call panel, stored, then selected in the window:
+// `stored_ms` from the drop to "File was added", `shown_ms` from the selection to the picture.
+void BM_DropAndShowDeepPhoto(benchmark::State& state) {
+    freshLog(QStringLiteral("deep"));
+    const QString path = folder()->filePath(QStringLiteral("deep.png"));
+    if (!QFile::exists(path)) {
+        QImage img(6000, 4000, QImage::Format_RGBX64);
+        std::mt19937_64 random(7);
+        for (int y = 0; y < img.height(); ++y) {
+            auto* line = reinterpret_cast<quint64*>(img.scanLine(y));
+            for (int x = 0; x < img.width(); ++x)
+                line[x] = random() | (quint64(0xffff) << 48);
+        }
+        img.save(path, "PNG", 0);
+    }
+    state.counters["bytes"] = double(QFileInfo(path).size());
+    QObject window;
+    std::vector<qint64> gaps;
+    for (auto _ : state) {
+        told->messages.clear();
+        QElapsedTimer t;
+        t.start();
+        gaps.push_back(standStill([&] { MediaDrop::of(&window).dropFile(QStringLiteral("DL1ABC"), path); },
+                                  [] { return !told->messages.isEmpty(); }, 0));
+        state.counters["stored_ms"] = double(t.elapsed());
+        state.counters["stored"] = told->messages.value(0) == QLatin1String("File was added: deep.png") ? 1 : 0;
+        WinMedia* m = WinMedia::Show();
+        if (m->ListTable->rowCount() == 0) {
+            state.SkipWithError("the photo was not stored");
+            break;
+        }
+        t.restart();
+        gaps.push_back(standStill([m] { select(m, m->ListTable->rowCount() - 1); },
+                                  [m] { return !m->pic.isNull() || !m->ImagePicture->text().isEmpty(); }, 100));
+        state.counters["shown_ms"] = double(t.elapsed());
+        state.counters["shown"] = m->pic.isNull() ? 0 : 1;
+        WinMedia::CloseInstance();
+    }
+    report(state, gaps);
+}
+BENCHMARK(BM_DropAndShowDeepPhoto)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Two stored movies (10 s of 640 x 480 each): the first selection in a new window, then each
 // selection of the other one while one plays, a picture selected while one plays (picture_after_ms)
@@ -228,6 +276,7 @@ int main(int argc, char** argv) {
         argc, argv,
         [&] {
             notes = std::make_unique<ScopedRecordingNotifier>();
+            told = &notes->notifier;
             app = std::make_unique<App>();
             app->SetDefaultColours();
         },
