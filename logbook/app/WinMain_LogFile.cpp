@@ -20,6 +20,7 @@
 #include "logbook/db/DBModul_MyInfo.h"
 #include "logbook/db/DBModul_StatusCache.h"
 #include "logbook/formats/AdifSettings.h"
+#include "logbook/media/MediaListIndex.h"
 #include "logbook/online/Clublog.h"
 #include "logbook/operating/WinRTTY.h"
 #include "logbook/search/WinProgress.h"
@@ -144,6 +145,8 @@ void WinMain_LogFile::LogInit(const QString& file, ListAfterOpening list) {
     w().setWindowTitle(path);
     DBModul::SetDBase(path);
     DBModul::DBase()->MarkFoundSound();
+    // A log written before the attachment list had its index gets it, off the window's thread.
+    MediaListIndex::of(&w()).build(path);
     bool fixedFonts = FixedWidthFonts;
     {
         plist p(Paths::preferencesFile(kPrefsFile));

@@ -604,8 +604,8 @@ MigrationResult MigrateOneStep(const QString& file) {
     // backup; without a store they stay, and the user is told.
     if (v.version < 8) MoveLogPasswordsToStore(file);
     if (v.version == 8) {
-        // Logs written before the attachment list had its index get it now (older readers take it).
-        AddMediaListIndex(file);
+        // A log written before the attachment list had its index gets it once it is open, off the
+        // window's thread (MediaListIndex): it reads every attachment's row.
         r.outcome = MigrationResult::Current;
         return r;
     }

@@ -51,6 +51,9 @@ public:
     // The picture last shown, at most at its screen's size (a larger one was read reduced).
     QImage pic;
 
+    // Tests: called where a stored picture is decoded, on the thread that decodes it.
+    std::function<void()> pictureDecodeObserver;
+
     void Open();
     void ShowData(int row);
     void DrawPicture();
@@ -78,7 +81,8 @@ private:
     void playStored(qint64 id);
     void showingOther();
     // A stored picture to show: read at most at the screen's size, off the window's thread when it
-    // is large, unless another attachment was shown meanwhile; then drawn, or said to be unreadable.
+    // is large in bytes or in pixels, unless another attachment was shown meanwhile; then drawn, or
+    // said to be unreadable.
     void showStoredPicture(qint64 id);
     void pictureRead(const QImage& image);
     // Save to File and the PDF viewer's copy: the content written out off the window's thread, one

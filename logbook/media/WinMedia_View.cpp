@@ -12,6 +12,7 @@
 #include "logbook/media/DBModul_MediaBlob.h"
 #include "logbook/media/MediaPlayerView.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QLabel>
 #include <QPixmap>
@@ -48,9 +49,27 @@ void WinMedia::playStored(qint64 id) {
 
 namespace {
 
-// A stored picture larger than this is read off the window's thread: reading and decoding it
-// takes its time.
-constexpr qint64 kPictureOnThread = qint64(2) << 20;
+// A stored picture of this many bytes or fewer is read out of the log into memory on the window's
+// thread (so little is read at once); a larger one is copied out off the window's thread.
+constexpr qint64 kPictureInMemory = qint64(2) << 20;
+// A picture of more pixels than this is decoded off the window's thread: the cost of decoding
+// follows its pixels, not its bytes (a PNG of 120 KB may hold 6000 x 6000 pixels, most of a second
+// to decode). At this size it takes a few milliseconds.
+constexpr qint64 kPixelsOnThread = 1000 * 1000;
+
+// Whether the picture `bytes` is decoded at once: its header tells few pixels, or it is no
+// picture at all (which fails at once).
+bool quickToDecode(QByteArray bytes) {
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::ReadOnly)) return true;
+    const qint64 pixels = DBModul::PicturePixels(&buffer);
+    return pixels >= 0 && pixels <= kPixelsOnThread;
+}
+
+QImage readPicture(QByteArray bytes, const QSize& bound) {
+    QBuffer buffer(&bytes);
+    return buffer.open(QIODevice::ReadOnly) ? DBModul::ReadPicture(&buffer, bound) : QImage();
+}
 
 } // namespace
 
@@ -61,20 +80,31 @@ void WinMedia::showStoredPicture(qint64 id) {
     const QSize bound = s ? (QSizeF(s->availableSize()) * s->devicePixelRatio()).toSize() : QSize(4096, 4096);
     const DBModul::LogDatabase* db = DBModul::DBase();
     const std::optional<qint64> size = DBModul::MediaSize(id);
-    if (!db || !size || *size <= kPictureOnThread) {
-        pictureRead(DBModul::LoadPicture(id, bound));
-        return;
+    if (!db || !size) return pictureRead(QImage());
+    const std::function<void()> observer = pictureDecodeObserver;
+    QByteArray bytes;
+    if (*size <= kPictureInMemory) {
+        bytes = DBModul::MediaContent(id).value_or(QByteArray());
+        if (quickToDecode(bytes)) {
+            if (observer) observer();
+            return pictureRead(readPicture(bytes, bound));
+        }
     }
     const QString log = db->file();
     const int showing = showing_;
-    copier_->start([this, log, id, bound, showing](const OwnedThread::Job& job) -> std::function<void()> {
-        QString why;
+    copier_->start([this, log, id, bound, showing, bytes, observer](const OwnedThread::Job& job) -> std::function<void()> {
+        if (observer) observer();
         QImage image;
-        if (const std::shared_ptr<const PrivateCopy> copy = DBModul::CopyMediaContent(log, id, &job.stopFlag(), &why)) {
-            QFile f(copy->path());
-            if (f.open(QIODevice::ReadOnly)) image = DBModul::ReadPicture(&f, bound);
+        if (!bytes.isEmpty()) {
+            image = readPicture(bytes, bound);
         } else {
-            qCWarning(lcMedia) << "picture cannot be read:" << why;
+            QString why;
+            if (const std::shared_ptr<const PrivateCopy> copy = DBModul::CopyMediaContent(log, id, &job.stopFlag(), &why)) {
+                QFile f(copy->path());
+                if (f.open(QIODevice::ReadOnly)) image = DBModul::ReadPicture(&f, bound);
+            } else {
+                qCWarning(lcMedia) << "picture cannot be read:" << why;
+            }
         }
         return [this, image, showing] {
             if (showing == showing_) pictureRead(image);

@@ -35,7 +35,13 @@ PlayerWidget::PlayerWidget(QWidget* parent)
     video_->installEventFilter(this);
     sink_ = new QVideoSink(this);
     player_->setVideoOutput(sink_);
+    // A playing file is paused before it is stopped or replaced (see settle); the rest follows once
+    // the backend has answered, which takes it a turn of the event loop or two.
+    settling_.setSingleShot(true);
+    settling_.setInterval(kSettleMs);
+    connect(&settling_, &QTimer::timeout, this, [this] { apply(); });
     connect(sink_, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& f) {
+        if (!current()) return;
         frame_ = f.toImage();
         video_->update();
     });
@@ -86,8 +92,11 @@ PlayerWidget::PlayerWidget(QWidget* parent)
         play_->setIcon(style()->standardIcon(s == QMediaPlayer::PlayingState ? QStyle::SP_MediaPause
                                                                               : QStyle::SP_MediaPlay));
     });
-    connect(player_, &QMediaPlayer::durationChanged, this, [this](qint64 d) { position_->setRange(0, int(d)); });
+    connect(player_, &QMediaPlayer::durationChanged, this, [this](qint64 d) {
+        if (current()) position_->setRange(0, int(d));
+    });
     connect(player_, &QMediaPlayer::positionChanged, this, [this](qint64 p) {
+        if (!current()) return;
         if (p > 0) started_ = true;
         if (!position_->isSliderDown()) position_->setValue(int(p));
     });
@@ -95,8 +104,12 @@ PlayerWidget::PlayerWidget(QWidget* parent)
     connect(volume_, &QSlider::valueChanged, this, [this](int v) { audio_->setVolume(v / 100.0f); });
     // A file the backend cannot play is told once; the player stops, so it shows no pause button
     // over a still picture.
-    connect(player_, &QMediaPlayer::errorOccurred, this, [this] { failed(player_->errorString()); });
+    // What the file let go of while the player settled still tells is not the file set.
+    connect(player_, &QMediaPlayer::errorOccurred, this, [this] {
+        if (current()) failed(player_->errorString());
+    });
     connect(player_, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus s) {
+        if (!current()) return;
         if (s == QMediaPlayer::InvalidMedia) failed(player_->errorString());
         // The backend now and then ends a file it was asked to play before it played any of it
         // (an mp3 set right after another file, most often on a busy machine): it starts again,
@@ -116,7 +129,8 @@ PlayerWidget::PlayerWidget(QWidget* parent)
 void PlayerWidget::failed(const QString& why) {
     if (told_ || !hasMovie()) return;
     told_ = true;
-    player_->stop();
+    playAsked_ = false;
+    apply();
     const QString words = why.isEmpty() ? viewText("The file cannot be played") : why;
     QTimer::singleShot(0, this, [this, words] {
         if (failed_) failed_(words);
@@ -129,57 +143,83 @@ PlayerWidget::~PlayerWidget() {
     player_->setVideoOutput(nullptr);
 }
 
+bool PlayerWidget::current() const {
+    return !settling_.isActive() && player_->source() == wanted_;
+}
+
+void PlayerWidget::settle() {
+    if (player_->playbackState() != QMediaPlayer::PlayingState) return;
+    player_->pause();
+    settling_.start();
+}
+
+void PlayerWidget::apply() {
+    if (settling_.isActive()) return;
+    if (player_->source() != wanted_) player_->setSource(wanted_);
+    if (wanted_.isEmpty()) return;
+    if (playAsked_) {
+        if (player_->playbackState() != QMediaPlayer::PlayingState) player_->play();
+    } else if (player_->playbackState() != QMediaPlayer::StoppedState) {
+        player_->stop();
+    }
+}
+
 void PlayerWidget::setFile(const QString& path) {
     clear();
     if (path.isEmpty()) return;
     told_ = false;
-    player_->setSource(QUrl::fromLocalFile(path));
+    wanted_ = QUrl::fromLocalFile(path);
+    apply();
 }
 
 void PlayerWidget::clear() {
-    player_->stop();
-    player_->setSource(QUrl());
+    settle();
+    wanted_.clear();
     told_ = true;
     playAsked_ = started_ = false;
     restarts_ = 0;
     position_->setRange(0, 0);
     frame_ = QImage();
     video_->update();
+    apply();
 }
 
 bool PlayerWidget::hasMovie() const {
-    return !player_->source().isEmpty();
+    return !wanted_.isEmpty();
 }
 
 void PlayerWidget::play() {
     if (!hasMovie()) return;
     playAsked_ = true;
-    player_->play();
+    apply();
 }
 
 void PlayerWidget::stop() {
     playAsked_ = false;
-    player_->stop();
+    settle();
+    apply();
 }
 
+// While it settles the backend still tells of the file it lets go of: the file set is loading.
 Multimedia::MediaStatus PlayerWidget::mediaStatus() const {
+    if (!current()) return wanted_.isEmpty() ? Multimedia::MediaStatus::NoMedia : Multimedia::MediaStatus::Loading;
     return Multimedia::MediaStatus(player_->mediaStatus());
 }
 
 bool PlayerWidget::playing() const {
-    return player_->playbackState() == QMediaPlayer::PlayingState;
+    return current() && player_->playbackState() == QMediaPlayer::PlayingState;
 }
 
 qint64 PlayerWidget::position() const {
-    return player_->position();
+    return current() ? player_->position() : 0;
 }
 
 qint64 PlayerWidget::duration() const {
-    return player_->duration();
+    return current() ? player_->duration() : 0;
 }
 
 bool PlayerWidget::hasVideo() const {
-    return player_->hasVideo();
+    return current() && player_->hasVideo();
 }
 
 QString PlayerWidget::errorString() const {

@@ -3,6 +3,8 @@
 #include "common/platform/MultimediaModule.h"
 
 #include <QImage>
+#include <QTimer>
+#include <QUrl>
 #include <QWidget>
 
 #include <functional>
@@ -43,6 +45,17 @@ protected:
 private:
     void stepBy(qint64 ms);
     void failed(const QString& why);
+    // Whether what the backend tells is of the file set (not of one let go while it settles).
+    bool current() const;
+    // Stopping or replacing a playing file waits for the backend's streaming thread, which itself
+    // waits (up to 300 ms) for this thread to take the frame it shows: done at once, the window
+    // stood still that long whenever a movie was left. A playing file is paused instead, which
+    // does not wait, and what was asked for meanwhile is done kSettleMs later (apply), once the
+    // event loop has taken that frame.
+    void settle();
+    // Brings the backend to the file and the playing asked for, unless it settles.
+    void apply();
+    static constexpr int kSettleMs = 50;
 
     QMediaPlayer* player_ = nullptr;
     QAudioOutput* audio_ = nullptr;
@@ -54,6 +67,9 @@ private:
     QToolButton *play_ = nullptr, *back_ = nullptr, *forward_ = nullptr;
     QSlider *position_ = nullptr, *volume_ = nullptr;
     std::function<void(const QString&)> failed_;
+    // The file set (empty: none), which the backend has once it has settled.
+    QUrl wanted_;
+    QTimer settling_;
     // The failure of the file set has been told (or none is set).
     bool told_ = true;
     // For the file set: play was asked for (and not stopped since), it has played a part, and how

@@ -5,13 +5,16 @@
 #include "common/platform/MultimediaModule.h"
 #include "common/ui/FormList.h"
 #include "logbook/app/App.h"
+#include "logbook/app/WinMain.h"
 #include "logbook/app/tests/kit/EntryFormFixture.h"
 #include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/db/DBModul_Migrations.h"
+#include "logbook/db/LogDatabase.h"
 #include "logbook/media/DBModul_Media.h"
 #include "logbook/media/MediaDrop.h"
 #include "logbook/media/MediaKind.h"
+#include "logbook/media/MediaListIndex.h"
 #include "logbook/media/MediaPlayerView.h"
 #include "logbook/widgets/SmartSplitter.h"
 #include "testing/FailingMultimedia.h"
@@ -32,13 +35,17 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QThread>
 #include <QtEndian>
 
 #include <sqlite3.h>
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -97,6 +104,18 @@ protected:
         b.open(QIODevice::WriteOnly);
         img.save(&b, "PNG");
         return bytes;
+    }
+    static QByteArray encoded(const QImage& img, const char* format) {
+        QByteArray bytes;
+        QBuffer b(&bytes);
+        b.open(QIODevice::WriteOnly);
+        img.save(&b, format);
+        return bytes;
+    }
+    static bool hasListIndex(const QString& log) {
+        SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READONLY);
+        SQLite::Statement q(db, "select 1 from sqlite_master where type='index' and name='DataListIdx'");
+        return q.executeStep();
     }
     WinMedia* open() {
         WinMedia* m = WinMedia::Show();
@@ -557,7 +576,7 @@ TEST_F(MediaTest, ALargeAttachmentIsPlayedAndSavedWhileTheWindowAnswersAndHoldsL
 
 // The list is read from an index that holds its columns, so that SQLite reads none of the stored
 // content (its pages) to list it, for all calls and for one; a log written without that index gets
-// it when it is opened. The list keeps the order the attachments were stored in.
+// it once it is opened. The list keeps the order the attachments were stored in.
 TEST_F(MediaTest, TheListIsReadFromAnIndexWithoutTheContent) {
     makeLog();
     const QString log = DBModul::DBase()->file();
@@ -582,7 +601,8 @@ TEST_F(MediaTest, TheListIsReadFromAnIndexWithoutTheContent) {
         SCOPED_TRACE(dropped ? "a log without the index, opened" : "a new log");
         if (dropped) {
             SQLite::Database(QFile::encodeName(log).toStdString(), SQLite::OPEN_READWRITE).exec("DROP INDEX DataListIdx");
-            ASSERT_EQ(DBModul::MigrateOneStep(log).outcome, DBModul::MigrationResult::Current);
+            MainWindowKit::Whole(w.get())->LogInit(log);
+            ASSERT_TRUE(WindowDriver::waitTurning([&] { return !MediaListIndex::of(w.get()).building(); }, 60000));
         }
         EXPECT_EQ(plan(false), "SCAN data USING COVERING INDEX DataListIdx");
         EXPECT_EQ(plan(true), "SEARCH data USING COVERING INDEX DataListIdx (callsign=?)");
@@ -591,35 +611,198 @@ TEST_F(MediaTest, TheListIsReadFromAnIndexWithoutTheContent) {
     }
 }
 
-// A picture too large for the toolkit to hold whole (8000 x 8000, 98 MB of JPEG) dropped on the
-// call panel is stored as a picture and shown in the media window, read at the size it is shown at
-// off the window's thread; the drop's check and the window agree.
+// A log written before the list had its index, opened as the operator opens it: the opening
+// leaves the index to a thread of its own, which gives way at once to a write of the window's (a clip stored while the build holds the log's
+// lock is stored, within the window's own wait); the list reads as before meanwhile, and the index
+// is there afterwards.
+TEST_F(MediaTest, AnOldLogGetsItsListIndexOffTheWindowsThreadAndGivesWayToTheWindow) {
+    makeLog();
+    const QString log = DBModul::DBase()->file();
+    {
+        // Enough rows for the build to ask whether to go on many times.
+        SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READWRITE);
+        SQLite::Transaction t(db);
+        SQLite::Statement q(db, "insert into data(callsign, name, type, datetime, data) values(?, 'TextClip', "
+                                "'Text', '2024-06-01 12:00:00', 'clip')");
+        for (int i = 0; i < 3000; ++i) {
+            q.bind(1, QStringLiteral("K%1X").arg(i).toStdString());
+            q.exec();
+            q.reset();
+        }
+        t.commit();
+        db.exec("DROP INDEX DataListIdx");
+    }
+    MediaListIndex& index = MediaListIndex::of(w.get());
+    std::atomic<QThread*> builtOn{nullptr};
+    std::atomic<bool> hold{false}, sawWait{false};
+    // While held, the build stays inside its work (holding the log's write lock), until the window
+    // waits for the log: then it is asked whether to go on, once; a build that goes on stays held.
+    std::atomic<bool> inside{false};
+    index.stepObserver = [&] {
+        builtOn = QThread::currentThread();
+        inside = true;
+        for (int ms = 0; hold && ms < 20000; ++ms) {
+            if (!sawWait && DBModul::LogDatabase::SomeoneWaited(50)) {
+                sawWait = true;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        inside = false;
+    };
+    WinMain* main = MainWindowKit::Whole(w.get());
+    hold = true;
+    main->LogInit(log);
+    EXPECT_TRUE(index.building()) << "made inside the opening";
+    EXPECT_FALSE(hasListIndex(log));
+    EXPECT_EQ(DBModul::MediaRows(QString()).value_or(std::vector<DBModul::MediaRow>{}).size(), 3000u);
+    hold = false;
+    ASSERT_TRUE(WindowDriver::waitTurning([&] { return !index.building(); }, 60000)) << "the build never ended";
+    EXPECT_TRUE(hasListIndex(log));
+    ASSERT_NE(builtOn.load(), nullptr);
+    EXPECT_NE(builtOn.load(), qApp->thread()) << "built on the window's thread";
+
+    SCOPED_TRACE("the window stores a clip while the build holds the log");
+    SQLite::Database(QFile::encodeName(log).toStdString(), SQLite::OPEN_READWRITE).exec("DROP INDEX DataListIdx");
+    builtOn = nullptr;
+    sawWait = false;
+    hold = true;
+    main->LogInit(log);
+    // The opening's own writes may have met the build already: it is held again.
+    sawWait = false;
+    ASSERT_TRUE(WindowDriver::waitTurning([&] { return inside.load(); }, 20000)) << "no build";
+    notes->messages.clear();
+    DBModul::SaveMedia("DL1ABC", "Text", QString(), "stored while the index is built");
+    hold = false;
+    EXPECT_EQ(notes->messages.join(" | ").toStdString(), "File was added: TextClip");
+    EXPECT_TRUE(sawWait);
+    ASSERT_TRUE(WindowDriver::waitTurning([&] { return !index.building(); }, 60000)) << "the build never ended";
+    EXPECT_TRUE(hasListIndex(log));
+    EXPECT_EQ(DBModul::MediaRows("DL1ABC").value_or(std::vector<DBModul::MediaRow>{}).size(), 1u);
+    index.stepObserver = nullptr;
+}
+
+// Pictures the toolkit would not decode with its own allocation limit, dropped on the call panel,
+// are stored as pictures and shown in the media window, read at the size they are shown at off the
+// window's thread; the drop's check and the window agree: an 8000 x 8000 JPEG (98 MB, reduced as
+// its decoder reads it) and a 4200 x 4200 PNG of 16 bits a channel (141 MB decoded, its decoder
+// reads it whole before it is reduced).
 TEST_F(MediaTest, APictureTooLargeToBeHeldWholeIsShownReduced) {
     makeLog();
-    const QString big = xdg.path("big.jpg");
-    ASSERT_TRUE(gstMake(big, "videotestsrc pattern=snow num-buffers=1 ! video/x-raw,width=8000,height=8000 ! "
-                             "jpegenc quality=100"));
+    const QString jpeg = xdg.path("big.jpg"), deep = xdg.path("deep.png");
+    ASSERT_TRUE(gstMake(jpeg, "videotestsrc pattern=snow num-buffers=1 ! video/x-raw,width=8000,height=8000 ! "
+                              "jpegenc quality=100"));
     {
-        QFile f(big);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        ASSERT_TRUE(QImageReader(&f).read().isNull()) << "this toolkit holds such a picture whole";
+        QImage sixteen(4200, 4200, QImage::Format_RGBA64);
+        sixteen.fill(QColor(200, 90, 30));
+        file("deep.png", encoded(sixteen, "PNG"));
     }
-    MediaDrop::of(w.get()).dropFile("DL1ABC", big);
-    ASSERT_TRUE(WindowDriver::waitTurning([&] { return !notes->messages.isEmpty(); }, 120000)) << "never told";
-    EXPECT_EQ(notes->messages.join(" | ").toStdString(), "File was added: big.jpg");
-    const auto rows = DBModul::MediaRows(QString());
-    ASSERT_TRUE(rows && rows->size() == 1u);
-    EXPECT_EQ(rows->front().type, "Picture");
     WinMedia* m = open();
     m->ImagePicture->resize(360, 264);
+    int row = 0;
+    for (const QString& big : {jpeg, deep}) {
+        const QString name = QFileInfo(big).fileName();
+        SCOPED_TRACE(name.toStdString());
+        {
+            QFile f(big);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            QImageReader reader(&f);
+            reader.setAllocationLimit(128);
+            ASSERT_TRUE(reader.read().isNull()) << "this toolkit holds such a picture whole";
+        }
+        notes->messages.clear();
+        MediaDrop::of(w.get()).dropFile("DL1ABC", big);
+        ASSERT_TRUE(WindowDriver::waitTurning([&] { return !notes->messages.isEmpty(); }, 120000)) << "never told";
+        EXPECT_EQ(notes->messages.join(" | ").toStdString(), "File was added: " + name.toStdString());
+        const auto rows = DBModul::MediaRows(QString());
+        ASSERT_TRUE(rows && rows->size() == std::size_t(row + 1));
+        EXPECT_EQ(rows->back().type, "Picture");
+        ASSERT_EQ(m->ListTable->rowCount(), row + 1);
+        clickRow(m, row);
+        EXPECT_TRUE(m->ImagePicture->pixmap().isNull()) << "read inside the click";
+        ASSERT_TRUE(WindowDriver::waitTurning([&] { return !m->pic.isNull() || !m->ImagePicture->text().isEmpty(); }, 120000))
+            << "the picture never came";
+        EXPECT_EQ(m->ImagePicture->text().toStdString(), "");
+        ASSERT_FALSE(m->pic.isNull());
+        EXPECT_EQ(m->pic.width(), m->pic.height());
+        EXPECT_EQ(m->ImagePicture->pixmap().size(), QSize(m->ImagePicture->height() - 8, m->ImagePicture->height() - 8));
+        ++row;
+    }
+}
+
+// A phone's photo is stored as the camera took it, with the way it was held in its EXIF
+// Orientation: 6 says it is to be turned a quarter clockwise. A wide picture (red left, blue
+// right) so marked is shown tall, red above blue, in the view and in what is copied from it.
+TEST_F(MediaTest, APhotoIsDrawnUprightAsTheCameraWasHeld) {
+    makeLog();
+    QImage wide(64, 32, QImage::Format_RGB32);
+    wide.fill(Qt::blue);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            wide.setPixel(x, y, qRgb(255, 0, 0));
+    QByteArray jpeg = encoded(wide, "JPEG");
+    ASSERT_TRUE(jpeg.startsWith("\xFF\xD8"));
+    // APP1 right after the start of the picture: "Exif", a big-endian TIFF header and one entry,
+    // Orientation (0x0112, SHORT, 1 value) = 6.
+    const QByteArray exif = QByteArray("Exif\0\0MM\0\x2A\0\0\0\x08", 14) + QByteArray("\0\x01", 2) +
+                            QByteArray("\x01\x12\0\x03\0\0\0\x01\0\x06\0\0", 12) + QByteArray(4, '\0');
+    QByteArray app1("\xFF\xE1", 2);
+    app1 += char((exif.size() + 2) >> 8);
+    app1 += char((exif.size() + 2) & 0xff);
+    jpeg.insert(2, app1 + exif);
+    DBModul::SaveMedia("DL1ABC", "Picture", file("phone.jpg", jpeg), QString());
+    WinMedia* m = open();
     clickRow(m, 0);
-    EXPECT_TRUE(m->ImagePicture->pixmap().isNull()) << "read inside the click";
-    ASSERT_TRUE(WindowDriver::waitTurning([&] { return !m->pic.isNull() || !m->ImagePicture->text().isEmpty(); }, 120000))
+    ASSERT_TRUE(WindowDriver::waitTurning([&] { return !m->pic.isNull() || !m->ImagePicture->text().isEmpty(); }))
         << "the picture never came";
-    EXPECT_EQ(m->ImagePicture->text().toStdString(), "");
-    ASSERT_FALSE(m->pic.isNull());
-    EXPECT_EQ(m->pic.width(), m->pic.height());
-    EXPECT_EQ(m->ImagePicture->pixmap().size(), QSize(m->ImagePicture->height() - 8, m->ImagePicture->height() - 8));
+    ASSERT_EQ(m->pic.size(), QSize(32, 64)) << "not turned";
+    const auto reddish = [](QRgb c) { return qRed(c) > 180 && qBlue(c) < 80; };
+    const auto bluish = [](QRgb c) { return qBlue(c) > 180 && qRed(c) < 80; };
+    EXPECT_TRUE(reddish(m->pic.pixel(16, 12))) << "above: " << std::hex << m->pic.pixel(16, 12);
+    EXPECT_TRUE(bluish(m->pic.pixel(16, 52))) << "below: " << std::hex << m->pic.pixel(16, 52);
+    const QImage shown = m->ImagePicture->pixmap().toImage();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_LT(shown.width(), shown.height());
+    EXPECT_TRUE(reddish(shown.pixel(shown.width() / 2, shown.height() / 5)));
+    EXPECT_TRUE(bluish(shown.pixel(shown.width() / 2, shown.height() * 4 / 5)));
+}
+
+// Pictures of few bytes but many pixels (one colour compresses to almost nothing) are decoded off
+// the window's thread, which keeps answering: the click only asks for the picture, and it comes.
+TEST_F(MediaTest, APictureOfManyPixelsInFewBytesIsDecodedOffTheWindowsThread) {
+    makeLog();
+    struct Case {
+        const char* name;
+        QImage::Format format;
+        int side;
+    };
+    const Case cases[] = {{"plain.png", QImage::Format_RGB32, 6000}, {"deep.png", QImage::Format_RGBX64, 3000}};
+    for (const Case& c : cases) {
+        QImage img(c.side, c.side, c.format);
+        img.fill(QColor(10, 120, 200));
+        const QByteArray bytes = encoded(img, "PNG");
+        ASSERT_LT(bytes.size(), 2 << 20) << c.name;
+        DBModul::SaveMedia("DL1ABC", "Picture", file(c.name, bytes), QString());
+    }
+    WinMedia* m = open();
+    for (int row = 0; row < 2; ++row) {
+        SCOPED_TRACE(cases[row].name);
+        std::atomic<QThread*> decodedOn{nullptr};
+        m->pictureDecodeObserver = [&decodedOn] { decodedOn = QThread::currentThread(); };
+        TickGapWatch watch(10);
+        watch.start();
+        clickRow(m, row);
+        EXPECT_TRUE(m->ImagePicture->pixmap().isNull()) << "decoded inside the click";
+        ASSERT_TRUE(WindowDriver::waitTurning([&] { return !m->pic.isNull() || !m->ImagePicture->text().isEmpty(); }, 120000))
+            << "the picture never came";
+        watch.stop();
+        m->pictureDecodeObserver = nullptr;
+        ASSERT_NE(decodedOn.load(), nullptr);
+        EXPECT_NE(decodedOn.load(), qApp->thread()) << "decoded on the window's thread";
+        EXPECT_GT(watch.ticks(), 0);
+        EXPECT_EQ(m->pic.width(), m->pic.height());
+        EXPECT_FALSE(m->ImagePicture->pixmap().isNull());
+    }
 }
 
 // A stored sound plays whenever it is selected, also when it is deselected and selected again at
@@ -656,6 +839,52 @@ TEST_F(MediaTest, AStoredSoundPlaysWheneverItIsSelected) {
         }
         ASSERT_TRUE(WindowDriver::waitTurning(plays, 20000)) << "not playing at the end";
     }
+}
+
+// A playing movie left for another movie or a picture: the backend stops a playing file only
+// after the window's thread has taken the frame its streaming thread waits on, so the click
+// pauses it and the stop follows from the event loop (a stop inside the click stood the window
+// still the backend's 300 ms). The next movie plays; the window's loop turns throughout.
+TEST_F(MediaTest, APlayingMovieLeftIsStoppedFromTheEventLoopNotInsideTheClick) {
+    makeLog();
+    for (const char* name : {"one.webm", "two.webm"})
+        ASSERT_TRUE(gstMake(xdg.path(name), "videotestsrc num-buffers=300 ! video/x-raw,width=320,height=240,framerate=30/1 "
+                                             "! vp8enc deadline=1 ! webmmux"));
+    DBModul::SaveMedia("DL1ABC", "Movie", xdg.path("one.webm"), QString());
+    DBModul::SaveMedia("DL1ABC", "Movie", xdg.path("two.webm"), QString());
+    DBModul::SaveMedia("DL1ABC", "Picture", file("card.png", png(40, 30)), QString());
+    WinMedia* m = open();
+    ASSERT_EQ(m->ListTable->rowCount(), 3);
+    const auto plays = [m] {
+        const Multimedia::Player* p = m->MoviePlayer1->player();
+        return p && p->playing() && p->position() > 0 && !m->MoviePlayer1->frame().isNull();
+    };
+    // The backend's own state (QMediaPlayer::PlaybackState: 0 stopped, 1 playing, 2 paused).
+    const auto backend = [m]() -> int {
+        Multimedia::Player* p = m->MoviePlayer1->player();
+        if (!p) return -1;
+        for (QObject* o : p->widget()->findChildren<QObject*>())
+            if (qstrcmp(o->metaObject()->className(), "QMediaPlayer") == 0) return o->property("playbackState").toInt();
+        return -1;
+    };
+    TickGapWatch watch(10);
+    watch.start();
+    clickRow(m, 0);
+    ASSERT_TRUE(WindowDriver::waitTurning(plays, 30000)) << "the first movie never played";
+    ASSERT_EQ(backend(), 1);
+    for (const int row : {1, 2}) {
+        SCOPED_TRACE(row == 1 ? "another movie" : "a picture");
+        clickRow(m, row);
+        EXPECT_EQ(backend(), 2) << "stopped inside the click";
+        if (row == 1) {
+            ASSERT_TRUE(WindowDriver::waitTurning(plays, 30000)) << "the second movie never played";
+        } else {
+            EXPECT_FALSE(m->MoviePlayer1->isVisible());
+            ASSERT_TRUE(WindowDriver::waitTurning([&] { return backend() == 0; })) << "never stopped";
+        }
+    }
+    watch.stop();
+    EXPECT_GT(watch.ticks(), 0);
 }
 
 // The picture fills the viewer less 8 pixels on the binding side; the splitter bar redraws it.
