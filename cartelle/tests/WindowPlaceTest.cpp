@@ -120,7 +120,7 @@ TEST(CartelleWindowPlace, TheMainWindowStartsWhereItWasClosed) {
     }
     for (int run = 1; run <= 4; ++run) {
         SCOPED_TRACE(run);
-        EXPECT_EQ(start(), QStringLiteral("474 261")) << "where the window stood on the screen";
-        EXPECT_EQ(stored(), QStringLiteral("474 261")) << "where the window was stored at its close";
+        EXPECT_EQ(start().toStdString(), "474 261") << "where the window stood on the screen";
+        EXPECT_EQ(stored().toStdString(), "474 261") << "where the window was stored at its close";
     }
 }
