@@ -47,6 +47,7 @@ int RunProgram() {
     if (!ProgramQuit::isFinished()) {
         // The resolver's tables are loaded before the window reads its settings.
         app.Event_Open();
+        window.RestoreBounds();
         window.show();
         ProgramStart::mainWindowShown();
         window.Event_Open();

@@ -75,7 +75,10 @@ public:
     FormLabel* StaticStatus = nullptr;
     FormBuilder* Form = nullptr;
 
-    // Frame.
+    // Frame. The stored title and bounds are restored before the window is first shown: on a
+    // shown window the window manager has not framed yet, a move places the contents, not the
+    // frame, at the stored corner, and the window would climb by its title bar at every start.
+    void RestoreBounds();
     void Event_Open();
     bool Event_CancelClose();
     void Event_Close();

@@ -24,9 +24,13 @@ const QString kSettingsFile = QStringLiteral("CartelleOwn.plist");
 
 } // namespace
 
-void WinMain::Event_Open() {
+void WinMain::RestoreBounds() {
     plist prefs(Paths::preferencesFile(kSettingsFile));
     prefs.root->GetWindow(QStringLiteral("WinMain"), this, plistWindowRestore::TitleAndBounds);
+}
+
+void WinMain::Event_Open() {
+    plist prefs(Paths::preferencesFile(kSettingsFile));
     CheckAutoDL->setChecked(prefs.root->GetCheckbox(QStringLiteral("CheckAutoDL"), CheckAutoDL->isChecked()));
     TextCall->setText(prefs.root->GetString(QStringLiteral("MyCall"), QString()));
     DXCallListHost = prefs.root->GetString(QStringLiteral("DXCallListHost"), QString()).trimmed();

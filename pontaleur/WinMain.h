@@ -77,6 +77,9 @@ public:
     std::function<void()> quitProgram;
 
     // ---- Frame (WinMain_Frame) --------------------------------------------------------------
+    // The stored bounds, restored before the window is first shown (a move on a shown window that
+    // the window manager has not framed yet places its contents, not its frame, at the corner).
+    void RestoreBounds();
     void Event_Open();
     bool Event_CancelClose(bool appQuitting);
     void Event_Close();

@@ -32,9 +32,13 @@ bool isDevice(const QString& path) {
 
 } // namespace
 
-void WinMain::Event_Open() {
+void WinMain::RestoreBounds() {
     plist prefs(Paths::preferencesFile(kSettingsFile));
     prefs.root->GetWindow(QStringLiteral("WinMain"), this, plistWindowRestore::BoundsOnly);
+}
+
+void WinMain::Event_Open() {
+    plist prefs(Paths::preferencesFile(kSettingsFile));
     storedPort_ = prefs.root->GetString(QStringLiteral("RouterPort"), QString());
     FillPortList();
     PopPort->setCurrentIndex(RowOfStoredPort(storedPort_));

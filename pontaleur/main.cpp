@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
         w.activateWindow();
     });
     w.resize(w.centralWidget()->size() + QSize(0, w.menuBar()->sizeHint().height()));
+    w.RestoreBounds();
     w.show();
     ProgramStart::mainWindowShown();
     w.Event_Open();

@@ -9,10 +9,12 @@
 #include <QProcessEnvironment>
 #include <QScreen>
 #include <QThread>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <dlfcn.h>
 #include <sys/prctl.h>
 
 namespace XDisplay {
@@ -212,6 +214,85 @@ bool KeyboardHandedOnFrom(WId window, int timeoutMs) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(10);
     }
+}
+
+namespace {
+
+// Sends what the program asked of the X server so far (the window's unmapping) on its way: the
+// connection's own flush, looked up in the X library the platform plugin loaded.
+void flushX() {
+    using Flush = int (*)(void*);
+    static const auto flush = reinterpret_cast<Flush>(::dlsym(RTLD_DEFAULT, "xcb_flush"));
+    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (x11 && flush) flush(x11->connection());
+}
+
+// Stops this process the moment `window` hides, ahead of the program's own handling of that (an
+// application's filter installed last runs first).
+class StopAtHide final : public QObject {
+public:
+    explicit StopAtHide(QWidget* window)
+        : window_(window) {}
+    bool stopped = false;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o != window_ || e->type() != QEvent::Hide || stopped) return false;
+        stopped = true;
+        flushX();
+        ::raise(SIGSTOP);
+        return false;
+    }
+
+private:
+    QObject* window_;
+};
+
+} // namespace
+
+bool HeldAsItGoes(QWidget* window, const Hold& hold) {
+    Sync();
+    QStringList arguments{QStringLiteral(TALVOR_TESTING_DIR "/XDisplayHold.py"),
+                          QStringLiteral("--pid"),
+                          QString::number(QCoreApplication::applicationPid()),
+                          QStringLiteral("--close"),
+                          hold.closeKey,
+                          QStringLiteral("--type-after"),
+                          QString::number(hold.typeAfterMs / 1000.0),
+                          QStringLiteral("--hold-after"),
+                          QString::number(hold.holdAfterMs / 1000.0)};
+    if (!hold.clickAt.isNull())
+        arguments << QStringLiteral("--click") << QStringLiteral("%1,%2").arg(hold.clickAt.x()).arg(hold.clickAt.y());
+    if (!hold.text.isEmpty()) arguments << QStringLiteral("--type") << hold.text;
+    for (const QString& key : hold.keys)
+        arguments << QStringLiteral("--key") << key;
+    QProcess helper;
+    endsWithThisProcess(helper);
+    helper.start(QStringLiteral("python3"), arguments);
+    QByteArray said;
+    if (!helper.waitForStarted(10000) || !waitForOutput(helper, "ready\n", said, 20000)) {
+        ADD_FAILURE() << "python3 did not start (is the python3 package installed?)";
+        end(helper);
+        return false;
+    }
+    StopAtHide stop(window);
+    qApp->installEventFilter(&stop);
+    // The program answers the keys (the close key first) while the helper runs, as far as it is let.
+    const QDeadlineTimer deadline(30000);
+    while (helper.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        helper.waitForFinished(10);
+    }
+    if (helper.state() != QProcess::NotRunning) end(helper);
+    qApp->removeEventFilter(&stop);
+    said += helper.readAllStandardOutput() + helper.readAllStandardError();
+    Sync();
+    if (helper.exitStatus() != QProcess::NormalExit || helper.exitCode() != 0 || !stop.stopped ||
+        !said.split('\n').contains("stopped")) {
+        ADD_FAILURE() << "the program was not held as the window went: " << said.toStdString();
+        return false;
+    }
+    return true;
 }
 
 QList<WId> StackingOrder() {

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
@@ -69,6 +70,13 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override {
         switch (e->type()) {
         case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            // Judged where the key is delivered, at the widget: the platform window passes it on
+            // to the focus widget of the window that had the keyboard when it came.
+            if (!o->isWidgetType()) return false;
+            if (e->spontaneous() && handedOn(o, static_cast<QKeyEvent*>(e))) return true;
+            if (e->type() == QEvent::KeyPress && e->spontaneous()) operatorMoves();
+            return false;
         case QEvent::MouseButtonPress:
             if (e->spontaneous()) operatorMoves();
             return false;
@@ -81,14 +89,32 @@ protected:
         if (!o->isWidgetType()) return false;
         auto* w = static_cast<QWidget*>(o);
         if (!w->isWindow() || !followed(w)) return false;
-        if (e->type() == QEvent::WindowActivate)
+        if (e->type() == QEvent::WindowActivate) {
             activated(w);
-        else
+        } else {
             hidden(w);
+            QuietShow::Hidden(w);
+        }
         return false;
     }
 
 private:
+    // A key the operator typed while the keyboard is on its way back, which reached a window the
+    // program showed by itself (the window manager gave that window the keyboard as the operator's
+    // window went, and the program, held up, had not asked for the way back yet or the manager not
+    // answered): the operator typed it for the window they were in, so it goes there, in its turn.
+    bool handedOn(QObject* o, const QKeyEvent* e) {
+        if (!returnTo_) return false;
+        QWidget* window = static_cast<QWidget*>(o)->window();
+        QWidget* back = wayBack();
+        if (!back || back == window || !QuietShow::ShownByItself(window)) return false;
+        QWidget* target = back->focusWidget() ? back->focusWidget() : back;
+        QKeyEvent copy(e->type(), e->key(), e->modifiers(), e->nativeScanCode(), e->nativeVirtualKey(),
+                       e->nativeModifiers(), e->text(), e->isAutoRepeat(), e->count());
+        QCoreApplication::sendEvent(target, &copy);
+        return true;
+    }
+
     void activated(QWidget* w) {
         if (last_ != w && last_ && last_->isVisible() && !cameFrom(w)) from_.emplace_back(w, last_);
         last_ = w;

@@ -9,6 +9,15 @@ class QWidget;
 // came from when it first becomes active; when it closes while it still has the keyboard, that
 // window is activated again if it is still shown. A window that no longer has the keyboard when it
 // closes (the operator went elsewhere meanwhile) hands nothing on: the operator's move stands.
+//
+// On a busy machine the window manager gives the keyboard to a window of its own choice the moment
+// the operator's window goes, and the program may ask for the way back only a second later; the keys
+// typed meanwhile come to that window. So from the moment the operator's window closes with the
+// keyboard until the operator acts (the first key that reaches a window other than one the program
+// showed by itself, which is the window gone back to once the keyboard is there; a press of the
+// mouse into a window of the program; a key of the window manager's, as its Alt+Tab), every key that
+// reaches a window the program showed by itself (QuietShow) goes, in its order, to the window the
+// keyboard goes back to. A window the operator went to by such an act keeps its keys.
 namespace KeyboardReturn {
 
 // Watches the program's windows from now on; once per application, later calls do nothing (the

@@ -18,6 +18,8 @@
 namespace QuietShow {
 namespace {
 
+constexpr char kByItself[] = "talvorShownByItself";
+
 #ifdef TALVOR_HAVE_XCB
 xcb_connection_t* xcbConnection() {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
@@ -173,11 +175,20 @@ void Show(QWidget* window) {
     // front with the keyboard as usual.
     const bool had = window->testAttribute(Qt::WA_ShowWithoutActivating);
     window->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    window->setProperty(kByItself, true);
     window->show();
     if (had) return;
     window->setAttribute(Qt::WA_ShowWithoutActivating, false);
     // The platform window keeps the request it was shown with; the next showing asks afresh.
     if (QWindow* handle = window->windowHandle()) handle->setProperty("_q_showWithoutActivating", QVariant());
+}
+
+bool ShownByItself(const QWidget* window) {
+    return window && window->isVisible() && window->property(kByItself).toBool();
+}
+
+void Hidden(QWidget* window) {
+    if (window && window->property(kByItself).isValid()) window->setProperty(kByItself, QVariant());
 }
 
 void InSight(QWidget* window) {
@@ -205,6 +216,7 @@ void ShowWithoutKeyboard(QWidget* window) {
     // Before the platform window exists, so that it is made with these flags.
     window->setWindowFlag(Qt::WindowDoesNotAcceptFocus, true);
     window->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    window->setProperty(kByItself, true);
     window->winId();
 #ifdef TALVOR_HAVE_XCB
     if (xcb_connection_t* c = xcbConnection()) {

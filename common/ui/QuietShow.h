@@ -11,6 +11,12 @@ namespace QuietShow {
 
 void Show(QWidget* window);
 
+// Whether `window` is on the screen because the program showed it by itself (Show, InSight,
+// ShowWithoutKeyboard), not at the operator's command; it stays so until it is hidden.
+bool ShownByItself(const QWidget* window);
+// The window was hidden: the next showing says anew by whom (KeyboardReturn calls it).
+void Hidden(QWidget* window);
+
 // A window the program opens or fills for the operator to read (a look-up's result, a map): in
 // sight each time, above the window the operator types in, and still without the keyboard. Shown
 // as Show does when hidden; when shown already, raised to the top of the window manager's stacking

@@ -20,11 +20,15 @@ public:
     }
 
     // Makes the window when there is none, shows it and runs its open steps (`W::Open()`), which
-    // may close it again (no open log): then nullptr. An open window is shown and raised.
+    // may close it again (no open log): then nullptr. An open window is shown and raised. A window
+    // with stored bounds (`W::RestoreBounds()`) has them restored before it is first shown: on a
+    // shown window the window manager has not framed yet, a move places the contents at the
+    // frame's stored corner, and the window would climb by its title bar at every opening.
     static W* Show() {
         QPointer<W>& w = Slot();
         if (!w) {
             w = new W();
+            if constexpr (requires(W& made) { made.RestoreBounds(); }) w->RestoreBounds();
             w->show();
             w->Open();
             if (!w) return nullptr;

@@ -351,8 +351,10 @@ void WinMain_Entry::EditCallLostFocus() {
         if (Calculations::CheckLocatorIsValid(loc.size() == 4 ? loc + QStringLiteral("LL") : loc)) {
             theApp().ShowLocatorInGoogleMaps(loc, 0, 0);
         } else if (qrzLogin) {
-            if (!app.WinDrawerIsOpen && !app.WinGMLocatorViewIsOpen)
-                Windows::Show(QStringLiteral("WinGMLocatorView"));
+            // The map of the station QRZ answers with goes into the map window only where the
+            // settings send it there (else to the browser): the window is opened, or brought into
+            // sight when it is open, at each call for it, and never opened to stay empty.
+            if (!app.WinDrawerIsOpen && app.GMViewWhere == 1) Windows::Show(QStringLiteral("WinGMLocatorView"));
             QRZ::GetStationData(call);
         }
     }
@@ -360,7 +362,8 @@ void WinMain_Entry::EditCallLostFocus() {
         const QString lookup = LookupCall(call);
         w().QRZInfoKeepFocus = false;
         if (qrzLogin) {
-            if (!app.WinDrawerIsOpen && !app.WinHtmlIsOpen) Windows::Show(QStringLiteral("WinHTML"));
+            // Opened, or brought into sight, at each call (its look-up may fail and fill nothing).
+            if (!app.WinDrawerIsOpen) Windows::Show(QStringLiteral("WinHTML"));
             QRZ::GetStationData(lookup);
         } else {
             if (w().QRZmode == 0)
@@ -386,7 +389,7 @@ void WinMain_Entry::EditCallLostFocus() {
         // At what the operator typed: the look-up window opens and fills without the keyboard.
         w().QRZInfoKeepFocus = false;
         if (!HamQTH::UserName.isEmpty() && !HamQTH::Password.isEmpty()) {
-            if (!app.WinDrawerIsOpen && !app.WinHtmlIsOpen) Windows::Show(QStringLiteral("WinHTML"));
+            if (!app.WinDrawerIsOpen) Windows::Show(QStringLiteral("WinHTML"));
             HamQTH::GetStationData(lookup);
         }
     }

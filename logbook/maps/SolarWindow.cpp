@@ -69,7 +69,7 @@ void SolarWindow::Timer1_Action() {
     if (app && app->ActiveField) app->ActiveField->setFocus(Qt::OtherFocusReason);
 }
 
-void SolarWindow::restoreBounds() {
+void SolarWindow::RestoreBounds() {
     plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
     prefs.root->GetWindow(name_, this);
 }

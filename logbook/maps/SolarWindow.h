@@ -25,6 +25,8 @@ public:
     // The page shown has finished loading.
     bool CancelFlag = false;
     FormBuilder* form() const { return form_; }
+    // Restores the bounds from the window's key (before its first showing, SingleWindow).
+    void RestoreBounds();
 
     void TimerReload_Action();
     void HTMLView_DocumentComplete();
@@ -43,8 +45,6 @@ protected:
     ~SolarWindow() override;
     virtual QString PageColour() const = 0;
     virtual QString Centre() const = 0;
-    // Restores the bounds from the window's key.
-    void restoreBounds();
     void storeBounds();
 
 private:

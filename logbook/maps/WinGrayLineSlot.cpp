@@ -300,9 +300,13 @@ void WinGrayLineSlot::Timer1_Action() {
     ListGrayline->viewport()->update();
 }
 
-void WinGrayLineSlot::Event_Open() {
+void WinGrayLineSlot::RestoreBounds() {
     plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
     prefs.root->GetWindow(QStringLiteral("WinGraylineSlot"), this);
+}
+
+void WinGrayLineSlot::Event_Open() {
+    plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
     // Stored rows the pop-ups do not have select their first row.
     const int distance = prefs.root->GetInteger(QStringLiteral("MinDistance"), 4);
     PopMinDistance->setCurrentIndex(distance >= 0 && distance < PopMinDistance->count() ? distance : 0);

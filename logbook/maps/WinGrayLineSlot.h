@@ -23,6 +23,8 @@ public:
     explicit WinGrayLineSlot(QWidget* parent = nullptr);
     ~WinGrayLineSlot() override;
     void Open() { Event_Open(); }
+    // The stored bounds, before the window is first shown (SingleWindow).
+    void RestoreBounds();
 
     QComboBox *PopTwilight = nullptr, *PopDay = nullptr, *PopMonth = nullptr, *PopMinDistance = nullptr;
     FormList *ListGrayline = nullptr, *List = nullptr;

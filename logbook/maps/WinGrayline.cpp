@@ -166,9 +166,13 @@ void WinGrayline::Timer1_Action() {
     CalcGrayline();
 }
 
-void WinGrayline::Event_Open() {
+void WinGrayline::RestoreBounds() {
     plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
     prefs.root->GetWindow(QStringLiteral("WinGrayline"), this);
+}
+
+void WinGrayline::Event_Open() {
+    plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
     const int below = prefs.root->GetInteger(QStringLiteral("SunBelow"), 0);
     const int index = below >= 0 && below < PopTwilight->count() ? below : 0;
     if (index == PopTwilight->currentIndex())

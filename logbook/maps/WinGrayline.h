@@ -22,6 +22,8 @@ public:
     explicit WinGrayline(QWidget* parent = nullptr);
     ~WinGrayline() override;
     void Open() { Event_Open(); }
+    // The stored bounds, before the window is first shown (SingleWindow).
+    void RestoreBounds();
 
     QComboBox* PopTwilight = nullptr;
     FormList* ListGrayline = nullptr;

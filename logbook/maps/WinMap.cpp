@@ -165,6 +165,7 @@ WinMap* WinMap::Show() {
     QPointer<WinMap>& w = Slot();
     if (!w) {
         w = new WinMap();
+        w->RestoreBounds();
         w->show();
         w->Open();
         if (!w || w->closedAtOpen_) return nullptr;
@@ -588,9 +589,13 @@ void WinMap::keyPressEvent(QKeyEvent* event) {
     QMainWindow::keyPressEvent(event);
 }
 
-void WinMap::Event_Open() {
+void WinMap::RestoreBounds() {
     plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
     prefs.root->GetWindow(QStringLiteral("WinMap"), this);
+}
+
+void WinMap::Event_Open() {
+    plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
     const QImage& mit = Picture(QStringLiteral("Weltkarte_Mit.jpg"));
     if (mit.isNull()) {
         outOfMemory();

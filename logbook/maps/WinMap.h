@@ -28,6 +28,8 @@ public:
     WinMap();
     ~WinMap() override;
     void Open() { Event_Open(); }
+    // The stored bounds, before the window is first shown (Show).
+    void RestoreBounds();
     // Makes and opens the window when there is none (nullptr when it could not draw its map and
     // closed), shows it and brings it to the front.
     static WinMap* Show();

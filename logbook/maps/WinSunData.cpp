@@ -69,7 +69,6 @@ QString WinSunData::Centre() const {
 }
 
 void WinSunData::Event_Open() {
-    restoreBounds();
 }
 
 void WinSunData::closeEvent(QCloseEvent* event) {
@@ -101,7 +100,6 @@ QString WinSunDataVHF::Centre() const {
 }
 
 void WinSunDataVHF::Event_Open() {
-    restoreBounds();
 }
 
 void WinSunDataVHF::closeEvent(QCloseEvent* event) {
@@ -133,7 +131,6 @@ QString WinSunDataPic::Centre() const {
 
 void WinSunDataPic::Event_Open() {
     plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
-    prefs.root->GetWindow(QStringLiteral("WinSunDataPic"), this);
     resize(width(), 174 + (menuWidget() ? menuWidget()->sizeHint().height() : 0));
     // A stored row the pop-up does not have selects the first.
     const int row = prefs.root->GetInteger(QStringLiteral("SunPicture"), 0);

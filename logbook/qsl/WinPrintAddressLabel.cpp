@@ -57,17 +57,18 @@ void WinPrintAddressLabel::Open() {
     Event_Open();
 }
 
+void WinPrintAddressLabel::RestoreBounds() {
+    plist prefs(prefsFile());
+    prefs.root->GetWindow(kBoundsKey, this);
+}
+
 void WinPrintAddressLabel::Event_Open() {
     App* app = App::instance();
     if (app) {
         app->SetColours(this);
         ListAddress->setRowColours(app->LBColour2, app->LBColour1);
     }
-    {
-        plist prefs(prefsFile());
-        prefs.root->GetWindow(kBoundsKey, this);
-        printersettings = prefs.root->GetString(kPageKey, QString());
-    }
+    printersettings = plist(prefsFile()).root->GetString(kPageKey, QString());
     sheet = LabelPrinter::ReadGeometry(LabelLayout::ReadFile(LabelLayout::CurrentFile()));
     BuildPicker();
     FillLabel_List();

@@ -40,6 +40,8 @@ public:
 
     // ---- Life -------------------------------------------------------------------------------
     void Open();
+    // The stored bounds, before the window is first shown (SingleWindow).
+    void RestoreBounds();
     void Event_Open();
     void Event_Close();
     void FillLabel_List();

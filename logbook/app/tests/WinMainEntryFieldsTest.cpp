@@ -500,12 +500,19 @@ TEST_F(WinMainEntryTest, AutomaticLookupsOfTheCallCheck) {
     EXPECT_EQ(entryCalls("HamQTH.GetStationData"), QStringList{"HamQTH.GetStationData DL1ABC"});
     EXPECT_EQ(entryCalls("show:WinHTML").size(), 1);
     EXPECT_FALSE(w->QRZInfoKeepFocus);
-    // The look-up windows opened so keep their flags: the next check does not open them again.
     EXPECT_TRUE(theApp().WinHtmlIsOpen);
-    EXPECT_TRUE(theApp().WinGMLocatorViewIsOpen);
+    // The station's map goes to the browser (the setting's default): its window is not opened to
+    // stay empty.
+    EXPECT_FALSE(theApp().WinGMLocatorViewIsOpen);
+    EXPECT_TRUE(entryCalls("show:WinGMLocatorView").isEmpty());
+    // With the map in its window, the next check opens that; each check shows the look-up window
+    // again (into sight, as asked), open or not.
+    theApp().GMViewWhere = 1;
     w->EditCallLostFocus();
-    EXPECT_EQ(entryCalls("show:WinHTML").size(), 1);
+    EXPECT_EQ(entryCalls("show:WinHTML").size(), 2);
     EXPECT_EQ(entryCalls("show:WinGMLocatorView").size(), 1);
+    EXPECT_TRUE(theApp().WinGMLocatorViewIsOpen);
+    theApp().GMViewWhere = 0;
     HamQTH::UserName.clear();
     HamQTH::Password.clear();
     QRZ::UserName.clear();

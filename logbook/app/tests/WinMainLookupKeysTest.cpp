@@ -76,13 +76,11 @@ TEST_F(WinMainEntryTest, TheAutomaticLookUpWindowLeavesTheKeysToTheQsoForm) {
         QString call;
         QString service;
         int failures; // how often the notice has said the look-up failed since it came
-        bool filled;  // the window opens or shows the station now (not when nothing answers)
     };
     const Case cases[] = {
-        {"the window opens, nothing answers", QStringLiteral("DL1LKP"), nowhere, 1, true},
-        {"the window is open, the service answers", QStringLiteral("DL2LKP"),
-         service.url(QStringLiteral("/")), 1, true},
-        {"the window is open, nothing answers again", QStringLiteral("DL3LKP"), nowhere, 2, false},
+        {"the window opens, nothing answers", QStringLiteral("DL1LKP"), nowhere, 1},
+        {"the window is open, the service answers", QStringLiteral("DL2LKP"), service.url(QStringLiteral("/")), 1},
+        {"the window is open, nothing answers again", QStringLiteral("DL3LKP"), nowhere, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -129,10 +127,9 @@ TEST_F(WinMainEntryTest, TheAutomaticLookUpWindowLeavesTheKeysToTheQsoForm) {
         QTest::qWait(300);
         XDisplay::Sync();
         EXPECT_FALSE(lookup->isActiveWindow()) << "the look-up window took the keyboard";
-        if (c.filled) {
-            EXPECT_TRUE(XDisplay::StackedAbove(lookup->winId(), w->winId()))
-                << "the look-up window lies under the main window, out of sight";
-        }
+        // In sight at each call, filled or not.
+        EXPECT_TRUE(XDisplay::StackedAbove(lookup->winId(), w->winId()))
+            << "the look-up window lies under the main window, out of sight";
         EXPECT_EQ(QApplication::activeWindow(), w.get());
         EXPECT_EQ(XDisplay::ActiveWindow(), w->winId()) << "the window manager's active window";
         EXPECT_TRUE(w->isAncestorOf(QApplication::focusWidget()));
@@ -141,7 +138,9 @@ TEST_F(WinMainEntryTest, TheAutomaticLookUpWindowLeavesTheKeysToTheQsoForm) {
 
 // The same class: the QRZ QSL page and the station map that the call's Tab opens (the map's
 // window with a QRZ look-up, no locator being known) come up without the keyboard, the first time
-// and when they are open already; the QRZ service not answering is one notice.
+// and when they are open already, in sight at each call; where the map goes to the browser (the
+// setting's default), its window is not opened to stay empty. The QRZ service not answering is one
+// notice.
 TEST_F(WinMainEntryTest, TheQslPageAndStationMapAtTheCallsTabLeaveTheKeysToTheQsoForm) {
     if (XDisplay::RunTestThere()) return;
     WidgetNotifier boxes;
@@ -180,14 +179,25 @@ TEST_F(WinMainEntryTest, TheQslPageAndStationMapAtTheCallsTabLeaveTheKeysToTheQs
     writePrefs([](plistDict& d) {
         d.SetString("QRZXMLURL", QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
     });
-    theApp().GMViewWhere = 1;
     theApp().MapServiceURL = service.url(QStringLiteral("/")).chopped(1);
     showActive();
 
+    struct Case {
+        int mapWhere; // GM_Where: 1 the map window, 0 the browser
+        QString call;
+    };
+    const Case cases[] = {{1, QStringLiteral("DL4LKP")},
+                          {1, QStringLiteral("DL5LKP")},
+                          {0, QStringLiteral("DL6LKP")},
+                          {0, QStringLiteral("DL7LKP")}};
     int round = 0;
-    for (const QString& call : {QStringLiteral("DL4LKP"), QStringLiteral("DL5LKP")}) {
+    for (const auto& [mapWhere, call] : cases) {
         SCOPED_TRACE(call.toStdString());
         ++round;
+        if (theApp().GMViewWhere != mapWhere) {
+            Windows::Close(QStringLiteral("WinGMLocatorView"));
+            theApp().GMViewWhere = mapWhere;
+        }
         w->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(w.get())) << "the main window active";
         fillFormButCall();
@@ -218,14 +228,16 @@ TEST_F(WinMainEntryTest, TheQslPageAndStationMapAtTheCallsTabLeaveTheKeysToTheQs
             QWidget* view = nullptr;
             for (QWidget* top : QApplication::topLevelWidgets())
                 if (top->objectName() == QLatin1String(name) && top->isVisible()) view = top;
+            if (mapWhere == 0 && QLatin1String(name) == QLatin1String("WinGMLocatorView")) {
+                EXPECT_EQ(view, nullptr) << "the map window opened, to show nothing";
+                continue;
+            }
             ASSERT_NE(view, nullptr) << name << " shown";
             EXPECT_FALSE(view->isActiveWindow()) << name << " took the keyboard";
-            // In sight when it opened or was filled now (the map has no locator from the failing
-            // QRZ look-up, so it is filled only as it opens).
-            if (round == 1 || QLatin1String(name) == QLatin1String("WinQRZQSL")) {
-                EXPECT_TRUE(XDisplay::StackedAbove(view->winId(), w->winId()))
-                    << name << " lies under the main window, out of sight";
-            }
+            // In sight at each call (the map has no locator from the failing QRZ look-up: it is
+            // filled only as it opens, and still brought into sight at the next call).
+            EXPECT_TRUE(XDisplay::StackedAbove(view->winId(), w->winId()))
+                << name << " lies under the main window, out of sight";
         }
         EXPECT_EQ(QApplication::activeWindow(), w.get());
         EXPECT_EQ(XDisplay::ActiveWindow(), w->winId()) << "the window manager's active window";
