@@ -4,6 +4,7 @@
 #include "common/platform/Logging.h"
 #include "common/platform/Notifier.h"
 #include "common/ui/FormList.h"
+#include "common/ui/PictureReader.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
 #include "logbook/app/WinMain_Entry.h"
@@ -16,7 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -153,43 +153,15 @@ void FillMediaBox(FormList& list, const QString& call) {
     list.setUpdatesEnabled(true);
 }
 
-namespace {
-
-// Qt refuses a picture whose decoded image would need more than its allocation limit (128 MB by
-// default), and its PNG reader decodes the whole picture before it is scaled: a 24 MP photo of 16
-// bits a channel (192 MB decoded) was refused as no picture at all. The limit is raised for these
-// reads so that what cameras and scanners make is read: 1 GiB holds 134 MP at 8 bytes a pixel (a
-// 100 MP 16-bit scan fits), while a small file that claims more pixels than that (a few KB saying
-// 100,000 x 100,000) is still refused rather than let take the machine's memory. The limit is the
-// toolkit's one for the program, so it is set before each read: another reader may have set its own.
-constexpr int kPictureAllocationLimitMb = 1024;
-
-} // namespace
-
+// Qt's PNG reader decodes the whole picture before it is scaled: a 24 MP photo of 16 bits a channel
+// (192 MB decoded) is over the toolkit's default limit, and was refused as no picture at all. The
+// program's reader holds a limit that what cameras and scanners make fits.
 QImage ReadPicture(QIODevice* device, const QSize& bound) {
-    QImageReader::setAllocationLimit(kPictureAllocationLimitMb);
-    QImageReader reader(device);
-    // The camera's orientation applied: a photo is drawn upright, as it was taken.
-    reader.setAutoTransform(true);
-    if (!reader.canRead()) return {};
-    const QSize full = reader.size();
-    // The size is the stored one, turned only after the scaling: a picture turned a quarter fits
-    // the bound turned too.
-    const QSize fit = reader.transformation() & QImageIOHandler::TransformationRotate90 ? bound.transposed() : bound;
-    if (full.isValid() && !fit.isEmpty() && (full.width() > fit.width() || full.height() > fit.height()))
-        reader.setScaledSize(full.scaled(fit, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
-    QImage image = reader.read();
-    // Drawn at 8 bits a channel: a picture of 16 holds twice the memory and scales slower for nothing.
-    if (image.depth() > 32)
-        image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    return image;
+    return PictureReader::Read(device, bound);
 }
 
 qint64 PicturePixels(QIODevice* device) {
-    QImageReader reader(device);
-    if (!reader.canRead()) return 0;
-    const QSize size = reader.size();
-    return size.isValid() ? qint64(size.width()) * size.height() : -1;
+    return PictureReader::Pixels(device);
 }
 
 QImage LoadPicture(qint64 id, const QSize& bound) {

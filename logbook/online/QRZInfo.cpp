@@ -3,8 +3,10 @@
 
 #include "common/platform/CredentialStore.h"
 #include "common/platform/Logging.h"
+#include "common/platform/OwnedThread.h"
 #include "common/platform/Paths.h"
 #include "common/prefs/plist.h"
+#include "common/ui/PictureReader.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
 #include "logbook/online/WinMain_Online.h"
@@ -13,7 +15,6 @@
 #include "logbook/online/WinMain_Online.h"
 
 #include <QBuffer>
-#include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -22,6 +23,8 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
+
+#include <utility>
 
 const QString QRZResultTitle = QStringLiteral("QRZ.com Data");
 const QString HamQTHResultTitle = QStringLiteral("HamQTH Data");
@@ -278,12 +281,7 @@ QSize ScaledSize(QSize picture, QSize well) {
 }
 
 std::optional<QImage> DecodePicture(const QByteArray& body) {
-    QBuffer buffer;
-    buffer.setData(body);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAllocationLimit(kPictureAllocationLimitMb);
-    QImage image = reader.read();
+    QImage image = PictureReader::Read(body, {}, PictureReader::kWebPixels);
     if (image.isNull()) return std::nullopt;
     return image;
 }
@@ -337,6 +335,54 @@ void showNoPicture(const QString& call) {
     LookupViews::Show(d, LookupViews::Pane::Picture);
 }
 
+// A few bytes may tell many pixels: the picture is decoded off the window's thread, one at a time,
+// and a picture that arrives meanwhile is decoded next instead of what is under way.
+class PictureDecode : public QObject {
+public:
+    explicit PictureDecode(QObject* parent)
+        : QObject(parent) {}
+    OwnedThread thread{this, 1000};
+    std::optional<std::pair<QByteArray, QString>> next;
+};
+
+PictureDecode& pictureDecode() {
+    // The application object's: the decode ends with it, within its bound.
+    static QPointer<PictureDecode> d;
+    if (!d) d = new PictureDecode(&theApp());
+    return *d;
+}
+
+void showDecoded(const std::optional<QImage>& image, const QString& call) {
+    if (!drawerShows(call)) return;
+    if (image)
+        showPicture(*image, call);
+    else
+        showNoPicture(call);
+}
+
+void decodeAndShow(const QByteArray& body, const QString& call) {
+    PictureDecode& d = pictureDecode();
+    if (d.thread.running()) {
+        d.thread.stop();
+        d.next.emplace(body, call);
+        return;
+    }
+    const bool started = d.thread.start([body, call](const OwnedThread::Job&) -> std::function<void()> {
+        std::optional<QImage> image = DecodePicture(body);
+        return [image = std::move(image), call] {
+            PictureDecode& d = pictureDecode();
+            if (d.next) {
+                const auto [nextBody, nextCall] = *std::exchange(d.next, std::nullopt);
+                decodeAndShow(nextBody, nextCall);
+                return;
+            }
+            showDecoded(image, call);
+        };
+    });
+    // No thread to be had: the picture is decoded here rather than not shown.
+    if (!started) showDecoded(DecodePicture(body), call);
+}
+
 void abandonFetch() {
     if (QNetworkReply* old = pictureReply()) {
         old->disconnect();
@@ -382,16 +428,13 @@ void FetchPicture(const QString& address, const QString& call) {
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, call] {
         reply->deleteLater();
         if (pictureReply() == reply) pictureReply() = nullptr;
-        std::optional<QImage> image;
-        if (reply->error() == QNetworkReply::NoError) {
-            const QByteArray body = reply->read(kPictureMaxBytes + 1);
-            if (body.size() <= kPictureMaxBytes) image = DecodePicture(body);
-        }
+        QByteArray body;
+        if (reply->error() == QNetworkReply::NoError) body = reply->read(kPictureMaxBytes + 1);
         if (!drawerShows(call)) return;
-        if (image)
-            showPicture(*image, call);
-        else
+        if (body.isEmpty() || body.size() > kPictureMaxBytes)
             showNoPicture(call);
+        else
+            decodeAndShow(body, call);
     });
 }
 

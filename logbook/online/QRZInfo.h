@@ -89,9 +89,8 @@ QString Encoded(const QString& value);
 
 // The size of the picture shown in a well: the larger ratio decides, then 10 pixels less each way.
 QSize ScaledSize(QSize picture, QSize well);
-// The largest picture body fetched, and the largest picture decoded (QImageReader's limit, MB).
+// The largest picture body fetched; the largest decoded is PictureReader::kWebPixels.
 constexpr qint64 kPictureMaxBytes = 8 * 1024 * 1024;
-constexpr int kPictureAllocationLimitMb = 64;
 // Fetches the picture of `call` without waiting (http and https only, 30 s, size cap) and shows it
 // in the drawer's well when it arrives, if the drawer still shows that call. A later fetch
 // supersedes an earlier one.

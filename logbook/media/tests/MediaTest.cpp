@@ -706,9 +706,13 @@ TEST_F(MediaTest, APictureTooLargeToBeHeldWholeIsShownReduced) {
         {
             QFile f(big);
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            // The toolkit's default limit, for this check only: the limit is the program's one.
+            const int held = QImageReader::allocationLimit();
+            QImageReader::setAllocationLimit(128);
             QImageReader reader(&f);
-            reader.setAllocationLimit(128);
-            ASSERT_TRUE(reader.read().isNull()) << "this toolkit holds such a picture whole";
+            const bool refused = reader.read().isNull();
+            QImageReader::setAllocationLimit(held);
+            ASSERT_TRUE(refused) << "this toolkit holds such a picture whole";
         }
         notes->messages.clear();
         MediaDrop::of(w.get()).dropFile("DL1ABC", big);
