@@ -399,7 +399,9 @@ TEST_F(PrivateCopyTest, WhatAKilledRunLeftGoesAtTheNextStart) {
     QStringList expected = kept;
     expected << liveFolder;
     expected.sort();
-    EXPECT_EQ(entries(folder).join(", ").toStdString(), expected.join(", ").toStdString());
+    QStringList found = entries(folder);
+    found.sort();
+    EXPECT_EQ(found.join(", ").toStdString(), expected.join(", ").toStdString());
     EXPECT_EQ(readAll(dir.filePath("elsewhere/kept")), "kept");
     EXPECT_EQ(readAll(liveName), QByteArray());
     live.dropName();
