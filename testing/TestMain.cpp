@@ -1,5 +1,7 @@
 // The one main of every test program. Each run gets private XDG folders so that no test reads or
 // writes the user's real settings, and a Qt application object (widgets only for GUI tests).
+#include "common/platform/NetworkThreads.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -29,6 +31,12 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/config"));
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + "/data"));
     ::testing::InitGoogleTest(&argc, argv);
-    TestApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    int code = 0;
+    {
+        TestApplication app(argc, argv);
+        code = RUN_ALL_TESTS();
+    }
+    // What the tests' network managers ran on ends before the process does, as at a program's end.
+    NetworkThreads::EndedWithin(NetworkThreads::kEndBoundMs);
+    return code;
 }

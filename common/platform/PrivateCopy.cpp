@@ -13,6 +13,7 @@
 #include <optional>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -23,9 +24,15 @@ QString megabytes(qint64 bytes) {
     return QString::number(double(bytes) / 1e6, 'f', 1) + QStringLiteral(" MB");
 }
 
-// The start of the folders' names; the rest names the process that made one (its id and the
-// time it started, in clock ticks since boot) and ends in six letters of mkdtemp's.
+// The start of the folders' names. A folder of the held form (kHeldPrefix and six letters of
+// mkdtemp's) is locked (flock) by its maker from its making until it is gone, so a start's clean-up
+// can tell a live copy from a killed run's whatever process it runs in: a process id says nothing
+// across PID namespaces (a sandbox, a container sharing TMPDIR), a lock on the file system does, and
+// the system releases it with its holder, however that ends. Earlier builds named the process that
+// made a folder instead (its id and the time it started, in clock ticks since boot); their folders
+// are still judged by that.
 constexpr char kFolderPrefix[] = "talvor-copy-";
+constexpr char kHeldPrefix[] = "talvor-copy-held-";
 
 // When the process `pid` started, in clock ticks since boot; nothing when no such process runs.
 std::optional<qint64> processStart(qint64 pid) {
@@ -44,17 +51,40 @@ std::optional<qint64> processStart(qint64 pid) {
     return start;
 }
 
-// A folder of this process's own (mode 0700) in `folder`; empty when none can be made.
-QString privateFolder(const QString& folder) {
-    const qint64 pid = ::getpid();
-    QByteArray name = QFile::encodeName(folder) + '/' + kFolderPrefix + QByteArray::number(pid) + '-' +
-                      QByteArray::number(processStart(pid).value_or(0)) + "-XXXXXX";
-    if (!::mkdtemp(name.data())) return QString();
-    return QFile::decodeName(name);
+// Whether the open folder `fd` is still in the file system under `name` (no clean-up took it
+// away meanwhile).
+bool stillThere(int fd, const QByteArray& name) {
+    struct stat held {}, there {};
+    return ::fstat(fd, &held) == 0 && held.st_nlink > 0 && ::stat(name.constData(), &there) == 0 &&
+           there.st_dev == held.st_dev && there.st_ino == held.st_ino;
 }
 
-// Whether `name` (a folder's name in the copies' folder) is one privateFolder() makes, of a process
-// that no longer runs.
+// A folder of this process's own (mode 0700) in `folder`, held from its making by the lock on
+// `*held` (open until the folder is gone); empty when none can be made.
+QString privateFolder(const QString& folder, int* held) {
+    // Between the making and the lock, another start's clean-up may find the folder unheld and take
+    // it: the lock is then refused (the clean-up holds it) or the folder is gone once it is had,
+    // and another folder is made.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        QByteArray name = QFile::encodeName(folder) + '/' + kHeldPrefix + "XXXXXX";
+        if (!::mkdtemp(name.data())) return QString();
+        const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;
+        // A file system that knows no such locks: the folder is kept unlocked, and a clean-up,
+        // which cannot lock it either, leaves it alone.
+        const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if ((locked || errno != EWOULDBLOCK) && stillThere(fd, name)) {
+            *held = fd;
+            return QFile::decodeName(name);
+        }
+        ::close(fd);
+    }
+    errno = EBUSY;
+    return QString();
+}
+
+// Whether `name` (a folder's name in the copies' folder) is one of the earlier form, made by a
+// process that no longer runs.
 bool leftByAnEndedRun(const QString& name) {
     static const QRegularExpression form(
         QStringLiteral("^%1([0-9]{1,10})-([0-9]{1,20})-[A-Za-z0-9]{6}$").arg(QLatin1String(kFolderPrefix)));
@@ -63,6 +93,12 @@ bool leftByAnEndedRun(const QString& name) {
     const std::optional<qint64> start = processStart(m.captured(1).toLongLong());
     // A process of that id that started at another time took the id over after the maker ended.
     return !start || *start != m.captured(2).toLongLong();
+}
+
+bool heldForm(const QString& name) {
+    static const QRegularExpression form(
+        QStringLiteral("^%1[A-Za-z0-9]{6}$").arg(QLatin1String(kHeldPrefix)));
+    return form.match(name).hasMatch();
 }
 
 std::function<void()>& closingObserver() {
@@ -94,15 +130,21 @@ int PrivateCopy::RemoveLeftovers() {
     const QStringList names =
         QDir(folder).entryList({QLatin1String(kFolderPrefix) + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden);
     for (const QString& name : names) {
-        if (!leftByAnEndedRun(name)) continue;
+        const bool held = heldForm(name);
+        if (!held && !leftByAnEndedRun(name)) continue;
         // Only a folder itself (no link to one), and only this user's: another user's folder of that
         // name is theirs, whatever it holds.
-        struct stat st {};
         const QByteArray entry = QFile::encodeName(name);
-        if (::fstatat(dir, entry.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode) ||
-            st.st_uid != ::getuid())
-            continue;
-        if (QDir(folder + QLatin1Char('/') + name).removeRecursively()) ++removed;
+        const int fd = ::openat(dir, entry.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st {};
+        // A held folder goes only while its lock is had here: its maker has let go of it, by its
+        // end or its process's. The lock is kept until the folder is gone, so a copy being made
+        // under that name meanwhile makes another folder.
+        if (::fstat(fd, &st) == 0 && st.st_uid == ::getuid() && (!held || ::flock(fd, LOCK_EX | LOCK_NB) == 0) &&
+            QDir(folder + QLatin1Char('/') + name).removeRecursively())
+            ++removed;
+        ::close(fd);
     }
     ::close(dir);
     return removed;
@@ -157,7 +199,7 @@ bool PrivateCopy::create(qint64 needed, Naming naming) {
             return fail(Failure::Folder, folderFault(qt_error_string(errno)));
         // A file system without unnamed files: the copy has a name from the start, in a folder
         // nobody else can look into, and loses it at once when no reader needs one.
-        private_ = privateFolder(folder);
+        private_ = privateFolder(folder, &held_);
         if (private_.isEmpty()) return fail(Failure::Folder, folderFault(qt_error_string(errno)));
         name_ = private_ + QStringLiteral("/copy");
         fd_ = ::open(QFile::encodeName(name_).constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
@@ -250,7 +292,7 @@ QString PrivateCopy::path() const {
 
 QString PrivateCopy::name() {
     if (!name_.isEmpty() || fd_ < 0) return name_;
-    private_ = privateFolder(Folder());
+    private_ = privateFolder(Folder(), &held_);
     if (private_.isEmpty()) {
         fail(Failure::Folder, folderFault(qt_error_string(errno)));
         return QString();
@@ -276,6 +318,9 @@ void PrivateCopy::dropName() {
         QDir(private_).removeRecursively();
         private_.clear();
     }
+    // Let go only once the folder is gone: until then a clean-up leaves it alone.
+    if (held_ >= 0) ::close(held_);
+    held_ = -1;
 }
 
 std::shared_ptr<PrivateCopy> PrivateCopy::Make(const WholeFile::Opened& source, qint64 limit,

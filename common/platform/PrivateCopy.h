@@ -23,8 +23,9 @@ class Opened;
 // and the name goes again once it has the file open (dropName()). Where the file system knows no
 // unnamed files, the copy is made in such a folder of its own, and its name goes at once unless
 // one is wanted later. The object removes what it made, name and folder, when it goes. A run
-// killed while a copy had a name leaves its folder behind: the folder's name tells which process
-// made it, and the next start removes the folders of processes that no longer run
+// killed while a copy had a name leaves its folder behind: the folder is locked by its maker for
+// as long as it is there, the system releases the lock with the process, and the next start
+// (of any of the programs, in whatever PID namespace) removes the folders no process holds
 // (RemoveLeftovers()). Not shared between threads while it is written.
 class PrivateCopy {
 public:
@@ -43,8 +44,9 @@ public:
     // The folder copies go in, as the messages name it.
     static QString Folder();
     // Removes from Folder() what runs that ended without removing it left there: the folders of
-    // named copies made by a process of this user's that no longer runs (one that runs, another
-    // user's and anything not made so is left alone). The count removed.
+    // named copies of this user's that no process holds any more (a folder of an earlier build's
+    // form: whose maker's process id no longer runs). A held one, another user's and anything not
+    // made so is left alone. The count removed.
     static int RemoveLeftovers();
 
     // What a test may watch: a copy's descriptor about to be closed, called on the thread that
@@ -105,6 +107,7 @@ private:
 
     QString folder_;  // the folder, as the messages name it
     QString private_; // the copy's own folder, while the copy has a name
+    int held_ = -1;   // the folder, open and locked while it is there
     QString name_;
     int fd_ = -1;
     qint64 written_ = 0; // the bytes written, for the message

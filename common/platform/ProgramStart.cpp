@@ -1,6 +1,7 @@
 #include "common/platform/ProgramStart.h"
 
 #include "common/platform/Logging.h"
+#include "common/platform/NetworkThreads.h"
 #include "common/platform/Notifier.h"
 #include "common/platform/PrivateCopy.h"
 
@@ -58,7 +59,11 @@ ProgramStart::ProgramStart(const QString& program)
         QObject::connect(app, &QCoreApplication::aboutToQuit, &instance_, &SingleInstance::StopServing);
 }
 
-ProgramStart::~ProgramStart() = default;
+ProgramStart::~ProgramStart() {
+    // The program's windows, and the network managers they hold, have gone: their threads end
+    // before the process does.
+    NetworkThreads::EndedWithin(NetworkThreads::kEndBoundMs);
+}
 
 QString ProgramStart::waitingText(const QString& program) {
     return QStringLiteral("%1 waits for the %1 that is quitting to end (at most %2 s).")

@@ -17,7 +17,8 @@ struct SMTPsecure::Job {
     qsizetype sent = 0;
     bool tls = false, tlsWhenOffered = false;
     long timeout = 60;
-    std::atomic<bool> abort{false};
+    // The owner's stop, set while the work runs.
+    const std::atomic<bool>* stop = nullptr;
     // Outputs, read after the worker ended.
     CURLcode result = CURLE_OK;
     long response = 0;
@@ -38,7 +39,8 @@ size_t readPayload(char* buffer, size_t size, size_t count, void* user) {
 }
 
 int progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<SMTPsecure::Job*>(user)->abort.load() ? 1 : 0;
+    const SMTPsecure::Job* job = static_cast<SMTPsecure::Job*>(user);
+    return job->stop && job->stop->load() ? 1 : 0;
 }
 
 int debug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
@@ -237,7 +239,6 @@ bool SMTPsecure::SendMail() {
         messages_.erase(messages_.begin());
         return false;
     }
-    if (worker_.joinable()) worker_.join();
     auto job = std::make_shared<Job>();
     const bool implicitTls = Secure && Port == 465;
     const QString host =
@@ -261,20 +262,25 @@ bool SMTPsecure::SendMail() {
     lastError_ = 0;
     lastErrorText_.clear();
     qCDebug(lcPlatform) << "sending to" << Address << Port << (Secure ? "with TLS" : "without TLS");
-    // The destructor ends and joins the worker, so `this` outlives it; a result posted just before
-    // is dropped with the object's pending events.
-    worker_ = std::thread([this, job] {
-        perform(*job);
-        if (job->abort) return;
-        QMetaObject::invokeMethod(
-            this, [this, job] { finish(job); }, Qt::QueuedConnection);
-    });
+    // What the work hands back arrives only while this object has not ended it (its end, Close()).
+    // The work holds the job only; `this` is used by what it hands back, on this object's thread.
+    if (!worker_.start([this, job](const OwnedThread::Job& work) -> std::function<void()> {
+            job->stop = &work.stopFlag();
+            perform(*job);
+            job->stop = nullptr;
+            return [this, job] { finish(job); };
+        })) {
+        job_.reset();
+        sending_ = false;
+        lastError_ = 100;
+        lastErrorText_ = QStringLiteral("the sending could not be started");
+        return false;
+    }
     return true;
 }
 
 void SMTPsecure::finish(const std::shared_ptr<Job>& job) {
     if (job != job_) return;
-    if (worker_.joinable()) worker_.join();
     job_.reset();
     sending_ = false;
     if (job->result == CURLE_OK) {
@@ -303,8 +309,9 @@ void SMTPsecure::finish(const std::shared_ptr<Job>& job) {
 }
 
 void SMTPsecure::Close() {
-    if (job_) job_->abort = true;
-    if (worker_.joinable()) worker_.join();
+    // A work still inside one step after the bound (a server or a CA file that does not answer)
+    // ends on its own: it holds its job, and what it hands back no longer arrives.
+    worker_.end(kEndMs);
     job_.reset();
     sending_ = false;
 }

@@ -1,18 +1,20 @@
 #pragma once
 
+#include "common/platform/OwnedThread.h"
+
 #include <QList>
 #include <QObject>
 #include <QPair>
 #include <QString>
 #include <QStringList>
 
-#include <atomic>
 #include <memory>
-#include <thread>
 
-// A small SMTP client with optional TLS for alert mails, on libcurl (loaded at the first sending). Sending runs on a worker
-// thread; its outcome comes back on the owner's thread as signals, so the caller's event loop keeps
-// running and no nested loop is needed.
+// A small SMTP client with optional TLS for alert mails and the log's signed upload, on libcurl
+// (loaded at the first sending). Sending runs off the window's thread in the one form (an
+// attachment grows with the log); its outcome comes back on the owner's thread as signals, so the
+// caller's event loop keeps running and no nested loop is needed. Close() and the end end a sending
+// within kEndMs, whatever step it is in (a server or a file that does not answer).
 //
 // Outcomes: mailSent() when every message was accepted; serverError(code, reply) when the server
 // refused a command (log-in, sender, recipient, data), followed by error() with code 102 because the
@@ -34,6 +36,8 @@ public:
         // Files sent as Base64 MIME attachments under their file names.
         QStringList attachments{};
     };
+
+    static constexpr int kEndMs = 2000;
 
     explicit SMTPsecure(QObject* parent = nullptr);
     ~SMTPsecure() override;
@@ -65,7 +69,7 @@ public:
     // What the last failed sending's error was, in words (libcurl's, or "libcurl could not be
     // loaded: …" with code 100); empty after a refusal before sending or a success.
     const QString& LastErrorText() const { return lastErrorText_; }
-    // Ends a sending under way; no signal follows.
+    // Ends a sending under way (within kEndMs); no signal follows.
     void Close();
 
     // The socket code of a libcurl result (see above).
@@ -84,8 +88,8 @@ private:
 
     std::vector<Message> messages_;
     std::shared_ptr<Job> job_;
-    std::thread worker_;
     bool sending_ = false;
     int lastError_ = 0;
     QString lastErrorText_;
+    OwnedThread worker_{this, kEndMs}; // last: what it hands back goes to the members above
 };

@@ -289,7 +289,9 @@ std::optional<QImage> DecodePicture(const QByteArray& body) {
 namespace {
 
 QNetworkAccessManager& pictureClient() {
-    static QNetworkAccessManager* m = new QNetworkAccessManager();
+    // The application object's: it goes, and its thread ends, before the program does.
+    static QPointer<QNetworkAccessManager> m;
+    if (!m) m = new QNetworkAccessManager(&theApp());
     return *m;
 }
 QPointer<QNetworkReply>& pictureReply() {

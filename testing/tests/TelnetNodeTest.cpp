@@ -134,12 +134,19 @@ TEST(TelnetNode, SplitWritesRateSilenceClosingAndRefusing) {
         QTest::qWaitFor([&] { return refused.socket.state() == QAbstractSocket::UnconnectedState; }, 5000));
     EXPECT_TRUE(refused.text.isEmpty());
 
+    // Once stopped, the node takes no connection: the system refuses it, or (the port free now)
+    // another program that took the port meanwhile answers it.
     const quint16 port = node.port();
+    const int accepted = node.connectionsAccepted();
     node.stop();
     QTcpSocket gone;
     gone.connectToHost(QHostAddress::LocalHost, port);
-    EXPECT_FALSE(gone.waitForConnected(2000));
-    EXPECT_EQ(gone.error(), QAbstractSocket::ConnectionRefusedError);
+    if (gone.waitForConnected(2000)) {
+        QTest::qWait(100);
+    } else {
+        EXPECT_EQ(gone.error(), QAbstractSocket::ConnectionRefusedError);
+    }
+    EXPECT_EQ(node.connectionsAccepted(), accepted);
 }
 
 TEST(TelnetNode, SplitOnceRepliesAndFixedColumnLines) {

@@ -292,16 +292,57 @@ TEST_F(PrivateCopyTest, ARefusalForWantOfRoomSaysTheRoomKeptFree) {
 namespace {
 
 constexpr const char* kKillFolderVar = "TALVOR_COPY_KILL_FOLDER";
+constexpr const char* kKillCyclesVar = "TALVOR_COPY_KILL_CYCLES";
+
+// Starts this test program's child test holding a named copy in `folder`, through `wrapper`'s
+// command before it (another PID namespace), after it has made and dropped `cycles` named copies
+// first; true once it says it holds its copy, with what it said.
+bool startHolder(QProcess& child, const QString& folder, const QString& tmpdir, const QStringList& wrapper,
+                 int cycles, const std::function<void()>& meanwhile, QByteArray* said) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kKillFolderVar, folder);
+    env.insert(kKillCyclesVar, QString::number(cycles));
+    // What the child's test main makes goes elsewhere.
+    env.insert(QStringLiteral("TMPDIR"), tmpdir);
+    child.setProcessEnvironment(env);
+    const QStringList command = wrapper + QStringList{QCoreApplication::applicationFilePath(),
+                                                      "--gtest_filter=PrivateCopyKill.ChildHoldingANamedCopy"};
+    child.start(command.first(), command.mid(1));
+    if (!child.waitForStarted(60000)) return false;
+    QDeadlineTimer deadline(120000);
+    while (!(*said += child.readAllStandardOutput()).contains("named")) {
+        if (meanwhile) meanwhile();
+        if (!child.waitForReadyRead(meanwhile ? 1 : 60000) && (child.state() != QProcess::Running || deadline.hasExpired())) {
+            *said += child.readAllStandardError();
+            return false;
+        }
+    }
+    return true;
+}
 
 } // namespace
 
-// The child of the kill test: gives a copy a name, as the sibling log's check does, and a journal
-// beside it, as SQLite writes it there, says so and waits to be killed.
+// The child of the kill tests: makes and drops named copies first as often as told (the name, a
+// journal beside it, both read back), says how many of them it lost, then gives a copy a name, as
+// the sibling log's check does, and a journal beside it, as SQLite writes it there, says so and
+// waits to be killed.
 TEST(PrivateCopyKill, ChildHoldingANamedCopy) {
     const QString there = qEnvironmentVariable(kKillFolderVar);
     if (there.isEmpty()) GTEST_SKIP() << "only run as the child of the kill test";
     ::alarm(120); // never outlives a parent that failed to kill it
     TemporaryFolder tmpdir(there);
+    int lost = 0;
+    for (int i = qEnvironmentVariableIntValue(kKillCyclesVar); i > 0; --i) {
+        PrivateCopy copy;
+        ASSERT_TRUE(copy.create(0, PrivateCopy::Naming::Later)) << copy.errorString().toStdString();
+        ASSERT_TRUE(copy.append("cycled", 6));
+        const QString name = copy.name();
+        QFile journal(name + QStringLiteral("-journal"));
+        if (name.isEmpty() || !journal.open(QIODevice::WriteOnly) || journal.write("j", 1) != 1 || !journal.flush() ||
+            readAll(name) != "cycled" || readAll(journal.fileName()) != "j")
+            ++lost;
+    }
+    std::printf("lost %d\n", lost);
     PrivateCopy copy;
     ASSERT_TRUE(copy.create(0, PrivateCopy::Naming::Later)) << copy.errorString().toStdString();
     ASSERT_TRUE(copy.append("copied QSOs", 11));
@@ -315,23 +356,14 @@ TEST(PrivateCopyKill, ChildHoldingANamedCopy) {
 }
 
 // A run killed while its copy has a name leaves the copy's folder; the next start removes it, and
-// one whose maker's id now belongs to a later process, but leaves alone what is not such a
-// leftover: the folder of a copy this process holds, a folder of another form, a file or a link of
-// that form (and what the link leads to).
+// an earlier build's folder whose maker's id now belongs to a later process, but leaves alone what
+// is not such a leftover: the folder of a copy this process holds, a folder of another form, a
+// file or a link of that form (and what the link leads to).
 TEST_F(PrivateCopyTest, WhatAKilledRunLeftGoesAtTheNextStart) {
     QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(kKillFolderVar, folder);
-    // What the child's test main makes goes elsewhere.
-    env.insert(QStringLiteral("TMPDIR"), dir.path());
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=PrivateCopyKill.ChildHoldingANamedCopy"});
-    ASSERT_TRUE(child.waitForStarted(60000));
     QByteArray said;
-    while (!(said += child.readAllStandardOutput()).contains("named"))
-        ASSERT_TRUE(child.waitForReadyRead(60000)) << "the child never named its copy: " << said.toStdString()
-                                                   << child.readAllStandardError().toStdString();
+    ASSERT_TRUE(startHolder(child, folder, dir.path(), {}, 0, nullptr, &said))
+        << "the child never named its copy: " << said.toStdString();
     const qint64 pid = child.processId();
     SignalChild(pid, SIGKILL);
     ASSERT_TRUE(child.waitForFinished(60000));
@@ -345,29 +377,71 @@ TEST_F(PrivateCopyTest, WhatAKilledRunLeftGoesAtTheNextStart) {
     const QString liveName = live.name();
     ASSERT_FALSE(liveName.isEmpty()) << live.errorString().toStdString();
     const QString liveFolder = QFileInfo(liveName).absoluteDir().dirName();
-    // A folder of the form whose id is a running process that started at another time.
+    // A folder of the earlier form whose id is a running process that started at another time.
     const QString reused = QStringLiteral("talvor-copy-%1-1-abcdef").arg(::getpid());
     ASSERT_TRUE(QDir(folder).mkpath(reused + "/sub"));
     write(folder + "/" + reused + "/copy", "left");
     // Not leftovers.
     const QString dead = QString::number(pid);
     const QStringList kept = {"talvor-copy-abcdef", "talvor-copy-" + dead + "-1-file00",
-                              "talvor-copy-" + dead + "-1-link00", "talvor-copy-" + dead + "-1-toolong0"};
+                              "talvor-copy-" + dead + "-1-link00", "talvor-copy-" + dead + "-1-toolong0",
+                              "talvor-copy-held-file00", "talvor-copy-held-link00"};
     ASSERT_TRUE(QDir(folder).mkdir(kept[0]));
     write(folder + "/" + kept[1], "a file");
     ASSERT_TRUE(QDir(dir.path()).mkdir("elsewhere"));
     write(dir.filePath("elsewhere/kept"), "kept");
     ASSERT_TRUE(QFile::link(dir.filePath("elsewhere"), folder + "/" + kept[2]));
     ASSERT_TRUE(QDir(folder).mkdir(kept[3]));
+    write(folder + "/" + kept[4], "a file");
+    ASSERT_TRUE(QFile::link(dir.filePath("elsewhere"), folder + "/" + kept[5]));
 
     EXPECT_EQ(PrivateCopy::RemoveLeftovers(), 2);
     QStringList expected = kept;
     expected << liveFolder;
     expected.sort();
-    EXPECT_EQ(entries(folder).join(", ").toStdString(), expected.join(", ").toStdString());
+    QStringList found = entries(folder);
+    found.sort();
+    EXPECT_EQ(found.join(", ").toStdString(), expected.join(", ").toStdString());
     EXPECT_EQ(readAll(dir.filePath("elsewhere/kept")), "kept");
     EXPECT_EQ(readAll(liveName), QByteArray());
     live.dropName();
+}
+
+// A copy held by a program in a PID namespace of its own (a sandbox, a container with the same
+// TMPDIR), whose process id means nothing here: a start's clean-up leaves it alone over its whole
+// life, from the making of its folder to its going (clean-ups all the while it makes and drops
+// copies lose none of them), and while it is held; once its holder is killed, it goes.
+TEST_F(PrivateCopyTest, ACopyHeldInAnotherPidNamespaceStaysUntilItsHolderEnds) {
+    // As a sandbox starts a program: its own PID namespace with its own /proc (a user namespace
+    // too, which a user who is not root needs for it, where the system allows one).
+    const QStringList wrapper = {"unshare", "--pid", "--fork", "--kill-child", "--mount-proc", "--map-root-user"};
+    if (QProcess::execute(wrapper.first(), wrapper.mid(1) + QStringList{"true"}) != 0)
+        GTEST_SKIP() << "no PID namespace can be made here";
+    QProcess child;
+    QByteArray said;
+    int cleanUps = 0;
+    ASSERT_TRUE(startHolder(child, folder, dir.path(), wrapper, 300, [&] {
+        PrivateCopy::RemoveLeftovers();
+        ++cleanUps;
+    }, &said)) << "the child never named its copy: " << said.toStdString();
+    EXPECT_TRUE(said.contains("lost 0\n")) << said.toStdString() << " (" << cleanUps << " clean-ups meanwhile)";
+
+    const QStringList left = entries(folder);
+    ASSERT_EQ(left.size(), 1) << left.join(", ").toStdString();
+    const QString held = folder + "/" + left.first();
+    EXPECT_EQ(PrivateCopy::RemoveLeftovers(), 0);
+    EXPECT_EQ(entries(held), QStringList({"copy", "copy-journal"}));
+    EXPECT_EQ(readAll(held + "/copy"), "copied QSOs");
+
+    // The holder is the wrapper's child: it is killed, and its end is the wrapper's.
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(child.processId()));
+    ASSERT_TRUE(children.open(QIODevice::ReadOnly));
+    const qint64 holder = children.readAll().trimmed().toLongLong();
+    ASSERT_GT(holder, 0);
+    ASSERT_EQ(SignalChild(holder, SIGKILL), 0);
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(PrivateCopy::RemoveLeftovers(), 1);
+    EXPECT_EQ(entries(folder), QStringList());
 }
 
 // A work that looks at its stop ends when its owner ends it, within the bound, and what it handed
