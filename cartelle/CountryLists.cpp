@@ -402,16 +402,21 @@ WriteResult WriteCountryFile(const QString& path, const CountryLists& lists) {
         result.message = QStringLiteral("Failed Folder item");
         return result;
     }
-    const QString temp = SaveFile::workFileName(path);
+    // Held from its making until it is renamed or removed: another start's clean-up leaves it.
+    const SaveFile::WorkFile work(path);
+    const QString temp = work.path();
     auto fail = [&](const QString& reason) {
-        QFile::remove(temp);
-        QFile::remove(temp + QStringLiteral("-journal"));
+        if (!temp.isEmpty()) {
+            QFile::remove(temp);
+            QFile::remove(temp + QStringLiteral("-journal"));
+        }
         result.message = QStringLiteral("Can't create Database");
         qCWarning(lcFile).noquote() << "saving" << path << "failed:" << reason;
         if (!reason.isEmpty()) result.message += QLatin1Char('\n') + reason;
         return result;
     };
     QString error;
+    if (!work.ok()) return fail(QStringLiteral("no work file could be made beside %1").arg(path));
     if (!build(temp, lists, &error)) return fail(error);
     const QFile::Permissions mode =
         info.exists() ? QFile(path).permissions() : (QFile::ReadOwner | QFile::WriteOwner);
@@ -458,10 +463,13 @@ QStringList UnsavedCopies(const QString& path) {
 WriteResult WriteUnsavedCopy(const QString& path, const CountryLists& lists) {
     WriteResult result;
     const QFileInfo info(path);
-    const QString temp = SaveFile::workFileName(path);
+    const SaveFile::WorkFile work(path);
+    const QString temp = work.path();
     auto fail = [&](const QString& reason) {
-        QFile::remove(temp);
-        QFile::remove(temp + QStringLiteral("-journal"));
+        if (!temp.isEmpty()) {
+            QFile::remove(temp);
+            QFile::remove(temp + QStringLiteral("-journal"));
+        }
         // The caller says it, with the reason, at the quit that asked for the copy.
         result.message = reason;
         return result;
@@ -469,6 +477,7 @@ WriteResult WriteUnsavedCopy(const QString& path, const CountryLists& lists) {
     if (path.isEmpty() || !QFileInfo(info.absolutePath()).isDir())
         return fail(QStringLiteral("the folder of %1 is not there").arg(path));
     QString error;
+    if (!work.ok()) return fail(QStringLiteral("no work file could be made beside %1").arg(path));
     if (!build(temp, lists, &error)) return fail(error);
     QFile::setPermissions(temp, QFile::ReadOwner | QFile::WriteOwner);
     // A link takes a free name only: a file that took the name meanwhile is never written over.

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,7 +58,40 @@ bool writeAll(int fd, const QByteArray& bytes) {
     return true;
 }
 
+// True when another open file holds the work file's lock: its maker is still writing it, whatever
+// the process id in its name says here.
+bool heldByAnother(const QByteArray& path) {
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return false;
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
 } // namespace
+
+WorkFile::WorkFile(const QString& target) {
+    // A clean-up may judge the name between its making and its lock: it then finds the lock free and
+    // removes it, which the maker sees (the name no longer its file) and takes another.
+    for (int tries = 0; tries < 3 && fd_ < 0; ++tries) {
+        const QString work = workFileName(target);
+        const QByteArray name = QFile::encodeName(work);
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) return;
+        struct stat mine {}, named {};
+        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &mine) == 0 && ::lstat(name.constData(), &named) == 0 &&
+            mine.st_dev == named.st_dev && mine.st_ino == named.st_ino) {
+            fd_ = fd;
+            path_ = work;
+        } else {
+            ::close(fd);
+        }
+    }
+}
+
+WorkFile::~WorkFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
 
 QString workFileName(const QString& target) {
     const QFileInfo info(target);
@@ -71,14 +105,13 @@ int writeWhole(const QString& path, const QByteArray& bytes) {
     if (info.isSymLink() && !info.symLinkTarget().isEmpty()) target = info.symLinkTarget();
     // A folder under the name is nothing a file can replace.
     if (QFileInfo(target).isDir()) return 1;
-    const QString work = workFileName(target);
-    const QByteArray workName = QFile::encodeName(work);
-    const int fd = ::open(workName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return 1;
-    const bool whole = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (const WrittenHook hook = writtenHook.load(); hook && whole && closed) hook(work);
-    if (!whole || !closed || ::rename(workName.constData(), QFile::encodeName(target).constData()) != 0) {
+    // Held (locked) until it has replaced the target or gone.
+    const WorkFile work(target);
+    if (!work.ok()) return 1;
+    const QByteArray workName = QFile::encodeName(work.path());
+    const bool whole = writeAll(work.fd(), bytes) && ::fsync(work.fd()) == 0;
+    if (const WrittenHook hook = writtenHook.load(); hook && whole) hook(work.path());
+    if (!whole || ::rename(workName.constData(), QFile::encodeName(target).constData()) != 0) {
         ::unlink(workName.constData());
         return 2;
     }
@@ -107,7 +140,11 @@ int removeStaleWorkFiles(const QString& target) {
                 break;
             }
         const QRegularExpressionMatch m = withPid.match(id);
-        const bool stale = m.hasMatch() ? !processAlive(m.captured(1).toLongLong()) : older.match(id).hasMatch();
+        // A companion is judged by its work file's lock: SQLite's journal of a file being built.
+        const bool stale = m.hasMatch()
+                               ? !processAlive(m.captured(1).toLongLong()) &&
+                                     !heldByAnother(QFile::encodeName(folder.filePath(prefix + id)))
+                               : older.match(id).hasMatch();
         if (!stale) continue;
         struct stat st {};
         const QByteArray full = QFile::encodeName(folder.filePath(name));

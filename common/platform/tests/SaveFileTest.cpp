@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QCoreApplication>
@@ -97,9 +98,48 @@ TEST(SaveFile, StaleWorkFilesOfGoneProcessesAreRemoved) {
         QFile out(f);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     }
+    // A work file whose maker's id means nothing here (another PID namespace: the id is gone as
+    // this process sees it) but which its maker holds locked, with its journal: kept while held.
+    const QString held = prefix + deadPid + "-5e5e";
+    for (const QString& f : {held, held + "-journal"}) {
+        QFile out(f);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    }
+    QProcess holder;
+    holder.start(QStringLiteral("flock"), {QStringLiteral("-x"), held, QStringLiteral("-c"), QStringLiteral("echo held; read x")});
+    ASSERT_TRUE(holder.waitForReadyRead(20000)) << "the holder never took the lock";
     EXPECT_EQ(SaveFile::removeStaleWorkFiles(target), 4);
     for (const QString& f : stale)
         EXPECT_FALSE(QFile::exists(f)) << f.toStdString();
-    for (const QString& f : kept)
+    for (const QString& f : kept + QStringList{held, held + "-journal"})
         EXPECT_TRUE(QFile::exists(f)) << f.toStdString();
+    // Its maker gone, the lock goes with it, and so do the files at the next clean-up.
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(20000));
+    EXPECT_EQ(SaveFile::removeStaleWorkFiles(target), 2);
+    EXPECT_FALSE(QFile::exists(held));
+    EXPECT_FALSE(QFile::exists(held + "-journal"));
+}
+
+// A work file is held from its making until it goes: another process's clean-up leaves it even when
+// the name's process id is not one it can see.
+TEST(SaveFile, AWorkFileIsLockedForItsWholeLife) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("Own.plist"));
+    QString path;
+    {
+        const SaveFile::WorkFile work(target);
+        ASSERT_TRUE(work.ok());
+        path = work.path();
+        EXPECT_TRUE(QFileInfo(path).fileName().startsWith(QStringLiteral(".Own.plist.new-")));
+        EXPECT_EQ(QFileInfo(path).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+        QProcess probe;
+        probe.start(QStringLiteral("flock"), {QStringLiteral("-n"), path, QStringLiteral("true")});
+        ASSERT_TRUE(probe.waitForFinished(20000));
+        EXPECT_EQ(probe.exitCode(), 1) << "the work file's lock could be taken while it was written";
+    }
+    QProcess probe;
+    probe.start(QStringLiteral("flock"), {QStringLiteral("-n"), path, QStringLiteral("true")});
+    ASSERT_TRUE(probe.waitForFinished(20000));
+    EXPECT_EQ(probe.exitCode(), 0) << "the lock outlived the work file's holder";
 }
