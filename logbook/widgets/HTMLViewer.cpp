@@ -2,6 +2,7 @@
 #include "logbook/widgets/HTMLViewer.h"
 
 #include "common/platform/ReplyBody.h"
+#include "common/ui/PictureReader.h"
 
 #include <QImage>
 #include <QLoggingCategory>
@@ -263,7 +264,8 @@ void HTMLViewer::pageArrived(QNetworkReply* reply) {
     if (pendingHistory_) pushHistory({address, QString()});
     QImage picture;
     const bool html = type.toLower().contains("html");
-    if (!html && (type.toLower().startsWith("image/") || type.isEmpty()) && picture.loadFromData(body)) {
+    if (!html && (type.toLower().startsWith("image/") || type.isEmpty()) &&
+        !(picture = PictureReader::Read(body, {}, PictureReader::kWebPixels)).isNull()) {
         // An address of a picture (a static map) shows the picture alone, edge to edge.
         ++generation_;
         abortImages();
@@ -468,8 +470,9 @@ void HTMLViewer::imageArrived(QNetworkReply* reply, const QUrl& key) {
     images_.remove(key);
     requestPictures();
     if (reply->error() != QNetworkReply::NoError) return;
-    QImage image;
-    if (!image.loadFromData(ReplyBody::Take(reply))) return;
+    // Upright, and refused by its header when it tells more pixels than a page's picture may hold.
+    const QImage image = PictureReader::Read(ReplyBody::Take(reply), {}, PictureReader::kWebPixels);
+    if (image.isNull()) return;
     document()->addResource(QTextDocument::ImageResource, key, image);
     arrived_.insert(key.toString());
     if (!relayout_->isActive()) relayout_->start();

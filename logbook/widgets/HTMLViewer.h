@@ -64,6 +64,8 @@ public:
     bool isLoading() const { return bool(page_); }
     // A large page is being read beside the window (its parse has not come back yet).
     bool isReadingPage() const { return !worker_.isNull(); }
+    // Pictures of the page asked for or under way, not yet arrived or given up.
+    int picturesUnderWay() const { return int(images_.size() + waiting_.size()); }
 
     // Asked before a link of the page is followed (never for LoadURL or LoadPage): true keeps the
     // view where it is.

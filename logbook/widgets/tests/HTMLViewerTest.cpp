@@ -108,6 +108,28 @@ TEST(HTMLViewer, PictureAddressShowsThePicture) {
     EXPECT_TRUE(view.toHtml().contains("talvor-picture:"));
 }
 
+// A page's picture is judged by the pixels its header tells, not by its bytes: one of 18 MP in a
+// few hundred KB is not decoded (it would take the window's thread and 72 MB), one within is shown.
+TEST(HTMLViewer, APicturePastItsPixelsIsNotShownWhateverItsBytes) {
+    LocalHttpServer server;
+    server.route("GET", "/page", html("<html><body><img src=\"/small.png\"><img src=\"/many.png\"></body></html>"));
+    server.route("GET", "/small.png", picture(20, 40));
+    const LocalHttpServer::Reply many = picture(6000, 3000);
+    ASSERT_LT(many.body.size(), 8 * 1024 * 1024) << "the picture is to be small in bytes";
+    server.route("GET", "/many.png", many);
+    HTMLViewer view;
+    QSignalSpy complete(&view, &HTMLViewer::DocumentComplete);
+    view.LoadURL(server.url("/page"));
+    ASSERT_TRUE(complete.wait(30000));
+    const auto shown = [&](const char* name) {
+        return view.document()->resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>().size();
+    };
+    // Both answers in and judged: the small one drawn, the other not.
+    ASSERT_TRUE(waitUntil([&] { return shown("/small.png") == QSize(20, 40) && view.picturesUnderWay() == 0; }));
+    EXPECT_EQ(requestsFor(server, "/many.png"), 1);
+    EXPECT_LE(shown("/many.png").width(), 1) << "a picture past its pixels was decoded";
+}
+
 TEST(HTMLViewer, LoadsThatFailKeepThePageShown) {
     LocalHttpServer http;
     LocalHttpServer https(LocalHttpServer::Scheme::Https);
