@@ -261,7 +261,8 @@ TEST_F(AdifScanAheadTest, AReaderLeftWhileItsThreadsHangInAReadEndsWithinItsBoun
     while (reads.ended() < reads.held() && !back.hasExpired())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(reads.ended(), reads.held());
-    // The threads left to end on their own let go of their part of the read.
+    // Time for the threads left to end on their own to let go of the read while the test still runs,
+    // so that the sanitizer sees what they touch (no assertion: they may take longer).
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
 }
 
