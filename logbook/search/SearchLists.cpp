@@ -42,7 +42,7 @@ double leadingNumber(QByteArrayView t) {
 
 } // namespace
 
-// The rest of a result's ids, read on the model's thread; shared with it, so that a read left to
+// The rest of a result's ids, read on the model's OwnedThread; shared with it, so that a read left to
 // end on its own after the model's end writes into nothing of the model's.
 struct SearchResultModel::IdFetch {
     std::mutex mutex;
