@@ -37,11 +37,23 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "Installing: ${missing[*]}"
-sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
-"${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
+  "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "${missing[@]}"
+fi
+
+# The export tests' second ADIF reader (an npm package pinned by its lock file) goes into its folder
+# here, so that the tests themselves need no network. Fetched again only when the lock file changed.
+if [ $# -eq 0 ]; then
+  reader="$(cd "$(dirname "$0")/.." && pwd)/logbook/search/tests/adif-reader"
+  if ! cmp -s "$reader/package-lock.json" "$reader/node_modules/.installed-lock.json"; then
+    echo "Installing the export tests' second ADIF reader (npm ci in $reader)"
+    (cd "$reader" && npm ci --no-audit --no-fund)
+    cp "$reader/package-lock.json" "$reader/node_modules/.installed-lock.json"
+  fi
+fi

@@ -26,7 +26,29 @@
 //   to LetGo, as closing a large file whose pages reached the disk takes its time.
 // Users that want a signal for the result (Imports::FileWork), or that keep data between the
 // thread and the window (Imports::SiblingLog's rows, Imports::SpooledFile's copy), are thin
-// objects around one OwnedThread; nothing else starts a thread of its own for such work.
+// objects around one OwnedThread; so are the search list's reading of a result's ids, the custom
+// search, the Club Log upload, the HTML view's reading of a large page, the start's reading of the
+// user lists and the mail client's sending (SMTPsecure).
+//
+// Threads of their own that stay outside the form, and why:
+// - the ADIF reader's scan threads (ADIF::detail::SegmentRead): a few threads scanning pieces of
+//   one file for the reader's next(), which takes their records in file order while it waits for
+//   them; they are steps of the reader's own read, with nothing to hand to a window. Their end is
+//   bounded as this form's is: the reader's end stops them at their next record and waits at most
+//   SegmentRead::kEndMs, and a thread still inside a read after that ends on its own with what it
+//   shares with the read.
+// - the ADIF writer's flusher (AdifFileWriter::Flusher): writes the last full buffer while the
+//   writer fills the next; the writer waits for it before each buffer and at its end, so it is the
+//   writer's own write cut in two, and bounded as that write is.
+// - the font configuration's warm-up (FontConfigWarmUp): reads the system's font configuration from
+//   the program's first line, before there is a window or an event loop; its end waits for it.
+// - the country tables' load (DXCC::DXCCInitInBackground): one thread per load, whose tables are
+//   taken in by a queued call or at their first use; the next load or a reset waits for it.
+// - the spot store's writer (DXSpots::Writer): its own queue of saves on one thread, sharing its
+//   state with it; bounded at the quit (its End waits at most its bound).
+// - threads of the libraries themselves: SQLite's sorters while an index is built (DBModul's
+//   PRAGMA threads, inside one statement), Qt's network managers' threads.
+// Nothing else starts a thread of its own for work that grows with a file or a log.
 //
 // A thread that belongs to one owner, an object of the window's thread: work that grows with a
 // file runs there while the window answers, hands what it found back to the owner's thread, and

@@ -2,7 +2,9 @@
 #include "logbook/app/App.h"
 
 #include "common/platform/HttpSocket.h"
+#include "common/platform/Logging.h"
 #include "common/platform/Notifier.h"
+#include "common/platform/OwnedThread.h"
 #include "common/platform/Paths.h"
 #include "common/platform/SaveFile.h"
 #include "logbook/app/WinMain.h"
@@ -12,12 +14,30 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <chrono>
 #include <tuple>
 
 namespace {
 
 const char* const kLoTWFile = "LoTW_Users.txt";
 const char* const kEqslFile = "eQSL_Users.txt";
+
+// The start's reading of the two lists, beside the building of the main window: a child of the
+// application object, so that its end (or a quit) waits for the reading at most kEndMs.
+class UserListsReading final : public QObject {
+public:
+    static constexpr int kEndMs = 2000;
+    explicit UserListsReading(QObject* app)
+        : QObject(app) {
+        EndWithTheLoop(this, [this] { thread.end(kEndMs); });
+    }
+    bool late = false; // UserListsIn gave up waiting: the lists come in when read
+    OwnedThread thread{this, kEndMs};
+};
+
+// How long the main window waits for the lists before it is shown; a disk that does not answer
+// meanwhile leaves them empty until the reading comes back.
+constexpr int kUserListsWaitMs = 30000;
 
 } // namespace
 
@@ -52,13 +72,31 @@ void App::ReadEqslUser() {
 void App::ReadUserListsMeanwhile() {
     const QString lotw = Paths::dataFile(QString::fromLatin1(kLoTWFile));
     const QString eqsl = Paths::dataFile(QString::fromLatin1(kEqslFile));
-    userListsRead_ = std::async(std::launch::async, [lotw, eqsl] {
-        return std::pair(ReadUserList(lotw), ReadUserList(eqsl));
+    using Lists = std::pair<QStringList, QStringList>;
+    auto lists = std::make_shared<std::promise<Lists>>();
+    userListsRead_ = lists->get_future();
+    delete findChild<UserListsReading*>(QString(), Qt::FindDirectChildrenOnly); // an earlier start's
+    auto* reading = new UserListsReading(this);
+    const bool started = reading->thread.start([this, reading, lists, lotw, eqsl](const OwnedThread::Job&) {
+        auto read = std::make_shared<Lists>(ReadUserList(lotw), ReadUserList(eqsl));
+        lists->set_value(*read);
+        // Taken by UserListsIn; when it gave up waiting, the lists come in here (while `reading`
+        // is there: what the thread hands back goes to it).
+        return std::function<void()>([this, reading, read] {
+            if (reading->late) std::tie(LoTW_Users, eQSL_Users) = std::move(*read);
+        });
     });
+    if (!started) lists->set_value(Lists(ReadUserList(lotw), ReadUserList(eqsl))); // no thread: here
 }
 
 void App::UserListsIn() {
     if (!userListsRead_.valid()) return;
+    if (userListsRead_.wait_for(std::chrono::milliseconds(kUserListsWaitMs)) != std::future_status::ready) {
+        qCWarning(lcApp) << "the user lists were not read in" << kUserListsWaitMs << "ms; they come in when read";
+        if (auto* r = findChild<UserListsReading*>(QString(), Qt::FindDirectChildrenOnly)) r->late = true;
+        userListsRead_ = {};
+        return;
+    }
     std::tie(LoTW_Users, eQSL_Users) = userListsRead_.get();
 }
 

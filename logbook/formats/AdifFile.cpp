@@ -28,7 +28,9 @@ struct AdifFileReader::State {
     // fewer: every scan of the read, on every thread, reads no further and takes a read that ends
     // before it for a file that ended early.
     qint64 size = -1;
-    ADIF::detail::ReadCheck check;                       // the counted bytes, when a count gave them
+    // The counted bytes, when a count gave them; shared with the threads reading ahead, which may
+    // end after the reader.
+    std::shared_ptr<ADIF::detail::ReadCheck> check = std::make_shared<ADIF::detail::ReadCheck>();
     std::unique_ptr<ADIF::detail::FileScan> scan;        // the scan in the call (OneThread), from open()
     std::unique_ptr<ADIF::detail::SegmentRead> segments; // the threads reading ahead, once started
     std::optional<ADIF::detail::Conversion> conversion;  // taken at the first record
@@ -57,13 +59,13 @@ bool AdifFileReader::open() {
     }
     State& s = *state_;
     s.size = file_.isSequential() ? -1 : file_.size();
-    if (s.size < 0) s.check.counted.reset(); // nothing to compare a pipe's bytes with
+    if (s.size < 0) s.check->counted.reset(); // nothing to compare a pipe's bytes with
     ADIF::detail::ReadCheck* check = nullptr;
-    if (s.check.counted) {
-        check = &s.check;
+    if (s.check->counted) {
+        check = s.check.get();
         // Fewer bytes than were counted: not the file counted. More: only the counted are read.
-        if (s.size < s.check.counted->size()) s.check.differs = true;
-        s.size = qMin(s.size, s.check.counted->size());
+        if (s.size < s.check->counted->size()) s.check->differs = true;
+        s.size = qMin(s.size, s.check->counted->size());
     }
     s.scan =
         std::make_unique<ADIF::detail::FileScan>(file_, s.size, ADIF::detail::FileScan::kChunkBytes, check);
@@ -83,7 +85,7 @@ bool AdifFileReader::next(QSO& qso, QString* recordText) {
         if (!s.segments) {
             s.segments =
                 ADIF::detail::SegmentRead::start(file_, s.size, s.position, !s.anyRecord, wantText,
-                                                 *s.conversion, s.check.counted ? &s.check : nullptr);
+                                                 *s.conversion, s.check->counted ? s.check : nullptr);
             if (!s.segments) {
                 threading_ = Threading::OneThread; // no threads to be had: scanned in the calls
                 if (s.anyRecord) s.scan->restartAt(s.position);
@@ -153,11 +155,11 @@ qint64 AdifFileReader::position() const {
 }
 
 void AdifFileReader::expect(std::shared_ptr<const FileChecksum> counted) {
-    state_->check.counted = std::move(counted);
+    state_->check->counted = std::move(counted);
 }
 
 bool AdifFileReader::changed() const {
-    return state_->check.differs.load(std::memory_order_relaxed);
+    return state_->check->differs.load(std::memory_order_relaxed);
 }
 
 std::optional<AdifFileReader::Count> AdifFileReader::CountRecords(const QString& path, QString* error,

@@ -3,6 +3,7 @@
 #include "logbook/formats/AdifFile_Scan.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <limits>
 #include <system_error>
@@ -62,7 +63,7 @@ qint64 firstEor(QFile& file, qint64 from, qint64 limit, const std::atomic<bool>&
 
 } // namespace
 
-struct SegmentRead::Worker {
+struct SegmentRead::Reading::Worker {
     std::size_t index = 0; // in workers_
     QFile file;
     std::unique_ptr<FileScan> scan;
@@ -74,68 +75,88 @@ struct SegmentRead::Worker {
 
 std::unique_ptr<SegmentRead> SegmentRead::start(const QFile& file, qint64 size, qint64 start,
                                                 bool fromBeginning, bool wantText,
-                                                const Conversion& conversion, ReadCheck* check) {
+                                                const Conversion& conversion, std::shared_ptr<ReadCheck> check) {
     // Only a file of its own can be opened again by its handle without taking another reader's
     // bytes (a pipe would be).
     struct stat st {};
     if (::fstat(file.handle(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
-    std::unique_ptr<SegmentRead> read(
-        new SegmentRead(start, size, fromBeginning, wantText, conversion, check));
+    auto read = std::make_shared<Reading>(start, size, fromBeginning, wantText, conversion, std::move(check));
     // No more threads than segments: a small file is read by one.
     const std::size_t threads = std::min<std::size_t>(
         std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, kMostThreads + 1) - 1, std::size_t(read->count_));
     // Each thread reads through a handle of its own, at its own offset, of the file the reader opened.
     const QString path = QStringLiteral("/proc/self/fd/%1").arg(file.handle());
     for (std::size_t k = 0; k < threads; ++k) {
-        auto worker = std::make_unique<Worker>();
+        auto worker = std::make_unique<Reading::Worker>();
         worker->file.setFileName(path);
         if (!worker->file.open(QIODevice::ReadOnly)) break;
-        worker->scan = std::make_unique<FileScan>(worker->file, size, kChunkBytes, check);
+        worker->scan = std::make_unique<FileScan>(worker->file, size, kChunkBytes, read->check_);
         worker->index = read->workers_.size();
-        Worker& w = *read->workers_.emplace_back(std::move(worker));
+        Reading::Worker& w = *read->workers_.emplace_back(std::move(worker));
         try {
-            w.thread = std::thread([&read = *read, &w] { read.run(w); });
+            w.thread = std::thread([read, &w] { read->run(w); });
         } catch (const std::system_error&) {
             read->workers_.pop_back();
             break;
         }
     }
     if (read->workers_.empty()) return nullptr;
-    return read;
+    return std::unique_ptr<SegmentRead>(new SegmentRead(std::move(read)));
 }
 
-SegmentRead::SegmentRead(qint64 first, qint64 size, bool fromBeginning, bool wantText,
-                         const Conversion& conversion, ReadCheck* check)
+SegmentRead::~SegmentRead() {
+    reading_->end(kEndMs);
+}
+
+bool SegmentRead::wantText() const {
+    return reading_->wantText();
+}
+
+ReadRecord& SegmentRead::next() {
+    return reading_->next();
+}
+
+SegmentRead::Reading::Reading(qint64 first, qint64 size, bool fromBeginning, bool wantText,
+                              const Conversion& conversion, std::shared_ptr<ReadCheck> check)
     : first_(first)
     , size_(size)
     , count_(size > first ? (size - first + kSegmentBytes - 1) / kSegmentBytes : 1)
     , fromBeginning_(fromBeginning)
     , wantText_(wantText)
     , conversion_(conversion)
-    , check_(check)
+    , checkShared_(std::move(check))
+    , check_(checkShared_.get())
     , slots_(kSlots)
     , chainEnd_(first) {
     for (qint64 k = 0; k < qint64(kSlots); ++k)
         queue(k);
 }
 
-SegmentRead::~SegmentRead() {
+bool SegmentRead::Reading::end(int ms) {
+    bool ended;
     {
-        const std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
         stop_ = true;
+        queued_.notify_all();
+        // Every thread has stopped scanning once the last one leaves (leave() wakes this wait).
+        ended = queued_.wait_for(lock, std::chrono::milliseconds(std::max(0, ms)),
+                                 [this] { return left_ == workers_.size(); });
     }
-    queued_.notify_all();
     for (const auto& w : workers_)
-        w->thread.join();
+        if (ended)
+            w->thread.join(); // past their scanning: letting go of the records left
+        else
+            w->thread.detach(); // they share this, and the last one lets it go
+    return ended;
 }
 
-qint64 SegmentRead::boundOf(qint64 index) const {
+qint64 SegmentRead::Reading::boundOf(qint64 index) const {
     const qint64 next = first_ + (index + 1) * kSegmentBytes;
     // A record ending at or after the next segment's first possible start.
     return next >= size_ ? std::numeric_limits<qint64>::max() : next + 5;
 }
 
-void SegmentRead::queue(qint64 index) {
+void SegmentRead::Reading::queue(qint64 index) {
     if (index >= count_) return;
     Segment& s = slots_[std::size_t(index) % kSlots];
     s.index = index;
@@ -150,7 +171,7 @@ void SegmentRead::queue(qint64 index) {
     s.state = !s.known && chainEnd_ >= s.bound ? Segment::State::Done : Segment::State::Queued;
 }
 
-void SegmentRead::run(Worker& worker) {
+void SegmentRead::Reading::run(Worker& worker) {
     for (;;) {
         Segment* segment = nullptr;
         {
@@ -178,7 +199,7 @@ void SegmentRead::run(Worker& worker) {
 // Once every thread has stopped scanning, each lets go of the records of a share of the
 // segments: thousands of QSOs, whose texts are let go faster by several threads than by the
 // caller's alone.
-void SegmentRead::leave(Worker& worker, std::unique_lock<std::mutex>& lock) {
+void SegmentRead::Reading::leave(Worker& worker, std::unique_lock<std::mutex>& lock) {
     if (++left_ == workers_.size())
         queued_.notify_all();
     else
@@ -189,7 +210,7 @@ void SegmentRead::leave(Worker& worker, std::unique_lock<std::mutex>& lock) {
 }
 
 // Scans and converts the segment's records; the segment is the thread's until it is done.
-void SegmentRead::scan(Worker& w, Segment& s) {
+void SegmentRead::Reading::scan(Worker& w, Segment& s) {
     if (s.known) {
         s.start = s.from;
         if (s.index == 0 && s.start == first_ && fromBeginning_) {
@@ -239,7 +260,7 @@ void SegmentRead::scan(Worker& w, Segment& s) {
     }
 }
 
-ReadRecord& SegmentRead::next() {
+ReadRecord& SegmentRead::Reading::next() {
     std::unique_lock lock(mutex_);
     for (;;) {
         Segment& s = slots_[std::size_t(current_) % kSlots];

@@ -45,24 +45,51 @@ struct ReadRecord {
 // the whole read stays linear in the file's size. So the records, their order, every value and
 // every error are those of one scan from `start` to the end.
 // At most eight segments are held: the one being handed on and those scanned ahead of it.
+// The threads belong to the read (its owner, the file reader): its end stops them at their next
+// record (or the next chunk of a long one) and waits for them at most kEndMs; a thread still inside
+// one read after that (a disk that does not answer) is left to end on its own, and what it works on
+// (the segments, its handle of the file, the counted bytes) is shared with it, so it touches nothing
+// of the reader's.
 class SegmentRead {
 public:
+    static constexpr int kEndMs = 2000;
     // Nothing when the file cannot be opened again by its handle or no thread can be had.
     // `size`: the file's size when the reader opened it, which bounds every segment's reads (see
     // FileScan). `fromBeginning`: `start` is the file's start (a byte-order mark is skipped there).
-    // `check`: the counted bytes every piece read is compared with (not owned), or none.
+    // `check`: the counted bytes every piece read is compared with, or none.
     static std::unique_ptr<SegmentRead> start(const QFile& file, qint64 size, qint64 start,
                                               bool fromBeginning, bool wantText, const Conversion& conversion,
-                                              ReadCheck* check);
-    ~SegmentRead(); // stops the threads at their next record (or the next chunk of a long one)
+                                              std::shared_ptr<ReadCheck> check);
+    ~SegmentRead(); // end(kEndMs) of its reading
     SegmentRead(const SegmentRead&) = delete;
     SegmentRead& operator=(const SegmentRead&) = delete;
 
-    bool wantText() const { return wantText_; }
+    bool wantText() const;
     // The next record in file order; it stays the caller's until the next call.
     ReadRecord& next();
 
+    class Reading;
+
 private:
+    explicit SegmentRead(std::shared_ptr<Reading> reading)
+        : reading_(std::move(reading)) {}
+    std::shared_ptr<Reading> reading_;
+};
+
+// What the threads of a SegmentRead share with it.
+class SegmentRead::Reading {
+public:
+    Reading(qint64 first, qint64 size, bool fromBeginning, bool wantText, const Conversion& conversion,
+            std::shared_ptr<ReadCheck> check);
+    Reading(const Reading&) = delete;
+    Reading& operator=(const Reading&) = delete;
+    // Stops the threads and waits at most `ms` for them; true when they have ended.
+    bool end(int ms);
+    bool wantText() const { return wantText_; }
+    ReadRecord& next();
+
+private:
+    friend class SegmentRead;
     struct Segment {
         enum class State : std::uint8_t { Unused, Queued, Running, Done };
         State state = State::Unused;
@@ -77,8 +104,6 @@ private:
     };
     struct Worker;
 
-    SegmentRead(qint64 first, qint64 size, bool fromBeginning, bool wantText, const Conversion& conversion,
-                ReadCheck* check);
     void run(Worker& worker);
     void leave(Worker& worker, std::unique_lock<std::mutex>& lock);
     void scan(Worker& worker, Segment& segment);
@@ -92,7 +117,8 @@ private:
     const bool fromBeginning_;
     const bool wantText_;
     const Conversion conversion_;
-    ReadCheck* const check_;
+    const std::shared_ptr<ReadCheck> checkShared_;
+    ReadCheck* const check_; // checkShared_'s, or none
     std::vector<Segment> slots_;
     std::mutex mutex_;
     std::condition_variable queued_, done_;

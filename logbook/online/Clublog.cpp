@@ -42,7 +42,11 @@ namespace {
 struct State {
     std::deque<HttpSocket::Request> queue;
     bool outstanding = false;
-    QPointer<ThreadFileUpload> worker;
+    // The uploads' work off the window's thread, made with the first upload; a quit ends it within
+    // kUploadEndMs. `uploading` holds from its start until what it handed back has all arrived.
+    std::unique_ptr<QObject> owner;
+    std::unique_ptr<OwnedThread> upload;
+    bool uploading = false;
     bool uploadAgain = false;
     // The account the service refused; automatic requests wait until it changes.
     QString refusedUser, refusedPassword, refusedCall;
@@ -244,39 +248,56 @@ void Init() {
         uploads();
 }
 
+constexpr int kUploadEndMs = 2000;
+
+void endUpload() {
+    State& s = state();
+    if (s.upload) s.upload->end(kUploadEndMs);
+    s.uploading = false;
+}
+
 void FileUpload() {
     if (paused()) return;
     State& s = state();
-    if (s.worker) {
+    if (s.uploading) {
         s.uploadAgain = true;
         return;
     }
-    auto* t = new ThreadFileUpload;
-    t->userName = UserName;
-    t->Password = Password;
-    t->Callsign = Callsign;
-    t->ApiKey = ApiKey;
-    t->LogFile = currentLog();
-    t->Host = host();
-    t->NetworkUp = networkUp();
-    QMainWindow* w = MainWindow::Widget();
-    QObject* context = w ? static_cast<QObject*>(w) : static_cast<QObject*>(t);
-    QObject::connect(t, &ThreadFileUpload::status, context, [](const QString& text, const QColor& colour) {
+    if (!s.upload) {
+        s.owner = std::make_unique<QObject>();
+        s.upload = std::make_unique<OwnedThread>(s.owner.get(), kUploadEndMs);
+        EndWithTheLoop(s.owner.get(), [] { endUpload(); });
+    }
+    ThreadFileUpload t;
+    t.userName = UserName;
+    t.Password = Password;
+    t.Callsign = Callsign;
+    t.ApiKey = ApiKey;
+    t.LogFile = currentLog();
+    t.Host = host();
+    t.NetworkUp = networkUp();
+    t.Status = [](const QString& text, const QColor& colour) {
         if (WinMain_Online* online = MainWindow::Get<WinMain_Online>()) online->ShowClublogStatus(text, colour);
+    };
+    t.Message = [](const QString& text) { Notice(text); };
+    t.Request = [](const HttpSocket::Request& r) { post(r); };
+    const bool started = s.upload->start([t = std::move(t)](const OwnedThread::Job& job) {
+        t.run(job);
+        // After everything the upload posted.
+        return std::function<void()>([] {
+            State& st = state();
+            st.uploading = false;
+            if (st.uploadAgain) {
+                st.uploadAgain = false;
+                FileUpload();
+            }
+        });
     });
-    QObject::connect(t, &ThreadFileUpload::message, context, [](const QString& text) { Notice(text); });
-    QObject::connect(t, &ThreadFileUpload::request, context, [](const HttpSocket::Request& r) { post(r); });
-    QObject::connect(t, &QThread::finished, t, [t] {
-        State& st = state();
-        t->deleteLater();
-        if (st.worker == t) st.worker = nullptr;
-        if (st.uploadAgain) {
-            st.uploadAgain = false;
-            FileUpload();
-        }
-    });
-    s.worker = t;
-    t->start();
+    if (!started) {
+        qCWarning(lcOnline) << "no thread for the Club Log upload";
+        return;
+    }
+    s.uploading = true;
 }
 
 void NewFileUploadInit() {
@@ -414,7 +435,7 @@ int QueuedRequests() {
 }
 
 bool UploadRunning() {
-    return !state().worker.isNull() || preparation().running;
+    return state().uploading || preparation().running;
 }
 
 const Resets::Registration kReset(QStringLiteral("Clublog"), [] {
@@ -427,11 +448,9 @@ const Resets::Registration kReset(QStringLiteral("Clublog"), [] {
     State& s = state();
     s.queue.clear();
     s.outstanding = false;
-    if (s.worker) {
-        s.worker->wait();
-        delete s.worker.data();
-    }
-    s.worker = nullptr;
+    endUpload();
+    s.upload.reset();
+    s.owner.reset();
     s.uploadAgain = false;
     preparation().items.clear();
     preparation().thens.clear();

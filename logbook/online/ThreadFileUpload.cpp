@@ -10,10 +10,16 @@ namespace {
 const QByteArray kBoundary = "----WebKitFormBoundaryeDIeSu4W8dg2lffk";
 } // namespace
 
-ThreadFileUpload::ThreadFileUpload(QObject* parent) : QThread(parent) {}
+void ThreadFileUpload::status(const OwnedThread::Job& job, const QString& text, const QColor& colour) const {
+    if (Status) job.post([f = Status, text, colour] { f(text, colour); });
+}
 
-ThreadFileUpload::~ThreadFileUpload() {
-    wait();
+void ThreadFileUpload::message(const OwnedThread::Job& job, const QString& text) const {
+    if (Message) job.post([f = Message, text] { f(text); });
+}
+
+void ThreadFileUpload::request(const OwnedThread::Job& job, const HttpSocket::Request& r) const {
+    if (Request && !job.stopping()) job.post([f = Request, r] { f(r); });
 }
 
 QString ThreadFileUpload::UploadText(const QStringList& texts) {
@@ -57,19 +63,19 @@ QByteArray ThreadFileUpload::MultipartBody(const QString& userName, const QStrin
     return body;
 }
 
-void ThreadFileUpload::run() {
+void ThreadFileUpload::run(const OwnedThread::Job& job) const {
     if (!NetworkUp) return;
-    emit status(QStringLiteral("Clublog: Uploading in background ..."), QColor(Qt::black));
+    status(job, QStringLiteral("Clublog: Uploading in background ..."), QColor(Qt::black));
     if (LogFile.isEmpty()) {
-        emit message(Localisations::Msg_Youhavennotselectedadatabaseyet());
-        emit message(QStringLiteral("Clublog Database Error 1"));
+        message(job, Localisations::Msg_Youhavennotselectedadatabaseyet());
+        message(job, QStringLiteral("Clublog Database Error 1"));
         return;
     }
     QString error;
     const auto rows = DBModul::ReadReadyRows(LogFile, &error);
     if (!rows) {
-        emit message(Localisations::Msg_Cannotopenlogfile() + u'\n' + error);
-        emit message(QStringLiteral("Clublog Database Error 1"));
+        message(job, Localisations::Msg_Cannotopenlogfile() + u'\n' + error);
+        message(job, QStringLiteral("Clublog Database Error 1"));
         return;
     }
     Clublog::Carried carried;
@@ -84,12 +90,12 @@ void ThreadFileUpload::run() {
     const QString text = UploadText(texts);
     const qsizetype records = text.count(QLatin1String("<eor>"), Qt::CaseInsensitive);
     if (records == 0) {
-        emit status(QStringLiteral("Clublog: Nothing to upload"), QColor(Qt::black));
+        status(job, QStringLiteral("Clublog: Nothing to upload"), QColor(Qt::black));
         return;
     }
     const QVariant context = QVariant::fromValue(carried);
     if (records == 1) {
-        SingleUpload(text, context);
+        SingleUpload(job, text, context);
         return;
     }
     HttpSocket::Request r;
@@ -98,10 +104,10 @@ void ThreadFileUpload::run() {
     r.body = MultipartBody(userName, Password, Callsign, ApiKey, text);
     r.contentType = ContentType();
     r.context = context;
-    emit request(r);
+    request(job, r);
 }
 
-void ThreadFileUpload::SingleUpload(const QString& text, const QVariant& carried) {
+void ThreadFileUpload::SingleUpload(const OwnedThread::Job& job, const QString& text, const QVariant& carried) const {
     if (!NetworkUp) return;
     HttpSocket::Request r;
     r.method = "POST";
@@ -113,5 +119,5 @@ void ThreadFileUpload::SingleUpload(const QString& text, const QVariant& carried
                                    {QStringLiteral("api"), ApiKey}});
     r.contentType = "application/x-www-form-urlencoded";
     r.context = carried;
-    emit request(r);
+    request(job, r);
 }

@@ -10,9 +10,7 @@
 #include "logbook/search/WinProgress.h"
 
 #include <QPointer>
-#include <QThread>
 
-#include <atomic>
 #include <memory>
 
 namespace {
@@ -93,12 +91,6 @@ void ContainerSQL::PopDBfields_Change() {
 
 namespace {
 
-// A search running off the window's thread: its stop flag and, once done, its result.
-struct SearchJob {
-    std::atomic<bool> cancel{false};
-    DBModul::CustomSearchResult result;
-};
-
 void showOutcome(WinSearch* search, DBModul::CustomSearchResult& r) {
     qCDebug(lcSearch) << "custom search" << (r.rows ? qsizetype(r.rows->size()) : -1) << r.error;
     if (r.rows)
@@ -122,29 +114,33 @@ void ContainerSQL::PushQuery_Action() {
         close();
         return;
     }
-    // The condition is the operator's: it may run for ever. It runs on a connection of its own in a
-    // worker, while the window answers and the progress window's Cancel stops it.
-    auto job = std::make_shared<SearchJob>();
-    QThread* worker = QThread::create([job, file, condition] {
-        job->result = DBModul::CustomSearchIn(file, condition, &job->cancel);
+    // The condition is the operator's: it may run for ever. It runs on a connection of its own off
+    // the window's thread, while the window answers and the progress window's Cancel stops it; the
+    // search window's end stops it too, and then nothing of it arrives.
+    OwnedThread& thread = search_->CustomSearch();
+    thread.end(WinSearch::kCustomSearchEndMs); // an earlier one, which nobody waits for any more
+    // What the work hands back arrives only while the search window is there.
+    WinSearch* search = search_;
+    const bool started = thread.start([file, condition, search](const OwnedThread::Job& job) {
+        auto result = std::make_shared<DBModul::CustomSearchResult>(
+            DBModul::CustomSearchIn(file, condition, &job.stopFlag()));
+        return std::function<void()>([result, search] {
+            if (WinProgress* p = WinProgress::existing()) p->Close();
+            showOutcome(search, *result);
+        });
     });
-    QPointer<WinSearch> search = search_;
+    if (!started) {
+        qCWarning(lcSearch) << "no thread for the custom search";
+        search_->ShowCount();
+        close();
+        return;
+    }
     WinProgress& progress = WinProgress::instance();
     progress.SetMaximum(0);
     progress.SetLabel(QStringLiteral("Searching the log ..."));
-    progress.SetCancel([job] { job->cancel = true; });
+    progress.SetCancel([search = QPointer<WinSearch>(search_)] {
+        if (search) search->CustomSearch().stop();
+    });
     progress.ShowWithin(search_);
-    connect(worker, &QThread::finished, search_, [job, search, worker] {
-        worker->deleteLater();
-        if (WinProgress* p = WinProgress::existing()) p->Close();
-        if (search) showOutcome(search, job->result);
-    });
-    // A window closed meanwhile stops the search and waits the moment it takes to stop.
-    connect(search_, &QObject::destroyed, worker, [job, worker] {
-        job->cancel = true;
-        worker->wait();
-        worker->deleteLater();
-    });
     close();
-    worker->start();
 }

@@ -8,9 +8,11 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QThread>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 QColor searchListColour1() {
     const App* app = App::instance();
@@ -40,48 +42,58 @@ double leadingNumber(QByteArrayView t) {
 
 } // namespace
 
-// The rest of a result's ids, read on a thread of its own.
+// The rest of a result's ids, read on the model's OwnedThread; shared with it, so that a read left to
+// end on its own after the model's end writes into nothing of the model's.
 struct SearchResultModel::IdFetch {
-    std::atomic<bool> cancel{false};
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
     std::optional<std::vector<qint64>> ids;
-    QThread* thread = nullptr;
-    quint64 number = 0;
 };
 
 SearchResultModel::SearchResultModel(QObject* parent)
-    : QAbstractTableModel(parent) {}
+    : QAbstractTableModel(parent) {
+    // A quit ends the reading with the loop, within its bound.
+    EndWithTheLoop(this, [this] { stopFetch(); });
+}
 
 SearchResultModel::~SearchResultModel() {
     stopFetch();
 }
 
 void SearchResultModel::stopFetch() {
-    if (!fetch_) return;
-    const std::shared_ptr<IdFetch> job = std::move(fetch_);
-    job->cancel = true;
-    job->thread->wait();
-    delete job->thread;
+    fetch_.reset();
+    // Also a read whose ids were taken already and whose thread is still on its way out.
+    fetcher_.end(kFetchEndMs);
 }
 
 void SearchResultModel::whole() {
     if (!fetch_) return;
-    fetch_->thread->wait();
+    {
+        std::unique_lock lock(fetch_->mutex);
+        fetch_->ended.wait_for(lock, std::chrono::milliseconds(kWholeWaitMs), [this] { return fetch_->done; });
+    }
     takeFetched();
 }
 
 void SearchResultModel::takeFetched() {
     if (!fetch_) return;
     const std::shared_ptr<IdFetch> job = std::move(fetch_);
-    job->thread->wait();
-    delete job->thread;
+    std::optional<std::vector<qint64>> ids;
+    {
+        const std::lock_guard lock(job->mutex);
+        if (job->done) ids = std::move(job->ids);
+    }
+    // A read still under way (the file busy past the wait) is asked to stop and left to end.
+    if (!ids) fetcher_.stop();
     std::vector<qint64> all;
     bool read = false;
-    if (job->ids) {
-        all = std::move(*job->ids);
+    if (ids) {
+        all = std::move(*ids);
         read = true;
     } else {
-        // The reading of its own failed (the file was busy too long): the log's own connection
-        // reads them.
+        // The reading of its own failed or did not end in time (the file was busy too long): the
+        // log's own connection reads them.
         qCWarning(lcSearch) << "the search's ids were not read off the window's thread; reading them here";
         if (auto again = DBModul::RunSearch(fetchStatement_); again && again->byId) {
             all = std::move(again->ids);
@@ -257,17 +269,27 @@ void SearchResultModel::setResult(DBModul::SearchResult result) {
     endResetModel();
     if (result.idsToFollow) {
         auto job = std::make_shared<IdFetch>();
-        job->number = ++fetches_;
         fetchStatement_ = result.statement;
-        job->thread = QThread::create([job = job.get(), file = logFile_, statement = result.statement] {
-            job->ids = DBModul::ReadResultIds(file, statement, &job->cancel);
-        });
-        // Queued to this thread: the ids come in between two turns of the event loop.
-        connect(job->thread, &QThread::finished, this, [this, number = job->number] {
-            if (fetch_ && fetch_->number == number) takeFetched();
-        });
-        fetch_ = std::move(job);
-        fetch_->thread->start();
+        fetch_ = job;
+        const bool started = fetcher_.start(
+            [this, job, file = logFile_, statement = result.statement](const OwnedThread::Job& thread) {
+                auto ids = DBModul::ReadResultIds(file, statement, &thread.stopFlag());
+                {
+                    const std::lock_guard lock(job->mutex);
+                    job->ids = std::move(ids);
+                    job->done = true;
+                }
+                job->ended.notify_all();
+                // Between two turns of the event loop, unless the list has taken them already or
+                // gone on to another result.
+                return std::function<void()>([this, job] {
+                    if (fetch_ == job) takeFetched();
+                });
+            });
+        if (!started) {
+            takeFetched(); // no thread: the log's own connection reads them here
+            return;
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/platform/Logging.h"
+#include "common/platform/OwnedThread.h"
 #include "logbook/db/DBModul_Search.h"
 
 #include <QAbstractTableModel>
@@ -105,12 +106,16 @@ private:
     std::vector<qint64> ids_;
     std::size_t held_ = 0; // of ids_, when read by id
     std::shared_ptr<IdFetch> fetch_;
-    quint64 fetches_ = 0; // started, so a late word of a stopped one is told apart
     DBModul::Statement fetchStatement_;
     QString logFile_;
     static constexpr int kPageRows = 256, kPagesKept = 32;
     mutable std::unordered_map<int, Page> pages_;
     mutable std::deque<int> pageOrder_; // oldest first
+    // Reads the rest of a result's ids. A list that goes, or a quit, waits for it at most
+    // kFetchEndMs; a command that needs the whole result at most kWholeWaitMs, and then reads the
+    // ids itself.
+    static constexpr int kFetchEndMs = 2000, kWholeWaitMs = 10000;
+    OwnedThread fetcher_{this, kFetchEndMs}; // last: it ends before the members above go
 };
 
 // The result list `ListLog`: the model's rows, column widths as one comma-separated text (0 hides a

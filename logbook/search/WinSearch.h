@@ -1,6 +1,7 @@
 #pragma once
 
 #include "logbook/db/DBModul_Search.h"
+#include "common/platform/OwnedThread.h"
 #include "common/records/ExCall.h"
 #include "common/records/QSO.h"
 #include "common/ui/FormControls.h"
@@ -38,6 +39,10 @@ public:
     QString DXCCQueryString;
     DBModul::Values DXCCQueryValues;
     QString LastQuery;
+    // The custom search's condition runs here, off the window's thread: the window's end and a quit
+    // stop it and wait for it at most kCustomSearchEndMs.
+    static constexpr int kCustomSearchEndMs = 2000;
+    OwnedThread& CustomSearch() { return customSearch_; }
     std::array<bool, 33> ToSave{};
     bool SaveAsCSV = false;
 
@@ -159,4 +164,5 @@ private:
     bool closing_ = false;
     bool opened_ = false; // the opening found a log
     bool exporting_ = false; // an export runs (and lets events in)
+    OwnedThread customSearch_{this, kCustomSearchEndMs}; // last: it ends before the members above go
 };

@@ -70,6 +70,8 @@ WinSearch* WinSearch::Open() {
 }
 
 WinSearch::WinSearch() {
+    // A quit ends a custom search with the loop, within its bound.
+    EndWithTheLoop(this, [this] { customSearch_.end(kCustomSearchEndMs); });
     LinkMenus();
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("WinSearch"));

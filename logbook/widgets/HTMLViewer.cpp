@@ -123,7 +123,15 @@ struct Parsed {
         links = std::move(other.links);
         return *this;
     }
-    ~Parsed() { delete doc; }
+    // Let go on the thread the document belongs to: a parse dropped after its document went to the
+    // view's thread may end on its own.
+    ~Parsed() {
+        if (!doc) return;
+        if (doc->thread() == QThread::currentThread())
+            delete doc;
+        else
+            doc->deleteLater();
+    }
 };
 
 Parsed parsePage(const QString& html, const QFont& font) {
@@ -143,6 +151,11 @@ HTMLViewer::HTMLViewer(QWidget* parent)
     : QTextBrowser(parent)
     , network_(new QNetworkAccessManager(this))
     , relayout_(new QTimer(this)) {
+    // A quit ends the reading of a large page with the loop, within its bound.
+    EndWithTheLoop(this, [this] {
+        parser_.end(kParseEndMs);
+        reading_ = false;
+    });
     // The colour scheme leaves web views as their pages draw them.
     setProperty("talvorWebView", true);
     setOpenLinks(false);
@@ -175,12 +188,9 @@ HTMLViewer::HTMLViewer(QWidget* parent)
 }
 
 HTMLViewer::~HTMLViewer() {
-    // A page still being read is waited for (it takes a fraction of a second) and dropped.
-    if (QThread* t = worker_) {
-        t->disconnect(this);
-        t->wait();
-        delete t;
-    }
+    // A page still being read is waited for within a bound (it takes a fraction of a second) and
+    // dropped.
+    parser_.end(kParseEndMs);
     // Replies end with this view and tell it nothing any more.
     for (QNetworkReply* r : network_->findChildren<QNetworkReply*>()) {
         r->disconnect();
@@ -318,27 +328,31 @@ void HTMLViewer::showHtml(const QString& html, const QString& address, std::func
     tried_.clear();
     shown_ = html;
     address_ = address;
-    if (html.size() < kThreadedPage) {
+    // A page still being read is dropped: this one is shown instead.
+    parser_.end(0);
+    reading_ = false;
+    const auto here = [&] {
         Parsed p = parsePage(html, font());
         install(std::exchange(p.doc, nullptr), p.links);
         if (shown) shown();
-        return;
-    }
+    };
+    if (html.size() < kThreadedPage) return here();
     const int gen = generation_;
-    auto result = std::make_shared<Parsed>();
-    QThread* gui = thread();
-    QThread* worker = QThread::create([result, html, font = font(), gui] {
-        *result = parsePage(html, font);
+    const bool started = parser_.start([this, html, font = font(), gui = thread(), gen,
+                                        shown](const OwnedThread::Job& job) mutable {
+        auto result = std::make_shared<Parsed>(parsePage(html, font));
+        // Dropped: its document goes here, on the thread it was made on.
+        if (job.stopping()) return std::function<void()>();
         result->doc->moveToThread(gui);
+        return std::function<void()>([this, result, gen, shown = std::move(shown)] {
+            reading_ = false;
+            if (gen != generation_) return;
+            install(std::exchange(result->doc, nullptr), result->links);
+            if (shown) shown();
+        });
     });
-    worker_ = worker;
-    connect(worker, &QThread::finished, this, [this, worker, result, gen, shown = std::move(shown)] {
-        worker->deleteLater();
-        if (gen != generation_) return;
-        install(std::exchange(result->doc, nullptr), result->links);
-        if (shown) shown();
-    });
-    worker->start();
+    if (!started) return here(); // no thread for it
+    reading_ = true;
 }
 
 void HTMLViewer::install(PageDocument* doc, const QSet<QString>& links) {

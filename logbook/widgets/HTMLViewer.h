@@ -12,6 +12,8 @@
 // after the call), TitleChanged, StatusChanged (the address under the pointer), and the window's
 // NewWindow handler for a link that asks for a window of its own.
 
+#include "common/platform/OwnedThread.h"
+
 #include <QElapsedTimer>
 #include <QNetworkReply>
 #include <QHash>
@@ -26,7 +28,6 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
-class QThread;
 class QTimer;
 class PageDocument;
 
@@ -63,7 +64,7 @@ public:
     QString shownText() const { return shown_; }
     bool isLoading() const { return bool(page_); }
     // A large page is being read beside the window (its parse has not come back yet).
-    bool isReadingPage() const { return !worker_.isNull(); }
+    bool isReadingPage() const { return reading_; }
     // Pictures of the page asked for or under way, not yet arrived or given up.
     int picturesUnderWay() const { return int(images_.size() + waiting_.size()); }
 
@@ -144,5 +145,10 @@ private:
     QTimer* relayout_;
     int generation_ = 0;
     PageDocument* page_doc_ = nullptr;
-    QPointer<QThread> worker_;
+    // A large page is read here; a later page drops it. The view's end and a quit wait for it at
+    // most kParseEndMs (a parse cannot be stopped half-way: one still under way then ends on its
+    // own, and nothing of it arrives).
+    static constexpr int kParseEndMs = 2000;
+    bool reading_ = false;
+    OwnedThread parser_{this, kParseEndMs}; // last: it ends before the members above go
 };

@@ -14,6 +14,8 @@
 #include "testing/RunLoop.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QTemporaryDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +27,14 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -396,6 +406,39 @@ TEST(AppStartup, TheUserListsAreInWhenTheMainWindowIsShown) {
     EXPECT_EQ(f.app.LoTW_Users, (QStringList{"DL1ABC", "K1ABC"}));
     EXPECT_EQ(f.app.eQSL_Users, QStringList{"G4ABC"});
     closeMainWindow(f, w);
+}
+
+// A user list whose reading does not come back (a file that never answers: here a named pipe that
+// nobody writes): the program's end waits for the reading only its bound, and the reading, let go
+// once the pipe answers, touches nothing of the program's.
+TEST(AppStartup, TheEndWaitsForAUserListThatDoesNotComeBackOnlyItsBound) {
+    QTemporaryDir elsewhere; // outlives the fixture's folders, which go with it
+    const QByteArray fifo = QFile::encodeName(elsewhere.filePath("never"));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    std::atomic<bool> ended{false}, released{false};
+    // The pipe answers (its end of file) once the program has ended, or after 20 s.
+    std::thread releaser([&] {
+        const QDeadlineTimer until(20000);
+        while (!ended && !until.hasExpired())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        int fd = -1;
+        while ((fd = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK)) < 0 && !QDeadlineTimer(until).hasExpired())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        released = true;
+        if (fd >= 0) ::close(fd);
+    });
+    {
+        AppFixture f;
+        ASSERT_TRUE(QDir().mkpath(f.xdg.dataFolder()));
+        ASSERT_TRUE(QFile::link(elsewhere.filePath("never"), f.xdg.dataFolder() + "/LoTW_Users.txt"));
+        f.app.ReadUserListsMeanwhile();
+    }
+    EXPECT_FALSE(released.load()) << "the program's end waited for the reading";
+    ended = true;
+    releaser.join();
+    // Time for the reading let go to end while the test still runs, so that the sanitizer sees what
+    // it touches (no assertion: it may take longer).
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
 }
 
 TEST(AppColours, WindowsTakeTheSchemeByControlKind) {

@@ -10,9 +10,13 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -197,6 +201,69 @@ TEST_F(AdifScanAheadTest, AReaderLeftMidFileAndAFailedReadEndAsInOneThread) {
     const Read ahead = readAll("/proc/self/mem", AdifFileReader::Threading::ScanAhead, none);
     EXPECT_FALSE(one.error.isEmpty());
     expectSameRead(one, ahead);
+}
+
+// Holds every read that a reader's thread makes past the file's first pieces, until released (or
+// 30 s passed), while it lives: a disk that stops answering there.
+class HeldReads : ReadFunctionScope {
+public:
+    static constexpr qint64 kFrom = 2 * kPiece;
+    HeldReads()
+        : ReadFunctionScope(&read) {
+        main_ = std::this_thread::get_id();
+        held_ = 0;
+        ended_ = 0;
+        release_ = false;
+    }
+    ~HeldReads() { release(); }
+    int held() const { return held_.load(); }
+    int ended() const { return ended_.load(); }
+    void release() { release_ = true; }
+
+private:
+    static qint64 read(QFile& file, char* data, qint64 size) {
+        if (std::this_thread::get_id() != main_ && file.pos() >= kFrom) {
+            ++held_;
+            const QDeadlineTimer until(30000);
+            while (!release_ && !until.hasExpired())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ++ended_;
+        }
+        return file.read(data, size);
+    }
+    static inline std::thread::id main_;
+    static inline std::atomic<int> held_{0}, ended_{0};
+    static inline std::atomic<bool> release_{false};
+};
+
+// A reader left while its threads wait inside a read that does not come back: the reader's end
+// waits for them only its bound and leaves them to end on their own, and once the reads come back
+// they end touching nothing of the reader's (the sanitizer sees any such touch).
+TEST_F(AdifScanAheadTest, AReaderLeftWhileItsThreadsHangInAReadEndsWithinItsBound) {
+    QTemporaryDir dir;
+    const QString path = writeAdi(dir, file(30000));
+    ASSERT_GT(QFileInfo(path).size(), 4 * kPiece);
+    HeldReads reads;
+    {
+        auto reader = std::make_unique<AdifFileReader>(path);
+        ASSERT_TRUE(reader->open());
+        QSO q;
+        ASSERT_TRUE(reader->next(q));
+        const QDeadlineTimer waited(30000);
+        while (reads.held() == 0 && !waited.hasExpired())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_GT(reads.held(), 0) << "no thread read past the first pieces";
+        reader.reset();
+        EXPECT_EQ(reads.ended(), 0) << "the reader's end waited for the reads that hang";
+    }
+    reads.release();
+    const QDeadlineTimer back(30000);
+    while (reads.ended() < reads.held() && !back.hasExpired())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(reads.ended(), reads.held());
+    // Time for the threads left to end on their own to let go of the read while the test still runs,
+    // so that the sanitizer sees what they touch (no assertion: they may take longer).
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
 }
 
 // The threads guess where their piece's first record starts (after the first "<eor>" in it); a

@@ -8,6 +8,8 @@
 #include "logbook/online/ThreadFileUpload.h"
 #include "testing/TestCa.h"
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
 #include <QFile>
 #include <QLoggingCategory>
 
@@ -115,6 +117,30 @@ TEST_F(ClubLog, TwoRowsGoAsTheMultipartBodyByteForByte) {
     EXPECT_EQ(r[0].body, expected);
     EXPECT_EQ(r[0].header("content-type"), "multipart/form-data; boundary=----WebKitFormBoundaryeDIeSu4W8dg2lffk");
     EXPECT_EQ(auxStates(), "1:X 2:X");
+}
+
+// A quit while the upload waits for the log (another program holds it locked): the upload ends with
+// the loop within its bound, and what it reads once the lock goes is never sent nor shown.
+TEST_F(ClubLog, AQuitWhileTheUploadWaitsForTheLogEndsItAndNothingOfItGoesOut) {
+    open({{"DL1ABC"}, {"K1ABC"}}, false);
+    ASSERT_TRUE(DBModul::WriteReadyRows({{1, "<call:6>DL1ABC <eor>"}, {2, "<call:5>K1ABC <eor>"}}).has_value());
+    {
+        SQLite::Database other(QFile::encodeName(DBModul::DBase()->file()).toStdString(), SQLite::OPEN_READWRITE);
+        other.exec("BEGIN EXCLUSIVE");
+        s.notifier.clear();
+        Clublog::FileUpload();
+        ASSERT_TRUE(Clublog::UploadRunning());
+        // The loop's end as a quit ends it.
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+        EXPECT_FALSE(Clublog::UploadRunning()) << "the upload still runs after the quit";
+        other.exec("ROLLBACK");
+    }
+    // The upload left to end on its own reads the rows now and builds its request.
+    QTest::qWait(1000);
+    EXPECT_TRUE(tls.requests().isEmpty()) << "the upload went out after the quit";
+    EXPECT_TRUE(s.notifier.notices.isEmpty()) << s.notifier.notices.join('|').toStdString();
+    EXPECT_EQ(auxStates(), "1:R 2:R");
 }
 
 TEST_F(ClubLog, AChangedSentQsoGoesAsAModificationRecordToTheLogUpload) {

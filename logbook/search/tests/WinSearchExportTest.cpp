@@ -530,14 +530,10 @@ TEST_F(SearchExportTest, TheADIFFileMatchesItsGoldenFileAndReadsBack) {
 TEST_F(SearchExportTest, ASecondADIFReaderFindsTheFieldsOfEveryRow) {
     const QString dir = QStringLiteral(TALVOR_ADIF_READER_DIR);
     ASSERT_FALSE(QStandardPaths::findExecutable("node").isEmpty()) << "node (Debian nodejs) is needed";
-    ASSERT_FALSE(QStandardPaths::findExecutable("npm").isEmpty()) << "npm is needed";
-    if (!QFile::exists(dir + "/node_modules/adif-parser-ts/package.json")) {
-        QProcess npm;
-        npm.setWorkingDirectory(dir);
-        npm.start(QStringLiteral("npm"), {"ci", "--no-audit", "--no-fund"});
-        ASSERT_TRUE(npm.waitForFinished(180000)) << "npm did not finish";
-        ASSERT_EQ(npm.exitCode(), 0) << npm.readAllStandardError().toStdString();
-    }
+    // Installed by the set-up, never fetched here: the tests need no network.
+    ASSERT_TRUE(QFile::exists(dir + "/node_modules/adif-parser-ts/package.json"))
+        << "the second ADIF reader (npm adif-parser-ts) is not installed in " << dir.toStdString()
+        << "/node_modules: run the set-up, tools/install-deps.sh (make deps)";
     const QString path = s.xdg.path("result.adif");
     save("ADIF File", path);
     QProcess node;

@@ -2,10 +2,20 @@
 // result read as it is shown.
 #include "logbook/search/tests/SearchTestSupport.h"
 
+#include <QDeadlineTimer>
 #include <QHeaderView>
 #include <QImage>
+#include <QTemporaryDir>
 
 #include <SQLiteCpp/SQLiteCpp.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 TEST_F(SearchWindowTest, TheListSortsBandsByNumberAndDatesByTime) {
     standardLog();
@@ -229,4 +239,41 @@ TEST_F(SearchWindowTest, CommandsTakenWhileTheIdsComeInActOnTheWholeResult) {
     EXPECT_EQ(column(0), all);
     EXPECT_EQ(d.text("Static3"), "19999 QSOs found");
     EXPECT_TRUE(s.notifier.messages.isEmpty()) << s.notifier.messages.join('|').toStdString();
+}
+
+// A result whose ids cannot be read on (a log file that does not answer: here a named pipe that
+// nobody writes): the list's end waits for the reading only its bound, and the reading, let go once
+// the file answers, touches nothing of the list's.
+TEST(SearchResultModelEnd, TheListsEndWaitsForIdsThatDoNotComeOnlyItsBound) {
+    QTemporaryDir dir;
+    const QByteArray fifo = QFile::encodeName(dir.filePath("log"));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    std::atomic<bool> ended{false}, answered{false};
+    // The file answers (its end) once the list has gone, or after 20 s.
+    std::thread file([&] {
+        const QDeadlineTimer until(20000);
+        int fd = -1;
+        while (!(ended && (fd = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK)) >= 0) && !until.hasExpired())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (fd < 0) fd = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
+        answered = true;
+        if (fd >= 0) ::close(fd);
+    });
+    {
+        SearchResultModel list;
+        DBModul::SearchResult r;
+        r.byId = true;
+        r.ids = {3, 2, 1};
+        r.logFile = dir.filePath("log");
+        r.idsToFollow = true;
+        list.setResult(std::move(r));
+        ASSERT_TRUE(list.fetching());
+        EXPECT_EQ(list.rowCount(), 3);
+    }
+    EXPECT_FALSE(answered.load()) << "the list's end waited for the reading";
+    ended = true;
+    file.join();
+    // Time for the reading let go to end while the test still runs, so that the sanitizer sees what
+    // it touches (no assertion: it may take longer).
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
 }

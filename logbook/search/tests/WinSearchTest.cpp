@@ -574,3 +574,36 @@ TEST_F(SearchWindowTest, TheCustomSearchCanBeCancelledAndStopsAtItsCap) {
     EXPECT_EQ(d.text("Static3"), "100000 QSOs found");
     EXPECT_EQ(WinProgress::existing(), nullptr);
 }
+
+// A quit while a custom search runs (a condition that never ends): the search ends with the loop,
+// though the window is not deleted at a quit, and nothing of it arrives after; so does the window's
+// end while a search runs.
+TEST_F(SearchWindowTest, AQuitOrTheWindowsEndStopsACustomSearchAndNothingOfItArrives) {
+    standardLog();
+    const char* kForever =
+        "exists (with recursive c(x) as (select 1 union all select x + 1 from c) select 1 from c where x < 0)";
+    const auto start = [&] {
+        ASSERT_TRUE(open());
+        WindowDriver d(w);
+        s.notifier.clear();
+        ASSERT_TRUE(d.click("PushSQL"));
+        WindowDriver sql(ContainerSQL::instance());
+        ASSERT_TRUE(sql.replace("TextSQLquery", kForever));
+        ASSERT_TRUE(sql.click("PushQuery"));
+        ASSERT_TRUE(w->CustomSearch().running());
+    };
+    start();
+    // The loop's end as a quit ends it (without the windows' closing, which a quit asks first).
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(w->CustomSearch().running()) << "the search still runs after the quit";
+    QTest::qWait(100);
+    EXPECT_TRUE(s.notifier.messages.isEmpty()) << s.notifier.messages.join('|').toStdString();
+
+    if (WinProgress* p = WinProgress::existing()) p->Close();
+    start();
+    delete w.data();
+    QTest::qWait(100);
+    EXPECT_TRUE(s.notifier.messages.isEmpty()) << s.notifier.messages.join('|').toStdString();
+}

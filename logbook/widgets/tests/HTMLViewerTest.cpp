@@ -11,6 +11,8 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <QTextDocument>
+#include <QTimer>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -326,4 +328,29 @@ TEST(HTMLViewer, LargePageIsReadBesideTheLoopAndALaterLoadWins) {
     auto* gone = new HTMLViewer;
     gone->LoadPage(big);
     delete gone;
+}
+
+// A quit while a large page is read: the reading ends with the loop, though the view is not deleted
+// at a quit, and the page never arrives after.
+TEST(HTMLViewer, AQuitEndsTheReadingOfALargePageAndItNeverArrives) {
+    QString big = "<title>Big</title>";
+    while (big.size() < 2 * 1024 * 1024)
+        big += "<p>row <a href=\"/n\" target=\"_blank\">n</a></p>";
+    HTMLViewer view;
+    QStringList events;
+    QObject::connect(&view, &HTMLViewer::DocumentComplete, [&](const QString&) { events << view.documentTitle(); });
+    view.LoadPage(big);
+    ASSERT_TRUE(view.isReadingPage());
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    EXPECT_FALSE(view.isReadingPage()) << "the page is still read after the quit";
+    // On a busy machine the page may be read before the loop's first turn, and arrive before the
+    // quit: only what comes after it counts.
+    const bool before = !events.isEmpty();
+    events.clear();
+    QTest::qWait(1000);
+    EXPECT_TRUE(events.isEmpty()) << "arrived after the quit: " << events.join('|').toStdString();
+    if (!before) {
+        EXPECT_NE(view.documentTitle(), "Big");
+    }
 }
