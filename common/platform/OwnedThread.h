@@ -42,8 +42,10 @@
 //   writer's own write cut in two, and bounded as that write is.
 // - the font configuration's warm-up (FontConfigWarmUp): reads the system's font configuration from
 //   the program's first line, before there is a window or an event loop; its end waits for it.
-// - the country tables' load (DXCC::DXCCInitInBackground): one thread per load, whose tables are
-//   taken in by a queued call or at their first use; the next load or a reset waits for it.
+// - the country tables' load (DXCC::DXCCInitInBackground): reads the program's own country data
+//   (about a megabyte, not the operator's log or a file of theirs), and the first use of the tables
+//   on the window's thread takes its result at once, which a hand-back through the event loop
+//   cannot give; the next load or a reset waits for it.
 // - the spot store's writer (DXSpots::Writer): its own queue of saves on one thread, sharing its
 //   state with it; bounded at the quit (its End waits at most its bound).
 // - threads of the libraries themselves: SQLite's sorters while an index is built (DBModul's
