@@ -20,7 +20,8 @@ namespace {
 constexpr char kThreadName[] = "QNetworkAccessM";
 
 bool isNetworkThread(const char* task) {
-    char path[64];
+    // Room for any name a directory entry can hold (a task's is a number).
+    char path[sizeof "/proc/self/task//comm" + 256];
     std::snprintf(path, sizeof path, "/proc/self/task/%s/comm", task);
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false; // ended meanwhile
