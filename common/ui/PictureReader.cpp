@@ -50,4 +50,10 @@ qint64 Pixels(QIODevice* device) {
     return size.isValid() ? qint64(size.width()) * size.height() : -1;
 }
 
+qint64 Pixels(const QByteArray& bytes) {
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    return buffer.open(QIODevice::ReadOnly) ? Pixels(&buffer) : 0;
+}
+
 } // namespace PictureReader

@@ -25,5 +25,6 @@ QImage Read(QIODevice* device, const QSize& bound = {}, qint64 maxPixels = -1);
 QImage Read(const QByteArray& bytes, const QSize& bound = {}, qint64 maxPixels = -1);
 // The pixels the header tells (0: no picture; -1: a picture whose size the header does not tell).
 qint64 Pixels(QIODevice* device);
+qint64 Pixels(const QByteArray& bytes);
 
 } // namespace PictureReader

@@ -153,22 +153,11 @@ void FillMediaBox(FormList& list, const QString& call) {
     list.setUpdatesEnabled(true);
 }
 
-// Qt's PNG reader decodes the whole picture before it is scaled: a 24 MP photo of 16 bits a channel
-// (192 MB decoded) is over the toolkit's default limit, and was refused as no picture at all. The
-// program's reader holds a limit that what cameras and scanners make fits.
-QImage ReadPicture(QIODevice* device, const QSize& bound) {
-    return PictureReader::Read(device, bound);
-}
-
-qint64 PicturePixels(QIODevice* device) {
-    return PictureReader::Pixels(device);
-}
-
 QImage LoadPicture(qint64 id, const QSize& bound) {
     std::optional<QByteArray> bytes = MediaContent(id);
     if (!bytes) return {};
     QBuffer buffer(&*bytes);
-    return buffer.open(QIODevice::ReadOnly) ? ReadPicture(&buffer, bound) : QImage();
+    return buffer.open(QIODevice::ReadOnly) ? PictureReader::Read(&buffer, bound) : QImage();
 }
 
 QString LoadText(qint64 id) {

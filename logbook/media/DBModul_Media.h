@@ -56,16 +56,7 @@ void FillMediaBox(const QString& call);
 // Empties `list` and lists the attachments of `call` ("" every call): id, call, type, name, date.
 void FillMediaBox(FormList& list, const QString& call);
 
-// A picture read from `device`, reduced to fit within `bound` when it is larger (an empty bound
-// keeps its size): a picture too large to be held whole (a 48 MP photo) is read at a size it can
-// be held at, where its format allows; the camera's orientation (EXIF) is applied, and a picture
-// of 16 bits a channel comes at 8. A null image when it is no picture that can be read so. The
-// drop's check and the media window read a picture alike.
-QImage ReadPicture(QIODevice* device, const QSize& bound);
-// How many pixels the picture in `device` has, told by its header alone (what decoding it costs):
-// 0 when it is no picture that can be read, -1 when the header does not tell.
-qint64 PicturePixels(QIODevice* device);
-// The stored picture as ReadPicture reads it; a null image when the row is gone or holds no picture.
+// The stored picture as PictureReader reads it (fitted to `bound`); a null image when the row is gone or holds no picture.
 QImage LoadPicture(qint64 id, const QSize& bound = {});
 // The stored text of a clip; empty when the row is gone.
 QString LoadText(qint64 id);

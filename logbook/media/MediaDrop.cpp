@@ -4,6 +4,7 @@
 #include "common/platform/Notifier.h"
 #include "common/platform/PrivateCopy.h"
 #include "common/platform/WholeFile.h"
+#include "common/ui/PictureReader.h"
 #include "logbook/app/MainWindow.h"
 #include "logbook/app/WinMain_Entry.h"
 #include "logbook/db/DBModul.h"
@@ -144,7 +145,7 @@ void MediaDrop::next() {
         if (job->copy && !job->changed && job->kind.isEmpty()) {
             QFile f(job->copy->path());
             // Read as the media window reads it: what is stored as a picture shows as one.
-            if (f.open(QIODevice::ReadOnly)) job->picture = !DBModul::ReadPicture(&f, kPictureCheck).isNull();
+            if (f.open(QIODevice::ReadOnly)) job->picture = !PictureReader::Read(&f, kPictureCheck).isNull();
         }
         return [this, job] { copied(job); };
     });

@@ -7,12 +7,12 @@
 #include "common/platform/OwnedThread.h"
 #include "common/platform/PrivateCopy.h"
 #include "common/ui/FormList.h"
+#include "common/ui/PictureReader.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/media/DBModul_Media.h"
 #include "logbook/media/DBModul_MediaBlob.h"
 #include "logbook/media/MediaPlayerView.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QLabel>
 #include <QPixmap>
@@ -59,16 +59,9 @@ constexpr qint64 kPixelsOnThread = 1000 * 1000;
 
 // Whether the picture `bytes` is decoded at once: its header tells few pixels, or it is no
 // picture at all (which fails at once).
-bool quickToDecode(QByteArray bytes) {
-    QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::ReadOnly)) return true;
-    const qint64 pixels = DBModul::PicturePixels(&buffer);
+bool quickToDecode(const QByteArray& bytes) {
+    const qint64 pixels = PictureReader::Pixels(bytes);
     return pixels >= 0 && pixels <= kPixelsOnThread;
-}
-
-QImage readPicture(QByteArray bytes, const QSize& bound) {
-    QBuffer buffer(&bytes);
-    return buffer.open(QIODevice::ReadOnly) ? DBModul::ReadPicture(&buffer, bound) : QImage();
 }
 
 } // namespace
@@ -87,7 +80,7 @@ void WinMedia::showStoredPicture(qint64 id) {
         bytes = DBModul::MediaContent(id).value_or(QByteArray());
         if (quickToDecode(bytes)) {
             if (observer) observer();
-            return pictureRead(readPicture(bytes, bound));
+            return pictureRead(PictureReader::Read(bytes, bound));
         }
     }
     const QString log = db->file();
@@ -96,12 +89,12 @@ void WinMedia::showStoredPicture(qint64 id) {
         if (observer) observer();
         QImage image;
         if (!bytes.isEmpty()) {
-            image = readPicture(bytes, bound);
+            image = PictureReader::Read(bytes, bound);
         } else {
             QString why;
             if (const std::shared_ptr<const PrivateCopy> copy = DBModul::CopyMediaContent(log, id, &job.stopFlag(), &why)) {
                 QFile f(copy->path());
-                if (f.open(QIODevice::ReadOnly)) image = DBModul::ReadPicture(&f, bound);
+                if (f.open(QIODevice::ReadOnly)) image = PictureReader::Read(&f, bound);
             } else {
                 qCWarning(lcMedia) << "picture cannot be read:" << why;
             }
