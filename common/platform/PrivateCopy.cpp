@@ -1,5 +1,6 @@
 #include "common/platform/PrivateCopy.h"
 
+#include "common/platform/HeldFile.h"
 #include "common/platform/Resets.h"
 #include "common/platform/WholeFile.h"
 
@@ -51,14 +52,6 @@ std::optional<qint64> processStart(qint64 pid) {
     return start;
 }
 
-// Whether the open folder `fd` is still in the file system under `name` (no clean-up took it
-// away meanwhile).
-bool stillThere(int fd, const QByteArray& name) {
-    struct stat held {}, there {};
-    return ::fstat(fd, &held) == 0 && held.st_nlink > 0 && ::stat(name.constData(), &there) == 0 &&
-           there.st_dev == held.st_dev && there.st_ino == held.st_ino;
-}
-
 // A folder of this process's own (mode 0700) in `folder`, held from its making by the lock on
 // `*held` (open until the folder is gone); empty when none can be made.
 QString privateFolder(const QString& folder, int* held) {
@@ -70,10 +63,7 @@ QString privateFolder(const QString& folder, int* held) {
         if (!::mkdtemp(name.data())) return QString();
         const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) continue;
-        // A file system that knows no such locks: the folder is kept unlocked, and a clean-up,
-        // which cannot lock it either, leaves it alone.
-        const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-        if ((locked || errno != EWOULDBLOCK) && stillThere(fd, name)) {
+        if (HeldFile::HoldJustMade(fd, name)) {
             *held = fd;
             return QFile::decodeName(name);
         }

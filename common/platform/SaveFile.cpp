@@ -1,5 +1,7 @@
 #include "common/platform/SaveFile.h"
 
+#include "common/platform/HeldFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -78,9 +80,7 @@ WorkFile::WorkFile(const QString& target) {
         const QByteArray name = QFile::encodeName(work);
         const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) return;
-        struct stat mine {}, named {};
-        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &mine) == 0 && ::lstat(name.constData(), &named) == 0 &&
-            mine.st_dev == named.st_dev && mine.st_ino == named.st_ino) {
+        if (HeldFile::HoldJustMade(fd, name)) {
             fd_ = fd;
             path_ = work;
         } else {

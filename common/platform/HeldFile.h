@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+
+// A file or folder of ours that a start's clean-up must leave alone while it is in use: its maker
+// holds a lock (flock) on it from its making until it is gone. A process id in its name says
+// nothing across PID namespaces (a sandbox, a container sharing the folder); a lock on the file
+// system does, and the system releases it with its holder, however that ends.
+namespace HeldFile {
+
+// Locks `fd`, just opened on what was made under `name`, and tells whether it is still there under
+// that name: between the making and the lock, a clean-up may have found it unheld and taken it (the
+// maker then makes another). A file system that knows no such locks keeps it unlocked, and a
+// clean-up, which cannot lock it either, leaves it alone.
+bool HoldJustMade(int fd, const QByteArray& name);
+
+} // namespace HeldFile
