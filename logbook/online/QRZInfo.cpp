@@ -14,7 +14,6 @@
 #include "logbook/online/LookupViews.h"
 #include "logbook/online/WinMain_Online.h"
 
-#include <QBuffer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -341,9 +340,12 @@ void showNoPicture(const QString& call) {
 // and a picture that arrives meanwhile is decoded next instead of what is under way.
 class PictureDecode : public QObject {
 public:
+    static constexpr int kEndMs = 1000;
     explicit PictureDecode(QObject* parent)
-        : QObject(parent) {}
-    OwnedThread thread{this, 1000};
+        : QObject(parent) {
+        EndWithTheLoop(this, [this] { thread.end(kEndMs); });
+    }
+    OwnedThread thread{this, kEndMs};
     std::optional<std::pair<QByteArray, QString>> next;
 };
 
