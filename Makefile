@@ -3,16 +3,20 @@ JOBS     ?= $(shell nproc)
 GENERATOR = -G Ninja
 LAUNCHER  = $(shell command -v ccache >/dev/null 2>&1 && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
-.PHONY: deps release debug run test bench fuzz screenshot clean
+.PHONY: deps test-deps release debug run test bench fuzz screenshot clean
 
+# What the program needs; the tests' and benchmarks' own set-up comes with test-deps.
 deps:
 	@tools/install-deps.sh
+
+test-deps:
+	@tools/install-deps.sh --tests
 
 release: deps
 	cmake -S . -B build-release $(GENERATOR) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Release -DTALVOR_TESTS=OFF
 	cmake --build build-release -j $(JOBS)
 
-debug: deps
+debug: test-deps
 	cmake -S . -B build $(GENERATOR) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DTALVOR_SANITIZE=ON
 	cmake --build build -j $(JOBS)
 
@@ -22,7 +26,7 @@ run: release
 test: debug
 	testing/run-tests.sh build
 
-bench: deps
+bench: test-deps
 	cmake -S . -B build-bench $(GENERATOR) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Release -DTALVOR_BENCH=ON -DTALVOR_TESTS=OFF
 	cmake --build build-bench -j $(JOBS)
 	@for b in build-bench/bin/bench_*; do echo "== $$b"; QT_QPA_PLATFORM=offscreen $$b || exit 1; done

@@ -21,7 +21,7 @@ protected:
         fldigi = nullptr;
     }
     void SetUp() override {
-        ASSERT_TRUE(FldigiPeer::available()) << "fldigi and xvfb-run are needed (tools/install-deps.sh)";
+        ASSERT_TRUE(FldigiPeer::available()) << "fldigi and xvfb-run are needed (tools/install-deps.sh --tests)";
         ASSERT_TRUE(fldigi->isRunning()) << fldigi->errorString().toStdString();
         Base::SetUp();
     }

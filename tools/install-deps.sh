@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, but only when one is missing,
-# so repeated `make` runs cost nothing. With arguments: those packages instead (the extra tools of
-# one make target, e.g. tools/install-fuzz-deps.sh).
+# Installs the Debian packages a make target needs, but only when one is missing, so repeated
+# `make` runs cost nothing. With no argument: what the program needs to be built and run (`make
+# run`). With --tests: that and what only the tests and benchmarks need (`make test`), including the
+# export tests' second ADIF reader from npm, so a machine that only runs the program needs no
+# network past Debian's mirror. With other arguments: those packages instead (the extra tools of one
+# make target, e.g. tools/install-fuzz-deps.sh).
 set -euo pipefail
 
 packages=(
@@ -10,22 +13,31 @@ packages=(
   qt6-speech-dev qt6-speech-flite-plugin qt6-tools-dev qt6-svg-dev
   libsqlite3-dev libsqlitecpp-dev libplist-dev libplist-utils qtkeychain-qt6-dev
   libcurl4-openssl-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-  # gst-launch-1.0, with which the media drop tests make their short movies and sounds.
-  gstreamer1.0-tools
-  libgtest-dev libgmock-dev libbenchmark-dev libhamlib-dev libhamlib-utils
   # libxcb1-dev: the X protocol library a notice declares with that it takes no keyboard.
   libxcb1-dev
-  # xdotool: the operator's keys and clicks on the X display of the tests (testing/XDisplay).
-  xdotool
-  xvfb xauth openbox dbus dbus-x11 gnome-keyring libsecret-tools socat sqlite3 poppler-utils python3 python3-aiosmtpd openssl
-  hamradio-files trustedqsl fldigi xplanet-images
+  # The country data and the world map are made at build time from these.
+  hamradio-files trustedqsl xplanet-images
   # The faces a desktop Debian draws Arial, Helvetica, Times and Courier with (the label fonts), and
   # fontconfig's fc-match, which the font tests ask what those names resolve to.
   fonts-urw-base35 fontconfig
 )
-# Node with npm runs a second ADIF reader in the export tests. Some machines carry a Node build that
-# bundles npm, which Debian's separate npm package would conflict with: ask for them only if absent.
-if [ $# -eq 0 ]; then
+test_packages=(
+  libgtest-dev libgmock-dev libbenchmark-dev libhamlib-dev libhamlib-utils
+  # gst-launch-1.0, with which the media drop tests make their short movies and sounds.
+  gstreamer1.0-tools
+  # xdotool: the operator's keys and clicks on the X display of the tests (testing/XDisplay).
+  xdotool
+  xvfb xauth openbox dbus dbus-x11 gnome-keyring libsecret-tools socat sqlite3 poppler-utils python3 python3-aiosmtpd openssl
+  fldigi
+)
+tests=false
+if [ "${1:-}" = "--tests" ]; then
+  tests=true
+  shift
+  packages+=("${test_packages[@]}")
+  # Node with npm runs a second ADIF reader in the export tests. Some machines carry a Node build
+  # that bundles npm, which Debian's separate npm package would conflict with: ask for them only if
+  # absent.
   command -v node >/dev/null 2>&1 || packages+=(nodejs)
   command -v npm >/dev/null 2>&1 || packages+=(npm)
 fi
@@ -49,7 +61,7 @@ fi
 
 # The export tests' second ADIF reader (an npm package pinned by its lock file) goes into its folder
 # here, so that the tests themselves need no network. Fetched again only when the lock file changed.
-if [ $# -eq 0 ]; then
+if $tests && [ $# -eq 0 ]; then
   reader="$(cd "$(dirname "$0")/.." && pwd)/logbook/search/tests/adif-reader"
   if ! cmp -s "$reader/package-lock.json" "$reader/node_modules/.installed-lock.json"; then
     echo "Installing the export tests' second ADIF reader (npm ci in $reader)"

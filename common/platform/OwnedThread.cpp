@@ -1,5 +1,7 @@
 #include "common/platform/OwnedThread.h"
 
+#include "common/platform/Logging.h"
+
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -51,26 +53,51 @@ void OwnedThread::Job::post(std::function<void()> f) const {
 
 OwnedThread::OwnedThread(QObject* owner, int endBoundMs)
     : owner_(owner)
-    , endBoundMs_(endBoundMs) {}
+    , endBoundMs_(endBoundMs)
+    , alive_(std::make_shared<OwnedThread*>(this)) {}
 
 OwnedThread::~OwnedThread() {
+    alive_.reset();
     end(endBoundMs_);
 }
 
-bool OwnedThread::running() const {
+bool OwnedThread::threadRunning() const {
     if (!state_) return false;
     const std::lock_guard<std::mutex> lock(state_->mutex);
     return !state_->done;
 }
 
-bool OwnedThread::start(std::function<std::function<void()>(const Job&)> work) {
+bool OwnedThread::running() const {
+    return kept_ || threadRunning();
+}
+
+bool OwnedThread::startNewest(Work work) {
+    if (!threadRunning()) {
+        kept_ = nullptr;
+        return start(std::move(work));
+    }
+    kept_ = std::move(work);
+    // The work under way gives way; its end starts the kept one (startKept).
+    state_->stop = true;
+    state_->dropped = true;
+    return true;
+}
+
+void OwnedThread::startKept() {
+    if (!kept_ || threadRunning()) return;
+    Work work = std::move(kept_);
+    kept_ = nullptr;
+    if (!start(std::move(work))) qCWarning(lcPlatform) << "no thread for the work asked for last; it is dropped";
+}
+
+bool OwnedThread::start(Work work) {
     if (running()) return false;
     // An earlier work has ended: its thread is past its last step, or returning from it.
     if (thread_.joinable()) thread_.join();
     auto state = std::make_shared<Job::State>();
     state->receiver = owner_;
     try {
-        thread_ = std::thread([state, work = std::move(work)]() mutable {
+        thread_ = std::thread([state, work = std::move(work), alive = std::weak_ptr(alive_)]() mutable {
             std::function<void()> last = work(Job(state));
             // What the work holds goes before it counts as ended: its owner may rely on it.
             work = nullptr;
@@ -78,6 +105,15 @@ bool OwnedThread::start(std::function<std::function<void()>(const Job&)> work) {
             state->done = true;
             state->ended.notify_all();
             postLocked(state, std::move(last));
+            // After what it hands back: a work kept meanwhile starts now. Not dropped with the
+            // results, only with the owner's end.
+            if (state->receiver)
+                QMetaObject::invokeMethod(
+                    state->receiver,
+                    [alive = std::move(alive)] {
+                        if (const std::shared_ptr<OwnedThread*> self = alive.lock()) (*self)->startKept();
+                    },
+                    Qt::QueuedConnection);
         });
     } catch (const std::system_error&) {
         return false;
@@ -87,10 +123,12 @@ bool OwnedThread::start(std::function<std::function<void()>(const Job&)> work) {
 }
 
 void OwnedThread::stop() {
+    kept_ = nullptr;
     if (state_) state_->stop = true;
 }
 
 bool OwnedThread::end(int ms) {
+    kept_ = nullptr;
     if (!state_) return true;
     const std::shared_ptr<Job::State> state = std::move(state_);
     state->stop = true;

@@ -87,12 +87,22 @@ public:
     // Starts `work` on a thread of its own; what it gives back at its end is run on the owner's
     // thread as Job::post runs it, once the work counts as ended (so it may start the next one).
     // False (nothing started) while an earlier work runs or the thread cannot be made.
-    bool start(std::function<std::function<void()>(const Job&)> work);
+    using Work = std::function<std::function<void()>(const Job&)>;
+    bool start(Work work);
+    // For a work the operator asks for again before the last one has ended (the next picture, the
+    // next page, the next result): starts `work` at once when nothing runs; otherwise the work
+    // under way is asked to stop, what it hands back is dropped, and `work` is kept to start when
+    // it has ended, in place of any work kept before. So one work runs at a time, however fast they
+    // are asked for, and the newest one wins. False (nothing started or kept) only when nothing
+    // runs and no thread can be made, as start.
+    bool startNewest(Work work);
+    // A work runs, or one is kept to start after it.
     bool running() const;
-    // Asks the work under way to stop at its next step; what it hands back still arrives.
+    // Asks the work under way to stop at its next step; what it hands back still arrives. A work
+    // kept to start after it is dropped.
     void stop();
-    // Asks the work under way to stop, drops what it has handed back and not yet delivered, and
-    // waits at most `ms` for it to end; true when it has ended (or none ran).
+    // Asks the work under way to stop, drops what it has handed back and not yet delivered and the
+    // work kept after it, and waits at most `ms` for it to end; true when it has ended (or none ran).
     bool end(int ms);
     int endBoundMs() const { return endBoundMs_; }
 
@@ -106,8 +116,16 @@ public:
     static bool LetGoDone(int ms);
 
 private:
+    bool threadRunning() const;
+    // On the owner's thread, each time a work has ended.
+    void startKept();
+
     QObject* owner_;
     int endBoundMs_;
     std::shared_ptr<Job::State> state_;
     std::thread thread_;
+    Work kept_;
+    // What a work's end reaches this object through; gone with it, so that an end that arrives
+    // after this object has gone starts nothing.
+    std::shared_ptr<OwnedThread*> alive_;
 };

@@ -24,9 +24,11 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include <csignal>
 #include <cstdio>
@@ -495,6 +497,60 @@ TEST(OwnedThread, EndsWithinItsBoundAndHandsNothingBackOnceEnded) {
     };
     ASSERT_TRUE(thread.start(work));
     ASSERT_TRUE(turnUntil([&] { return results == 3; }, 10000)) << results << " results";
+}
+
+// Works asked for faster than they end run one at a time and the last one asked for wins: the one
+// under way gives way and what it hands back is dropped, the ones asked for in between never run.
+// The span ends with the owner's end: a work kept then never starts.
+TEST(OwnedThread, TheNewestWorkAskedForRunsAloneAndWins) {
+    QObject owner;
+    std::atomic<int> inside{0}, most{0}, ran{0};
+    std::vector<int> delivered;
+    const auto work = [&](int n) {
+        return [&, n](const OwnedThread::Job& job) -> std::function<void()> {
+            most = std::max(most.load(), ++inside);
+            ++ran;
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (n == 0 && !job.stopping() && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            --inside;
+            return [&delivered, n] { delivered.push_back(n); };
+        };
+    };
+    {
+        OwnedThread thread(&owner, 1000);
+        ASSERT_TRUE(thread.startNewest(work(0)));
+        ASSERT_TRUE(turnUntil([&] { return ran == 1; }, 10000));
+        for (int n = 1; n <= 5; ++n)
+            ASSERT_TRUE(thread.startNewest(work(n)));
+        EXPECT_TRUE(thread.running());
+        ASSERT_TRUE(turnUntil([&] { return !delivered.empty(); }, 30000)) << "the newest work never ran";
+        turnUntil([] { return false; }, 100);
+        EXPECT_EQ(delivered, std::vector<int>{5});
+        EXPECT_EQ(ran.load(), 2) << "a work asked for in between ran";
+        EXPECT_EQ(most.load(), 1) << "two works ran at once";
+        EXPECT_FALSE(thread.running());
+
+        // The end drops the work kept after the one under way.
+        delivered.clear();
+        ran = 0;
+        ASSERT_TRUE(thread.startNewest(work(0)));
+        ASSERT_TRUE(turnUntil([&] { return ran == 1; }, 10000));
+        ASSERT_TRUE(thread.startNewest(work(7)));
+        EXPECT_TRUE(thread.end(30000));
+        EXPECT_FALSE(thread.running());
+        turnUntil([] { return false; }, 100);
+        EXPECT_EQ(ran.load(), 1) << "a work kept past the end started";
+
+        // The owner's object goes while a work is kept: nothing starts after it.
+        ran = 0;
+        ASSERT_TRUE(thread.startNewest(work(0)));
+        ASSERT_TRUE(turnUntil([&] { return ran == 1; }, 10000));
+        ASSERT_TRUE(thread.startNewest(work(8)));
+    }
+    turnUntil([] { return false; }, 200);
+    EXPECT_EQ(ran.load(), 1) << "a work kept when its thread's object went started";
+    EXPECT_TRUE(delivered.empty());
 }
 
 // A copy handed to LetGo is closed on a thread of its own, and the wait for it ends once it is.

@@ -533,7 +533,7 @@ TEST_F(SearchExportTest, ASecondADIFReaderFindsTheFieldsOfEveryRow) {
     // Installed by the set-up, never fetched here: the tests need no network.
     ASSERT_TRUE(QFile::exists(dir + "/node_modules/adif-parser-ts/package.json"))
         << "the second ADIF reader (npm adif-parser-ts) is not installed in " << dir.toStdString()
-        << "/node_modules: run the set-up, tools/install-deps.sh (make deps)";
+        << "/node_modules: run the tests' set-up, tools/install-deps.sh --tests (make test-deps)";
     const QString path = s.xdg.path("result.adif");
     save("ADIF File", path);
     QProcess node;
