@@ -8,6 +8,18 @@
 // system does, and the system releases it with its holder, however that ends.
 namespace HeldFile {
 
+// What locking an open file found.
+enum class Lock {
+    Had,           // locked here, and still there under its name
+    HeldElsewhere, // another open file holds its lock: its holder lives
+    Gone,          // no longer there under its name (a clean-up took it between the opening and the lock)
+    NoLocks,       // the file system knows no such locks; still there under its name
+};
+
+// Locks `fd`, open on what is (or was) under `name`, without waiting, and tells whether it is still
+// there under that name.
+Lock LockUnderName(int fd, const QByteArray& name);
+
 // Locks `fd`, just opened on what was made under `name`, and tells whether it is still there under
 // that name: between the making and the lock, a clean-up may have found it unheld and taken it (the
 // maker then makes another). A file system that knows no such locks keeps it unlocked, and a

@@ -1,26 +1,31 @@
 #include "common/platform/SingleInstance.h"
 
+#include "common/platform/HeldFile.h"
 #include "common/platform/LocalLink.h"
 #include "common/platform/Logging.h"
 #include "common/platform/Paths.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QDeadlineTimer>
+#include <QSysInfo>
 #include <QThread>
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <ctime>
 #include <memory>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,7 +36,136 @@ constexpr QByteArrayView kAnswer("ok\n");
 // A request is a few paths; anything longer is no request of ours.
 constexpr qsizetype kMaxRequest = 64 * 1024;
 
+// The last line of a guard file this build holds: its lock says whether its holder lives, and the
+// lines before it are only for older builds, which read the file as Qt's lock file and judge it by
+// the process it names.
+constexpr QByteArrayView kHeldLine("held by its lock");
+
+QString systemError(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The text of a guard file: what an older build reads (Qt's lock file: the process id, its program,
+// the machine and its boot), then the held line.
+QByteArray guardText() {
+    return QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
+           QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + '\n' +
+           QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n' +
+           QSysInfo::bootUniqueId() + '\n' + kHeldLine.toByteArray() + '\n';
+}
+
+// Whether the holder of a guard file an older build wrote (`text`, Qt's lock file, `ageMs` since
+// its writing) may still live, though no one holds its lock. An older build's holder locks it as
+// well, so it has ended; the process it names is still asked, and only where that answer holds: a
+// process id on this machine since its boot that is not this process (one start in a fresh PID
+// namespace is process 1, as was the one before it there). A file past `staleAfterMs`
+// (0: no such age) is stale whatever it names, as the older build judged it.
+bool olderHolderMayLive(const QByteArray& text, qint64 ageMs, int staleAfterMs) {
+    const QList<QByteArray> lines = text.split('\n');
+    if (lines.contains(kHeldLine.toByteArray())) return false;
+    if (staleAfterMs > 0 && ageMs > staleAfterMs) return false;
+    if (lines.size() < 3) return false;
+    bool ok = false;
+    const qint64 pid = lines.at(0).toLongLong(&ok);
+    if (!ok || pid <= 0 || pid == QCoreApplication::applicationPid()) return false;
+    const QString host = QString::fromUtf8(lines.at(2));
+    if (!host.isEmpty() && host != QSysInfo::machineHostName()) return false;
+    if (lines.size() >= 5 && !lines.at(4).isEmpty() && lines.at(4) != QSysInfo::bootUniqueId()) return false;
+    if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH) return false;
+    // The id passed on to another program.
+    const QString program = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
+    if (!program.isEmpty() && QFileInfo(program).fileName() != QString::fromUtf8(lines.at(1))) return false;
+    return true;
+}
+
 } // namespace
+
+// A guard file beside the socket, held by its lock from its taking until this object goes, when the
+// file goes too. Nobody else removes or replaces it meanwhile: a start of this build takes a file
+// only with its lock, and an older build removes one only once it has its lock.
+class SingleInstance::Guard {
+public:
+    enum class Take {
+        Had,    // this start holds it now
+        Held,   // another holder lives
+        Failed, // it cannot be used (`why`)
+    };
+    // `staleAfterMs`: see olderHolderMayLive.
+    static Take take(const QString& path, int staleAfterMs, std::unique_ptr<Guard>* guard, QString* why);
+    ~Guard() {
+        ::unlink(name_.constData());
+        ::close(fd_);
+    }
+    Guard(const Guard&) = delete;
+    Guard& operator=(const Guard&) = delete;
+
+private:
+    Guard(int fd, QByteArray name)
+        : fd_(fd)
+        , name_(std::move(name)) {}
+    int fd_;
+    QByteArray name_;
+};
+
+SingleInstance::Guard::Take SingleInstance::Guard::take(const QString& path, int staleAfterMs,
+                                                        std::unique_ptr<Guard>* guard, QString* why) {
+    const QByteArray name = QFile::encodeName(path);
+    // A file that goes between its opening and its lock (its holder has ended meanwhile) is opened
+    // again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        bool made = true;
+        int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno == EEXIST) {
+            made = false;
+            fd = ::open(name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0 && errno == ENOENT) continue;
+        }
+        if (fd < 0) {
+            *why = QStringLiteral("%1 cannot be opened: %2").arg(path, systemError(errno));
+            return Take::Failed;
+        }
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+            ::close(fd);
+            *why = QStringLiteral("%1 is no file of this user").arg(path);
+            return Take::Failed;
+        }
+        switch (HeldFile::LockUnderName(fd, name)) {
+        case HeldFile::Lock::Had:
+            break;
+        case HeldFile::Lock::HeldElsewhere:
+            ::close(fd);
+            return Take::Held;
+        case HeldFile::Lock::Gone:
+            ::close(fd);
+            continue;
+        case HeldFile::Lock::NoLocks:
+            ::close(fd);
+            *why = QStringLiteral("the file system of %1 keeps no locks").arg(path);
+            return Take::Failed;
+        }
+        if (!made) {
+            QByteArray text(4096, '\0');
+            const ssize_t got = ::pread(fd, text.data(), size_t(text.size()), 0);
+            text.resize(got > 0 ? got : 0);
+            const qint64 ageMs = (qint64(std::time(nullptr)) - qint64(st.st_mtim.tv_sec)) * 1000;
+            if (olderHolderMayLive(text, ageMs, staleAfterMs)) {
+                ::close(fd);
+                return Take::Held;
+            }
+        }
+        // For older builds only: this build goes by the lock, so a text that could not be written
+        // costs it nothing.
+        const QByteArray text = guardText();
+        if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, text.constData(), size_t(text.size()), 0) != text.size())
+            qCWarning(lcPlatform).noquote() << "single instance: the text of" << path << "cannot be written:"
+                                            << systemError(errno);
+        guard->reset(new Guard(fd, name));
+        return Take::Had;
+    }
+    *why = QStringLiteral("%1 went each time it was opened").arg(path);
+    return Take::Failed;
+}
 
 SingleInstance::SingleInstance(const QString& program, QObject* parent)
     : QObject(parent)
@@ -146,18 +280,27 @@ SingleInstance::Outcome SingleInstance::claim(const QStringList& files, int time
     bool waited = false;
     for (;;) {
         {
-            QLockFile lock(path_ + QStringLiteral(".lock"));
-            lock.setStaleLockTime(30000);
-            if (!lock.tryLock(timeoutMs)) {
-                failure_ = QStringLiteral("the lock %1.lock stays held").arg(path_);
-                qCWarning(lcPlatform).noquote() << "single instance:" << failure_;
-                return Outcome::Failed;
+            std::unique_ptr<Guard> lock;
+            const QString lockPath = path_ + QStringLiteral(".lock");
+            QDeadlineTimer lockDeadline(timeoutMs);
+            for (;;) {
+                QString why;
+                const Guard::Take took = Guard::take(lockPath, 30000, &lock, &why);
+                if (took == Guard::Take::Had) break;
+                if (took == Guard::Take::Failed || lockDeadline.hasExpired()) {
+                    failure_ = took == Guard::Take::Failed ? QStringLiteral("the lock %1.lock cannot be made").arg(path_)
+                                                           : QStringLiteral("the lock %1.lock stays held").arg(path_);
+                    qCWarning(lcPlatform).noquote() << "single instance:" << failure_ << why;
+                    return Outcome::Failed;
+                }
+                QThread::msleep(20);
             }
             if (forward(files, timeoutMs) == Forward::Done) return Outcome::Forwarded;
-            // Held while the process lives: never stale by age, only once its process is gone.
-            auto alive = std::make_unique<QLockFile>(path_ + QStringLiteral(".alive"));
-            alive->setStaleLockTime(0);
-            if (alive->tryLock(0)) {
+            // Held while the process lives: never stale by age, only once its holder is gone.
+            std::unique_ptr<Guard> alive;
+            QString why;
+            const Guard::Take took = Guard::take(path_ + QStringLiteral(".alive"), 0, &alive, &why);
+            if (took == Guard::Take::Had) {
                 if (waited) qCInfo(lcPlatform) << "single instance: the quitting instance has ended";
                 if (!listen()) {
                     if (failure_.isEmpty()) failure_ = QStringLiteral("the socket %1 cannot be used").arg(path_);
@@ -166,9 +309,9 @@ SingleInstance::Outcome SingleInstance::claim(const QStringList& files, int time
                 alive_ = std::move(alive);
                 return Outcome::Running;
             }
-            if (alive->error() != QLockFile::LockFailedError) {
+            if (took == Guard::Take::Failed) {
                 failure_ = QStringLiteral("the lock %1.alive cannot be made").arg(path_);
-                qCWarning(lcPlatform).noquote() << "single instance:" << failure_;
+                qCWarning(lcPlatform).noquote() << "single instance:" << failure_ << why;
                 return Outcome::Failed;
             }
         }

@@ -8,7 +8,6 @@
 #include <memory>
 
 class QLocalServer;
-class QLockFile;
 class QLocalSocket;
 
 // A program runs once per user and settings folder, as on the original platform: a second start
@@ -26,6 +25,9 @@ class QLocalSocket;
 // The running instance holds a second lock beside the socket for as long as its process lives. When
 // its quit begins it stops taking requests (StopServing); a start meanwhile finds no one to hand its
 // request to while that lock is still held, and waits for the old process to end before it starts.
+// Both locks are locks on open files (flock), which the system drops with their holder however it
+// ends: a process id written in a file says nothing in another PID namespace (a sandbox or a
+// container starts its program as process 1, and so does its next start there).
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -87,5 +89,6 @@ private:
     bool ending_ = false; // the last claim found an instance that was quitting
     std::function<bool(bool)> waitStep_;
     QLocalServer* server_ = nullptr;
-    std::unique_ptr<QLockFile> alive_;
+    class Guard;
+    std::unique_ptr<Guard> alive_;
 };

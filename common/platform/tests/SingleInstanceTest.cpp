@@ -1,4 +1,5 @@
 #include "common/platform/SingleInstance.h"
+#include "testing/SignalChild.h"
 #include "testing/TempXdg.h"
 
 #include <gtest/gtest.h>
@@ -6,13 +7,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QEventLoop>
 #include <QLocalSocket>
+#include <QLockFile>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QSysInfo>
 #include <QTest>
 #include <QTemporaryDir>
 
+#include <csignal>
+#include <cstdio>
 #include <memory>
 
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -31,6 +39,11 @@ struct SingleInstanceTest : ::testing::Test {
 };
 
 } // namespace
+
+void PrintTo(SingleInstance::Outcome outcome, std::ostream* os) {
+    static const char* const names[] = {"Running", "Forwarded", "Failed", "Ending", "Stopped"};
+    *os << names[int(outcome)];
+}
 
 TEST(SingleInstanceRequest, FilesTravelWholeAndAnythingElseIsRefused) {
     const QStringList files{"/home/op/My Log.rsd", "/tmp/odd\nname%41.rsd",
@@ -192,4 +205,172 @@ TEST_F(SingleInstanceTest, AQuittingInstanceTakesNoRequestAndAStartWaitsForItsEn
     SingleInstance third(QStringLiteral("Talvor"));
     EXPECT_EQ(third.claim({}, 300, 400), SingleInstance::Outcome::Running);
     EXPECT_TRUE(QFileInfo::exists(path));
+}
+
+namespace {
+
+constexpr const char* kChildModeVar = "TALVOR_GUARD_CHILD";
+constexpr const char* kChildConfigVar = "TALVOR_GUARD_CHILD_CONFIG";
+constexpr const char* kChildWaitVar = "TALVOR_GUARD_CHILD_WAIT";
+// As a sandbox or a container starts a program: a PID namespace of its own with its own /proc (and
+// a user namespace, which a user who is not root needs for it).
+const QStringList kSandbox = {"unshare", "--pid", "--fork", "--kill-child", "--mount-proc", "--map-root-user"};
+
+// This test program's child test in a fresh sandbox, with the test's folders; `mode` is the child's.
+void startInSandbox(QProcess& child, const QString& mode, int endingWaitMs = 0) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kChildModeVar, mode);
+    env.insert(kChildConfigVar, qEnvironmentVariable("XDG_CONFIG_HOME"));
+    env.insert(kChildWaitVar, QString::number(endingWaitMs));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const QStringList command =
+        kSandbox + QStringList{QCoreApplication::applicationFilePath(), "--gtest_filter=SingleInstanceSandbox.Child"};
+    child.start(command.first(), command.mid(1));
+}
+
+// What the child said once it said `word` (its line), or ended; empty when it said nothing so.
+QByteArray lineOf(QProcess& child, const QByteArray& word) {
+    QByteArray said;
+    QDeadlineTimer deadline(60000);
+    while (!said.contains(word) && !deadline.hasExpired()) {
+        if (!child.waitForReadyRead(1000) && child.state() != QProcess::Running) break;
+        said += child.readAllStandardOutput();
+    }
+    said += child.readAllStandardOutput();
+    const qsizetype at = said.indexOf(word);
+    return at < 0 ? QByteArray() : said.mid(at, said.indexOf('\n', at) - at);
+}
+
+// A claim in a fresh sandbox of its own, with at most `endingWaitMs` for a quitting instance.
+SingleInstance::Outcome claimInSandbox(int endingWaitMs) {
+    QProcess child;
+    startInSandbox(child, "claim", endingWaitMs);
+    const QByteArray line = lineOf(child, "outcome ");
+    child.waitForFinished(60000);
+    EXPECT_FALSE(line.isEmpty()) << "the claim said no outcome";
+    return SingleInstance::Outcome(line.mid(8).toInt());
+}
+
+// Kills the holder, the sandbox's process 1, as SIGKILL ends a program: its end is the sandbox's.
+void killHolder(QProcess& sandbox) {
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(sandbox.processId()));
+    ASSERT_TRUE(children.open(QIODevice::ReadOnly));
+    const qint64 holder = children.readAll().trimmed().toLongLong();
+    ASSERT_GT(holder, 0);
+    ASSERT_EQ(SignalChild(holder, SIGKILL), 0);
+    ASSERT_TRUE(sandbox.waitForFinished(60000));
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+// The child of the sandbox tests, in its sandbox: "claim" claims the guard and says the outcome;
+// "serving" holds the guard as a running instance does, "quitting" as one whose quit has begun, and
+// "older" as an older build held it (Qt's lock file), each until it is killed.
+TEST(SingleInstanceSandbox, Child) {
+    const QString mode = qEnvironmentVariable(kChildModeVar);
+    if (mode.isEmpty()) GTEST_SKIP() << "only run as the child of the sandbox tests";
+    ::alarm(120); // never outlives a parent that failed to kill it
+    qputenv("XDG_CONFIG_HOME", qgetenv(kChildConfigVar));
+    Paths::reset();
+    SingleInstance instance(QStringLiteral("Cartelle"));
+    if (mode == "claim") {
+        const SingleInstance::Outcome outcome = instance.claim({}, 5000, qEnvironmentVariableIntValue(kChildWaitVar));
+        std::printf("outcome %d\n", int(outcome));
+        std::fflush(stdout);
+        return;
+    }
+    std::unique_ptr<QLockFile> older;
+    if (mode == "older") {
+        older = std::make_unique<QLockFile>(instance.path() + ".alive");
+        older->setStaleLockTime(0);
+        ASSERT_TRUE(older->tryLock(0));
+    } else {
+        ASSERT_EQ(instance.claim({}), SingleInstance::Outcome::Running) << instance.failure().toStdString();
+        if (mode == "quitting") instance.StopServing();
+    }
+    std::printf("holding %s\n", QFile::encodeName(instance.path()).constData());
+    std::fflush(stdout);
+    QEventLoop().exec();
+}
+
+// A program in a sandbox of its own is process 1 there, as is its next start in a fresh one: the
+// guard of a holder killed in its sandbox lets the next start in at once, whether this build or an
+// older one held it, and a live holder in another sandbox keeps it out, running or quitting.
+TEST_F(SingleInstanceTest, AHolderInASandboxKeepsOutWhileItLivesAndNotOnceKilled) {
+    if (QProcess::execute(kSandbox.first(), kSandbox.mid(1) + QStringList{"true"}) != 0)
+        GTEST_SKIP() << "no PID namespace can be made here (unprivileged user namespaces off?)";
+    using Outcome = SingleInstance::Outcome;
+    const struct {
+        const char* holder;
+        Outcome whileItLives;
+    } cases[] = {{"serving", Outcome::Forwarded}, {"quitting", Outcome::Ending}, {"older", Outcome::Ending}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.holder);
+        QProcess holder;
+        startInSandbox(holder, c.holder);
+        const QByteArray held = lineOf(holder, "holding ");
+        ASSERT_FALSE(held.isEmpty()) << "the holder never held the guard";
+        const QString alive = QFile::decodeName(held.mid(8)) + ".alive";
+        EXPECT_EQ(claimInSandbox(400), c.whileItLives);
+
+        killHolder(holder);
+        ASSERT_FALSE(HasFatalFailure());
+        // What the holder left names process 1, which the next start in a sandbox is too.
+        EXPECT_TRUE(readAll(alive).startsWith("1\n")) << readAll(alive).toStdString();
+        EXPECT_EQ(claimInSandbox(0), Outcome::Running);
+    }
+}
+
+// An older build's guard file that nobody holds the lock of is judged by the process it names only
+// where that answer holds: a process of that id that runs the program named keeps a start out; an
+// id that is this very process's (a file written in another PID namespace), an ended process, one
+// that runs another program, a file of another boot and one of this build are stale.
+TEST_F(SingleInstanceTest, AnOlderBuildsGuardNobodyHoldsIsJudgedByItsProcessOnlyWhereThatHolds) {
+    QProcess sleeper, ended;
+    sleeper.start("sleep", {"60"});
+    ended.start("true");
+    ASSERT_TRUE(sleeper.waitForStarted(60000));
+    ASSERT_TRUE(ended.waitForFinished(60000));
+    const QByteArray host = QSysInfo::machineHostName().toUtf8();
+    const QByteArray boot = QSysInfo::bootUniqueId();
+    const QByteArray machine = QSysInfo::machineUniqueId();
+    const auto text = [&](qint64 pid, const QByteArray& program, const QByteArray& bootId) {
+        return QByteArray::number(pid) + '\n' + program + '\n' + host + '\n' + machine + '\n' + bootId + '\n';
+    };
+    const QByteArray own = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8();
+    const struct {
+        const char* what;
+        QByteArray text;
+        SingleInstance::Outcome outcome;
+    } cases[] = {
+        {"a live holder", text(sleeper.processId(), "sleep", boot), SingleInstance::Outcome::Ending},
+        {"this process", text(QCoreApplication::applicationPid(), own, boot), SingleInstance::Outcome::Running},
+        {"an ended one", text(ended.processId(), "sleep", boot), SingleInstance::Outcome::Running},
+        {"another program", text(sleeper.processId(), "Cartelle", boot), SingleInstance::Outcome::Running},
+        {"another boot", text(sleeper.processId(), "sleep", "0b"), SingleInstance::Outcome::Running},
+        {"this build's", text(sleeper.processId(), "sleep", boot) + "held by its lock\n", SingleInstance::Outcome::Running},
+    };
+    const QString alive = SingleInstance::socketPath(QStringLiteral("Cartelle")) + ".alive";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(alive).absolutePath()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            QFile f(alive);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.text);
+        }
+        SingleInstance start(QStringLiteral("Cartelle"));
+        EXPECT_EQ(start.claim({}, 300, 0), c.outcome) << start.failure().toStdString();
+        if (c.outcome == SingleInstance::Outcome::Ending) {
+            EXPECT_EQ(readAll(alive).toStdString(), c.text.toStdString()) << "a live holder's file is left as it is";
+        }
+    }
+    sleeper.kill();
+    sleeper.waitForFinished(10000);
 }

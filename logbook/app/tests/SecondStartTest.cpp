@@ -63,6 +63,10 @@ public:
     // `errors`: what the program writes on standard error is gathered there instead of passed on.
     QProcess* start(const char* name, const QStringList& arguments = {}, const QString& folder = {},
                     QByteArray* errors = nullptr) {
+        return run(program(name), arguments, folder, errors);
+    }
+    QProcess* run(const QString& command, const QStringList& arguments = {}, const QString& folder = {},
+                  QByteArray* errors = nullptr) {
         auto p = std::make_unique<QProcess>();
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(errors ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
@@ -71,7 +75,7 @@ public:
                              [errors, q = p.get()] { *errors += q->readAllStandardError(); });
         p->setStandardOutputFile(QProcess::nullDevice());
         if (!folder.isEmpty()) p->setWorkingDirectory(folder);
-        p->start(program(name), arguments);
+        p->start(command, arguments);
         started.push_back(std::move(p));
         return started.back().get();
     }
@@ -144,6 +148,45 @@ TEST_F(SecondStartTest, TheEditorAndTheRouterRunOnceEach) {
         EXPECT_EQ(first->state(), QProcess::Running);
         first->kill();
         first->waitForFinished(10000);
+    }
+}
+
+// As a sandbox or a container starts a program: a PID namespace of its own, where the program is
+// process 1, and so is its next start there. Each program killed there (SIGKILL) starts again in a
+// fresh one at once, its window up, with no wait for the one killed.
+TEST_F(SecondStartTest, EachProgramKilledInASandboxStartsAgainInAFreshOneAtOnce) {
+    const QStringList sandbox = {"unshare", "--pid", "--fork", "--kill-child", "--mount-proc", "--map-root-user"};
+    if (QProcess::execute(sandbox.first(), sandbox.mid(1) + QStringList{"true"}) != 0)
+        GTEST_SKIP() << "no PID namespace can be made here (unprivileged user namespaces off?)";
+    env.insert("QT_LOGGING_RULES", "talvor.platform.info=true");
+    for (const char* name : {"Cartelle", "Pontaleur"}) {
+        SCOPED_TRACE(name);
+        // Until the window is up: what it said then.
+        const auto startInSandbox = [&](QByteArray* said) {
+            QProcess* p = run(sandbox.first(), sandbox.mid(1) + QStringList{program(name)}, {}, said);
+            EXPECT_TRUE(WindowDriver::waitUntil(
+                [&] { return said->contains("the main window is shown") || p->state() == QProcess::NotRunning; },
+                kStartMs))
+                << said->toStdString();
+            EXPECT_EQ(p->state(), QProcess::Running) << said->toStdString();
+            return p;
+        };
+        // The program is the sandbox's child; the sandbox ends with it.
+        const auto signalProgram = [](QProcess* sandboxed, int signal) {
+            QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(sandboxed->processId()));
+            const qint64 pid = children.open(QIODevice::ReadOnly) ? children.readAll().trimmed().toLongLong() : 0;
+            EXPECT_EQ(SignalChild(pid, signal), 0) << "the program in its sandbox";
+            EXPECT_TRUE(sandboxed->waitForFinished(kStartMs));
+        };
+        QByteArray firstSaid, secondSaid;
+        QProcess* first = startInSandbox(&firstSaid);
+        ASSERT_FALSE(HasFailure());
+        signalProgram(first, SIGKILL);
+
+        QProcess* second = startInSandbox(&secondSaid);
+        ASSERT_FALSE(HasFailure());
+        EXPECT_FALSE(secondSaid.contains("waiting for the quitting instance")) << secondSaid.toStdString();
+        signalProgram(second, SIGTERM);
     }
 }
 
