@@ -1,6 +1,6 @@
 #include "common/platform/PrivateCopy.h"
 
-#include "common/platform/HeldFile.h"
+#include "common/platform/LockedFile.h"
 #include "common/platform/Resets.h"
 #include "common/platform/WholeFile.h"
 
@@ -63,7 +63,7 @@ QString privateFolder(const QString& folder, int* held) {
         if (!::mkdtemp(name.data())) return QString();
         const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) continue;
-        if (HeldFile::HoldJustMade(fd, name)) {
+        if (LockedFile::LockJustMade(fd, name)) {
             *held = fd;
             return QFile::decodeName(name);
         }

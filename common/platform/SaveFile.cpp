@@ -1,6 +1,6 @@
 #include "common/platform/SaveFile.h"
 
-#include "common/platform/HeldFile.h"
+#include "common/platform/LockedFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,7 +80,7 @@ WorkFile::WorkFile(const QString& target) {
         const QByteArray name = QFile::encodeName(work);
         const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) return;
-        if (HeldFile::HoldJustMade(fd, name)) {
+        if (LockedFile::LockJustMade(fd, name)) {
             fd_ = fd;
             path_ = work;
         } else {

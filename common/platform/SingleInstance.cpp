@@ -1,7 +1,7 @@
 #include "common/platform/SingleInstance.h"
 
-#include "common/platform/HeldFile.h"
 #include "common/platform/LocalLink.h"
+#include "common/platform/LockedFile.h"
 #include "common/platform/Logging.h"
 #include "common/platform/Paths.h"
 
@@ -72,9 +72,17 @@ bool olderHolderMayLive(const QByteArray& text, qint64 ageMs, int staleAfterMs) 
     if (!host.isEmpty() && host != QSysInfo::machineHostName()) return false;
     if (lines.size() >= 5 && !lines.at(4).isEmpty() && lines.at(4) != QSysInfo::bootUniqueId()) return false;
     if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH) return false;
-    // The id passed on to another program.
+    // The id passed on to another program. Another user's process (process 1 outside a sandbox,
+    // where the file was written inside one) shows its program file to no one else, but its short
+    // name (at most 15 bytes) to all.
+    const QByteArray named = lines.at(1);
     const QString program = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
-    if (!program.isEmpty() && QFileInfo(program).fileName() != QString::fromUtf8(lines.at(1))) return false;
+    if (!program.isEmpty()) return QFileInfo(program).fileName() == QString::fromUtf8(named);
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+    if (comm.open(QIODevice::ReadOnly)) {
+        const QByteArray shortName = comm.read(64).trimmed();
+        if (!shortName.isEmpty() && shortName != named.left(15)) return false;
+    }
     return true;
 }
 
@@ -93,7 +101,11 @@ public:
     // `staleAfterMs`: see olderHolderMayLive.
     static Take take(const QString& path, int staleAfterMs, std::unique_ptr<Guard>* guard, QString* why);
     ~Guard() {
-        ::unlink(name_.constData());
+        // Unless someone else's file took the name meanwhile (this one removed by hand).
+        struct stat held {}, there {};
+        if (::fstat(fd_, &held) == 0 && ::stat(name_.constData(), &there) == 0 && held.st_dev == there.st_dev &&
+            held.st_ino == there.st_ino)
+            ::unlink(name_.constData());
         ::close(fd_);
     }
     Guard(const Guard&) = delete;
@@ -130,16 +142,16 @@ SingleInstance::Guard::Take SingleInstance::Guard::take(const QString& path, int
             *why = QStringLiteral("%1 is no file of this user").arg(path);
             return Take::Failed;
         }
-        switch (HeldFile::LockUnderName(fd, name)) {
-        case HeldFile::Lock::Had:
+        switch (LockedFile::LockUnderName(fd, name)) {
+        case LockedFile::Lock::Locked:
             break;
-        case HeldFile::Lock::HeldElsewhere:
+        case LockedFile::Lock::LockedElsewhere:
             ::close(fd);
             return Take::Held;
-        case HeldFile::Lock::Gone:
+        case LockedFile::Lock::Gone:
             ::close(fd);
             continue;
-        case HeldFile::Lock::NoLocks:
+        case LockedFile::Lock::NoLocks:
             ::close(fd);
             *why = QStringLiteral("the file system of %1 keeps no locks").arg(path);
             return Take::Failed;

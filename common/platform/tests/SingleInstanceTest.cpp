@@ -334,8 +334,12 @@ TEST_F(SingleInstanceTest, AHolderInASandboxKeepsOutWhileItLivesAndNotOnceKilled
 TEST_F(SingleInstanceTest, AnOlderBuildsGuardNobodyHoldsIsJudgedByItsProcessOnlyWhereThatHolds) {
     QProcess sleeper, ended;
     sleeper.start("sleep", {"60"});
-    ended.start("true");
+    ended.start("sleep", {"60"});
     ASSERT_TRUE(sleeper.waitForStarted(60000));
+    ASSERT_TRUE(ended.waitForStarted(60000));
+    // Its id while it ran (QProcess tells none once it has ended).
+    const qint64 endedPid = ended.processId();
+    ended.kill();
     ASSERT_TRUE(ended.waitForFinished(60000));
     const QByteArray host = QSysInfo::machineHostName().toUtf8();
     const QByteArray boot = QSysInfo::bootUniqueId();
@@ -351,7 +355,7 @@ TEST_F(SingleInstanceTest, AnOlderBuildsGuardNobodyHoldsIsJudgedByItsProcessOnly
     } cases[] = {
         {"a live holder", text(sleeper.processId(), "sleep", boot), SingleInstance::Outcome::Ending},
         {"this process", text(QCoreApplication::applicationPid(), own, boot), SingleInstance::Outcome::Running},
-        {"an ended one", text(ended.processId(), "sleep", boot), SingleInstance::Outcome::Running},
+        {"an ended one", text(endedPid, "sleep", boot), SingleInstance::Outcome::Running},
         {"another program", text(sleeper.processId(), "Cartelle", boot), SingleInstance::Outcome::Running},
         {"another boot", text(sleeper.processId(), "sleep", "0b"), SingleInstance::Outcome::Running},
         {"this build's", text(sleeper.processId(), "sleep", boot) + "held by its lock\n", SingleInstance::Outcome::Running},

@@ -153,17 +153,23 @@ TEST_F(SecondStartTest, TheEditorAndTheRouterRunOnceEach) {
 
 // As a sandbox or a container starts a program: a PID namespace of its own, where the program is
 // process 1, and so is its next start there. Each program killed there (SIGKILL) starts again in a
-// fresh one at once, its window up, with no wait for the one killed.
+// fresh one at once, its window up, with no wait for the one killed; a start in a third one while
+// that one lives is handed to it and ends.
 TEST_F(SecondStartTest, EachProgramKilledInASandboxStartsAgainInAFreshOneAtOnce) {
     const QStringList sandbox = {"unshare", "--pid", "--fork", "--kill-child", "--mount-proc", "--map-root-user"};
     if (QProcess::execute(sandbox.first(), sandbox.mid(1) + QStringList{"true"}) != 0)
         GTEST_SKIP() << "no PID namespace can be made here (unprivileged user namespaces off?)";
     env.insert("QT_LOGGING_RULES", "talvor.platform.info=true");
-    for (const char* name : {"Cartelle", "Pontaleur"}) {
+    // Not a first start: no box before the window.
+    rememberStationLog();
+    for (const char* name : {"Talvor", "Cartelle", "Pontaleur"}) {
         SCOPED_TRACE(name);
-        // Until the window is up: what it said then.
+        const auto inSandbox = [&](QByteArray* said) {
+            return run(sandbox.first(), sandbox.mid(1) + QStringList{program(name)}, {}, said);
+        };
+        // Until the window is up.
         const auto startInSandbox = [&](QByteArray* said) {
-            QProcess* p = run(sandbox.first(), sandbox.mid(1) + QStringList{program(name)}, {}, said);
+            QProcess* p = inSandbox(said);
             EXPECT_TRUE(WindowDriver::waitUntil(
                 [&] { return said->contains("the main window is shown") || p->state() == QProcess::NotRunning; },
                 kStartMs))
@@ -178,7 +184,7 @@ TEST_F(SecondStartTest, EachProgramKilledInASandboxStartsAgainInAFreshOneAtOnce)
             EXPECT_EQ(SignalChild(pid, signal), 0) << "the program in its sandbox";
             EXPECT_TRUE(sandboxed->waitForFinished(kStartMs));
         };
-        QByteArray firstSaid, secondSaid;
+        QByteArray firstSaid, secondSaid, thirdSaid;
         QProcess* first = startInSandbox(&firstSaid);
         ASSERT_FALSE(HasFailure());
         signalProgram(first, SIGKILL);
@@ -186,7 +192,13 @@ TEST_F(SecondStartTest, EachProgramKilledInASandboxStartsAgainInAFreshOneAtOnce)
         QProcess* second = startInSandbox(&secondSaid);
         ASSERT_FALSE(HasFailure());
         EXPECT_FALSE(secondSaid.contains("waiting for the quitting instance")) << secondSaid.toStdString();
+
+        QProcess* third = inSandbox(&thirdSaid);
+        expectEndsAtOnce(third);
+        EXPECT_FALSE(thirdSaid.contains("the main window is shown")) << thirdSaid.toStdString();
+        EXPECT_EQ(second->state(), QProcess::Running);
         signalProgram(second, SIGTERM);
+        EXPECT_EQ(second->exitCode(), 0) << secondSaid.toStdString();
     }
 }
 
