@@ -10,8 +10,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTest>
 
 #include "cartelle/WinChangeDXCC.h"
@@ -35,6 +37,39 @@ TEST(CartelleFrame, AFirstStartKeepsTheDesignAndClosingStoresTheSettings) {
     EXPECT_EQ(prefs.root->child("WinMain")->GetString("windowName", ""), "Edit country list by Nelbrand");
     // No download in this run: the ignored ids stay as stored (none).
     EXPECT_FALSE(prefs.root->Exists("IgnoreDL"));
+}
+
+// The window stored on a screen that is gone (a second monitor undocked, on any side of
+// this one) opens whole on this screen, and is stored there at its close.
+TEST(CartelleFrame, AWindowStoredOnAScreenThatIsGoneOpensInSight) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint storedAt[] = {
+        {screen.right() + 300, 120},  {-1700, 120}, {120, screen.bottom() + 300},
+        {120, -1100}, {screen.right() + 2000, screen.bottom() + 1500},
+    };
+    Editor e;
+    e.win->close();
+    for (const QPoint& at : storedAt) {
+        SCOPED_TRACE(::testing::Message() << "stored at " << at.x() << "," << at.y());
+        {
+            plist p(Paths::preferencesFile("CartelleOwn.plist"));
+            const plistNode pos = p.root->child("WinMain")->child("WindowPos");
+            pos->SetInteger("left", at.x());
+            pos->SetInteger("top", at.y());
+            p.Save();
+        }
+        e.restart();
+        // As the program's start restores and shows it.
+        e.win->RestoreBounds();
+        e.win->show();
+        EXPECT_TRUE(screen.contains(e.win->frameGeometry()))
+            << e.win->frameGeometry().x() << "," << e.win->frameGeometry().y() << " "
+            << e.win->frameGeometry().width() << "x" << e.win->frameGeometry().height();
+        e.win->close();
+        plist p(Paths::preferencesFile("CartelleOwn.plist"));
+        const plistNode pos = p.root->child("WinMain")->child("WindowPos");
+        EXPECT_TRUE(screen.contains(QPoint(pos->GetInteger("left"), pos->GetInteger("top"))));
+    }
 }
 
 // A settings file with values of other types under the keys the close stores: the editor's record

@@ -45,11 +45,12 @@ struct plistWindow {
     int height = 0;
 };
 
-// What reading a window record restores. The three programs differ here only.
+// What reading a window record restores besides the four bounds. The three programs differ here
+// only; each moves a restored window back onto the screens, so one stored on a screen that is gone
+// (a second monitor undocked) comes back in sight.
 enum class plistWindowRestore {
-    Logbook,        // the four bounds, then the window is moved back onto the screens
+    BoundsOnly,     // the logbook and the keyer router: the four bounds
     TitleAndBounds, // the country-list editor: the title from "windowName", then the four bounds
-    BoundsOnly,     // the keyer router: the four bounds alone
 };
 
 // A list box or pop-up menu as its list record sees it: the rows with their cells, the column
@@ -192,11 +193,11 @@ public:
     // ---- Window, list, control and colour records ------------------------------------------
     // Window record under `key`: "windowName" and "WindowPos" with left, top, width, height.
     void SetWindow(const QString& key, const plistWindow& window);
-    // Restores `window` from the record, writing the record from it first when missing. The
-    // logbook's form then applies the on-screen rule for `screens` (available areas; empty: the
-    // screens of the running application).
+    // Restores `window` from the record, writing the record from it first when missing, then
+    // applies the on-screen rule for `screens` (available areas; empty: the screens of the running
+    // application).
     void GetWindow(const QString& key, plistWindow& window,
-                   plistWindowRestore how = plistWindowRestore::Logbook, const QList<QRect>& screens = {});
+                   plistWindowRestore how = plistWindowRestore::BoundsOnly, const QList<QRect>& screens = {});
     void AppendWindow(const plistWindow& window);
     // The on-screen rule: moves left/top back onto the given screens' available areas.
     static void KeepOnScreen(plistWindow& window, const QList<QRect>& screens);
@@ -238,7 +239,7 @@ public:
     // control's name is its "controlArray" property when it is a member of a ControlArray, else
     // its objectName; its index is its "controlIndex" property, else -1.
     void SetWindow(const QString& key, QWidget* window);
-    void GetWindow(const QString& key, QWidget* window, plistWindowRestore how = plistWindowRestore::Logbook);
+    void GetWindow(const QString& key, QWidget* window, plistWindowRestore how = plistWindowRestore::BoundsOnly);
     void AppendWindow(QWidget* window);
     void SetListbox(QListWidget* list);
     void SetListbox(QTreeWidget* list);

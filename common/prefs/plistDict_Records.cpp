@@ -99,8 +99,7 @@ void plistDict::GetWindow(const QString& key, plistWindow& window, plistWindowRe
     window.top = pos->GetInteger(QStringLiteral("top"), 0);
     window.width = pos->GetInteger(QStringLiteral("width"), 0);
     window.height = pos->GetInteger(QStringLiteral("height"), 0);
-    if (how == plistWindowRestore::Logbook)
-        KeepOnScreen(window, screens.isEmpty() ? applicationScreens() : screens);
+    KeepOnScreen(window, screens.isEmpty() ? applicationScreens() : screens);
 }
 
 void plistDict::KeepOnScreen(plistWindow& w, const QList<QRect>& screens) {

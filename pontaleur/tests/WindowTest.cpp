@@ -14,8 +14,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSerialPortInfo>
 #include <QToolButton>
 
@@ -250,6 +252,41 @@ TEST_F(RouterTest, ClosingWritesThePortAndTheBoundsHidingKeepsEverythingRunning)
     EXPECT_EQ(pos->GetInteger("width", 0), 300);
     EXPECT_EQ(pos->GetInteger("height", 0), 420);
     EXPECT_EQ(w->IPCTalvor->state(), LocalLink::State::Closed);
+}
+
+// A window stored on a screen that is gone (a second monitor undocked, on any side of
+// this one), the router's or its keyer settings window, opens whole on this screen.
+TEST_F(RouterTest, AWindowStoredOnAScreenThatIsGoneOpensInSight) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint storedAt[] = {
+        {screen.right() + 300, 120},  {-1700, 120}, {120, screen.bottom() + 300},
+        {120, -1100}, {screen.right() + 2000, screen.bottom() + 1500},
+    };
+    const auto store = [](const char* key, const QPoint& at, const QSize& size) {
+        plist p(Paths::preferencesFile("PontaleurOwn.plist"));
+        p.root->SetWindow(key, plistWindow{"", at.x(), at.y(), size.width(), size.height()});
+        p.Save();
+    };
+    const auto inSight = [&](const QWidget* window) {
+        const QRect at = window->frameGeometry();
+        return ::testing::AssertionResult(screen.contains(at))
+               << at.x() << "," << at.y() << " " << at.width() << "x" << at.height();
+    };
+    for (const QPoint& at : storedAt) {
+        SCOPED_TRACE(::testing::Message() << "stored at " << at.x() << "," << at.y());
+        // As the program's start restores and shows it.
+        store("WinMain", at, QSize(300, 420));
+        restart();
+        w->RestoreBounds();
+        w->show();
+        EXPECT_TRUE(inSight(w.get()));
+
+        store("WinDKII", at, QSize(572, 449));
+        pontaleur::WinDK* dk = pontaleur::WinDK::instance();
+        dk->show();
+        EXPECT_TRUE(inSight(dk));
+        delete dk;
+    }
 }
 
 // A settings file with values of other types under the keys the close stores: the port and the

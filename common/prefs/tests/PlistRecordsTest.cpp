@@ -25,7 +25,7 @@ plistWindow restored(plistDict& r, int left, int top, const QList<QRect>& screen
     plistWindow w{"T", left, top, 300, 200};
     r.SetWindow("W", w);
     plistWindow out;
-    r.GetWindow("W", out, plistWindowRestore::Logbook, screens);
+    r.GetWindow("W", out, plistWindowRestore::BoundsOnly, screens);
     return out;
 }
 
@@ -71,26 +71,27 @@ TEST(PlistRecords, windowRecordAndTheOnScreenRule) {
         EXPECT_EQ(r.child("W")->child("WindowPos")->GetInteger("left"), c.left);
     }
 
-    // The editor restores the title and no rule; the router the bounds alone.
+    // The editor restores the title too, the logbook and the router the bounds alone; each moves the
+    // window back onto the screens.
     r.SetWindow("E", plistWindow{"Editor", -3000, 5, 10, 10});
     plistWindow e{"old", 0, 0, 0, 0};
-    r.GetWindow("E", e, plistWindowRestore::TitleAndBounds);
+    r.GetWindow("E", e, plistWindowRestore::TitleAndBounds, one);
     EXPECT_EQ(e.title, QStringLiteral("Editor"));
-    EXPECT_EQ(e.left, -3000);
+    EXPECT_EQ(QPoint(e.left, e.top), QPoint(50, 50));
     plistWindow k{"old", 0, 0, 0, 0};
-    r.GetWindow("E", k, plistWindowRestore::BoundsOnly);
+    r.GetWindow("E", k, plistWindowRestore::BoundsOnly, one);
     EXPECT_EQ(k.title, QStringLiteral("old"));
-    EXPECT_EQ(k.top, 5);
+    EXPECT_EQ(QPoint(k.left, k.top), QPoint(50, 50));
 
     // No record: the window keeps its bounds and its record is written from it.
     plistWindow fresh{"New", 200, 300, 400, 500};
-    r.GetWindow("Fresh", fresh, plistWindowRestore::Logbook, one);
+    r.GetWindow("Fresh", fresh, plistWindowRestore::BoundsOnly, one);
     EXPECT_EQ(fresh.left, 200);
     EXPECT_EQ(r.child("Fresh")->child("WindowPos")->GetInteger("height"), 500);
     // An empty record restores zeros, then the top is moved down.
     r.child("Empty");
     plistWindow z{"Z", 5, 5, 5, 5};
-    r.GetWindow("Empty", z, plistWindowRestore::Logbook, one);
+    r.GetWindow("Empty", z, plistWindowRestore::BoundsOnly, one);
     EXPECT_EQ(z.left, 0);
     EXPECT_EQ(z.top, 50);
     EXPECT_EQ(z.width, 0);
@@ -101,7 +102,7 @@ TEST(PlistRecords, windowRecordAndTheOnScreenRule) {
     r.child("NoBounds")->SetDouble("WindowPos", 1.5);
     for (const char* key : {"Text", "NoBounds"}) {
         plistWindow kept{"K", 200, 300, 400, 500};
-        r.GetWindow(key, kept, plistWindowRestore::Logbook, one);
+        r.GetWindow(key, kept, plistWindowRestore::BoundsOnly, one);
         EXPECT_EQ(QRect(kept.left, kept.top, kept.width, kept.height), QRect(200, 300, 400, 500)) << key;
     }
 
