@@ -1,7 +1,5 @@
 #pragma once
 
-#include "common/platform/OwnedThread.h"
-
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -9,6 +7,8 @@
 
 #include <deque>
 #include <memory>
+
+class OwnedThread;
 
 // The call panel's drops, taken one after the other while the window answers. A dropped file is
 // opened at the drop (a pipe, a device or a folder is refused at once and never opened for
@@ -52,5 +52,5 @@ private:
     // While a drop is worked on: whether its log is still the program's log.
     QTimer logWatch_;
     // Last: the thread ends (within kEndMs) while everything it hands back to is still there.
-    OwnedThread thread_;
+    std::unique_ptr<OwnedThread> thread_;
 };
