@@ -55,8 +55,9 @@ QImage Read(const QByteArray& bytes, const QSize& bound = {}, qint64 maxPixels =
 qint64 Pixels(QIODevice* device);
 qint64 Pixels(const QByteArray& bytes);
 
-// The memory the machine can give this process at this moment: what the system has available, and what the
-// process's memory group (a container's or a session's limit) still allows; -1 when neither is known.
+// The memory the machine can give this process at this moment: what the system has available, and
+// what the process's memory group (a container's or a session's limit) still allows; -1 when
+// neither is known.
 qint64 MemoryAvailable();
 
 } // namespace PictureReader

@@ -87,8 +87,8 @@ private:
     // its movie or sound stops and nothing of it stays in sight.
     void shownGone();
     // A stored picture to show: read at most at the screen's size, off the window's thread when it
-    // is large in bytes or in pixels, unless another attachment was shown meanwhile; then drawn, or
-    // said to be unreadable.
+    // is large in bytes or in pixels (one decode at a time, the last selection winning), unless
+    // another attachment is shown meanwhile; then drawn, or the viewer says why it cannot be.
     void showStoredPicture(qint64 id);
     void pictureRead(const QImage& image, const QString& why = {});
     // Save to File and the PDF viewer's copy: the content written out off the window's thread, one

@@ -79,8 +79,9 @@ QByteArray oneSecondWav() {
     return wav;
 }
 
-// A PNG of one colour, RGB at `bits` (8 or 16) a channel, made a row at a time: the test never holds
-// its pixels, and one colour packs into few bytes (11,000 x 11,000 at 16 bits: 726 MB in about 700 KB).
+// A PNG of one colour, RGB at `bits` (8 or 16) a channel, made a row at a time: the test never
+// holds its pixels, and one colour packs into few bytes (11,000 x 11,000 at 16 bits: 726 MB in
+// about 700 KB).
 QByteArray flatPng(int width, int height, int bits) {
     const auto be32 = [](quint32 v) {
         QByteArray b(4, '\0');
