@@ -6,6 +6,7 @@
 // The first byte chooses the type and the call, the second the length of the name before the content.
 #include "FuzzSupport.h"
 
+#include "common/ui/PictureReader.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/media/DBModul_Media.h"
 
@@ -89,7 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const DBModul::MediaRow clip = lastRow(call);
     FUZZ_CHECK(DBModul::LoadText(clip.id) == text, "the clip read back: " + hex(content));
 
-    const QImage picture = DBModul::LoadPicture(row.id);
+    // The stored bytes, read as the media window reads them (its bound is the screen's; none here).
+    const QImage picture = PictureReader::Read(DBModul::MediaContent(row.id).value_or(QByteArray()));
     if (!picture.isNull()) {
         const QImage first = QImage::fromData(png(picture));
         FUZZ_CHECK(!first.isNull() && first.size() == picture.size(), "a picture written and read: " + hex(content));
@@ -100,6 +102,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DBModul::DeleteMediaRecords({row.id, again.id, clip.id});
     for (const qint64 id : {row.id, again.id, clip.id})
         FUZZ_CHECK(!DBModul::MediaContent(id).has_value(), QStringLiteral("deleted %1").arg(id));
-    FUZZ_CHECK(DBModul::LoadPicture(row.id).isNull(), QStringLiteral("no picture once deleted"));
     return 0;
 }

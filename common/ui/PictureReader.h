@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QSize>
+#include <QString>
 
 class QIODevice;
 
@@ -10,21 +12,52 @@ class QIODevice;
 // channel, and refused before its decode when its header tells more pixels than the caller takes.
 // The cost of a picture is its pixels, not its bytes: a caller that may meet a large one reads it
 // off the window's thread.
+//
+// A header may claim more than its file holds (a few bytes telling 16,000 x 16,000 pixels), and a
+// small file may truly hold a picture too large for the machine (a 1 MB PNG of 11,000 x 11,000
+// pixels at 16 bits a channel decodes to 968 MB). So every decode is bounded before it begins, by
+// what its header tells: the pixels must be ones its file can hold (its bytes times the most a
+// picture of its format packs into a byte, and always as many as a normal photo has), and what
+// the decode holds must fit what the machine can spare for one picture. A picture past that bound
+// is read reduced where its decoder reduces while it reads, else refused with the reason.
 namespace PictureReader {
 
-// The toolkit's allocation limit, one for the program, held by this reader alone: 1 GiB holds 134
-// MP at 8 bytes a pixel (a 100 MP 16-bit scan fits), while a small file that claims more than that
-// is refused rather than let take the machine's memory. A caller's own bound is `maxPixels`.
+// The toolkit's allocation limit, one for the program, held by this reader alone: no decode
+// reaches it, as the bound below comes first; it stays as the last guard.
 constexpr int kAllocationLimitMb = 1024;
 // What a picture from the web may hold (a look-up's photo, a page's picture): 16 MP, 64 MB decoded.
 constexpr qint64 kWebPixels = 16LL * 1024 * 1024;
+// A file of any size may tell this many pixels: a normal photo's.
+constexpr qint64 kPhotoPixels = 24LL * 1000 * 1000;
+// The most one decode may hold, whatever the machine has free: a 64 MP picture read whole at 8 bits
+// a channel, 32 MP at 16.
+constexpr qint64 kMostDecodeBytes = qint64(256) << 20;
+
+// What a file is, from its header alone: no pixel is decoded.
+struct Header {
+    // The format Qt reads it as ("png", "jpeg", "gif", ...); empty when it is no picture Qt reads.
+    QByteArray format;
+    // The size the header tells (invalid when it tells none) and the pixels' form it decodes to.
+    QSize size;
+    QImage::Format pixels = QImage::Format_Invalid;
+    bool isPicture() const { return !format.isEmpty(); }
+};
+Header Tell(QIODevice* device);
+Header Tell(const QByteArray& bytes);
 
 // The picture fitted into `bound` (none: its full size); a null image when the bytes are no picture
-// Qt can decode, or tell more than `maxPixels` (none: no bound but the allocation limit).
-QImage Read(QIODevice* device, const QSize& bound = {}, qint64 maxPixels = -1);
-QImage Read(const QByteArray& bytes, const QSize& bound = {}, qint64 maxPixels = -1);
+// Qt can decode (`why` empty), or when they tell more than `maxPixels` (none: no bound but the
+// reader's own) or more than the reader's bound lets be decoded (`why` says so in the operator's
+// words).
+QImage Read(QIODevice* device, const QSize& bound = {}, qint64 maxPixels = -1, QString* why = nullptr);
+QImage Read(const QByteArray& bytes, const QSize& bound = {}, qint64 maxPixels = -1, QString* why = nullptr);
 // The pixels the header tells (0: no picture; -1: a picture whose size the header does not tell).
 qint64 Pixels(QIODevice* device);
 qint64 Pixels(const QByteArray& bytes);
+
+// The memory the machine can give this process at this moment: what the system has available, and
+// what the process's memory group (a container's or a session's limit) still allows; -1 when
+// neither is known.
+qint64 MemoryAvailable();
 
 } // namespace PictureReader

@@ -4,7 +4,6 @@
 #include "common/platform/Logging.h"
 #include "common/platform/Notifier.h"
 #include "common/ui/FormList.h"
-#include "common/ui/PictureReader.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
 #include "logbook/app/WinMain_Entry.h"
@@ -13,7 +12,6 @@
 #include "logbook/media/WinMedia.h"
 #include "logbook/texts/Localisations.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -44,7 +42,10 @@ void told(MediaStored stored, const QString& name, const QString& why = {}) {
 void RefillOpenMediaWindow() {
     App* app = App::instance();
     if (app && app->WinMediaIsOpen)
-        if (WinMedia* m = WinMedia::instance()) FillMediaBox(*m->ListTable, QString());
+        if (WinMedia* m = WinMedia::instance()) {
+            FillMediaBox(*m->ListTable, QString());
+            m->Listed();
+        }
 }
 
 QString NotAddedText(const QString& name, const QString& why) {
@@ -151,13 +152,6 @@ void FillMediaBox(FormList& list, const QString& call) {
     for (const MediaRow& r : *rows)
         list.addRow({QString::number(r.id), r.callsign, r.type, r.name, r.datetime});
     list.setUpdatesEnabled(true);
-}
-
-QImage LoadPicture(qint64 id, const QSize& bound) {
-    std::optional<QByteArray> bytes = MediaContent(id);
-    if (!bytes) return {};
-    QBuffer buffer(&*bytes);
-    return buffer.open(QIODevice::ReadOnly) ? PictureReader::Read(&buffer, bound) : QImage();
 }
 
 QString LoadText(qint64 id) {

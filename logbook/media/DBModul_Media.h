@@ -8,7 +8,6 @@
 #include "common/platform/WholeFile.h"
 #include "logbook/db/DBModul_MediaStore.h"
 
-#include <QImage>
 #include <QString>
 
 #include <optional>
@@ -56,8 +55,6 @@ void FillMediaBox(const QString& call);
 // Empties `list` and lists the attachments of `call` ("" every call): id, call, type, name, date.
 void FillMediaBox(FormList& list, const QString& call);
 
-// The stored picture as PictureReader reads it (fitted to `bound`); a null image when the row is gone or holds no picture.
-QImage LoadPicture(qint64 id, const QSize& bound = {});
 // The stored text of a clip; empty when the row is gone.
 QString LoadText(qint64 id);
 // Hands the stored PDF document to the desktop's viewer through a private copy in the cache folder.

@@ -2,6 +2,7 @@
 
 #include "common/platform/Logging.h"
 #include "common/platform/Notifier.h"
+#include "common/platform/OwnedThread.h"
 #include "common/platform/PrivateCopy.h"
 #include "common/platform/WholeFile.h"
 #include "common/ui/PictureReader.h"
@@ -37,10 +38,6 @@ struct MediaDrop::Job {
 
 namespace {
 
-// The size a dropped picture is read at to tell that it is one (its format reduces it while it
-// reads, where it can).
-const QSize kPictureCheck(1024, 1024);
-
 const QString kLogClosed = QStringLiteral("The log was closed before the file was stored.");
 
 QDateTime utcNow() {
@@ -57,15 +54,15 @@ MediaDrop& MediaDrop::of(QObject* window) {
 
 MediaDrop::MediaDrop(QObject* window)
     : QObject(window)
-    , thread_(this, kEndMs) {
+    , thread_(std::make_unique<OwnedThread>(this, kEndMs)) {
     logWatch_.setInterval(100);
     connect(&logWatch_, &QTimer::timeout, this, [this] {
-        if (current_ && logGone()) thread_.stop();
+        if (current_ && logGone()) thread_->stop();
     });
     // The quit ends the work under way, whenever the window itself goes.
     EndWithTheLoop(this, [this] {
         if (pending() > 0) qCWarning(lcMedia) << pending() << "dropped file(s) not stored: the program ends";
-        thread_.end(kEndMs);
+        thread_->end(kEndMs);
         if (current_) OwnedThread::LetGo(std::move(current_->copy));
         current_.reset();
         waiting_.clear();
@@ -137,15 +134,19 @@ void MediaDrop::next() {
                           : DBModul::NotAddedText(job->name, why));
     }
     logWatch_.start();
-    const bool started = thread_.start([this, job](const OwnedThread::Job& t) -> std::function<void()> {
+    const bool started = thread_->start([this, job](const OwnedThread::Job& t) -> std::function<void()> {
         job->copy = PrivateCopy::Make(*job->file, job->limit, &t.stopFlag(), &job->failure, &job->why);
         job->changed = job->copy && DBModul::ChangedWhileRead(*job->file, job->dropped, job->copy->size());
         job->file.reset();
-        // A picture is told by its bytes, read from the copy here: a large one takes its time.
+        // A picture is told by its header, read from the copy here: none of its pixels is decoded,
+        // so a header that claims more than its file holds costs nothing. Whether it can be shown
+        // is the media window's to say when it is.
         if (job->copy && !job->changed && job->kind.isEmpty()) {
             QFile f(job->copy->path());
-            // Read as the media window reads it: what is stored as a picture shows as one.
-            if (f.open(QIODevice::ReadOnly)) job->picture = !PictureReader::Read(&f, kPictureCheck).isNull();
+            if (f.open(QIODevice::ReadOnly)) {
+                const PictureReader::Header header = PictureReader::Tell(&f);
+                job->picture = header.isPicture() && !header.size.isEmpty();
+            }
         }
         return [this, job] { copied(job); };
     });
@@ -178,7 +179,7 @@ void MediaDrop::kindTold(const std::shared_ptr<Job>& job, const QString& kind) {
     if (logGone()) return finish(DBModul::NotAddedText(job->name, kLogClosed));
     job->kind = kind;
     if (kind == QLatin1String("Movie")) WinMedia::PlayMovie(job->copy);
-    const bool started = thread_.start([this, job](const OwnedThread::Job& t) -> std::function<void()> {
+    const bool started = thread_->start([this, job](const OwnedThread::Job& t) -> std::function<void()> {
         const DBModul::MediaWritten w = DBModul::WriteMediaFile(job->log, job->call, job->name, job->kind,
                                                                 job->utc, *job->copy, &t.stopFlag());
         return [this, job, w] { written(job, int(w.outcome), w.message); };

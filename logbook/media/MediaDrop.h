@@ -1,7 +1,5 @@
 #pragma once
 
-#include "common/platform/OwnedThread.h"
-
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -10,16 +8,18 @@
 #include <deque>
 #include <memory>
 
+class OwnedThread;
+
 // The call panel's drops, taken one after the other while the window answers. A dropped file is
-// opened at the drop (a pipe, a device or a folder is refused at once and never opened for
-// reading; what comes under the name afterwards changes nothing), copied off the window's thread
-// into a private copy on disk, told by that copy's bytes (a PDF by its type, then a picture, then
-// what the media player opens it as) and stored from that copy a piece at a time on a connection
-// of its own: memory does not grow with the file. The operator is told of each drop when it is
-// done, in the order dropped, by a notice that leaves the keyboard where it is; a drop while
-// another one is worked on waits its turn. A log closed (or another one opened) before a file is
-// stored stops its work: it is not added, and the operator is told why. The queue belongs to the
-// window it serves and ends with it (a quit), stopping the work under way within kEndMs.
+// opened at the drop (a pipe, a device or a folder is refused at once and never opened for reading;
+// what comes under the name afterwards changes nothing), copied off the window's thread into a
+// private copy on disk, told by that copy's bytes (a PDF by its type, then a picture by its header,
+// no pixel decoded, then what the media player opens it as) and stored from that copy a piece at a
+// time on a connection of its own: memory does not grow with the file. The operator is told of each
+// drop when it is done, in the order dropped, by a notice that leaves the keyboard where it is; a
+// drop while another one is worked on waits its turn. A log closed (or another one opened) before a
+// file is stored stops its work: it is not added, and the operator is told why. The queue belongs
+// to the window it serves and ends with it (a quit), stopping the work under way within kEndMs.
 class MediaDrop final : public QObject {
     Q_OBJECT
 public:
@@ -52,5 +52,5 @@ private:
     // While a drop is worked on: whether its log is still the program's log.
     QTimer logWatch_;
     // Last: the thread ends (within kEndMs) while everything it hands back to is still there.
-    OwnedThread thread_;
+    std::unique_ptr<OwnedThread> thread_;
 };

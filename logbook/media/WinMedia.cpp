@@ -65,6 +65,7 @@ void WinMedia::PlayMovie(std::shared_ptr<const PrivateCopy> copy) {
     WinMedia* w = Show();
     if (!w) return;
     w->showingOther();
+    w->shownId_ = -1;
     w->ImagePicture->hide();
     w->TextOut->hide();
     w->MoviePlayer1->show();
@@ -177,6 +178,7 @@ void WinMedia::PushDelete_Action() {
     DBModul::DeleteMediaRecords(ids);
     for (auto it = rows.crbegin(); it != rows.crend(); ++it)
         ListTable->removeRow(*it);
+    Listed();
     ListTable_Change();
 }
 

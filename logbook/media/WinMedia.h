@@ -51,10 +51,13 @@ public:
     // The picture last shown, at most at its screen's size (a larger one was read reduced).
     QImage pic;
 
-    // Tests: called where a stored picture is decoded, on the thread that decodes it.
-    std::function<void()> pictureDecodeObserver;
+    // Tests: called where a stored picture's decode begins (true) and where it has ended (false),
+    // on the thread that decodes it.
+    std::function<void(bool begins)> pictureDecodeObserver;
 
     void Open();
+    // After the list is filled again (an attachment stored or deleted elsewhere).
+    void Listed();
     void ShowData(int row);
     void DrawPicture();
 
@@ -80,11 +83,14 @@ private:
     // handed to the player, unless another attachment was shown meanwhile.
     void playStored(qint64 id);
     void showingOther();
+    // The attachment the viewers show, gone from the log (deleted here or elsewhere):
+    // its movie or sound stops and nothing of it stays in sight.
+    void shownGone();
     // A stored picture to show: read at most at the screen's size, off the window's thread when it
-    // is large in bytes or in pixels, unless another attachment was shown meanwhile; then drawn, or
-    // said to be unreadable.
+    // is large in bytes or in pixels (one decode at a time, the last selection winning), unless
+    // another attachment is shown meanwhile; then drawn, or the viewer says why it cannot be.
     void showStoredPicture(qint64 id);
-    void pictureRead(const QImage& image);
+    void pictureRead(const QImage& image, const QString& why = {});
     // Save to File and the PDF viewer's copy: the content written out off the window's thread, one
     // after the other; `done` gets the outcome and what `work` put in its text (a file's name).
     using ExportWork =
@@ -97,8 +103,11 @@ private:
     bool opened_ = false;
     // Counts what the viewers were given: a copy made for an earlier one is not played.
     int showing_ = 0;
+    // The attachment the viewers show (-1: none).
+    qint64 shownId_ = -1;
     std::deque<std::pair<ExportWork, ExportDone>> exports_;
     // Last: they end (within their bound) while what they hand to is still there. A save cut off
-    // leaves the file it would have replaced as it was.
+    // leaves the file it would have replaced as it was. The copier reads what the viewers show,
+    // one attachment at a time, the last one selected winning.
     std::unique_ptr<OwnedThread> copier_, exporter_;
 };

@@ -24,9 +24,11 @@
 
 void WinMedia::showingOther() {
     ++showing_;
-    // A copy still being made for what was shown before stops and is not played; one that does not
-    // stop at once ends on its own, so the window never waits for it.
-    copier_->end(100);
+    // What is read for an earlier selection stops at its next step, and what it hands back is
+    // not shown; a decode, which has no steps, ends on its own before the next read begins
+    // (startNewest): one read at a time, however fast the operator selects, the last one selected
+    // read next.
+    copier_->stop();
 }
 
 void WinMedia::playStored(qint64 id) {
@@ -35,7 +37,7 @@ void WinMedia::playStored(qint64 id) {
     if (!db) return;
     const QString log = db->file();
     const int showing = showing_;
-    copier_->start([this, log, id, showing](const OwnedThread::Job& job) -> std::function<void()> {
+    copier_->startNewest([this, log, id, showing](const OwnedThread::Job& job) -> std::function<void()> {
         QString why;
         std::shared_ptr<const PrivateCopy> copy = DBModul::CopyMediaContent(log, id, &job.stopFlag(), &why);
         return [this, copy = std::move(copy), why, showing]() mutable {
@@ -74,43 +76,71 @@ void WinMedia::showStoredPicture(qint64 id) {
     const DBModul::LogDatabase* db = DBModul::DBase();
     const std::optional<qint64> size = DBModul::MediaSize(id);
     if (!db || !size) return pictureRead(QImage());
-    const std::function<void()> observer = pictureDecodeObserver;
+    const std::function<void(bool)> observer = pictureDecodeObserver;
     QByteArray bytes;
     if (*size <= kPictureInMemory) {
         bytes = DBModul::MediaContent(id).value_or(QByteArray());
-        if (quickToDecode(bytes)) {
-            if (observer) observer();
-            return pictureRead(PictureReader::Read(bytes, bound));
+        // Even a quick decode waits its turn behind one under way: one decode at a time.
+        if (quickToDecode(bytes) && !copier_->running()) {
+            if (observer) observer(true);
+            QString why;
+            const QImage image = PictureReader::Read(bytes, bound, -1, &why);
+            if (observer) observer(false);
+            return pictureRead(image, why);
         }
     }
     const QString log = db->file();
     const int showing = showing_;
-    copier_->start([this, log, id, bound, showing, bytes, observer](const OwnedThread::Job& job) -> std::function<void()> {
-        if (observer) observer();
+    copier_->startNewest([this, log, id, bound, showing, bytes, observer](const OwnedThread::Job& job) -> std::function<void()> {
         QImage image;
-        if (!bytes.isEmpty()) {
-            image = PictureReader::Read(bytes, bound);
-        } else {
-            QString why;
-            if (const std::shared_ptr<const PrivateCopy> copy = DBModul::CopyMediaContent(log, id, &job.stopFlag(), &why)) {
-                QFile f(copy->path());
-                if (f.open(QIODevice::ReadOnly)) image = PictureReader::Read(&f, bound);
-            } else {
-                qCWarning(lcMedia) << "picture cannot be read:" << why;
-            }
+        QString why;
+        std::shared_ptr<const PrivateCopy> copy;
+        if (bytes.isEmpty()) {
+            QString failure;
+            copy = DBModul::CopyMediaContent(log, id, &job.stopFlag(), &failure);
+            if (!copy && !job.stopping()) qCWarning(lcMedia) << "picture cannot be read:" << failure;
         }
-        return [this, image, showing] {
-            if (showing == showing_) pictureRead(image);
+        // Another attachment selected meanwhile: no decode for this one.
+        if (job.stopping()) return {};
+        if (observer) observer(true);
+        if (!bytes.isEmpty()) {
+            image = PictureReader::Read(bytes, bound, -1, &why);
+        } else if (copy) {
+            QFile f(copy->path());
+            if (f.open(QIODevice::ReadOnly)) image = PictureReader::Read(&f, bound, -1, &why);
+        }
+        if (observer) observer(false);
+        if (!why.isEmpty()) qCInfo(lcMedia) << "picture" << id << "not shown:" << why;
+        return [this, image, why, showing] {
+            if (showing == showing_) pictureRead(image, why);
         };
     });
 }
 
-void WinMedia::pictureRead(const QImage& image) {
+void WinMedia::pictureRead(const QImage& image, const QString& why) {
     pic = image;
-    if (pic.isNull())
+    if (!pic.isNull())
+        DrawPicture();
+    else if (why.isEmpty())
         ImagePicture->setText(tr("This attachment cannot be shown: it is not a picture this computer can read."));
     else
-        DrawPicture();
+        ImagePicture->setText(tr("This picture cannot be shown. %1").arg(why));
+}
+
+void WinMedia::shownGone() {
+    MoviePlayer1->clear();
+    showingOther();
+    shownId_ = -1;
+    ImagePicture->clear();
+    pic = QImage();
+    TextOut->clear();
+}
+
+void WinMedia::Listed() {
+    if (shownId_ < 0) return;
+    for (int r = 0; r < ListTable->rowCount(); ++r)
+        if (idOf(r) == shownId_) return;
+    shownGone();
 }
 
 void WinMedia::ShowData(int row) {
@@ -119,6 +149,8 @@ void WinMedia::ShowData(int row) {
     const QString type = ListTable->cell(row, ColType);
     const qint64 id = idOf(row);
     auto is = [&](const char* t) { return type.compare(QLatin1String(t), Qt::CaseInsensitive) == 0; };
+    // A PDF goes to the desktop's viewer: the viewers keep what they show.
+    if (!is("PDF")) shownId_ = id;
     if (is("Picture")) {
         ImagePicture->show();
         MoviePlayer1->hide();

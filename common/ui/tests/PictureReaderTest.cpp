@@ -1,4 +1,5 @@
 #include "common/ui/PictureReader.h"
+#include "testing/ProcessMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,44 @@ QByteArray turnedJpeg(const QImage& image) {
     app1 += char(length & 0xff);
     app1 += payload;
     return jpeg.left(2) + app1 + jpeg.mid(2);
+}
+
+// A GIF of 35 bytes whose logical screen claims `width` x `height` pixels, holding one pixel.
+QByteArray claimingGif(int width, int height) {
+    QByteArray gif("GIF89a", 6);
+    const auto le16 = [&](int v) {
+        gif += char(v & 0xff);
+        gif += char((v >> 8) & 0xff);
+    };
+    le16(width);
+    le16(height);
+    gif += QByteArray("\x80\0\0", 3);           // a colour table of two, background 0
+    gif += QByteArray("\0\0\0\xff\xff\xff", 6); // black, white
+    gif += char(0x2C);                          // the one picture: at 0,0, 1 x 1
+    le16(0);
+    le16(0);
+    le16(1);
+    le16(1);
+    gif += char(0);
+    gif += QByteArray("\x02\x02\x44\x01\0\x3B", 6); // LZW codes: clear, 0, end; the trailer
+    return gif;
+}
+
+// `jpeg` with the size in its frame header replaced: the same few bytes claiming `size`.
+QByteArray claimingJpeg(QByteArray jpeg, const QSize& size) {
+    for (qsizetype at = 2; at + 9 < jpeg.size();) {
+        if (uchar(jpeg[at]) != 0xFF) break;
+        const int marker = uchar(jpeg[at + 1]);
+        if (marker == 0xC0) {
+            jpeg[at + 5] = char(size.height() >> 8);
+            jpeg[at + 6] = char(size.height() & 0xff);
+            jpeg[at + 7] = char(size.width() >> 8);
+            jpeg[at + 8] = char(size.width() & 0xff);
+            return jpeg;
+        }
+        at += 2 + ((uchar(jpeg[at + 2]) << 8) | uchar(jpeg[at + 3]));
+    }
+    return {};
 }
 
 } // namespace
@@ -69,4 +108,67 @@ TEST(PictureReader, ReadsUprightFittedBoundedByPixelsAndPastTheDefaultLimit) {
     EXPECT_EQ(read.size(), QSize(400, 400));
     EXPECT_LE(read.depth(), 32);
     EXPECT_EQ(QImageReader::allocationLimit(), PictureReader::kAllocationLimitMb);
+}
+
+// A header tells what a file is without a pixel decoded; a decode is bounded before it begins by
+// what its file can hold (a few bytes claiming more than a photo are refused, with the reason) and
+// by what the machine can spare (a JPEG past that is read reduced, as its decoder reads at a
+// smaller size). None of it costs more than a normal photo.
+TEST(PictureReader, AClaimPastWhatTheFileOrTheMachineHoldsIsRefusedWithItsReasonOrReadReduced) {
+    QImage small(16, 16, QImage::Format_RGB32);
+    small.fill(Qt::gray);
+    QImage flat(8000, 8000, QImage::Format_Grayscale8);
+    flat.fill(128);
+    const QByteArray flatJpeg = encoded(flat, "JPEG");
+    flat = QImage();
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QByteArray format;
+        QSize told;
+        // Empty: read, at most `widest` wide.
+        const char* refused;
+        int widest;
+    };
+    const Case cases[] = {
+        {"a GIF of 35 bytes claiming 16,000 x 16,000",
+         claimingGif(16000, 16000),
+         "gif",
+         {16000, 16000},
+         "more than a file of 35 bytes can hold",
+         0},
+        {"a small JPEG claiming 20,000 x 20,000",
+         claimingJpeg(encoded(small, "JPEG"), {20000, 20000}),
+         "jpeg",
+         {20000, 20000},
+         "more than a file of",
+         0},
+        // 256 MB whole, past what the machine spares for one picture: reduced as it is read.
+        {"a flat JPEG of 8,000 x 8,000", flatJpeg, "jpeg", {8000, 8000}, "", 7999},
+        {"a small PNG", encoded(small, "PNG"), "png", {16, 16}, "", 16},
+    };
+    ASSERT_EQ(cases[0].bytes.size(), 35);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.bytes.isEmpty());
+        ProcessMemory::Growth growth;
+        const PictureReader::Header h = PictureReader::Tell(c.bytes);
+        EXPECT_EQ(h.format, c.format);
+        EXPECT_EQ(h.size, c.told);
+        QString why;
+        const QImage image = PictureReader::Read(c.bytes, {}, -1, &why);
+        const qint64 grew = growth.stop();
+        if (*c.refused) {
+            EXPECT_TRUE(image.isNull());
+            EXPECT_TRUE(why.contains(QLatin1String(c.refused))) << why.toStdString();
+        } else {
+            EXPECT_EQ(why.toStdString(), "");
+            ASSERT_FALSE(image.isNull());
+            EXPECT_EQ(image.width(), image.height());
+            EXPECT_LE(image.width(), c.widest);
+        }
+        // A normal photo's decode: 24 MP at 4 bytes a pixel.
+        EXPECT_LT(grew, qint64(96) << 20) << grew / 1048576 << " MiB";
+    }
+    EXPECT_FALSE(PictureReader::Tell(QByteArray("not a picture")).isPicture());
 }

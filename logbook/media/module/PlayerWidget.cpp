@@ -1,5 +1,7 @@
 #include "logbook/media/module/PlayerWidget.h"
 
+#include "logbook/media/module/FrameImage.h"
+
 #include <QAudioOutput>
 #include <QBoxLayout>
 #include <QCoreApplication>
@@ -42,7 +44,7 @@ PlayerWidget::PlayerWidget(QWidget* parent)
     connect(&settling_, &QTimer::timeout, this, [this] { apply(); });
     connect(sink_, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& f) {
         if (!current()) return;
-        frame_ = f.toImage();
+        frame_ = FrameImage(f);
         video_->update();
     });
 

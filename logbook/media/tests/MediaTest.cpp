@@ -22,6 +22,7 @@
 #include "testing/ProcessMemory.h"
 #include "testing/TickGapWatch.h"
 #include "testing/WindowDriver.h"
+#include "testing/XDisplay.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -40,6 +41,7 @@
 
 #include <sqlite3.h>
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <zlib.h>
 
 #include <atomic>
 #include <chrono>
@@ -75,6 +77,71 @@ QByteArray oneSecondWav() {
     s << quint32(pcm.size());
     s.writeRawData(pcm.constData(), pcm.size());
     return wav;
+}
+
+// A PNG of one colour, RGB at `bits` (8 or 16) a channel, made a row at a time: the test never
+// holds its pixels, and one colour packs into few bytes (11,000 x 11,000 at 16 bits: 726 MB in
+// about 700 KB).
+QByteArray flatPng(int width, int height, int bits) {
+    const auto be32 = [](quint32 v) {
+        QByteArray b(4, '\0');
+        qToBigEndian<quint32>(v, b.data());
+        return b;
+    };
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    const auto chunk = [&](const char* type, const QByteArray& data) {
+        const QByteArray body = QByteArray(type, 4) + data;
+        png += be32(quint32(data.size())) + body +
+               be32(quint32(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()))));
+    };
+    QByteArray header = be32(quint32(width)) + be32(quint32(height));
+    header += char(bits);
+    header += char(2); // RGB
+    header += QByteArray(3, '\0');
+    chunk("IHDR", header);
+    QByteArray row(1 + qsizetype(width) * 3 * bits / 8, char(0x60));
+    row[0] = 0; // no filter
+    z_stream z{};
+    if (deflateInit(&z, 6) != Z_OK) return {};
+    QByteArray packed;
+    char out[1 << 16];
+    for (int y = 0; y < height; ++y) {
+        const int flush = y + 1 == height ? Z_FINISH : Z_NO_FLUSH;
+        z.next_in = reinterpret_cast<Bytef*>(row.data());
+        z.avail_in = uInt(row.size());
+        int done = Z_OK;
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(out);
+            z.avail_out = sizeof out;
+            done = deflate(&z, flush);
+            packed.append(out, qsizetype(sizeof out - z.avail_out));
+        } while (z.avail_out == 0 || (flush == Z_FINISH && done != Z_STREAM_END));
+    }
+    deflateEnd(&z);
+    chunk("IDAT", packed);
+    chunk("IEND", {});
+    return png;
+}
+
+// A GIF of 35 bytes whose logical screen claims `width` x `height` pixels, holding one pixel.
+QByteArray claimingGif(int width, int height) {
+    QByteArray gif("GIF89a", 6);
+    const auto le16 = [&](int v) {
+        gif += char(v & 0xff);
+        gif += char((v >> 8) & 0xff);
+    };
+    le16(width);
+    le16(height);
+    gif += QByteArray("\x80\0\0", 3);                 // a colour table of two, background 0
+    gif += QByteArray("\0\0\0\xff\xff\xff", 6);          // black, white
+    gif += char(0x2C);                                // the one picture: at 0,0, 1 x 1
+    le16(0);
+    le16(0);
+    le16(1);
+    le16(1);
+    gif += char(0);
+    gif += QByteArray("\x02\x02\x44\x01\0\x3B", 6); // LZW codes: clear, 0, end; the trailer
+    return gif;
 }
 
 class MediaTest : public EntryFormFixture {
@@ -734,6 +801,96 @@ TEST_F(MediaTest, APictureTooLargeToBeHeldWholeIsShownReduced) {
     }
 }
 
+// Pictures whose header tells more than can be decoded at little cost, dropped on the call panel
+// and selected in the media window: a GIF of 35 bytes that claims 16,000 x 16,000 pixels, and a PNG
+// of 700 KB that truly holds 11,000 x 11,000 pixels at 16 bits a channel (968 MB decoded). The drop
+// tells each a picture by its header, without a decode, and stores it; the window says why it is
+// not shown. Neither costs the process more than a normal photo would, at the drop or at the show.
+TEST_F(MediaTest, APictureClaimingMoreThanItsFileOrTheMachineHoldsIsStoredAndRefusedWithItsReason) {
+    makeLog();
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"claims.gif", claimingGif(16000, 16000), "more than a file of 35 bytes can hold"},
+        {"deep.png", flatPng(11000, 11000, 16), "more than this computer can spare for one picture"},
+    };
+    ASSERT_EQ(cases[0].bytes.size(), 35);
+    ASSERT_LT(cases[1].bytes.size(), 1 << 20);
+    // What a normal photo's decode may hold, and more than either file ever needs.
+    constexpr qint64 kBound = qint64(160) << 20;
+    WinMedia* m = open();
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = file(c.name, c.bytes);
+        notes->messages.clear();
+        ProcessMemory::Growth dropped;
+        MediaDrop::of(w.get()).dropFile("DL1ABC", path);
+        ASSERT_TRUE(WindowDriver::waitTurning([&] { return !notes->messages.isEmpty(); }, 60000)) << "never told";
+        const qint64 atTheDrop = dropped.stop();
+        EXPECT_EQ(notes->messages.join(" | ").toStdString(), std::string("File was added: ") + c.name);
+        const auto rows = DBModul::MediaRows(QString());
+        ASSERT_TRUE(rows && rows->size() == std::size_t(row + 1));
+        EXPECT_EQ(rows->back().type, "Picture");
+        EXPECT_LT(atTheDrop, kBound) << "the drop held " << atTheDrop / 1048576 << " MiB more";
+
+        ASSERT_EQ(m->ListTable->rowCount(), row + 1);
+        ProcessMemory::Growth shown;
+        clickRow(m, row);
+        ASSERT_TRUE(WindowDriver::waitTurning([&] { return !m->pic.isNull() || !m->ImagePicture->text().isEmpty(); }, 60000))
+            << "the picture never came";
+        const qint64 atTheShow = shown.stop();
+        EXPECT_TRUE(m->pic.isNull());
+        EXPECT_TRUE(m->ImagePicture->text().startsWith("This picture cannot be shown.")) << m->ImagePicture->text().toStdString();
+        EXPECT_TRUE(m->ImagePicture->text().contains(c.reason)) << m->ImagePicture->text().toStdString();
+        EXPECT_LT(atTheShow, kBound) << "the show held " << atTheShow / 1048576 << " MiB more";
+        ++row;
+    }
+}
+
+// Five pictures of many pixels selected 200 ms apart, each decoded off the window's thread: one
+// decode runs at a time (a decode left running is never run beside the next), the ones passed over
+// meanwhile are not decoded at all, and the last one selected is the one shown.
+TEST_F(MediaTest, PicturesSelectedQuicklyAreDecodedOneAtATimeAndTheLastIsShown) {
+    makeLog();
+    const QSize sizes[] = {{6000, 6000}, {6000, 5000}, {6000, 4000}, {6000, 3000}, {4000, 6000}};
+    int n = 0;
+    for (const QSize& size : sizes)
+        DBModul::SaveMedia("DL1ABC", "Picture", file(QStringLiteral("many%1.png").arg(n++), flatPng(size.width(), size.height(), 8)), QString());
+    WinMedia* m = open();
+    ASSERT_EQ(m->ListTable->rowCount(), 5);
+    std::atomic<int> active{0}, most{0}, begun{0};
+    m->pictureDecodeObserver = [&](bool begins) {
+        if (!begins) {
+            --active;
+            return;
+        }
+        ++begun;
+        const int now = ++active;
+        for (int seen = most; now > seen && !most.compare_exchange_weak(seen, now);) {
+        }
+    };
+    for (int row = 0; row < 5; ++row) {
+        clickRow(m, row);
+        if (row < 4) QTest::qWait(200);
+    }
+    const QSize last = sizes[4];
+    const auto lastShown = [&] {
+        return active == 0 && !m->pic.isNull() &&
+               std::abs(m->pic.width() - m->pic.height() * last.width() / last.height()) <= 1;
+    };
+    ASSERT_TRUE(WindowDriver::waitTurning(lastShown, 120000))
+        << "the last picture never came; shown " << m->pic.width() << " x " << m->pic.height();
+    m->pictureDecodeObserver = nullptr;
+    EXPECT_EQ(most.load(), 1) << "decodes ran beside one another";
+    EXPECT_LE(begun.load(), 5);
+    EXPECT_TRUE(m->ImagePicture->text().isEmpty());
+    EXPECT_FALSE(m->ImagePicture->pixmap().isNull());
+}
+
 // A phone's photo is stored as the camera took it, with the way it was held in its EXIF
 // Orientation: 6 says it is to be turned a quarter clockwise. A wide picture (red left, blue
 // right) so marked is shown tall, red above blue, in the view and in what is copied from it.
@@ -792,7 +949,7 @@ TEST_F(MediaTest, APictureOfManyPixelsInFewBytesIsDecodedOffTheWindowsThread) {
     for (int row = 0; row < 2; ++row) {
         SCOPED_TRACE(cases[row].name);
         std::atomic<QThread*> decodedOn{nullptr};
-        m->pictureDecodeObserver = [&decodedOn] { decodedOn = QThread::currentThread(); };
+        m->pictureDecodeObserver = [&decodedOn](bool) { decodedOn = QThread::currentThread(); };
         TickGapWatch watch(10);
         watch.start();
         clickRow(m, row);
@@ -889,6 +1046,80 @@ TEST_F(MediaTest, APlayingMovieLeftIsStoppedFromTheEventLoopNotInsideTheClick) {
     }
     watch.stop();
     EXPECT_GT(watch.ticks(), 0);
+}
+
+// A playing movie whose attachment is deleted stops (the backend's own state), and nothing of it
+// stays in the viewer.
+TEST_F(MediaTest, ADeletedAttachmentStopsPlaying) {
+    makeLog();
+    ASSERT_TRUE(gstMake(xdg.path("long.webm"), "videotestsrc num-buffers=600 ! video/x-raw,width=160,height=120,framerate=30/1 "
+                                                "! vp8enc deadline=1 ! webmmux"));
+    DBModul::SaveMedia("DL1ABC", "Movie", xdg.path("long.webm"), QString());
+    DBModul::SaveMedia("DL1ABC", "Picture", file("card.png", png(40, 30)), QString());
+    WinMedia* m = open();
+    ASSERT_EQ(m->ListTable->rowCount(), 2);
+    const auto playing = [m] {
+        const Multimedia::Player* p = m->MoviePlayer1->player();
+        return p && p->playing() && p->position() > 0;
+    };
+    clickRow(m, 0);
+    ASSERT_TRUE(WindowDriver::waitTurning(playing, 30000)) << "the movie never played";
+    // QMediaPlayer::PlaybackState: 0 stopped, 1 playing, 2 paused.
+    const auto backend = [m]() -> int {
+        for (QObject* o : m->MoviePlayer1->player()->widget()->findChildren<QObject*>())
+            if (qstrcmp(o->metaObject()->className(), "QMediaPlayer") == 0) return o->property("playbackState").toInt();
+        return -1;
+    };
+    ASSERT_EQ(backend(), 1);
+    notes->answers = {0};
+    ASSERT_TRUE(WindowDriver(m).click("PushDelete"));
+    ASSERT_EQ(m->ListTable->rowCount(), 1);
+    EXPECT_FALSE(m->MoviePlayer1->hasMovie());
+    ASSERT_TRUE(WindowDriver::waitTurning([&] { return backend() == 0; }, 10000)) << "it plays on: " << backend();
+    QTest::qWait(300);
+    EXPECT_EQ(backend(), 0);
+    EXPECT_TRUE(m->MoviePlayer1->frame().isNull());
+}
+
+// On an X display, where the toolkit's own conversion of a frame would first make a GPU context on
+// the window's thread, a stored movie's first selection and another movie's first selection: the
+// window never stands still longer than 250 ms while the player starts, and each movie plays in
+// its colours (the test pattern's bars, left to right).
+TEST_F(MediaTest, AMoviesFirstSelectionLeavesTheWindowAnswering) {
+    if (XDisplay::RunTestThere()) return;
+    makeLog();
+    for (const char* name : {"one.webm", "two.webm"})
+        ASSERT_TRUE(gstMake(xdg.path(name), "videotestsrc num-buffers=300 ! video/x-raw,width=320,height=240,framerate=30/1 "
+                                             "! vp8enc deadline=1 ! webmmux"));
+    DBModul::SaveMedia("DL1ABC", "Movie", xdg.path("one.webm"), QString());
+    DBModul::SaveMedia("DL1ABC", "Movie", xdg.path("two.webm"), QString());
+    WinMedia* m = open();
+    ASSERT_EQ(m->ListTable->rowCount(), 2);
+    const auto plays = [m] {
+        const Multimedia::Player* p = m->MoviePlayer1->player();
+        return p && p->playing() && p->position() > 0 && !m->MoviePlayer1->frame().isNull();
+    };
+    for (const int row : {0, 1}) {
+        SCOPED_TRACE(row == 0 ? "the first movie" : "another movie");
+        TickGapWatch watch(10);
+        watch.start();
+        clickRow(m, row);
+        ASSERT_TRUE(WindowDriver::waitTurning(plays, 30000)) << "never played";
+        watch.stop();
+        std::printf("movie %d: longest wait %lld ms, %d ticks\n", row, watch.longestGapMs(), watch.ticks());
+        EXPECT_LT(watch.longestGapMs(), 250);
+        // 75 % white, yellow, cyan, green, magenta, red, blue: each channel on (191) or off.
+        const char* bars[] = {"111", "110", "011", "010", "101", "100", "001"};
+        const QImage frame = m->MoviePlayer1->frame();
+        ASSERT_EQ(frame.size(), QSize(320, 240));
+        for (int bar = 0; bar < 7; ++bar) {
+            const QRgb c = frame.pixel(frame.width() * (2 * bar + 1) / 14, frame.height() / 3);
+            std::string seen;
+            for (const int channel : {qRed(c), qGreen(c), qBlue(c)})
+                seen += channel > 140 ? '1' : channel < 60 ? '0' : '?';
+            EXPECT_EQ(seen, bars[bar]) << "bar " << bar << ": " << qRed(c) << "," << qGreen(c) << "," << qBlue(c);
+        }
+    }
 }
 
 // The picture fills the viewer less 8 pixels on the binding side; the splitter bar redraws it.

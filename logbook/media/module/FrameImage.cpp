@@ -1,0 +1,130 @@
+#include "logbook/media/module/FrameImage.h"
+
+#include <QTransform>
+#include <QVideoFrame>
+#include <QVideoFrameFormat>
+
+#include <algorithm>
+
+namespace {
+
+// Where one of a pixel's components lies: in which plane, how many bytes apart neighbours are,
+// the byte it starts at, and how many columns and rows share one (the chroma's subsampling).
+struct Component {
+    int plane = 0, step = 1, offset = 0, hshift = 0, vshift = 0;
+};
+struct Layout {
+    Component y, u, v;
+    int planes = 1;
+    bool grey = false;
+};
+
+bool layoutOf(QVideoFrameFormat::PixelFormat format, Layout* l) {
+    using F = QVideoFrameFormat;
+    switch (format) {
+    case F::Format_YUV420P:
+        *l = {{0, 1, 0, 0, 0}, {1, 1, 0, 1, 1}, {2, 1, 0, 1, 1}, 3, false};
+        return true;
+    case F::Format_YV12:
+        *l = {{0, 1, 0, 0, 0}, {2, 1, 0, 1, 1}, {1, 1, 0, 1, 1}, 3, false};
+        return true;
+    case F::Format_YUV422P:
+        *l = {{0, 1, 0, 0, 0}, {1, 1, 0, 1, 0}, {2, 1, 0, 1, 0}, 3, false};
+        return true;
+    case F::Format_NV12:
+        *l = {{0, 1, 0, 0, 0}, {1, 2, 0, 1, 1}, {1, 2, 1, 1, 1}, 2, false};
+        return true;
+    case F::Format_NV21:
+        *l = {{0, 1, 0, 0, 0}, {1, 2, 1, 1, 1}, {1, 2, 0, 1, 1}, 2, false};
+        return true;
+    case F::Format_UYVY:
+        *l = {{0, 2, 1, 0, 0}, {0, 4, 0, 1, 0}, {0, 4, 2, 1, 0}, 1, false};
+        return true;
+    case F::Format_YUYV:
+        *l = {{0, 2, 0, 0, 0}, {0, 4, 1, 1, 0}, {0, 4, 3, 1, 0}, 1, false};
+        return true;
+    case F::Format_Y8:
+        *l = {{0, 1, 0, 0, 0}, {}, {}, 1, true};
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The conversion to RGB in fixed point (1024 is 1.0): the luma's scale and offset, and what the
+// chroma adds to red, takes from green and adds to blue.
+struct Matrix {
+    int y, yOffset, rv, gu, gv, bu;
+};
+
+Matrix matrixOf(const QVideoFrameFormat& f) {
+    const bool hd = f.colorSpace() == QVideoFrameFormat::ColorSpace_BT709 ||
+                    f.colorSpace() == QVideoFrameFormat::ColorSpace_BT2020;
+    if (f.colorRange() == QVideoFrameFormat::ColorRange_Full)
+        return hd ? Matrix{1024, 0, 1613, 192, 479, 1900} : Matrix{1024, 0, 1436, 352, 731, 1815};
+    // Video range: luma 16 to 235, chroma 16 to 240.
+    return hd ? Matrix{1192, 16, 1836, 218, 546, 2163} : Matrix{1192, 16, 1634, 401, 832, 2066};
+}
+
+inline int clamp8(int v) {
+    return std::clamp(v, 0, 255);
+}
+
+QImage convertYuv(const QVideoFrame& f, const Layout& l) {
+    const int w = f.width(), h = f.height();
+    QImage image(w, h, QImage::Format_RGB32);
+    if (image.isNull()) return {};
+    const Matrix m = matrixOf(f.surfaceFormat());
+    for (int row = 0; row < h; ++row) {
+        const auto line = [&](const Component& c) {
+            return f.bits(c.plane) + (row >> c.vshift) * f.bytesPerLine(c.plane);
+        };
+        const uchar* yl = line(l.y);
+        const uchar* ul = l.grey ? nullptr : line(l.u);
+        const uchar* vl = l.grey ? nullptr : line(l.v);
+        auto* out = reinterpret_cast<QRgb*>(image.scanLine(row));
+        for (int x = 0; x < w; ++x) {
+            const int c = (int(yl[x * l.y.step + l.y.offset]) - m.yOffset) * m.y + 512;
+            if (l.grey) {
+                const int g = clamp8(c >> 10);
+                out[x] = qRgb(g, g, g);
+                continue;
+            }
+            const int u = int(ul[(x >> l.u.hshift) * l.u.step + l.u.offset]) - 128;
+            const int v = int(vl[(x >> l.v.hshift) * l.v.step + l.v.offset]) - 128;
+            out[x] = qRgb(clamp8((c + m.rv * v) >> 10), clamp8((c - m.gu * u - m.gv * v) >> 10),
+                          clamp8((c + m.bu * u) >> 10));
+        }
+    }
+    return image;
+}
+
+QImage convert(QVideoFrame& f) {
+    const QVideoFrameFormat::PixelFormat format = f.pixelFormat();
+    const QImage::Format rgb = QVideoFrameFormat::imageFormatFromPixelFormat(format);
+    if (rgb != QImage::Format_Invalid)
+        return QImage(f.bits(0), f.width(), f.height(), f.bytesPerLine(0), rgb).copy();
+    Layout l;
+    if (!layoutOf(format, &l) || f.planeCount() < l.planes) return {};
+    return convertYuv(f, l);
+}
+
+} // namespace
+
+QImage FrameImage(const QVideoFrame& frame) {
+    if (!frame.isValid()) return {};
+    QVideoFrame f = frame;
+    QImage image;
+    if (f.map(QVideoFrame::ReadOnly)) {
+        image = convert(f);
+        f.unmap();
+    }
+    if (image.isNull()) return frame.toImage();
+    // As the toolkit's conversion does: rows stored from the bottom put upright, mirrored across,
+    // then turned.
+    const bool bottomUp = frame.surfaceFormat().scanLineDirection() == QVideoFrameFormat::BottomToTop;
+    if (frame.mirrored() || bottomUp) image = image.mirrored(frame.mirrored(), bottomUp);
+    if (frame.rotationAngle() != QVideoFrame::Rotation0)
+        image = image.transformed(QTransform().rotate(int(frame.rotationAngle())));
+    return image;
+}
