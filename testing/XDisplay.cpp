@@ -250,22 +250,25 @@ private:
 
 } // namespace
 
-bool HeldAsItGoes(QWidget* window, const Hold& hold) {
+bool StoppedAsItGoes(QWidget* window, const Stop& stop) {
     Sync();
-    QStringList arguments{QStringLiteral(TALVOR_TESTING_DIR "/XDisplayHold.py"),
+    QStringList arguments{QStringLiteral(TALVOR_TESTING_DIR "/XDisplayStop.py"),
                           QStringLiteral("--pid"),
                           QString::number(QCoreApplication::applicationPid()),
                           QStringLiteral("--close"),
-                          hold.closeKey,
+                          stop.closeKey,
                           QStringLiteral("--type-after"),
-                          QString::number(hold.typeAfterMs / 1000.0),
-                          QStringLiteral("--hold-after"),
-                          QString::number(hold.holdAfterMs / 1000.0)};
-    if (!hold.clickAt.isNull())
-        arguments << QStringLiteral("--click") << QStringLiteral("%1,%2").arg(hold.clickAt.x()).arg(hold.clickAt.y());
-    if (!hold.text.isEmpty()) arguments << QStringLiteral("--type") << hold.text;
-    for (const QString& key : hold.keys)
-        arguments << QStringLiteral("--key") << key;
+                          QString::number(stop.typeAfterMs / 1000.0),
+                          QStringLiteral("--continue-after"),
+                          QString::number(stop.continueAfterMs / 1000.0)};
+    if (!stop.clickAt.isNull())
+        arguments << QStringLiteral("--click")
+                  << QStringLiteral("%1,%2").arg(stop.clickAt.x()).arg(stop.clickAt.y());
+    for (const Typed& typed : stop.typed) {
+        if (!typed.text.isEmpty()) arguments << QStringLiteral("--type") << typed.text;
+        for (const QString& key : typed.keys)
+            arguments << QStringLiteral("--key") << key;
+    }
     QProcess helper;
     endsWithThisProcess(helper);
     helper.start(QStringLiteral("python3"), arguments);
@@ -275,8 +278,8 @@ bool HeldAsItGoes(QWidget* window, const Hold& hold) {
         end(helper);
         return false;
     }
-    StopAtHide stop(window);
-    qApp->installEventFilter(&stop);
+    StopAtHide stopper(window);
+    qApp->installEventFilter(&stopper);
     // The program answers the keys (the close key first) while the helper runs, as far as it is let.
     const QDeadlineTimer deadline(30000);
     while (helper.state() != QProcess::NotRunning && !deadline.hasExpired()) {
@@ -284,12 +287,12 @@ bool HeldAsItGoes(QWidget* window, const Hold& hold) {
         helper.waitForFinished(10);
     }
     if (helper.state() != QProcess::NotRunning) end(helper);
-    qApp->removeEventFilter(&stop);
+    qApp->removeEventFilter(&stopper);
     said += helper.readAllStandardOutput() + helper.readAllStandardError();
     Sync();
-    if (helper.exitStatus() != QProcess::NormalExit || helper.exitCode() != 0 || !stop.stopped ||
+    if (helper.exitStatus() != QProcess::NormalExit || helper.exitCode() != 0 || !stopper.stopped ||
         !said.split('\n').contains("stopped")) {
-        ADD_FAILURE() << "the program was not held as the window went: " << said.toStdString();
+        ADD_FAILURE() << "the program was not stopped as the window went: " << said.toStdString();
         return false;
     }
     return true;

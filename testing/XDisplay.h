@@ -51,23 +51,27 @@ WId ActiveWindow();
 // went: its active window is another, not none (keys typed before then go to no window, in any
 // program; a busy machine can make that take a while). False when `timeoutMs` passed first.
 bool KeyboardHandedOnFrom(WId window, int timeoutMs = 10000);
-// The program held up as a busy machine holds it while a window of its goes: a helper process
+// What the operator types in one go: `text`, a key every 20 ms, then each of `keys`.
+struct Typed {
+    QString text;
+    QStringList keys;
+};
+// The program stopped as a busy machine stops it while a window of its goes: a helper process
 // presses `closeKey` at the keyboard; the moment `window` hides (the X server told to unmap it,
 // before the program's own handling of its going) this process stops itself (SIGSTOP);
 // `typeAfterMs` after the key the helper clicks at `clickAt` (the screen's coordinates; no click
-// when null) and types `text` and `keys`, and `holdAfterMs` after them the program runs on
-// (SIGCONT). Events are processed before and after, so that what the keys do has reached the
-// program. False (and a failure) when the helper could not run (python3, xdotool) or the window did
-// not go within 10 s.
-struct Hold {
+// when null) and types each of `typed` in its order, and `continueAfterMs` after them the program
+// continues (SIGCONT). Events are processed before and after, so that what the keys do has reached
+// the program. False (and a failure) when the helper could not run (python3, xdotool) or the window
+// did not go within 10 s.
+struct Stop {
     QString closeKey = QStringLiteral("Escape");
     QPoint clickAt;
-    QString text;
-    QStringList keys;
+    QList<Typed> typed;
     int typeAfterMs = 300;
-    int holdAfterMs = 1000;
+    int continueAfterMs = 1000;
 };
-bool HeldAsItGoes(QWidget* window, const Hold& hold);
+bool StoppedAsItGoes(QWidget* window, const Stop& stop);
 
 // The windows the window manager manages, from the bottom of its stacking order to the top
 // (_NET_CLIENT_LIST_STACKING); empty when it cannot be read.

@@ -33,20 +33,39 @@ bool followed(const QWidget* w) {
 class Watch final : public QObject {
 public:
     explicit Watch(QObject* parent)
-        : QObject(parent) {}
+        : QObject(parent) {
+        // The keyboard is back once the platform's focus window is the one it went back to: from
+        // then on every window the keyboard goes to is the operator's choice (a title bar clicked,
+        // a task bar's activation), and keeps its keys.
+        if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            connect(gui, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {
+                if (returnTo_ && focus && returnTo_->windowHandle() == focus) arrivedAt(returnTo_);
+            });
+    }
 
     QPointer<QWidget> operatorWindow;
 
-    bool returning() const { return returnTo_ && !arrived_; }
+    bool returning() const { return returnTo_ != nullptr; }
 
     // The operator acts: where the keyboard goes from now on is theirs.
     void operatorMoves() { returnTo_ = nullptr; }
+    void arrivedAt(const QWidget* w) {
+        if (returnTo_ && w == returnTo_) operatorMoves();
+    }
 
     // Where the keyboard goes back to now: the window it is on its way back to, else the window the
     // operator worked in last.
     QWidget* wayBack() const {
         if (returnTo_ && returnTo_->isVisible()) return returnTo_;
         return operatorWindow && operatorWindow->isVisible() ? operatorWindow.data() : nullptr;
+    }
+
+    // Where a key that reached `window` goes instead (KeyboardReturn::HandOnTo).
+    QWidget* handOnTo(const QWidget* window) const {
+        if (!returnTo_ || !window) return nullptr;
+        QWidget* back = wayBack();
+        if (!back || back == window || !QuietShow::ShownByItself(window)) return nullptr;
+        return back;
     }
 
     // Asked of the window manager even while Qt still counts the window active (it lets go of that
@@ -81,6 +100,7 @@ protected:
             if (e->spontaneous()) operatorMoves();
             return false;
         case QEvent::WindowActivate:
+        case QEvent::WindowDeactivate:
         case QEvent::Hide:
             break;
         default:
@@ -91,6 +111,11 @@ protected:
         if (!w->isWindow() || !followed(w)) return false;
         if (e->type() == QEvent::WindowActivate) {
             activated(w);
+        } else if (e->type() == QEvent::WindowDeactivate) {
+            // Qt lets go of the active window as it starts to hide it, before the window manager
+            // is told that it goes: the one moment the keyboard can be handed back by the window
+            // that still has it.
+            if (w->isHidden() && w->isVisible()) going(w);
         } else {
             hidden(w);
             QuietShow::Hidden(w);
@@ -101,13 +126,13 @@ protected:
 private:
     // A key the operator typed while the keyboard is on its way back, which reached a window the
     // program showed by itself (the window manager gave that window the keyboard as the operator's
-    // window went, and the program, held up, had not asked for the way back yet or the manager not
+    // window went, and the program, stopped, had not asked for the way back yet or the manager not
     // answered): the operator typed it for the window they were in, so it goes there, in its turn.
+    // On an X display the key is handed on before Qt has it (QuietShow), so that it passes the
+    // window's shortcuts and focus moves as typed; here where there is none.
     bool handedOn(QObject* o, const QKeyEvent* e) {
-        if (!returnTo_) return false;
-        QWidget* window = static_cast<QWidget*>(o)->window();
-        QWidget* back = wayBack();
-        if (!back || back == window || !QuietShow::ShownByItself(window)) return false;
+        QWidget* back = handOnTo(static_cast<QWidget*>(o)->window());
+        if (!back) return false;
         QWidget* target = back->focusWidget() ? back->focusWidget() : back;
         QKeyEvent copy(e->type(), e->key(), e->modifiers(), e->nativeScanCode(), e->nativeVirtualKey(),
                        e->nativeModifiers(), e->text(), e->isAutoRepeat(), e->count());
@@ -124,7 +149,21 @@ private:
         // The window manager hands the keyboard to a window of its own choice after the way back
         // was asked (its order of events is its own): asked again.
         if (returnTo_ && w != returnTo_) askAgain();
-        if (w == returnTo_) arrived_ = true;
+    }
+
+    // The window the operator leaves goes with the keyboard: the keyboard moves to the window they
+    // came from before the window manager learns that it goes, so it has no window of its own
+    // choice to give it to (one the program showed by itself, a notice that takes none, its own),
+    // however late the program runs on. The keys typed from then on reach that window as typed.
+    // A minimised window cannot take it so; the window manager is asked for it as the window hides.
+    void going(QWidget* w) {
+        if (last_ != w) return;
+        QWidget* back = cameFrom(w);
+        if (!back || back == w || !back->isVisible() || back->isMinimized() || !QuietShow::GiveKeyboard(back))
+            return;
+        returnTo_ = back;
+        once_ = true;
+        given_ = w;
     }
 
     void hidden(QWidget* w) {
@@ -133,14 +172,16 @@ private:
             if (r.first == w) back = r.second;
             return r.first.isNull() || r.first == w;
         });
+        const bool given = std::exchange(given_, nullptr) == w;
         // Only the window that had the keyboard last hands it back (Qt lets go of it as the window
         // hides); when another had it since, the operator moved on.
         const QWidget* active = QApplication::activeWindow();
         if (last_ != w || (active && active != w) || !back || back == w || !back->isVisible()) return;
         returnTo_ = back;
         once_ = true;
-        arrived_ = false;
-        activate(back);
+        // Handed back as the window went: a request of the window manager's, carried out when the
+        // program runs on, would take the keyboard from a window the operator went to meanwhile.
+        if (!given) activate(back);
     }
 
     QWidget* cameFrom(const QWidget* w) const {
@@ -155,7 +196,8 @@ private:
     // The window the keyboard goes back to, until the operator acts; asked again once at most.
     QPointer<QWidget> returnTo_;
     bool once_ = false;
-    bool arrived_ = false;
+    // The window that gave the keyboard back itself as it went, until it has hidden.
+    QPointer<QWidget> given_;
 };
 
 QPointer<Watch>& watch() {
@@ -176,6 +218,10 @@ void OperatorMoves() {
     if (watch()) watch()->operatorMoves();
 }
 
+void Arrived(const QWidget* window) {
+    if (watch()) watch()->arrivedAt(window);
+}
+
 bool Returning() {
     return watch() && watch()->returning();
 }
@@ -186,6 +232,10 @@ bool GoBack(const QWidget* instead) {
     if (!back || back == instead) return false;
     Watch::activate(back);
     return true;
+}
+
+QWidget* HandOnTo(const QWidget* window) {
+    return watch() ? watch()->handOnTo(window) : nullptr;
 }
 
 QWidget* OperatorWindow() {

@@ -10,14 +10,21 @@ class QWidget;
 // window is activated again if it is still shown. A window that no longer has the keyboard when it
 // closes (the operator went elsewhere meanwhile) hands nothing on: the operator's move stands.
 //
-// On a busy machine the window manager gives the keyboard to a window of its own choice the moment
-// the operator's window goes, and the program may ask for the way back only a second later; the keys
-// typed meanwhile come to that window. So from the moment the operator's window closes with the
-// keyboard until the operator acts (the first key that reaches a window other than one the program
-// showed by itself, which is the window gone back to once the keyboard is there; a press of the
-// mouse into a window of the program; a key of the window manager's, as its Alt+Tab), every key that
-// reaches a window the program showed by itself (QuietShow) goes, in its order, to the window the
-// keyboard goes back to. A window the operator went to by such an act keeps its keys.
+// On an X display the window that closes with the keyboard gives it to that window itself as it
+// goes, before the window manager learns of its going, so the manager has no window of its own
+// choice to give it to (one the program opened by itself, a notice, its own) however late the
+// program runs on a busy machine: the keys typed after the close reach the window gone back to as
+// typed there.
+//
+// Where the window manager still gives the keyboard to a window of its own choice before the way
+// back arrives, the keys typed meanwhile come to that window. So from the moment the operator's
+// window closes with the keyboard until the keyboard has arrived back or the operator acts (a key
+// that reaches a window other than one the program showed by itself; a press of the mouse into a
+// window of the program; a key of the window manager's, as its Alt+Tab), every key that reaches a
+// window the program showed by itself (QuietShow) goes, in its order, to the window the keyboard
+// goes back to, and acts there as typed (its shortcuts, Tab's move to the next field). Once the
+// keyboard is back, every window it goes to (a title bar clicked, a task bar's activation) is the
+// operator's choice and keeps its keys.
 namespace KeyboardReturn {
 
 // Watches the program's windows from now on; once per application, later calls do nothing (the
@@ -31,11 +38,18 @@ bool Returning();
 // The operator moved the keyboard themselves (a key or a click in a window of the program, a key of
 // the window manager's): no way back is asked again from now on.
 void OperatorMoves();
+// The keyboard arrived at `window` (the window system says so, ahead of Qt's own handling of it):
+// the way back ends when that is the window the keyboard goes back to.
+void Arrived(const QWidget* window);
 
 // Sends the keyboard back, as a window the window manager offered it declines it (`instead`): to the
 // window it is on its way back to, else to the window the operator worked in last. False when there
 // is none (other than `instead`).
 bool GoBack(const QWidget* instead);
+
+// Where a key that reached `window` goes instead while the keyboard is on its way back: the window
+// it goes back to when `window` is one the program showed by itself; nullptr when the key stays.
+QWidget* HandOnTo(const QWidget* window);
 
 // The window the operator worked in last: the last one activated that takes the keyboard, while it
 // is shown; nullptr otherwise.

@@ -102,6 +102,23 @@ public:
         if (type != "xcb_generic_event_t") return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
         switch (event->response_type & 0x7f) {
+        case XCB_FOCUS_IN: {
+            // Seen here, in the order of the keys around it, before Qt hands the change on: the
+            // keys after it are the window's own.
+            const auto* in = reinterpret_cast<const xcb_focus_in_event_t*>(event);
+            if (in->detail != XCB_NOTIFY_DETAIL_POINTER)
+                if (const QWidget* w = QWidget::find(WId(in->event))) KeyboardReturn::Arrived(w->window());
+            return false;
+        }
+        case XCB_BUTTON_PRESS:
+            KeyboardReturn::OperatorMoves();
+            return false;
+        case XCB_GE_GENERIC:
+            // The mouse's presses come through the input extension.
+            if (reinterpret_cast<const xcb_ge_generic_event_t*>(event)->extension == inputExtension_ &&
+                reinterpret_cast<const xcb_ge_generic_event_t*>(event)->event_type == kInputButtonPress)
+                KeyboardReturn::OperatorMoves();
+            return false;
         case XCB_FOCUS_OUT:
             // A grab of the window manager's: the operator's key for it (its window switch, or
             // another of its keys); where the keyboard goes from now on is the operator's.
@@ -112,7 +129,9 @@ public:
             return false;
         case XCB_KEY_PRESS:
             switching_ = false;
-            return false;
+            return handOn(static_cast<xcb_key_press_event_t*>(message));
+        case XCB_KEY_RELEASE:
+            return handOn(static_cast<xcb_key_press_event_t*>(message));
         case XCB_CLIENT_MESSAGE:
             return offer(reinterpret_cast<const xcb_client_message_event_t*>(event));
         default:
@@ -121,6 +140,26 @@ public:
     }
 
 private:
+    // A key of the operator's that reached a window the program showed by itself while the
+    // keyboard is on its way back (KeyboardReturn): the keyboard goes on to the window it goes back
+    // to, and the key after it, sent there by the X server as that window's own. So the key comes
+    // behind the keyboard's arrival, when that window is the active one, and acts as typed there
+    // (its shortcuts, Tab's move to the next field with the field's text selected).
+    static bool handOn(xcb_key_press_event_t* key) {
+        xcb_connection_t* c = xcbConnection();
+        const QWidget* at = c ? QWidget::find(WId(key->event)) : nullptr;
+        QWidget* to = at ? KeyboardReturn::HandOnTo(at->window()) : nullptr;
+        if (!to) return false;
+        const auto target = xcb_window_t(to->winId());
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, target, XCB_CURRENT_TIME);
+        xcb_key_press_event_t copy = *key;
+        copy.event = target;
+        copy.child = XCB_WINDOW_NONE;
+        xcb_send_event(c, 0, target, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&copy));
+        xcb_flush(c);
+        return true;
+    }
+
     static QWidget* offeredTo(xcb_window_t window) {
         QWidget* w = QWidget::find(WId(window));
         return w && w->property(kOnPurpose).toBool() ? w : nullptr;
@@ -148,6 +187,20 @@ private:
         return true;
     }
 
+public:
+    // The input extension's code in this connection (0 without it), for its events.
+    void findInputExtension(xcb_connection_t* c) {
+        static constexpr char kName[] = "XInputExtension";
+        xcb_query_extension_reply_t* reply = xcb_query_extension_reply(
+            c, xcb_query_extension(c, uint16_t(std::strlen(kName)), kName), nullptr);
+        if (reply && reply->present) inputExtension_ = reply->major_opcode;
+        std::free(reply);
+    }
+
+private:
+    // XI_ButtonPress of the input extension's second version.
+    static constexpr uint16_t kInputButtonPress = 4;
+    uint8_t inputExtension_ = 0;
     xcb_atom_t protocols_ = XCB_ATOM_NONE;
     xcb_atom_t takeFocus_ = XCB_ATOM_NONE;
     bool switching_ = false;
@@ -201,11 +254,24 @@ void InSight(QWidget* window) {
     if (!window->isMinimized()) window->raise();
 }
 
+bool GiveKeyboard(QWidget* window) {
+#ifdef TALVOR_HAVE_XCB
+    if (window && window->isVisible() && xcbConnection()) {
+        take(xcb_window_t(window->winId()), XCB_CURRENT_TIME);
+        return true;
+    }
+#else
+    Q_UNUSED(window);
+#endif
+    return false;
+}
+
 void WatchKeyboard() {
 #ifdef TALVOR_HAVE_XCB
     static OfferedKeyboard filter;
     if (!qApp || !xcbConnection() || qApp->property("talvorOfferedKeyboard").toBool()) return;
     qApp->setProperty("talvorOfferedKeyboard", true);
+    filter.findInputExtension(xcbConnection());
     qApp->installNativeEventFilter(&filter);
     qApp->installEventFilter(new PressedInto(qApp));
 #endif

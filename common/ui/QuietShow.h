@@ -35,6 +35,12 @@ void InSight(QWidget* window);
 // as it is.
 void ShowWithoutKeyboard(QWidget* window);
 
+// Moves the keyboard to `window` at once, as the window that has it hands it on (the window the
+// operator leaves, as it goes): the X server's focus, set by the program itself, before the window
+// manager could give it to a window of its own choice. False where there is no X display (the
+// keyboard is then asked of the window system as usual).
+bool GiveKeyboard(QWidget* window);
+
 // Watches, on an X display, what the window manager offers such windows and its grabs of the
 // keyboard (the operator's keys for it); done by ShowWithoutKeyboard and KeyboardReturn::Install,
 // once per application.

@@ -170,12 +170,11 @@ protected:
 
 } // namespace
 
-// The same on a busy machine, where the window manager hands the keyboard to DX Spots as the
-// operator's dialog goes and the program asks for it back only when it runs again: the program is
-// held from the dialog's unmapping until a second after the call was typed. The keys typed while
-// the keyboard is on its way back go to the call field, in their order; a window the operator went
-// to themselves (a click into DX Spots while the program is held, Alt+Tab to it once the keyboard is
-// back) keeps the keys typed there.
+// The same on a busy machine, where the program runs again only a while after the operator's
+// dialog goes: the program is stopped from the dialog's unmapping until a second after the call was
+// typed. The keys typed meanwhile go to the call field, in their order; a window the operator went
+// to themselves (a click into DX Spots while the program is stopped, Alt+Tab to it once the
+// keyboard is back) keeps the keys typed there.
 TEST_F(WinMainEntryTest, OnABusyMachineTheKeysTypedAsTheOperatorsDialogGoesReachTheCallField) {
     if (XDisplay::RunTestThere()) return;
     // Before the keyboard's return watches the program, so that it sees what that leaves to the
@@ -191,7 +190,7 @@ TEST_F(WinMainEntryTest, OnABusyMachineTheKeysTypedAsTheOperatorsDialogGoesReach
     makeLog();
     showForTyping();
 
-    enum class Then { Held, HeldClickIntoSpots, AltTabToSpots };
+    enum class Then { Stopped, StoppedClickIntoSpots, AltTabToSpots };
     struct Case {
         const char* what;
         const char* call;
@@ -205,18 +204,19 @@ TEST_F(WinMainEntryTest, OnABusyMachineTheKeysTypedAsTheOperatorsDialogGoesReach
     const auto preferencesDialog = []() -> QWidget* { return WinConfig::IfOpen(); };
     const auto modal = []() -> QWidget* { return QApplication::activeModalWidget(); };
     const Case cases[] = {
-        {"Preferences", "DL6PSP", Then::Held, preferences, preferencesDialog},
-        {"Log, Open Log", "DL6PSQ", Then::Held, [&] { EXPECT_TRUE(w->menu_LogOpenLog_Action()); }, modal},
-        {"a question", "DL6PSR", Then::Held,
+        {"Preferences", "DL6PSP", Then::Stopped, preferences, preferencesDialog},
+        {"Log, Open Log", "DL6PSQ", Then::Stopped, [&] { EXPECT_TRUE(w->menu_LogOpenLog_Action()); }, modal},
+        {"a question", "DL6PSR", Then::Stopped,
          [&] {
              EXPECT_EQ(boxes.question(QStringLiteral("Delete the QSO?"),
                                       {QStringLiteral("Yes"), QStringLiteral("No")}, 0, 1),
                        1);
          },
          modal},
-        {"Preferences, then a click into DX Spots", "DL6PSS", Then::HeldClickIntoSpots, preferences,
+        {"Preferences, then a click into DX Spots", "DL6PSS", Then::StoppedClickIntoSpots, preferences,
          preferencesDialog},
-        {"Preferences, then Alt+Tab to DX Spots", "DL6PST", Then::AltTabToSpots, preferences, preferencesDialog},
+        {"Preferences, then Alt+Tab to DX Spots", "DL6PST", Then::AltTabToSpots, preferences,
+         preferencesDialog},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -241,15 +241,14 @@ TEST_F(WinMainEntryTest, OnABusyMachineTheKeysTypedAsTheOperatorsDialogGoesReach
                 XDisplay::TypeAtKeyboard({}, {QStringLiteral("Escape")});
                 return;
             }
-            XDisplay::Hold hold;
-            hold.text = call;
-            hold.keys = {QStringLiteral("Return")};
-            if (c.then == Then::HeldClickIntoSpots) {
+            XDisplay::Stop stop;
+            stop.typed = {{call, {QStringLiteral("Return")}}};
+            if (c.then == Then::StoppedClickIntoSpots) {
                 const std::optional<QPoint> at = clear(WinAnnDx::Get(), *w);
                 EXPECT_TRUE(at.has_value()) << "no place of DX Spots lies beside the main window";
-                if (at) hold.clickAt = *at;
+                if (at) stop.clickAt = *at;
             }
-            EXPECT_TRUE(XDisplay::HeldAsItGoes(dialog, hold));
+            EXPECT_TRUE(XDisplay::StoppedAsItGoes(dialog, stop));
         });
         watch.start();
         c.open();
@@ -266,7 +265,7 @@ TEST_F(WinMainEntryTest, OnABusyMachineTheKeysTypedAsTheOperatorsDialogGoesReach
                 << "Alt+Tab went to DX Spots";
             ASSERT_TRUE(XDisplay::TypeAtKeyboard(call, {QStringLiteral("Return")}));
         }
-        if (c.then == Then::Held) {
+        if (c.then == Then::Stopped) {
             EXPECT_TRUE(WindowDriver::waitUntil(
                 [&] { return text("select count(*) from logbook where callsign=?", {call}) == QLatin1String("1"); },
                 5000))
@@ -283,5 +282,314 @@ TEST_F(WinMainEntryTest, OnABusyMachineTheKeysTypedAsTheOperatorsDialogGoesReach
         spotKeys.window = nullptr;
         Windows::Close(QStringLiteral("WinAnnDx"));
         EXPECT_TRUE(WindowDriver::waitUntil([] { return !WinAnnDx::Exists(); })) << "DX Spots closed";
+    }
+}
+
+namespace {
+
+// A point of `window`'s title bar (the window manager's frame above it) that `other` does not
+// cover; `window` is moved to the screen's far corner when there is none.
+std::optional<QPoint> titleBar(QWidget& window, const QWidget& other) {
+    const auto find = [&]() -> std::optional<QPoint> {
+        const QRect frame = window.frameGeometry();
+        const int bar = window.geometry().top() - frame.top();
+        if (bar < 4) return std::nullopt;
+        // The label's part of the bar: its buttons stand at its ends.
+        const int y = frame.top() + bar / 2;
+        for (int x = frame.left() + 40; x < frame.right() - 80; x += 20)
+            if (!other.frameGeometry().contains(QPoint(x, y))) return QPoint(x, y);
+        return std::nullopt;
+    };
+    if (std::optional<QPoint> p = find()) return p;
+    const QRect screen = window.screen()->availableGeometry();
+    window.move(screen.right() - window.frameGeometry().width(),
+                screen.bottom() - window.frameGeometry().height());
+    WindowDriver::waitUntil([&] { return find().has_value(); }, 2000);
+    XDisplay::Sync();
+    return find();
+}
+
+// Opens the operator's dialog (returning once it closed, or at once where it has no loop of its
+// own) and answers it once it is up.
+enum class Dialog { Preferences, OpenLog, Question };
+void openDialog(Dialog dialog, WinMain& w, WidgetNotifier& boxes) {
+    switch (dialog) {
+    case Dialog::Preferences:
+        Windows::ShowModal(QStringLiteral("WinConfig"));
+        return;
+    case Dialog::OpenLog:
+        EXPECT_TRUE(w.menu_LogOpenLog_Action());
+        return;
+    case Dialog::Question:
+        EXPECT_EQ(boxes.question(QStringLiteral("Delete the QSO?"),
+                                 {QStringLiteral("Yes"), QStringLiteral("No")}, 0, 1),
+                  1);
+        return;
+    }
+}
+QWidget* dialogUp(Dialog dialog) {
+    return dialog == Dialog::Preferences ? static_cast<QWidget*>(WinConfig::IfOpen())
+                                         : QApplication::activeModalWidget();
+}
+
+QString activeName() {
+    const QWidget* active = QApplication::activeWindow();
+    return active ? active->objectName() + u'/' + active->windowTitle() : QStringLiteral("none");
+}
+
+} // namespace
+
+// Once the keyboard is back in the call field after the operator's dialog (DX Spots opened by a
+// spot while it was up), the operator goes to DX Spots by its title bar or by a task bar's
+// activation (_NET_ACTIVE_WINDOW): what they type there is DX Spots', and its Return does not log
+// the form's QSO.
+TEST_F(WinMainEntryTest, AfterTheKeyboardsReturnAWindowTheOperatorActivatesKeepsItsKeys) {
+    if (XDisplay::RunTestThere()) return;
+    KeysInto spotKeys;
+    qApp->installEventFilter(&spotKeys);
+    WidgetNotifier boxes;
+    const ScopedNotifier shown(boxes, notes.notifier, [] {
+        Windows::Close(QStringLiteral("WinConfig"));
+        Windows::Close(QStringLiteral("WinAnnDx"));
+    });
+    WinConfigForm::install();
+    makeLog();
+    showForTyping();
+
+    enum class By { TitleBar, TaskBar };
+    struct Case {
+        const char* what;
+        By by;
+    };
+    const Case cases[] = {
+        {"a click on its title bar", By::TitleBar},
+        {"a task bar's activation", By::TaskBar},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(readyForACall()) << "the main window active";
+        ASSERT_TRUE(XDisplay::TypeAtKeyboard(QStringLiteral("DL6TQ")));
+        spotKeys.typed.clear();
+
+        bool closed = false;
+        QTimer watch;
+        watch.setInterval(20);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QWidget* dialog = WinConfig::IfOpen();
+            if (!exposed(dialog) || !dialog->isActiveWindow()) return;
+            watch.stop();
+            EXPECT_TRUE(spotsOpenBySpot()) << "DX Spots came up";
+            closed = XDisplay::TypeAtKeyboard({}, {QStringLiteral("Escape")});
+        });
+        watch.start();
+        Windows::ShowModal(QStringLiteral("WinConfig"));
+        ASSERT_TRUE(WindowDriver::waitUntil([&] { return closed && WinConfig::IfOpen() == nullptr; }, 10000))
+            << "Preferences came up and closed";
+        ASSERT_TRUE(WindowDriver::waitUntil([&] { return QApplication::activeWindow() == w.get(); }, 5000))
+            << "the keyboard came back to the main window; the active window is "
+            << activeName().toStdString();
+        // The operator moves on a moment later.
+        QTest::qWait(300);
+        XDisplay::Sync();
+
+        WinAnnDx& spots = WinAnnDx::Get();
+        spotKeys.window = &spots;
+        if (c.by == By::TitleBar) {
+            const std::optional<QPoint> at = titleBar(spots, *w);
+            ASSERT_TRUE(at.has_value()) << "no part of DX Spots' title bar lies beside the main window";
+            XDisplay::Xdotool({QStringLiteral("mousemove"), QString::number(at->x()),
+                               QString::number(at->y()), QStringLiteral("click"), QStringLiteral("1")});
+        } else {
+            XDisplay::Xdotool({QStringLiteral("windowactivate"), QString::number(spots.winId())});
+        }
+        ASSERT_TRUE(WindowDriver::waitUntil([&] { return QApplication::activeWindow() == &spots; }, 5000))
+            << "DX Spots became the active window; the active window is " << activeName().toStdString();
+        ASSERT_TRUE(XDisplay::TypeAtKeyboard(QStringLiteral("ab"), {QStringLiteral("Return")}));
+        EXPECT_TRUE(WindowDriver::waitUntil(
+            [&] { return spotKeys.typed.endsWith(QStringLiteral("<Return>")); }, 5000))
+            << "DX Spots was given \"" << spotKeys.typed.toStdString() << '"';
+        EXPECT_EQ(spotKeys.typed, QStringLiteral("ab<Return>"));
+        EXPECT_EQ(w->EditCall->text(), QStringLiteral("DL6TQ"))
+            << "keys typed into DX Spots went to the call field";
+        EXPECT_EQ(text("select count(*) from logbook where callsign like 'DL6TQ%'"), QLatin1String("0"))
+            << "DX Spots' Return logged the form's QSO";
+        spotKeys.window = nullptr;
+        Windows::Close(QStringLiteral("WinAnnDx"));
+        EXPECT_TRUE(WindowDriver::waitUntil([] { return !WinAnnDx::Exists(); })) << "DX Spots closed";
+    }
+}
+
+// The program stopped from the dialog's unmapping until a second after the keys (as a busy machine
+// stops it), with a window of the program's own up meanwhile (DX Spots at a spot, or a notice that
+// takes no keyboard): every key typed after the dialog's close acts in the main window as typed
+// there with the keyboard back: its shortcuts (Log, Clear; Save QSO), Tab's move to the next field
+// with the field's text selected (what is typed there replaces it), the call and Return.
+TEST_F(WinMainEntryTest, StoppedAsTheOperatorsDialogGoesTheKeysActAsTypedInTheMainWindow) {
+    if (XDisplay::RunTestThere()) return;
+    WidgetNotifier boxes;
+    const ScopedNotifier shown(boxes, notes.notifier, [&boxes] {
+        Windows::Close(QStringLiteral("WinConfig"));
+        Windows::Close(QStringLiteral("WinAnnDx"));
+        for (QDialog* notice : boxes.notices())
+            delete notice;
+    });
+    WinConfigForm::install();
+    makeLog();
+    showForTyping();
+    // The date and time the clock's (their fields skipped by Tab): the field after the call is the
+    // frequency.
+    w->PopupDate->setCurrentIndex(1);
+    w->PopupDate_Change();
+    // The paper QSL letter that Log, Clear and a save give the next QSO, as the settings give it.
+    w->EditQSLDefaultText = QStringLiteral("W");
+    const auto stored = [](const QString& call) {
+        return text("select band || '/' || qrg || '/' || mode || '/' || rsttx || '/' || rstrx from logbook "
+                    "where callsign=?",
+                    {call});
+    };
+    const auto count = [](const QString& call) {
+        return text("select count(*) from logbook where callsign like ?", {call}).toInt();
+    };
+
+    // What a call, Tab, a report and Return store when typed with the keyboard in the call field.
+    ASSERT_TRUE(readyForACall());
+    ASSERT_TRUE(XDisplay::TypeAtKeyboard(QStringLiteral("DL6PSU"), {QStringLiteral("Tab")}));
+    ASSERT_TRUE(XDisplay::TypeAtKeyboard(QStringLiteral("599"), {QStringLiteral("Return")}));
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return count(QStringLiteral("DL6PSU")) == 1; }, 5000))
+        << "the keys typed with the keyboard back stored nothing; the frequency field holds \""
+        << w->EditQRG->text().toStdString() << "\", the focus is in "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+    const QString typedBack = stored(QStringLiteral("DL6PSU"));
+
+    enum class Meanwhile { Spots, Notice };
+    struct Case {
+        const char* what;
+        Meanwhile meanwhile;
+        Dialog dialog;
+        const char* closeKey;
+        QList<XDisplay::Typed> typed;
+        // The call field's text once the keys acted (unchecked when null), and the call whose QSO
+        // they stored (none when null), stored as the same keys store with the keyboard back or
+        // only stored.
+        const char* callField;
+        const char* storedCall;
+        bool asTypedBack;
+    };
+    const Case cases[] = {
+        {"Log, Clear between two calls",
+         Meanwhile::Spots,
+         Dialog::Preferences,
+         "Escape",
+         {{QStringLiteral("DL6XXX"), {QStringLiteral("ctrl+w")}}, {QStringLiteral("DL6OEA"), {}}},
+         "DL6OEA",
+         nullptr,
+         false},
+        {"Save QSO",
+         Meanwhile::Spots,
+         Dialog::Preferences,
+         "Escape",
+         {{QStringLiteral("DL6OEB"), {QStringLiteral("ctrl+shift+l")}}},
+         nullptr,
+         "DL6OEB",
+         false},
+        {"a call, Tab, a report and Return",
+         Meanwhile::Spots,
+         Dialog::Preferences,
+         "Escape",
+         {{QStringLiteral("DL6PSV"), {QStringLiteral("Tab")}},
+          {QStringLiteral("599"), {QStringLiteral("Return")}}},
+         nullptr,
+         "DL6PSV",
+         true},
+        {"a notice, Preferences closed with Escape",
+         Meanwhile::Notice,
+         Dialog::Preferences,
+         "Escape",
+         {{QStringLiteral("DL6PNA"), {QStringLiteral("Return")}}},
+         nullptr,
+         "DL6PNA",
+         false},
+        {"a notice, Preferences closed with Alt+F4",
+         Meanwhile::Notice,
+         Dialog::Preferences,
+         "alt+F4",
+         {{QStringLiteral("DL6PNB"), {QStringLiteral("Return")}}},
+         nullptr,
+         "DL6PNB",
+         false},
+        {"a notice, Log, Open Log",
+         Meanwhile::Notice,
+         Dialog::OpenLog,
+         "Escape",
+         {{QStringLiteral("DL6PNC"), {QStringLiteral("Return")}}},
+         nullptr,
+         "DL6PNC",
+         false},
+        {"a notice, the delete question",
+         Meanwhile::Notice,
+         Dialog::Question,
+         "Escape",
+         {{QStringLiteral("DL6PND"), {QStringLiteral("Return")}}},
+         nullptr,
+         "DL6PND",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(readyForACall()) << "the main window active";
+
+        bool acted = false;
+        QTimer watch;
+        watch.setInterval(20);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QWidget* up = dialogUp(c.dialog);
+            if (!exposed(up) || !up->isActiveWindow()) return;
+            watch.stop();
+            acted = true;
+            if (c.meanwhile == Meanwhile::Spots) {
+                EXPECT_TRUE(spotsOpenBySpot()) << "DX Spots came up";
+            } else {
+                boxes.notice(QStringLiteral("TRX#1 Control Port lost: /dev/pts/9"));
+                EXPECT_TRUE(WindowDriver::waitUntil(
+                    [&] { return !boxes.notices().isEmpty() && exposed(boxes.notices().front()); }, 5000))
+                    << "the notice came up";
+                XDisplay::Sync();
+                QTest::qWait(150);
+                XDisplay::Sync();
+            }
+            EXPECT_TRUE(up->isActiveWindow()) << "the program's own window took the keyboard from the dialog";
+            XDisplay::Stop stop;
+            stop.closeKey = QLatin1String(c.closeKey);
+            stop.typed = c.typed;
+            EXPECT_TRUE(XDisplay::StoppedAsItGoes(up, stop));
+        });
+        watch.start();
+        openDialog(c.dialog, *w, boxes);
+        ASSERT_TRUE(WindowDriver::waitUntil([&] { return acted; }, 10000)) << "the dialog came up active";
+        EXPECT_TRUE(WindowDriver::waitUntil([&] { return dialogUp(c.dialog) == nullptr; }, 5000))
+            << "the dialog closed";
+
+        const QString storedCall = QLatin1String(c.storedCall);
+        EXPECT_TRUE(WindowDriver::waitUntil(
+            [&] {
+                return c.storedCall ? count(storedCall) == 1
+                                    : w->EditCall->text() == QLatin1String(c.callField);
+            },
+            5000))
+            << "the call field holds \"" << w->EditCall->text().toStdString() << "\", the active window is "
+            << activeName().toStdString();
+        if (c.callField) {
+            EXPECT_EQ(w->EditCall->text(), QLatin1String(c.callField));
+        }
+        if (c.asTypedBack) {
+            EXPECT_EQ(stored(storedCall), typedBack);
+        }
+        EXPECT_EQ(QApplication::activeWindow(), w.get())
+            << "the active window is " << activeName().toStdString();
+        Windows::Close(QStringLiteral("WinAnnDx"));
+        for (QDialog* notice : boxes.notices())
+            delete notice;
+        EXPECT_TRUE(WindowDriver::waitUntil([&] { return !WinAnnDx::Exists() && boxes.notices().isEmpty(); }))
+            << "DX Spots and the notice closed";
     }
 }

@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
-"""Holds a program as a busy machine holds it while one of its windows goes.
+"""Stops a program as a busy machine stops it while one of its windows goes.
 
 Presses the close key at the keyboard; the program stops itself (SIGSTOP) the moment its window
 goes, so that the window manager hands the keyboard on while the program cannot answer; the keys
-are typed a moment after the close key, and the program runs on (SIGCONT) a while after them. It
-always runs on, whatever fails.
+are typed a moment after the close key, and the program continues (SIGCONT) a while after them. It
+always continues, whatever fails.
 
-    XDisplayHold.py --pid P --close Escape [--click X,Y] --type TEXT --key Return ...
+    XDisplayStop.py --pid P --close Escape [--click X,Y] --type TEXT --key Return ...
+
+The texts and keys are typed in the order they are given.
 
 Prints "ready" once it watches, then "stopped" when the program stopped within 10 s of the key, "not
 stopped" otherwise. Only xdotool is needed.
@@ -44,35 +46,36 @@ def main():
     parser.add_argument("--pid", type=int, required=True)
     parser.add_argument("--close", required=True)
     parser.add_argument("--click")
-    parser.add_argument("--type", default="")
-    parser.add_argument("--key", action="append", default=[])
+    parser.add_argument("--type", dest="strokes", action="append", type=lambda v: ("type", v), default=[])
+    parser.add_argument("--key", dest="strokes", action="append", type=lambda v: ("key", v))
     parser.add_argument("--type-after", type=float, default=0.3)
-    parser.add_argument("--hold-after", type=float, default=1.0)
+    parser.add_argument("--continue-after", type=float, default=1.0)
     a = parser.parse_args()
     print("ready", flush=True)
 
-    held = False
+    was_stopped = False
     try:
         closed = time.monotonic()
         xdotool("key", a.close)
         deadline = closed + 10
-        while not held and time.monotonic() < deadline:
-            held = stopped(a.pid)
-            if not held:
+        while not was_stopped and time.monotonic() < deadline:
+            was_stopped = stopped(a.pid)
+            if not was_stopped:
                 time.sleep(0.001)
         sleep_until(closed + a.type_after)
         if a.click:
             x, y = a.click.split(",")
             xdotool("mousemove", x, y, "click", "1")
-        if a.type:
-            xdotool("type", "--delay", "20", "--", a.type)
-        for key in a.key:
-            xdotool("key", key)
-        sleep_until(time.monotonic() + a.hold_after)
+        for kind, what in a.strokes:
+            if kind == "type":
+                xdotool("type", "--delay", "20", "--", what)
+            else:
+                xdotool("key", what)
+        sleep_until(time.monotonic() + a.continue_after)
     finally:
-        # Whatever happened, the program runs on.
+        # Whatever happened, the program continues.
         os.kill(a.pid, signal.SIGCONT)
-    print("stopped" if held else "not stopped", flush=True)
+    print("stopped" if was_stopped else "not stopped", flush=True)
     return 0
 
 
