@@ -402,7 +402,7 @@ WriteResult WriteCountryFile(const QString& path, const CountryLists& lists) {
         result.message = QStringLiteral("Failed Folder item");
         return result;
     }
-    // Held from its making until it is renamed or removed: another start's clean-up leaves it.
+    // Locked from its making until it is renamed or removed: another start's clean-up leaves it.
     const SaveFile::WorkFile work(path);
     const QString temp = work.path();
     auto fail = [&](const QString& reason) {

@@ -2,16 +2,15 @@
 
 #include "cartelle/ADIF.h"
 #include "cartelle/App.h"
-#include "common/records/DXCC.h"
 #include "cartelle/FileTypes.h"
-#include "common/ui/FormBuilder.h"
-#include "common/platform/Notifier.h"
 #include "cartelle/WinMain.h"
+#include "common/platform/Notifier.h"
+#include "common/platform/OwnedThread.h"
+#include "common/records/DXCC.h"
+#include "common/ui/FormBuilder.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QFile>
-#include <QPointer>
 #include <QShortcut>
 #include <QStringDecoder>
 
@@ -52,9 +51,19 @@ QString shifted(const QString& day, int days) {
 
 } // namespace
 
+// What the read hands to the window: the rows it lists, and its counts.
+struct WinADIFImport::ReadResult {
+    std::vector<ListRow> rows;
+    qint32 read = 0, unread = 0;
+    // Keys the country tables lack, for the window to report.
+    QStringList missingKeys;
+};
+
 WinADIFImport::WinADIFImport(WinMain& main, QWidget* parent)
     : QDialog(parent, Qt::Window)
-    , main_(main) {
+    , main_(main)
+    , countThread_(std::make_unique<OwnedThread>(this, kEndMs))
+    , readThread_(std::make_unique<OwnedThread>(this, kEndMs)) {
     setObjectName(QStringLiteral("WinADIFImport"));
     setWindowTitle(QStringLiteral("ADIF Import"));
     setModal(false);
@@ -76,11 +85,16 @@ WinADIFImport::WinADIFImport(WinMain& main, QWidget* parent)
     connect(PushCancel, &QPushButton::clicked, this, &WinADIFImport::PushCancel_Action);
     auto* period = new QShortcut(QKeySequence(QStringLiteral("Ctrl+.")), this);
     connect(period, &QShortcut::activated, this, &WinADIFImport::PushCancel_Action);
-    showCount_.setInterval(200);
-    connect(&showCount_, &QTimer::timeout, this, &WinADIFImport::showCounting);
-    // A quit does not delete the window: the count ends with the event loop.
-    EndWithTheLoop(this, [this] { countThread_.end(countThread_.endBoundMs()); });
+    showProgress_.setInterval(200);
+    connect(&showProgress_, &QTimer::timeout, this, &WinADIFImport::showProgress);
+    // A quit does not delete the window: the count and the read end with the event loop.
+    EndWithTheLoop(this, [this] {
+        countThread_->end(kEndMs);
+        readThread_->end(kEndMs);
+    });
 }
+
+WinADIFImport::~WinADIFImport() = default;
 
 QString WinADIFImport::DecodeText(const QByteArray& bytes) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -90,7 +104,6 @@ QString WinADIFImport::DecodeText(const QByteArray& bytes) {
 }
 
 void WinADIFImport::Event_Open() {
-    QCoreApplication::processEvents();
     DXCC::DXCCInitFrom(main_.DataFilePath(), QString());
     LoadFile(Notifier::current().openFileName(QStringLiteral("ADIF Import"), QString(),
                                               FileTypes::pAdif().filter()));
@@ -104,22 +117,24 @@ void WinADIFImport::LoadFile(const QString& path) {
     // The count takes as long as the file is large (or its writer, for a named pipe): it runs on a
     // thread, and until it is there the button closes the window rather than starting a read.
     progress_ = std::make_shared<ADIF::CountProgress>();
-    counting_ = countThread_.start([this, path, progress = progress_](const OwnedThread::Job& job) -> std::function<void()> {
-        QString why;
-        std::optional<ADIF::FileCount> count = ADIF::CountFile(path, job.stopFlag(), *progress, &why);
-        return [this, count = std::move(count), why] { counted(count, why); };
-    });
+    counting_ = countThread_->start(
+        [this, path, progress = progress_](const OwnedThread::Job& job) -> std::function<void()> {
+            QString why;
+            std::optional<ADIF::FileCount> count = ADIF::CountFile(path, job.stopFlag(), *progress, &why);
+            return [this, count = std::move(count), why] { counted(count, why); };
+        });
     if (!counting_) return counted(std::nullopt, QStringLiteral("the count cannot start"));
-    showCount_.start();
+    showProgress_.start();
 }
 
-void WinADIFImport::showCounting() {
+void WinADIFImport::showProgress() {
     if (counting_) StaticCount->setText(QString::number(progress_->recordEnds.load()) + QStringLiteral(" QSOs to read"));
+    if (Running) ProgressBar1->setValue(recordsThrough());
 }
 
 void WinADIFImport::counted(const std::optional<ADIF::FileCount>& count, const QString& why) {
     counting_ = false;
-    showCount_.stop();
+    showProgress_.stop();
     if (!count) {
         StaticCount->setText(QStringLiteral("The file cannot be read: ") + why);
         return;
@@ -139,35 +154,23 @@ void WinADIFImport::counted(const std::optional<ADIF::FileCount>& count, const Q
 
 void WinADIFImport::PushOkay_Action() {
     if (Running) return;
-    Running = true;
     const QString caption = PushOkay->text();
     if (caption == QLatin1String("Close")) {
-        Running = false;
         close();
         return;
     }
     if (caption == QLatin1String("Read")) {
-        PushOkay->hide();
-        PushCancel->show();
-        StaticCancel->show();
         DoIt();
-        ProgressBar1->setMaximum(0);
-        update();
-        PushOkay->setText(QStringLiteral("Write"));
-        PushOkay->show();
-        StaticCancel->hide();
-        Running = false;
-        if (closeAfterRun_) close();
         return;
     }
     Write();
-    Running = false;
     close();
 }
 
 void WinADIFImport::PushCancel_Action() {
+    // A read stopped lists what it found so far.
     if (Running)
-        UserCancel = true;
+        readThread_->stop();
     else
         close();
 }
@@ -177,57 +180,80 @@ void WinADIFImport::reject() {
     PushCancel_Action();
 }
 
-// Closing during a read cancels it; the window closes when the read has stopped.
 void WinADIFImport::closeEvent(QCloseEvent* event) {
-    // A count still under way is of no use any more: it ends within a piece of the file.
-    countThread_.end(countThread_.endBoundMs());
+    // A count or a read still under way is of no use any more: each ends at its next step.
+    countThread_->end(kEndMs);
+    readThread_->end(kEndMs);
     counting_ = false;
-    showCount_.stop();
-    if (Running) {
-        UserCancel = true;
-        closeAfterRun_ = true;
-        event->ignore();
-        return;
-    }
+    Running = false;
+    showProgress_.stop();
     event->accept();
 }
 
 void WinADIFImport::DoIt() {
+    PushOkay->hide();
+    PushCancel->show();
+    StaticCancel->show();
+    ProgressBar1->setValue(0);
     ProgressBar1->show();
-    QCoreApplication::processEvents();
-    ADIF::RecordReader records(path_, count_);
-    ListModel* out = ListOut->rows();
-    qint32 read = 0, unread = 0;
-    QPointer<WinADIFImport> self(this);
-    QByteArray bytes;
-    for (qint32 i = 1; i <= maxQSO - 1; ++i) {
-        if (UserCancel) break;
-        if (i % 5 == 0) ProgressBar1->setValue(i);
-        if (!records.next(bytes)) break;
-        // The file's letters: UTF-8 when the whole file is valid UTF-8, else Latin-1.
-        const QString record = count_.utf8 ? DecodeText(bytes) : QString::fromLatin1(bytes);
-        const QSO q = ADIF::GetADIFQSO(record);
-        if (q.id == -1) ++unread;
-        if (q.id != -1) {
-            ++read;
-            const QDate day = QDate::fromString(q.DateTime.left(10), kSql);
-            if (!q.dxcc->DXCC.isEmpty()) {
-                const Country computed = DXCC::GetDXCC(q.Callsign, day);
-                if (computed.DXCC.compare(q.dxcc->DXCC, Qt::CaseInsensitive) != 0) {
-                    out->AddRow({q.DateTime.left(10), q.Callsign, q.dxcc->DXCC, QString(), computed.DXCC});
-                    out->SetCellCheck(out->RowCount() - 1, 3, true);
+    readProgress_ = std::make_shared<std::atomic<qint32>>(0);
+    // The work reads its own copies: the count (whose private copy of a pipe it keeps alive), the
+    // tables as they stand now, and the progress it writes.
+    Running = readThread_->start(
+        [this, path = path_, count = count_, records = maxQSO - 1, progress = readProgress_,
+         tables = DXCC::SnapshotTables()](const OwnedThread::Job& job) -> std::function<void()> {
+            const DXCC::SnapshotScope scope(tables);
+            auto result = std::make_shared<ReadResult>();
+            ADIF::RecordReader reader(path, count);
+            QByteArray bytes;
+            for (qint32 i = 1; i <= records && !job.stopping(); ++i) {
+                if (!reader.next(bytes)) break;
+                // The file's letters: UTF-8 when the whole file is valid UTF-8, else Latin-1.
+                const QString record = count.utf8 ? DecodeText(bytes) : QString::fromLatin1(bytes);
+                const QSO q = ADIF::GetADIFQSO(record);
+                if (q.id == -1) ++result->unread;
+                if (q.id != -1) {
+                    ++result->read;
+                    const QDate day = QDate::fromString(q.DateTime.left(10), kSql);
+                    if (!q.dxcc->DXCC.isEmpty()) {
+                        const Country computed = DXCC::GetDXCC(q.Callsign, day);
+                        if (computed.DXCC.compare(q.dxcc->DXCC, Qt::CaseInsensitive) != 0)
+                            // Listed ticked, in the "Add" column.
+                            result->rows.push_back(ListRow{
+                                {q.DateTime.left(10), q.Callsign, q.dxcc->DXCC, QString(), computed.DXCC},
+                                quint32(1) << 3});
+                    }
                 }
+                progress->store(i, std::memory_order_relaxed);
             }
-        }
-        // A slice of the file at a time: Escape, Ctrl+. and closing are seen between records.
-        QCoreApplication::processEvents();
-        if (!self) return;
+            result->missingKeys = scope.missingKeys();
+            return [this, result] { readDone(*result); };
+        });
+    if (!Running) {
+        ReadResult none;
+        readDone(none);
+        StaticCount->setText(QStringLiteral("The file cannot be read: the read cannot start"));
+        PushOkay->setText(QStringLiteral("Close"));
+        return;
     }
+    showProgress_.start();
+}
+
+void WinADIFImport::readDone(ReadResult& result) {
+    Running = false;
+    showProgress_.stop();
+    // The keys the tables lack are said as a lookup on this thread says them.
+    for (const QString& key : result.missingKeys)
+        DXCC::SearchForDXCC(key);
+    ListOut->rows()->SetRows(std::move(result.rows));
     ProgressBar1->hide();
-    QCoreApplication::processEvents();
+    StaticCancel->hide();
+    PushOkay->setText(QStringLiteral("Write"));
+    PushOkay->show();
     // Records that could not be read are counted, so none goes missing without a word.
-    StaticCount->setText(QString::number(read) + QStringLiteral(" QSOs read") +
-                         (unread > 0 ? QStringLiteral(", %1 not read").arg(unread) : QString()));
+    StaticCount->setText(
+        QString::number(result.read) + QStringLiteral(" QSOs read") +
+        (result.unread > 0 ? QStringLiteral(", %1 not read").arg(result.unread) : QString()));
 }
 
 void WinADIFImport::Write() {

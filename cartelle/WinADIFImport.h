@@ -2,7 +2,6 @@
 
 #include "cartelle/ADIFFile.h"
 #include "cartelle/EditorList.h"
-#include "common/platform/OwnedThread.h"
 #include "common/ui/FormControls.h"
 
 #include <QDialog>
@@ -10,7 +9,10 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <atomic>
 #include <memory>
+
+class OwnedThread;
 
 namespace cartelle {
 
@@ -27,14 +29,22 @@ struct FullCallEntry {
 // The ADIF import: lists the QSOs of a log whose logged entity differs from the editor's own
 // resolution, and turns the rows the operator keeps ticked into dated full-call rows of the main
 // window. The file's records are counted on a thread of their own while the window answers and
-// says how many it has found; until the count is there the button is "Close", and closing the
-// window or quitting ends the count within a piece of the file. The read then takes the records
-// from the file a piece at a time, in slices of the event loop; Escape, Ctrl+. and closing the
-// window cancel it. Neither holds more of the file than a piece and a record.
+// says how many it has found; until the count is there the button is "Close". The read then takes
+// the records from the file a piece at a time on a thread too, resolving each call by a snapshot
+// of the country tables taken at its start (a save of the lists meanwhile reloads the module's
+// own), and hands the rows it found to the window at its end; the window shows its progress
+// meanwhile. Escape and Ctrl+. stop the read at its next record and list what it found so far;
+// closing the window or quitting ends the count or the read within its bound (kEndMs) and drops
+// what it found: nothing reaches the main window before Write. Neither holds more of the file than
+// a piece and a record.
 class WinADIFImport : public QDialog {
     Q_OBJECT
 public:
+    // How long closing the window or a quit waits for the count or the read to end.
+    static constexpr int kEndMs = 1000;
+
     explicit WinADIFImport(WinMain& main, QWidget* parent = nullptr);
+    ~WinADIFImport() override;
 
     EditorList* ListOut = nullptr;
     FormLabel *StaticCancel = nullptr, *StaticCount = nullptr;
@@ -51,9 +61,13 @@ public:
     bool counting() const { return counting_; }
     void PushOkay_Action();
     void PushCancel_Action();
+    // Starts the read of the counted file's records; readDone() follows on the window's thread.
     void DoIt();
     void Write();
+    // Whether the read has started and its rows have not come yet.
     bool running() const { return Running; }
+    // The records the read has got through so far.
+    qint32 recordsThrough() const { return readProgress_ ? readProgress_->load() : 0; }
 
     // The text of a file: UTF-8 when it is valid UTF-8, else Latin-1.
     static QString DecodeText(const QByteArray& bytes);
@@ -63,20 +77,27 @@ protected:
     void reject() override;
 
 private:
+    // What the read found, handed to the window's thread.
+    struct ReadResult;
     // The count's result, on the window's thread.
     void counted(const std::optional<ADIF::FileCount>& count, const QString& why);
-    void showCounting();
+    // The read's result, on the window's thread.
+    void readDone(ReadResult& result);
+    // While the count or the read runs, what it has got through so far.
+    void showProgress();
 
     WinMain& main_;
     QString path_;
     ADIF::FileCount count_;
     std::shared_ptr<ADIF::CountProgress> progress_;
     bool counting_ = false;
-    QTimer showCount_; // while the count runs
-    OwnedThread countThread_{this, 1000};
-    bool UserCancel = false;
+    // The records the read has got through, written by its thread.
+    std::shared_ptr<std::atomic<qint32>> readProgress_;
+    QTimer showProgress_; // while the count or the read runs
     bool Running = false;
-    bool closeAfterRun_ = false;
+    // Last: they end (within kEndMs) while what they hand back to is still there.
+    std::unique_ptr<OwnedThread> countThread_;
+    std::unique_ptr<OwnedThread> readThread_;
 };
 
 } // namespace cartelle

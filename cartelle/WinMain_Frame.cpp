@@ -51,7 +51,7 @@ void WinMain::Event_Open() {
 
 bool WinMain::Event_CancelClose() {
     // A close by a key or by the desktop moves no focus, so an editor still open has not put its
-    // text into the list: it does now, and counts as the edit it is, asked about or kept.
+    // text into the list: it is put there here, and counts as the edit it is, asked about or kept.
     CommitOpenEditors();
     if (!app.Datachanged) return false;
     // A quit signal (the desktop's at logout) has nobody to answer the question: the edits are kept

@@ -93,6 +93,11 @@ void waitForTheCount(WinADIFImport* w) {
     ASSERT_TRUE(WindowDriver::waitUntil([&] { return !w->counting(); }, kCountMs)) << "the count";
 }
 
+// So does the read's.
+void waitForTheRead(WinADIFImport* w) {
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return !w->running(); }, kCountMs)) << "the read";
+}
+
 // Whether this process holds `path` open for reading (a pipe's writer in this test holds it too).
 bool readsFrom(const QString& path) {
     const QString target = QFileInfo(path).canonicalFilePath();
@@ -130,6 +135,7 @@ TEST(CartelleAdifImport, DisagreementsBecomeDatedFullCallRows) {
     EXPECT_EQ(e.session.notifier.dialogs.size(), 1);
 
     w->PushOkay->click();
+    waitForTheRead(w);
     // The record without a call is counted apart, so the counts add up to the file's records.
     EXPECT_EQ(w->StaticCount->text(), "6 QSOs read, 1 not read");
     EXPECT_EQ(w->PushOkay->text(), "Write");
@@ -153,6 +159,38 @@ TEST(CartelleAdifImport, DisagreementsBecomeDatedFullCallRows) {
     ASSERT_TRUE(WindowDriver::waitUntil([&] { return !e.win->adifImport; }));
 }
 
+// A prefix whose country the lists lack, met by calls of the file: the operator hears of it once,
+// from the window, as a lookup there tells it, and its calls are listed as any other disagreement.
+TEST(CartelleAdifImport, ACountryTheListsLackIsToldOnceByTheWindow) {
+    Editor e;
+    {
+        SQLite::Database db(QFile::encodeName(e.dataFile()).toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("insert into prefix values ('ZZ', 'NOPE', '1978-01-01', '2030-12-31')");
+    }
+    QTemporaryDir dir;
+    const QByteArray text =
+        record("20130302", "ZZ1AB", 230) + record("20130303", "ZZ2CD", 230) + record("20130304", "F5AA", 230);
+    e.session.notifier.files = {writeAdif(dir, text)};
+    e.win->_FileImportfromADIF_Action();
+    WinADIFImport* w = e.win->adifImport;
+    ASSERT_TRUE(w);
+    waitForTheCount(w);
+    const QStringList messagesBefore = e.session.notifier.messages;
+    const int beepsBefore = e.session.notifier.beeps;
+    w->PushOkay->click();
+    waitForTheRead(w);
+    EXPECT_EQ(w->StaticCount->text(), "3 QSOs read");
+    EXPECT_EQ(e.session.notifier.messages,
+              messagesBefore + QStringList{QStringLiteral("Can't find DXCC NOPE!")});
+    EXPECT_EQ(e.session.notifier.beeps, beepsBefore + 1);
+    const ListModel& out = *w->ListOut->rows();
+    ASSERT_EQ(out.RowCount(), 3);
+    EXPECT_EQ(rowCells(out, 0, 2), (QStringList{"2013-03-02", "ZZ1AB"}));
+    EXPECT_EQ(rowCells(out, 1, 2), (QStringList{"2013-03-03", "ZZ2CD"}));
+    EXPECT_EQ(rowCells(out, 2, 5), (QStringList{"2013-03-04", "F5AA", "DL", "", "F"}));
+    EXPECT_EQ(out.Cell(0, 4), out.Cell(1, 4));
+}
+
 TEST(CartelleAdifImport, NothingToReadOffersOnlyClose) {
     Editor e;
     QTemporaryDir dir;
@@ -173,34 +211,118 @@ TEST(CartelleAdifImport, NothingToReadOffersOnlyClose) {
     }
 }
 
+// A file of this many records takes the read long enough that the operator's Escape, or a quit,
+// comes while it runs however busy the machine: each record is a call resolved.
+constexpr int kLargeRecords = 200000;
+
 TEST(CartelleAdifImport, CancelStopsTheReadBetweenRecords) {
     Editor e;
     QTemporaryDir dir;
     QByteArray text;
-    for (int i = 0; i < 400; ++i)
+    for (int i = 0; i < kLargeRecords; ++i)
         text += record("20130302", "F5AA", 230);
     e.session.notifier.files = {writeAdif(dir, text)};
     e.win->_FileImportfromADIF_Action();
     WinADIFImport* w = e.win->adifImport;
     ASSERT_TRUE(w);
     waitForTheCount(w);
-    int seen = 0;
     // The operator presses Escape while the read runs.
-    QTimer::singleShot(0, w, [w, &seen] {
-        seen = w->ListOut->rows()->RowCount();
-        QTest::keyClick(w, Qt::Key_Escape);
-    });
-    w->PushOkay->click();
+    WindowDriver driver(w);
+    ASSERT_TRUE(driver.click(QStringLiteral("PushOkay")));
+    ASSERT_TRUE(w->running());
+    QTest::keyClick(w, Qt::Key_Escape);
+    waitForTheRead(w);
     const int listed = w->ListOut->rows()->RowCount();
-    EXPECT_GE(listed, seen);
-    EXPECT_LT(listed, 400);
+    EXPECT_LT(listed, kLargeRecords);
     EXPECT_EQ(w->StaticCount->text(), QString::number(listed) + " QSOs read");
     EXPECT_EQ(w->PushOkay->text(), "Write");
+    EXPECT_TRUE(w->isVisible()) << "Escape during the read closed the window";
     // Cancel now closes without writing.
     const int before = e.calls().RowCount();
     w->PushCancel->click();
     ASSERT_TRUE(WindowDriver::waitUntil([&] { return !e.win->adifImport; }));
     EXPECT_EQ(e.calls().RowCount(), before);
+}
+
+// The read of a large file runs off the window's thread: the window's loop turns while it runs,
+// and the lists saved meanwhile (which reload the country tables) change nothing of what it
+// resolves; its rows are every disagreement of the file, and Write makes them one full-call row.
+// A quit during the read ends it and lets go of the file, and leaves the main window's lists and
+// the file as they were: nothing reaches the lists before Write.
+TEST(CartelleAdifImport, ALargeReadRunsOffTheWindowAndAQuitDuringItLosesNothing) {
+    Editor e;
+    QTemporaryDir dir;
+    // Every tenth QSO is logged as DL while its call is F's; the last record's date is another.
+    QByteArray text = "Log <EOH>\n";
+    for (int i = 0; i < kLargeRecords - 1; ++i)
+        text += record("20130302", i % 10 == 0 ? "F5AA" : "DL1XY", 230);
+    text += record("20130320", "F5AB", 230);
+    const QString path = writeAdif(dir, text);
+    const QByteArray dataBefore = fileBytes(e.dataFile());
+    enum class End { Read, Quit };
+    for (End end : {End::Quit, End::Read}) {
+        SCOPED_TRACE(end == End::Quit ? "a quit during the read" : "the whole read");
+        const int callsBefore = e.calls().RowCount();
+        e.app->Datachanged = false;
+        e.session.notifier.files = {path};
+        e.win->_FileImportfromADIF_Action();
+        QPointer<WinADIFImport> w = e.win->adifImport;
+        ASSERT_TRUE(w);
+        waitForTheCount(w);
+        ASSERT_EQ(w->PushOkay->text(), "Read");
+        WindowDriver driver(w);
+        TickGapWatch watch(10);
+        watch.start([&] { return w && w->running(); });
+        // The lists saved while the read runs: the country tables are loaded again each time.
+        QTimer reload;
+        reload.setInterval(20);
+        QObject::connect(&reload, &QTimer::timeout, [&] { DXCC::DXCCInitFrom(e.dataFile(), QString()); });
+        reload.start();
+        ASSERT_TRUE(driver.click(QStringLiteral("PushOkay")));
+        ASSERT_TRUE(w->running()) << "the click waited for the read";
+        if (end == End::Quit) {
+            // The program's loop ends (a quit), which deletes no window.
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+            QCoreApplication::exec();
+            reload.stop();
+            ASSERT_TRUE(w);
+            // The quit's end has returned: the read has ended, so it gets no further.
+            const qint32 atTheQuit = w->recordsThrough();
+            EXPECT_FALSE(WindowDriver::waitUntil([&] { return w->recordsThrough() != atTheQuit; }, 1000))
+                << "the read goes on after the quit";
+            EXPECT_TRUE(WindowDriver::waitUntil([&] { return !readsFrom(path); }, kEndMs))
+                << "the read holds the file after the quit";
+            EXPECT_LT(w->recordsThrough(), kLargeRecords) << "the read ran to its end after the quit";
+            EXPECT_EQ(w->ListOut->rows()->RowCount(), 0) << "rows of a read the quit ended";
+            EXPECT_EQ(e.calls().RowCount(), callsBefore);
+            EXPECT_FALSE(e.app->Datachanged);
+            EXPECT_EQ(fileBytes(path), text);
+            EXPECT_EQ(fileBytes(e.dataFile()), dataBefore);
+            w->close();
+            ASSERT_TRUE(WindowDriver::waitUntil([&] { return !e.win->adifImport; }));
+            continue;
+        }
+        waitForTheRead(w);
+        reload.stop();
+        EXPECT_GE(watch.ticks(), 1) << "the loop stood still during the read";
+        EXPECT_EQ(w->StaticCount->text(), QString::number(kLargeRecords) + " QSOs read");
+        const ListModel& out = *w->ListOut->rows();
+        ASSERT_EQ(out.RowCount(), (kLargeRecords - 1 + 9) / 10 + 1);
+        EXPECT_EQ(rowCells(out, 0, 5), (QStringList{"2013-03-02", "F5AA", "DL", "", "F"}));
+        EXPECT_EQ(rowCells(out, out.RowCount() - 1, 5), (QStringList{"2013-03-20", "F5AB", "DL", "", "F"}));
+        int ticked = 0;
+        for (int r = 0; r < out.RowCount(); ++r)
+            ticked += out.CellCheck(r, 3) ? 1 : 0;
+        EXPECT_EQ(ticked, out.RowCount());
+        ASSERT_TRUE(driver.click(QStringLiteral("PushOkay")));
+        ASSERT_EQ(e.calls().RowCount(), callsBefore + 2);
+        EXPECT_EQ(rowCells(e.calls(), callsBefore, 4),
+                  (QStringList{"F5AA", "DL", "2013-02-23", "2013-03-09"}));
+        EXPECT_EQ(rowCells(e.calls(), callsBefore + 1, 4),
+                  (QStringList{"F5AB", "DL", "2013-03-13", "2013-03-27"}));
+        EXPECT_TRUE(e.app->Datachanged);
+        ASSERT_TRUE(WindowDriver::waitUntil([&] { return !e.win->adifImport; }));
+    }
 }
 
 // A large file, and a named pipe whose writer holds it open after its records, are counted while
@@ -271,6 +393,7 @@ TEST(CartelleAdifImport, ALargeFileIsCountedWhileTheWindowAnswers) {
             ASSERT_EQ(w->PushOkay->text(), "Read");
             if (c.read) {
                 w->PushOkay->click();
+                waitForTheRead(w);
                 EXPECT_EQ(w->StaticCount->text(), QString::number(c.records) + " QSOs read");
                 EXPECT_EQ(w->ListOut->rows()->RowCount(), c.records / 10);
             }

@@ -108,6 +108,11 @@ int main(int argc, char** argv) {
         QThread::msleep(20);
     }
     w.adifImport->PushOkay->click();
+    // So is the read; its rows come once it has ended.
+    for (int i = 0; i < 3000 && w.adifImport->running(); ++i) {
+        QApplication::processEvents();
+        QThread::msleep(20);
+    }
     ok &= save(w.adifImport, out, "Cartelle-ADIFImport.png");
     w.adifImport->PushCancel->click();
 

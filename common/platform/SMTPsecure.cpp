@@ -2,6 +2,7 @@
 
 #include "common/platform/CurlLibrary.h"
 #include "common/platform/Logging.h"
+#include "common/platform/OwnedThread.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -177,7 +178,8 @@ void perform(SMTPsecure::Job& job) {
 } // namespace
 
 SMTPsecure::SMTPsecure(QObject* parent)
-    : QObject(parent) {}
+    : QObject(parent)
+    , worker_(std::make_unique<OwnedThread>(this, kEndMs)) {}
 
 SMTPsecure::~SMTPsecure() {
     Close();
@@ -264,7 +266,7 @@ bool SMTPsecure::SendMail() {
     qCDebug(lcPlatform) << "sending to" << Address << Port << (Secure ? "with TLS" : "without TLS");
     // What the work hands back arrives only while this object has not ended it (its end, Close()).
     // The work holds the job only; `this` is used by what it hands back, on this object's thread.
-    if (!worker_.start([this, job](const OwnedThread::Job& work) -> std::function<void()> {
+    if (!worker_->start([this, job](const OwnedThread::Job& work) -> std::function<void()> {
             job->stop = &work.stopFlag();
             perform(*job);
             job->stop = nullptr;
@@ -311,7 +313,7 @@ void SMTPsecure::finish(const std::shared_ptr<Job>& job) {
 void SMTPsecure::Close() {
     // A work still inside one step after the bound (a server or a CA file that does not answer)
     // ends on its own: it holds its job, and what it hands back no longer arrives.
-    worker_.end(kEndMs);
+    worker_->end(kEndMs);
     job_.reset();
     sending_ = false;
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "common/platform/OwnedThread.h"
-
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -9,6 +7,8 @@
 #include <QStringList>
 
 #include <memory>
+
+class OwnedThread;
 
 // A small SMTP client with optional TLS for alert mails and the log's signed upload, on libcurl
 // (loaded at the first sending). Sending runs off the window's thread in the one form (an
@@ -91,5 +91,5 @@ private:
     bool sending_ = false;
     int lastError_ = 0;
     QString lastErrorText_;
-    OwnedThread worker_{this, kEndMs}; // last: what it hands back goes to the members above
+    std::unique_ptr<OwnedThread> worker_; // last: what it hands back goes to the members above
 };

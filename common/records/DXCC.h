@@ -19,7 +19,7 @@
 // The tables are module state. They count from 1: position 0 of each list is never filled and
 // Prefix(1) .. Prefix(prefixcount()) are the rows. A load builds new tables and replaces the old
 // ones whole; a Country handed out earlier is the caller's own copy and keeps its values.
-// Everything runs on the main thread.
+// Everything runs on the main thread, but for what reads a snapshot of the tables (below).
 namespace DXCC {
 
 // The logbook and the country-list editor resolve calls with two builds of the same rules; the
@@ -165,27 +165,46 @@ const Country* EntryOfAdif(qint32 adif);
 // The editor's form of ADIFtoDxcc: "##" for an unknown number and for 0 or less.
 QString AdifToDXCC(qint32 adif);
 
-// --- Tables held for other threads ----------------------------------------------------------------
-// The country tables, the variant and the band plan as they stand, held for work on other threads
-// (a file read converting records there): a later load or a change of the band plan replaces the
-// module's state, never what a hold reads, and the tables live as long as a hold on them. Taken
-// on the thread that owns the tables (a load still running in the background is waited for, as at
-// any use of the tables there); read through on any thread.
+// --- A snapshot of the tables for other threads -----------------------------------------------------
+// The country tables, the variant and the band plan as they stand, for work on other threads (a
+// file read converting records there): a later load or a change of the band plan replaces the
+// module's state, never what a snapshot reads, and the tables live as long as a snapshot of them.
+// Taken on the thread that owns the tables (a load still running in the background is waited for,
+// as at any use of the tables there); read through on any thread.
 namespace detail {
 struct Tables;
 }
-struct TablesHold {
+struct TablesSnapshot {
     std::shared_ptr<const detail::Tables> tables;
     Variant variant = Variant::Logbook;
     double qrg[13][5] = {};
     double qrgtwo[12][3] = {};
     double qrgfour[2][3] = {};
 };
-TablesHold HoldTables();
-// ADIFtoCountry, GetAdifNumber and QRGtoxBand on held tables.
-Country ADIFtoCountry(qint32 adif, const TablesHold& held);
-qint32 GetAdifNumber(const QString& key, const TablesHold& held);
-qint32 QRGtoxBand(double kHz, const TablesHold& held);
+TablesSnapshot SnapshotTables();
+// ADIFtoCountry, GetAdifNumber and QRGtoxBand on a snapshot.
+Country ADIFtoCountry(qint32 adif, const TablesSnapshot& snapshot);
+qint32 GetAdifNumber(const QString& key, const TablesSnapshot& snapshot);
+qint32 QRGtoxBand(double kHz, const TablesSnapshot& snapshot);
+
+// For a work off the window's thread that resolves calls: while one of these lives on a thread,
+// the country lookups made there (ResolveCall, GetDXCC, ADIFtoCountry, SearchForDXCC and what they
+// look up in turn) read `snapshot`'s tables and variant, not the module's. A key the tables lack
+// is kept in missingKeys() instead of being reported, as a box belongs to the window's thread: the
+// work hands them on, and the window reports them (SearchForDXCC). One at a time per thread.
+class SnapshotScope {
+public:
+    explicit SnapshotScope(const TablesSnapshot& snapshot);
+    ~SnapshotScope();
+    SnapshotScope(const SnapshotScope&) = delete;
+    SnapshotScope& operator=(const SnapshotScope&) = delete;
+    // The keys found missing so far, each once, upper case.
+    const QStringList& missingKeys() const { return missing_; }
+
+private:
+    TablesSnapshot snapshot_;
+    QStringList missing_;
+};
 
 // --- Prefix derivation ----------------------------------------------------------------------------
 // The WPX prefix of a call (K1ABC -> K1, K1ABC/4 -> K4, DL/K1ABC -> DL0). Pure; the call is used as

@@ -92,8 +92,8 @@ qint32 QRGtoxBand(double f) {
     return bandOf(f, qrg, qrgtwo, qrgfour);
 }
 
-qint32 QRGtoxBand(double f, const TablesHold& held) {
-    return bandOf(f, held.qrg, held.qrgtwo, held.qrgfour);
+qint32 QRGtoxBand(double f, const TablesSnapshot& snapshot) {
+    return bandOf(f, snapshot.qrg, snapshot.qrgtwo, snapshot.qrgfour);
 }
 
 QString QRGtomBand(double f) {
@@ -154,9 +154,9 @@ qint32 GetAdifNumber(const QString& key) {
     return c ? c->ADIF : 0;
 }
 
-qint32 GetAdifNumber(const QString& key, const TablesHold& held) {
+qint32 GetAdifNumber(const QString& key, const TablesSnapshot& snapshot) {
     if (key.isEmpty()) return 0;
-    const Country* c = detail::entryOf(key, *held.tables);
+    const Country* c = detail::entryOf(key, *snapshot.tables);
     return c ? c->ADIF : 0;
 }
 
@@ -205,8 +205,8 @@ Country ADIFtoCountry(qint32 adif) {
     return countryOfAdif(adif, EntryOfAdif(adif), variant());
 }
 
-Country ADIFtoCountry(qint32 adif, const TablesHold& held) {
-    return countryOfAdif(adif, entryOfAdif(adif, *held.tables), held.variant);
+Country ADIFtoCountry(qint32 adif, const TablesSnapshot& snapshot) {
+    return countryOfAdif(adif, entryOfAdif(adif, *snapshot.tables), snapshot.variant);
 }
 
 } // namespace DXCC

@@ -205,8 +205,12 @@ namespace {
 // The entry of a key; for a key the tables lack, the message (once per key and load) and nullptr.
 const Country* entryOrReport(const QString& key) {
     if (const Country* c = detail::entryOf(key)) return c;
-    detail::Tables& t = detail::tables();
     const QString k = upper(key);
+    if (QStringList* missing = detail::scopeMissingKeys()) {
+        if (!missing->contains(k)) missing->append(k);
+        return nullptr;
+    }
+    detail::Tables& t = detail::tables();
     if (!t.reportedKeys.contains(k)) {
         t.reportedKeys.insert(k);
         Beep();

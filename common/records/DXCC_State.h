@@ -190,6 +190,8 @@ struct Tables {
 };
 
 Tables& tables();
+// The missing keys of this thread's SnapshotScope, or nullptr outside one.
+QStringList* scopeMissingKeys();
 void replaceTables(std::unique_ptr<Tables> t);
 
 // The first row of `index` valid on the day, or nullptr.

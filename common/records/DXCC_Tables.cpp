@@ -33,7 +33,7 @@ struct LoadedTables {
 
 namespace {
 
-// Shared, so that a hold taken for another thread keeps the tables it read after a load.
+// Shared, so that a snapshot taken for another thread keeps the tables it read after a load.
 std::shared_ptr<detail::Tables>& tablesSlot() {
     static std::shared_ptr<detail::Tables> t = std::make_shared<detail::Tables>();
     return t;
@@ -43,6 +43,10 @@ Variant& variantSlot() {
     static Variant v = Variant::Logbook;
     return v;
 }
+
+// What the lookups of this thread read while a SnapshotScope lives on it.
+thread_local const TablesSnapshot* scopeSnapshot = nullptr;
+thread_local QStringList* scopeMissing = nullptr;
 
 // Column positions by name, letter case ignored (the code asks for DXCC where the file says dxcc);
 // -1 for a column the table lacks, which then reads as empty.
@@ -247,6 +251,10 @@ std::function<void()> dropPendingLoad() {
 namespace detail {
 
 Tables& tables() {
+    // Nothing written through this on a scope's thread: entryOrReport keeps its missing keys in the
+    // scope, and loads are the window thread's.
+    if (scopeSnapshot) [[unlikely]]
+        return const_cast<Tables&>(*scopeSnapshot->tables);
     if (tablesWaiting.load(std::memory_order_relaxed)) [[unlikely]]
         installWaitingTables();
     return *tablesSlot();
@@ -258,16 +266,35 @@ void replaceTables(std::unique_ptr<Tables> t) {
 
 } // namespace detail
 
-TablesHold HoldTables() {
-    TablesHold held;
+TablesSnapshot SnapshotTables() {
+    TablesSnapshot snapshot;
     detail::tables(); // a load waiting in the background is installed first
-    held.tables = tablesSlot();
-    held.variant = variant();
-    std::copy(&qrg[0][0], &qrg[0][0] + 13 * 5, &held.qrg[0][0]);
-    std::copy(&qrgtwo[0][0], &qrgtwo[0][0] + 12 * 3, &held.qrgtwo[0][0]);
-    std::copy(&qrgfour[0][0], &qrgfour[0][0] + 2 * 3, &held.qrgfour[0][0]);
-    return held;
+    snapshot.tables = tablesSlot();
+    snapshot.variant = variant();
+    std::copy(&qrg[0][0], &qrg[0][0] + 13 * 5, &snapshot.qrg[0][0]);
+    std::copy(&qrgtwo[0][0], &qrgtwo[0][0] + 12 * 3, &snapshot.qrgtwo[0][0]);
+    std::copy(&qrgfour[0][0], &qrgfour[0][0] + 2 * 3, &snapshot.qrgfour[0][0]);
+    return snapshot;
 }
+
+SnapshotScope::SnapshotScope(const TablesSnapshot& snapshot)
+    : snapshot_(snapshot) {
+    scopeSnapshot = &snapshot_;
+    scopeMissing = &missing_;
+}
+
+SnapshotScope::~SnapshotScope() {
+    scopeSnapshot = nullptr;
+    scopeMissing = nullptr;
+}
+
+namespace detail {
+
+QStringList* scopeMissingKeys() {
+    return scopeMissing;
+}
+
+} // namespace detail
 
 namespace detail {
 
@@ -467,6 +494,8 @@ void SetVariant(Variant v) {
     variantSlot() = v;
 }
 Variant variant() {
+    if (scopeSnapshot) [[unlikely]]
+        return scopeSnapshot->variant;
     return variantSlot();
 }
 

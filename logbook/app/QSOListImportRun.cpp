@@ -1,5 +1,6 @@
 #include "logbook/app/QSOListImportRun.h"
 
+#include "common/platform/OwnedThread.h"
 #include "common/platform/ProgramQuit.h"
 #include "common/records/Country.h"
 #include "logbook/db/DBModul.h"
@@ -7,9 +8,9 @@
 QSOListImportRun::QSOListImportRun(const QString& file, QObject* parent)
     : ImportRun(parent)
     , file_(file)
-    , loader_(this, 2000) {
+    , loader_(std::make_unique<OwnedThread>(this, 2000)) {
     // A quit ends the reading of the list with the loop.
-    EndWithTheLoop(this, [this] { loader_.stop(); });
+    EndWithTheLoop(this, [this] { loader_->stop(); });
 }
 
 QSOListImportRun::~QSOListImportRun() = default;
@@ -24,7 +25,7 @@ qint64 QSOListImportRun::rejectedCount() const {
 
 bool QSOListImportRun::begin() {
     const QString file = file_;
-    const bool started = loader_.start([this, file](const OwnedThread::Job& job) -> std::function<void()> {
+    const bool started = loader_->start([this, file](const OwnedThread::Job& job) -> std::function<void()> {
         auto list = std::make_shared<Pindral::QSOList>();
         const int count = list->Load(file, &job.stopFlag());
         // Handed to the run on its own thread; the list is the run's from then on.

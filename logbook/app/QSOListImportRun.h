@@ -1,10 +1,11 @@
 #pragma once
 
-#include "common/platform/OwnedThread.h"
 #include "logbook/formats/Pindral.h"
 #include "logbook/imports/ImportRun.h"
 
 #include <memory>
+
+class OwnedThread;
 
 // The import of the sibling program's QSO list (the main window's QSO-list command), without its
 // progress window. The list is read and counted on a thread of its own (Pindral::QSOList); its
@@ -40,5 +41,5 @@ private:
     std::shared_ptr<Pindral::QSOList> list_; // once read
     qint64 count_ = 0;
     bool quitting_ = false;
-    OwnedThread loader_;
+    std::unique_ptr<OwnedThread> loader_;
 };

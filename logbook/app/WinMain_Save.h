@@ -97,7 +97,7 @@ public:
     // next one: the frequency, mode and reports, the confirmation letters, the typed date and
     // time, the satellite. The power has its own pair (LastUsedPowerIndex, LastUsedPower).
     struct FormBeforeEdit {
-        bool held = false;
+        bool kept = false;
         QString qrg, mode, rstTX, rstRX, qsl, lotw, eqsl, date, time;
         int satName = 0, satMode = -1, satRxBand = -1;
     };

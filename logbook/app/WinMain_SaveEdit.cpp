@@ -150,7 +150,7 @@ void WinMain_Save::QSOToForm(const LogListModel::FormRow& row) {
 }
 
 void WinMain_Save::KeepFormBeforeEdit() {
-    if (BeforeEdit.held) return;
+    if (BeforeEdit.kept) return;
     BeforeEdit = {true,
                   EditQRG->text(),
                   EditMode->text(),
@@ -167,7 +167,7 @@ void WinMain_Save::KeepFormBeforeEdit() {
 }
 
 void WinMain_Save::GiveBackFormBeforeEdit() {
-    if (!BeforeEdit.held) return;
+    if (!BeforeEdit.kept) return;
     const FormBeforeEdit kept = std::exchange(BeforeEdit, {});
     EditQRG->setText(kept.qrg);
     // The mode first: a mode sets the reports to its own default, the kept reports go over it.

@@ -180,10 +180,10 @@ struct BatchSave {
 // them as they stand; a save on another thread (an import's writer) takes the value with it and
 // reads them as they stood, whatever the window loads or sets meanwhile.
 struct SaveState {
-    DXCC::TablesHold tables;
+    DXCC::TablesSnapshot tables;
     RecordsSettings settings;
     // Everything as it stands now. On the main thread.
-    static SaveState holding();
+    static SaveState snapshot();
 };
 // Saves one batch of an import in one transaction, as SaveAllQSOsToLog does, and tells nobody:
 // the import says once what went wrong in all its batches. A QSO the log refuses on its own (a

@@ -85,8 +85,8 @@ private:
     SQLite::Database& db_;
 };
 
-// The passwords that the store now keeps for this log, by entry: each may still lie as a Base64
-// row in the backup copies the migrations made of the log.
+// The passwords that the credential store keeps for this log, by entry: each may still lie as a
+// Base64 row in the backup copies the migrations made of the log.
 using KeptPasswords = QMap<QString, QStringList>;
 
 // Blanks, in one backup file, every password row that holds one of `kept`, and compacts the file

@@ -435,7 +435,7 @@ namespace detail {
 
 bool RefreshStatus(LogDatabase& db, const QString& key) {
     if (key.isEmpty() || key == QLatin1String("??")) return true;
-    return RefreshStatus(db, key, SaveState::holding());
+    return RefreshStatus(db, key, SaveState::snapshot());
 }
 
 bool RefreshStatus(LogDatabase& db, const QString& key, const SaveState& state) {

@@ -345,7 +345,7 @@ bool insertWork(LogDatabase& db, const QSO* qsos, std::size_t& count, const Save
 // The same in one transaction of its own. False (after telling the user, with everything rolled
 // back) when any of them fails.
 bool insertAll(LogDatabase& db, const QSO* qsos, std::size_t count) {
-    const SaveState state = SaveState::holding();
+    const SaveState state = SaveState::snapshot();
     return detail::WriteInTransaction(db, [&] { return insertWork(db, qsos, count, state); });
 }
 
@@ -374,8 +374,8 @@ bool sameText(const QString& a, const QString& b) {
 
 } // namespace
 
-SaveState SaveState::holding() {
-    return {DXCC::HoldTables(), RecordsSettings::current()};
+SaveState SaveState::snapshot() {
+    return {DXCC::SnapshotTables(), RecordsSettings::current()};
 }
 
 bool SaveQSOtoLog(const QSO& qso) {
@@ -465,7 +465,7 @@ BatchSave SaveQSOBatch(const QSO* qsos, std::size_t count) {
         out.error = Localisations::Msg_ThereisnoopenLogfile();
         return out;
     }
-    return saveBatch(*DBase(), qsos, count, SaveState::holding(), nullptr);
+    return saveBatch(*DBase(), qsos, count, SaveState::snapshot(), nullptr);
 }
 
 BatchSave SaveQSOBatch(LogDatabase& log, const QSO* qsos, std::size_t count, const SaveState& state,

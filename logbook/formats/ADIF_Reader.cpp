@@ -344,7 +344,7 @@ void build(const ScannedRecord& r, QSO& qso, Texts& t, RecordZones* zones, const
         const double mhz = detail::leadingNumber(value(Field::freq));
         kHz = mhz == 10 ? 10100 : mhz == 24 ? 24900 : kiloHertz(mhz);
         if (kHz > 0) {
-            frequencyBand = c.held ? DXCC::QRGtoxBand(kHz, *c.held) : DXCC::QRGtoxBand(kHz);
+            frequencyBand = c.tables ? DXCC::QRGtoxBand(kHz, *c.tables) : DXCC::QRGtoxBand(kHz);
             if (frequencyBand < 1) return fail(qso, "Frequency is out of range");
             char buf[64];
             qso.QRG = t.latin1(&QSO::QRG, buf, oneDecimal(kHz, buf));
@@ -363,7 +363,7 @@ void build(const ScannedRecord& r, QSO& qso, Texts& t, RecordZones* zones, const
     // Country and the other fields.
     if (present(Field::dxcc)) {
         const qint32 entity = wholeNumber(value(Field::dxcc), 0, 9999);
-        *qso.dxcc = c.held ? DXCC::ADIFtoCountry(entity, *c.held) : DXCC::ADIFtoCountry(entity);
+        *qso.dxcc = c.tables ? DXCC::ADIFtoCountry(entity, *c.tables) : DXCC::ADIFtoCountry(entity);
     }
     // A zone outside its range is no zone: the entity's stays (an export leaves a zone of 0 out,
     // so a QSO comes back with the zones it was logged with).
@@ -566,9 +566,9 @@ Conversion Conversion::current() {
     return c;
 }
 
-Conversion Conversion::holding() {
+Conversion Conversion::snapshot() {
     Conversion c = current();
-    c.held = DXCC::HoldTables();
+    c.tables = DXCC::SnapshotTables();
     return c;
 }
 

@@ -319,16 +319,16 @@ private:
 // What converting a record reads of the program's state: the country tables, the band plan and
 // the power settings.
 struct Conversion {
-    // The tables and the band plan held (any thread may convert by them); none: the module's own
-    // as they stand at each use (the main thread only).
-    std::optional<DXCC::TablesHold> held;
+    // A snapshot of the tables and the band plan (any thread may convert by it); none: the
+    // module's own as they stand at each use (the main thread only).
+    std::optional<DXCC::TablesSnapshot> tables;
     std::array<qint32, 4> power{};
     bool powerAsText = true;
     // The power settings as they stand, the tables as they stand at each use.
     static Conversion current();
-    // Everything held as it stands now, so that records converted on other threads all read one
-    // state whatever the main thread replaces meanwhile. On the main thread.
-    static Conversion holding();
+    // A snapshot of everything as it stands now, so that records converted on other threads all
+    // read one state whatever the main thread replaces meanwhile. On the main thread.
+    static Conversion snapshot();
 };
 
 // Turns the fields of a scanned record into a QSO (the reader's conversions and checks).

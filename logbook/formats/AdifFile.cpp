@@ -78,7 +78,7 @@ bool AdifFileReader::next(QSO& qso, QString* recordText) {
     if (!opened_ || s.finished) return false; // nothing to read: do not wait for more
     const bool wantText = recordText != nullptr;
     // Every record of the read is converted by the tables and settings as they stood at its start.
-    if (!s.conversion) s.conversion = ADIF::detail::Conversion::holding();
+    if (!s.conversion) s.conversion = ADIF::detail::Conversion::snapshot();
     if (threading_ == Threading::ScanAhead) {
         // Asked otherwise than the records read ahead: read again from the next one.
         if (s.segments && s.segments->wantText() != wantText) s.segments.reset();

@@ -1,5 +1,6 @@
 #include "logbook/imports/BatchWriter.h"
 
+#include "common/platform/OwnedThread.h"
 #include "logbook/db/DBModul_ImportQueries.h"
 
 #include <QElapsedTimer>
@@ -34,9 +35,9 @@ struct BatchWriter::Shared {
 
 BatchWriter::BatchWriter(QObject* owner, const QString& file)
     : shared_(std::make_shared<Shared>())
-    , thread_(owner, kEndMs) {
+    , thread_(std::make_unique<OwnedThread>(owner, kEndMs)) {
     shared_->file = file;
-    shared_->state = DBModul::SaveState::holding();
+    shared_->state = DBModul::SaveState::snapshot();
 }
 
 BatchWriter::~BatchWriter() {
@@ -47,8 +48,8 @@ BatchWriter::~BatchWriter() {
 
 bool BatchWriter::write(std::shared_ptr<const std::vector<QSO>> qsos, std::size_t from, std::size_t n, Done done) {
     if (!qsos || from + n > qsos->size() || shared_->stop) return false;
-    return thread_.start([shared = shared_, qsos = std::move(qsos), from, n,
-                          done = std::move(done)](const OwnedThread::Job&) -> std::function<void()> {
+    return thread_->start([shared = shared_, qsos = std::move(qsos), from, n,
+                           done = std::move(done)](const OwnedThread::Job&) -> std::function<void()> {
         auto r = std::make_shared<const DBModul::BatchSave>(shared->save(qsos->data() + from, n));
         return [done, r] { done(*r); };
     });
@@ -60,7 +61,7 @@ qint64 BatchWriter::stored() const {
 
 bool BatchWriter::end() {
     shared_->stop = true;
-    return thread_.end(kEndMs);
+    return thread_->end(kEndMs);
 }
 
 } // namespace Imports

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "common/platform/OwnedThread.h"
 #include "common/records/QSO.h"
 #include "logbook/db/DBModul.h"
 
@@ -12,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+class OwnedThread;
 class QObject;
 
 namespace Imports {
@@ -57,7 +57,7 @@ public:
 private:
     struct Shared;
     std::shared_ptr<Shared> shared_;
-    OwnedThread thread_;
+    std::unique_ptr<OwnedThread> thread_;
 };
 
 } // namespace Imports

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "common/platform/OwnedThread.h"
-
 #include <QObject>
 
 #include <atomic>
 #include <functional>
+#include <memory>
+
+class OwnedThread;
 
 namespace Imports {
 
@@ -38,7 +39,7 @@ signals:
 
 private:
     bool running_ = false;
-    OwnedThread thread_{this, kEndMs};
+    std::unique_ptr<OwnedThread> thread_;
 };
 
 } // namespace Imports

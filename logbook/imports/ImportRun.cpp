@@ -40,14 +40,15 @@ void SetYearPopupRefresh(std::function<void()> refresh) {
 }
 
 ImportRun::ImportRun(QObject* parent)
-    : QObject(parent) {
+    : QObject(parent)
+    , logReader_(std::make_unique<OwnedThread>(this, 2000)) {
     // A quit ends the event loop and with it the run, after the step under way (a batch stored
     // whole): what the log received is said where a quit's words go.
     EndWithTheLoop(this, [this] {
         // The batch under way is stored whole (or not at all) before the words count it.
         if (writer_) writer_->end();
         if (phase_ == Phase::Reading || phase_ == Phase::Saving || phase_ == Phase::Updating) sayTheQuitsEnd();
-        logReader_.end(logReader_.endBoundMs());
+        logReader_->end(logReader_->endBoundMs());
     });
 }
 
@@ -81,7 +82,7 @@ void ImportRun::cancel() {
     // Once the save of a run that saves after its last record has begun, it goes on to its end.
     if (phase_ != Phase::Reading && !(phase_ == Phase::Saving && !savesAfterReading())) return;
     cancelled_ = true;
-    logReader_.stop(); // its end comes back, and the run ends
+    logReader_->stop(); // its end comes back, and the run ends
     resume();          // a run waiting for its source ends now
 }
 
@@ -362,13 +363,14 @@ bool ImportRun::readLog(Keys keys) {
     const QString file = logFile_;
     preparing_ = true;
     const bool started =
-        logReader_.start([this, file, keys](const OwnedThread::Job& job) -> std::function<void()> {
+        logReader_->start([this, file, keys](const OwnedThread::Job& job) -> std::function<void()> {
             auto snapshot =
                 std::make_shared<std::optional<LogSnapshot>>(ReadLogSnapshot(file, keys, &job.stopFlag()));
             return [this, snapshot] { logRead(std::move(*snapshot)); };
         });
     if (started) return true;
-    // No thread: the log is read here, as it was before the reading was moved off the window.
+    // No thread could be made: the log is read here, on the window's thread, so that the import
+    // still checks what the log holds.
     preparing_ = false;
     return takeLog(ReadLogSnapshot(file, keys));
 }

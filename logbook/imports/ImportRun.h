@@ -6,7 +6,6 @@
 // countries it touched and refreshes the main window's log list and year pop-up. What the window's
 // text area shows is kept as data (entries); the window only displays it.
 
-#include "common/platform/OwnedThread.h"
 #include "common/records/QSO.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/formats/ImportRules.h"
@@ -25,6 +24,8 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+class OwnedThread;
 
 namespace Imports {
 
@@ -244,7 +245,7 @@ private:
     QStringList dxToUpdate_;
     QSet<QString> touched_;
     // Ends with the run, within the bound of a quit.
-    OwnedThread logReader_{this, 2000};
+    std::unique_ptr<OwnedThread> logReader_;
     // Made at the first batch, for the log the run began with.
     std::unique_ptr<BatchWriter> writer_;
 };

@@ -1,6 +1,7 @@
 #include "logbook/imports/SiblingLog.h"
 
 #include "common/platform/EndWithTheLoop.h"
+#include "common/platform/OwnedThread.h"
 
 #include <condition_variable>
 #include <deque>
@@ -25,11 +26,18 @@ struct SiblingLog::Shared {
     bool wanted = false; // the run found no row and waits for rowsReady()
     bool stop = false;
     QString error;
+
+    // On the thread: reads the rows, waking the run through `job`. Nothing of `owner` is touched
+    // there: it only receives what `job` hands back.
+    void readRows(SiblingLog* owner, const OwnedThread::Job& job);
+    // Tells the run (on the owner's thread) that the rows it waits for are there; under `mutex`.
+    void wake(SiblingLog* owner, const OwnedThread::Job& job);
 };
 
 SiblingLog::SiblingLog(QObject* parent)
     : QObject(parent)
-    , shared_(std::make_shared<Shared>()) {
+    , shared_(std::make_shared<Shared>())
+    , thread_(std::make_unique<OwnedThread>(this, kEndMs)) {
     // The window and the run that own this object may outlive the event loop (the program's end
     // does not delete them); the thread never does.
     EndWithTheLoop(this, [this] { stop(); });
@@ -60,7 +68,7 @@ void SiblingLog::stop() {
     }
     shared_->room.notify_all();
     shared_->log.Interrupt();
-    thread_.end(kEndMs);
+    thread_->end(kEndMs);
     stopped_ = true;
     if (checking_) {
         checking_ = false;
@@ -70,10 +78,10 @@ void SiblingLog::stop() {
 }
 
 void SiblingLog::check(const QString& path) {
-    if (checking_ || rowsStarted_ || thread_.running() || stopped_) return;
+    if (checking_ || rowsStarted_ || thread_->running() || stopped_) return;
     checking_ = true;
     const bool started =
-        thread_.start([this, path, shared = shared_](const OwnedThread::Job&) -> std::function<void()> {
+        thread_->start([this, path, shared = shared_](const OwnedThread::Job&) -> std::function<void()> {
             const Pindral::LogFile::Check result = shared->log.Open(path);
             // On this object's thread, unless it ended the check first.
             return [this, result] {
@@ -100,8 +108,8 @@ bool SiblingLog::startRows() {
     if (!isOpen() || rowsStarted_ || stopped_) return false;
     rowsStarted_ = true;
     const bool started =
-        thread_.start([this, shared = shared_](const OwnedThread::Job& job) -> std::function<void()> {
-            readRows(*shared, job);
+        thread_->start([this, shared = shared_](const OwnedThread::Job& job) -> std::function<void()> {
+            shared->readRows(this, job);
             return nullptr;
         });
     if (!started) {
@@ -112,37 +120,37 @@ bool SiblingLog::startRows() {
     return true;
 }
 
-void SiblingLog::readRows(Shared& shared, const OwnedThread::Job& job) {
-    const bool selected = shared.log.SelectAll();
+void SiblingLog::Shared::readRows(SiblingLog* owner, const OwnedThread::Job& job) {
+    const bool selected = log.SelectAll();
     Pindral::Row row;
     for (;;) {
-        const bool got = selected && shared.log.NextRow(row);
-        std::unique_lock lock(shared.mutex);
+        const bool got = selected && log.NextRow(row);
+        std::unique_lock lock(mutex);
         if (!got) {
-            if (!selected || shared.log.Failed()) {
-                shared.failed = true;
-                shared.error = shared.log.ErrorMessage();
+            if (!selected || log.Failed()) {
+                failed = true;
+                error = log.ErrorMessage();
             } else {
-                shared.ended = true;
+                ended = true;
             }
-            wake(shared, job);
+            wake(owner, job);
             return;
         }
-        shared.room.wait(lock, [&] { return shared.rows.size() < kMostRowsHeld || shared.stop; });
-        if (shared.stop) {
-            shared.failed = true;
-            shared.error = QStringLiteral("interrupted");
+        room.wait(lock, [&] { return rows.size() < kMostRowsHeld || stop; });
+        if (stop) {
+            failed = true;
+            error = QStringLiteral("interrupted");
             return;
         }
-        shared.rows.push_back(std::move(row));
-        wake(shared, job);
+        rows.push_back(std::move(row));
+        wake(owner, job);
     }
 }
 
-void SiblingLog::wake(Shared& shared, const OwnedThread::Job& job) {
-    if (!shared.wanted || (shared.rows.size() < kWakeRows && !shared.ended && !shared.failed)) return;
-    shared.wanted = false;
-    job.post([this] { emit rowsReady(); });
+void SiblingLog::Shared::wake(SiblingLog* owner, const OwnedThread::Job& job) {
+    if (!wanted || (rows.size() < kWakeRows && !ended && !failed)) return;
+    wanted = false;
+    job.post([owner] { emit owner->rowsReady(); });
 }
 
 SiblingLog::Next SiblingLog::next(Pindral::Row& row) {

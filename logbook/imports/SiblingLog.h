@@ -1,12 +1,13 @@
 #pragma once
 
-#include "common/platform/OwnedThread.h"
 #include "logbook/formats/Pindral.h"
 
 #include <QObject>
 #include <QString>
 
 #include <memory>
+
+class OwnedThread;
 
 namespace Imports {
 
@@ -71,12 +72,6 @@ signals:
 private:
     // What the thread's work and this object share: the log, and the rows between them.
     struct Shared;
-    // On the thread: reads the rows into `shared`, waking the run through `job`. Nothing of this
-    // object is touched there: `this` only receives what `job` hands back.
-    void readRows(Shared& shared, const OwnedThread::Job& job);
-    // Tells the run (on this object's thread) that the rows it waits for are there; under the
-    // shared mutex.
-    void wake(Shared& shared, const OwnedThread::Job& job);
 
     bool checking_ = false;
     bool rowsStarted_ = false;
@@ -86,7 +81,7 @@ private:
     qint64 given_ = 0;
 
     std::shared_ptr<Shared> shared_;
-    OwnedThread thread_{this, kEndMs}; // last: what it hands back goes to the members above
+    std::unique_ptr<OwnedThread> thread_; // last: what it hands back goes to the members above
 };
 
 } // namespace Imports

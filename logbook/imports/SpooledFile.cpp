@@ -1,6 +1,7 @@
 #include "logbook/imports/SpooledFile.h"
 
 #include "common/platform/EndWithTheLoop.h"
+#include "common/platform/OwnedThread.h"
 
 #include <QFile>
 
@@ -23,14 +24,15 @@ bool SpooledFile::Needed(const QString& path) {
 
 SpooledFile::SpooledFile(const QString& path, QObject* parent)
     : QObject(parent)
-    , path_(path) {
+    , path_(path)
+    , thread_(std::make_unique<OwnedThread>(this, kEndMs)) {
     // The window or the run that owns the copy may outlive the event loop (the program's end does
     // not delete them); the copy's thread ends with the loop.
-    EndWithTheLoop(this, [this] { thread_.end(kEndMs); });
+    EndWithTheLoop(this, [this] { thread_->end(kEndMs); });
 }
 
 SpooledFile::~SpooledFile() {
-    thread_.end(kEndMs);
+    thread_->end(kEndMs);
     OwnedThread::LetGo(std::move(copy_));
 }
 
@@ -60,9 +62,9 @@ void SpooledFile::start() {
     // for on the thread, a tenth of a second at a time.
     const int from = ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (from < 0) return done(Failure::File, qt_error_string(errno));
-    const bool started = thread_.start(
+    const bool started = thread_->start(
         [this, from, copy = copy_, copied = copied_](const OwnedThread::Job& job) -> std::function<void()> {
-            const Outcome outcome = Copy(from, *copy, *copied, job);
+            const Outcome outcome = Copy(from, *copy, *copied, job.stopFlag());
             // The object goes: nobody waits for the copy.
             if (job.stopping()) return nullptr;
             return [this, outcome] { done(outcome.failure, outcome.error); };
@@ -74,7 +76,7 @@ void SpooledFile::start() {
 }
 
 SpooledFile::Outcome SpooledFile::Copy(int from, PrivateCopy& copy, std::atomic<qint64>& copied,
-                                       const OwnedThread::Job& job) {
+                                       const std::atomic<bool>& stop) {
     using Clock = std::chrono::steady_clock;
     const auto fail = [&](Failure failure, const QString& reason) {
         ::close(from);
@@ -84,7 +86,7 @@ SpooledFile::Outcome SpooledFile::Copy(int from, PrivateCopy& copy, std::atomic<
     const std::unique_ptr<char[]> buffer(new char[kBuffer]);
     qint64 total = 0;
     Clock::time_point last = Clock::now();
-    while (!job.stopping()) {
+    while (!stop.load()) {
         pollfd p{from, POLLIN, 0};
         const int ready = ::poll(&p, 1, 100);
         if (ready < 0 && errno != EINTR) return fail(Failure::File, qt_error_string(errno));

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "common/platform/OwnedThread.h"
 #include "common/platform/PrivateCopy.h"
 
 #include <QObject>
@@ -8,6 +7,8 @@
 
 #include <atomic>
 #include <memory>
+
+class OwnedThread;
 
 namespace Imports {
 
@@ -67,9 +68,10 @@ private:
         Failure failure = Failure::None;
         QString error;
     };
-    // The work: copies from `from` (which it closes) into `copy`, counting in `copied`.
+    // The work: copies from `from` (which it closes) into `copy`, counting in `copied`, until
+    // `stop` is set.
     static Outcome Copy(int from, PrivateCopy& copy, std::atomic<qint64>& copied,
-                        const OwnedThread::Job& job);
+                        const std::atomic<bool>& stop);
     void done(Failure failure, const QString& error);
 
     const QString path_;
@@ -79,7 +81,7 @@ private:
     bool finished_ = false;
     Failure failure_ = Failure::None;
     QString error_;
-    OwnedThread thread_{this, kEndMs}; // last: what it hands back goes to the members above
+    std::unique_ptr<OwnedThread> thread_; // last: what it hands back goes to the members above
 };
 
 } // namespace Imports

@@ -5,6 +5,7 @@
 #include "common/platform/Logging.h"
 #include "common/platform/NetworkStatus.h"
 #include "common/platform/Notifier.h"
+#include "common/platform/OwnedThread.h"
 #include "common/platform/Paths.h"
 #include "common/platform/Resets.h"
 #include "common/prefs/plist.h"
@@ -16,8 +17,8 @@
 #include "logbook/db/DBModul_Clublog.h"
 #include "logbook/db/DBModul_Links.h"
 #include "logbook/formats/ADIF.h"
+#include "logbook/online/ClublogUploadWork.h"
 #include "logbook/online/WinMain_Online.h"
-#include "logbook/online/ThreadFileUpload.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -268,7 +269,7 @@ void FileUpload() {
         s.upload = std::make_unique<OwnedThread>(s.owner.get(), kUploadEndMs);
         EndWithTheLoop(s.owner.get(), [] { endUpload(); });
     }
-    ThreadFileUpload t;
+    ClublogUploadWork t;
     t.userName = UserName;
     t.Password = Password;
     t.Callsign = Callsign;

@@ -1,6 +1,7 @@
-// A quit signal where the logbook used to wait or to forget: the real program, on a bus of its own
-// whose keyring keeps it waiting, refuses it or answers, with a terminal (numbers 1 and 3, connecting
-// by itself) and a band map remembered from the last run and a node password still in the settings.
+// A quit signal while the logbook waits or has windows to remember: the real program, on a bus of
+// its own whose keyring keeps it waiting, refuses it or answers, with a terminal (numbers 1 and 3,
+// connecting by itself) and a band map remembered from the last run and a node password still in
+// the settings.
 // Whenever the signal comes (early in the start, during the credential store's box, during its
 // keyring call) the program ends within the quit's bound, and the settings file still remembers the
 // windows of the last run.

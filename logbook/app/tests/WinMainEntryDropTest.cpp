@@ -3,6 +3,7 @@
 // a file is being stored leave nothing of it behind.
 #include "logbook/app/tests/WinMainEntryTestSupport.h"
 
+#include "common/platform/OwnedThread.h"
 #include "common/platform/PrivateCopy.h"
 #include "logbook/app/WinMain.h"
 #include "logbook/db/DBModul.h"

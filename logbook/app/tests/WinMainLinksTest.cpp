@@ -277,7 +277,7 @@ TEST_F(WinMainTest, AddToMapMovesOneEntryPerBandAndIgnoresWhatCannotBePlaced) {
     EXPECT_EQ(win.dx[0].xband, 3); // sorted by frequency: 40 m first
     EXPECT_EQ(win.dx[0].qrg, 7012.5);
     EXPECT_TRUE(WinBandMap::Exists());
-    // Mended: nothing to place.
+    // A command without a call, and a call at a frequency outside every band: nothing to place.
     winmain::AnalyseCmd(window(), "AddToMap,");
     control<QLineEdit>("EditQRG")->setText("26000");
     winmain::AnalyseCmd(window(), "AddToMap,EA8XYZ");

@@ -295,14 +295,14 @@ TEST_F(StoreTest, ABatchOfAnotherThreadEndsItsTransactionWhenTheWindowWaitsForTh
     for (int i = 0; i < 3 * int(DBModul::kPortionQSOs); ++i)
         qsos.push_back(makeQso(QStringLiteral("DL%1ABC").arg(i % 10), "DL", "20m", "CW",
                                QDateTime(QDate(2012, 1, 1), QTime(0, 0)).addSecs(i).toString("yyyy-MM-dd hh:mm:ss")));
-    const DBModul::SaveState held = DBModul::SaveState::holding();
+    const DBModul::SaveState snapshot = DBModul::SaveState::snapshot();
     const QString file = DBModul::DBase()->file();
     std::atomic<bool> inside{false};
     int asked = 0;
     DBModul::BatchSave r;
     std::thread writer([&] {
         DBModul::LogDatabase own(file);
-        r = DBModul::SaveQSOBatch(own, qsos.data(), qsos.size(), held, [&] {
+        r = DBModul::SaveQSOBatch(own, qsos.data(), qsos.size(), snapshot, [&] {
             ++asked;
             inside = true;
             for (int k = 0; k < 2000 && !DBModul::LogDatabase::SomeoneWaited(50); ++k)

@@ -1,5 +1,6 @@
 // The private copies an import reads (a pipe's copy, the sibling log's) are let go of off the
 // window's thread when their holder goes: closing a large copy frees its blocks, which takes time.
+#include "common/platform/OwnedThread.h"
 #include "logbook/formats/tests/SiblingLogFixture.h"
 #include "logbook/imports/CabrilloImportRun.h"
 #include "logbook/imports/SiblingLog.h"

@@ -1,10 +1,11 @@
 // The copy of a file that can be read only once: whole, never named in the temporary folder (so a
 // kill leaves nothing there), and stopped while the temporary folder still has room.
 #include "logbook/imports/SpooledFile.h"
+#include "common/platform/OwnedThread.h"
 #include "testing/FifoFeeder.h"
 #include "testing/RunLoop.h"
-#include "testing/TemporaryFolder.h"
 #include "testing/SignalChild.h"
+#include "testing/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 #include "logbook/online/confirmations/ConfirmationFrame.h"
 
 #include "common/platform/Notifier.h"
+#include "common/platform/OwnedThread.h"
 #include "common/platform/Paths.h"
 #include "common/platform/WholeFile.h"
 #include "common/prefs/plist.h"
@@ -42,7 +43,10 @@ const bool kMenuItems = ConfirmationFrame::AddMenuItems(
 } // namespace
 
 ConfirmationFrame::ConfirmationFrame(const QString& boundsKey, bool hideCloses, QWidget* parent)
-    : ToolWindow(parent), boundsKey_(boundsKey), hideCloses_(hideCloses) {
+    : ToolWindow(parent)
+    , boundsKey_(boundsKey)
+    , hideCloses_(hideCloses)
+    , reader_(std::make_unique<OwnedThread>(this, kReadEndMs)) {
     if (MenuBar1* bar = MenuBar1::instance()) bar->attach(this);
     slices_.setInterval(0);
     connect(&slices_, &QTimer::timeout, this, [this] {
@@ -63,7 +67,7 @@ ConfirmationFrame::ConfirmationFrame(const QString& boundsKey, bool hideCloses, 
     // A quit ends the read under way within its bound and drops what waits: the window itself is
     // not deleted at a quit.
     EndWithTheLoop(this, [this] {
-        reader_.end(kReadEndMs);
+        reader_->end(kReadEndMs);
         reads_.clear();
     });
 }
@@ -219,7 +223,7 @@ void ConfirmationFrame::nextRead() {
     };
     auto given = std::make_shared<Given>(
         Given{std::move(read->file), std::move(read->bytes), std::move(read->text), std::move(read->work)});
-    const bool started = reader_.start([this, given](const OwnedThread::Job& job) -> std::function<void()> {
+    const bool started = reader_->start([this, given](const OwnedThread::Job& job) -> std::function<void()> {
         QString why;
         std::optional<QString> text = std::move(given->text);
         given->text.reset();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "common/platform/OwnedThread.h"
 #include "common/ui/ToolWindow.h"
 
 #include <QByteArray>
@@ -16,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+class OwnedThread;
 class QCheckBox;
 class QCloseEvent;
 class QDragEnterEvent;
@@ -128,5 +128,5 @@ private:
     // The reads given, the first one under way.
     std::deque<std::shared_ptr<Read>> reads_;
     // Last: it ends (within kReadEndMs) while what it hands back to is still there.
-    OwnedThread reader_{this, kReadEndMs};
+    std::unique_ptr<OwnedThread> reader_;
 };

@@ -5,7 +5,7 @@
 #include "logbook/db/DBModul_Clublog.h"
 #include "logbook/db/LogDatabase.h"
 #include "logbook/formats/AdifSettings.h"
-#include "logbook/online/ThreadFileUpload.h"
+#include "logbook/online/ClublogUploadWork.h"
 #include "testing/TestCa.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>

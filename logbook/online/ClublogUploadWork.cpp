@@ -1,5 +1,5 @@
 // The Club Log upload worker.
-#include "logbook/online/ThreadFileUpload.h"
+#include "logbook/online/ClublogUploadWork.h"
 
 #include "logbook/db/DBModul_Clublog.h"
 #include "logbook/formats/AdifSettings.h"
@@ -10,19 +10,19 @@ namespace {
 const QByteArray kBoundary = "----WebKitFormBoundaryeDIeSu4W8dg2lffk";
 } // namespace
 
-void ThreadFileUpload::status(const OwnedThread::Job& job, const QString& text, const QColor& colour) const {
+void ClublogUploadWork::status(const OwnedThread::Job& job, const QString& text, const QColor& colour) const {
     if (Status) job.post([f = Status, text, colour] { f(text, colour); });
 }
 
-void ThreadFileUpload::message(const OwnedThread::Job& job, const QString& text) const {
+void ClublogUploadWork::message(const OwnedThread::Job& job, const QString& text) const {
     if (Message) job.post([f = Message, text] { f(text); });
 }
 
-void ThreadFileUpload::request(const OwnedThread::Job& job, const HttpSocket::Request& r) const {
+void ClublogUploadWork::request(const OwnedThread::Job& job, const HttpSocket::Request& r) const {
     if (Request && !job.stopping()) job.post([f = Request, r] { f(r); });
 }
 
-QString ThreadFileUpload::UploadText(const QStringList& texts) {
+QString ClublogUploadWork::UploadText(const QStringList& texts) {
     const AdifSettings& a = AdifSettings::current();
     const QString version = QString::number(a.VersionMajor) + u'.' + QString::number(a.VersionMinor);
     QString t = QStringLiteral("<adif_ver:5>3.0.4\r\n<programid:6>Talvor <programversion:") +
@@ -38,16 +38,17 @@ QString ThreadFileUpload::UploadText(const QStringList& texts) {
     return t;
 }
 
-QByteArray ThreadFileUpload::ContentType() {
+QByteArray ClublogUploadWork::ContentType() {
     return "multipart/form-data; boundary=" + kBoundary;
 }
 
-QByteArray ThreadFileUpload::MultipartBody(const QString& userName, const QString& password,
-                                           const QString& callsign, const QString& apiKey, const QString& text) {
+QByteArray ClublogUploadWork::MultipartBody(const QString& userName, const QString& password,
+                                            const QString& callsign, const QString& apiKey,
+                                            const QString& text) {
     const QByteArray delimiter = "--" + kBoundary + "\r\n";
     const auto part = [&](const QByteArray& disposition, const QString& value) {
-        return delimiter + "Content-Disposition: form-data; name=" + disposition + "\r\n\r\n" + value.toUtf8() +
-               "\r\n";
+        return delimiter + "Content-Disposition: form-data; name=" + disposition + "\r\n\r\n" +
+               value.toUtf8() + "\r\n";
     };
     const QByteArray file = text.toUtf8();
     QByteArray body;
@@ -63,7 +64,7 @@ QByteArray ThreadFileUpload::MultipartBody(const QString& userName, const QStrin
     return body;
 }
 
-void ThreadFileUpload::run(const OwnedThread::Job& job) const {
+void ClublogUploadWork::run(const OwnedThread::Job& job) const {
     if (!NetworkUp) return;
     status(job, QStringLiteral("Clublog: Uploading in background ..."), QColor(Qt::black));
     if (LogFile.isEmpty()) {
@@ -107,7 +108,8 @@ void ThreadFileUpload::run(const OwnedThread::Job& job) const {
     request(job, r);
 }
 
-void ThreadFileUpload::SingleUpload(const OwnedThread::Job& job, const QString& text, const QVariant& carried) const {
+void ClublogUploadWork::SingleUpload(const OwnedThread::Job& job, const QString& text,
+                                     const QVariant& carried) const {
     if (!NetworkUp) return;
     HttpSocket::Request r;
     r.method = "POST";

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "common/platform/HttpSocket.h"
+// Whole, not declared: the work's steps take the thread's Job, a class inside OwnedThread.
+#include "common/platform/OwnedThread.h"
 
 #include <QColor>
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-#include "common/platform/OwnedThread.h"
 
 #include <functional>
 
@@ -16,7 +16,7 @@
 // and builds one request (one record: the real-time form; more: the log upload). It touches no
 // window, socket or the main connection: status texts, messages and the request reach the owner's
 // thread through the job, in the order posted. Run on the Club Log uploads' OwnedThread.
-class ThreadFileUpload final {
+class ClublogUploadWork final {
 public:
     // Copies of the account taken when the upload starts; the worker never changes them.
     QString userName, Password, Callsign, ApiKey;
