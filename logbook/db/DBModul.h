@@ -122,7 +122,8 @@ QString GetCallInfoString(const QString& call);
 QString GetDXCCInfo(const QString& key);
 // Recomputes the cached status of a key (not "??" or ""): row added, changed or removed.
 void UpdateDX(const QString& key);
-// UpdateDX for every entry of the country list.
+// UpdateDX for every entry of the country list, at once on the window's connection (a small log,
+// the tests); the program renews a log's statuses off the window's thread (StatusRenewal).
 void RenewDX();
 // Resolves the country of one QSO again and refreshes the old and the new country.
 void UpdateDXCC(qint64 id, bool withZones);

@@ -712,18 +712,8 @@ void UpdateDX(const QString& key) {
 }
 
 void RenewDX() {
-    static bool running = false;
-    if (running) return; // an event let in between two countries asked for it again
-    running = true;
-    struct Guard {
-        ~Guard() { running = false; }
-    } guard;
-    QElapsedTimer t;
-    t.start();
-    for (qint32 i = 1; i <= DXCC::dxcount(); ++i) {
+    for (qint32 i = 1; i <= DXCC::dxcount(); ++i)
         UpdateDX(DXCC::DXEntry(i).DXCC);
-        yieldNow(t);
-    }
 }
 
 void UpdateDXCC(qint64 id, bool withZones) {

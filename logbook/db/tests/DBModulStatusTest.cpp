@@ -1,9 +1,13 @@
 // The country status strings, the cache in `dxlist` and the recount, against a real log file.
 #include "logbook/db/DBModul_StatusCache.h"
+#include "logbook/db/DBModul_StatusRenewal.h"
 #include "logbook/db/tests/DbTestSupport.h"
 
 #include <QCoreApplication>
+#include <QThread>
 #include <QTimer>
+
+#include "testing/RunLoop.h"
 
 using namespace dbtest;
 
@@ -430,6 +434,55 @@ TEST_F(StatusTest, RecountOfAnEmptyLogAndWithoutALog) {
     EXPECT_TRUE(failed.progressVisible);
     EXPECT_EQ(failed.caption, "Close");
     EXPECT_TRUE(notes->messages.contains("Can't connect to Database"));
+}
+
+// The program's renewal of every country's status runs on a thread of its own: the call returns
+// before any country is renewed (the window's connection holds the log's write lock meanwhile), a
+// QSO saved on the window's connection during it is counted, and its end is handed back to the
+// owner's thread. A renewal asked for again while one runs takes its place; the owner's end ends
+// it, and nothing is handed back.
+TEST_F(StatusTest, TheStatusRenewalRunsOffTheWindowsThread) {
+    save("DL1AAA", "DL", "20m", "CW");
+    save("F1AAA", "F", "40m", "SSB", "R");
+    exec("update dxlist set info='stale'");
+    exec("insert into dxlist values('JA', 'stale', 339)");
+    DBModul::LogDatabase& window = *DBModul::DBase();
+    const QString file = window.file();
+    QObject owner;
+    DBModul::StatusRenewal& renewal = DBModul::StatusRenewal::of(&owner);
+    int done = 0;
+    QThread* doneOn = nullptr;
+    ASSERT_TRUE(window.Connect());
+    window.Begin();
+    renewal.renew(file, [&] { ++done; });
+    renewal.renew(file, [&] {
+        ++done;
+        doneOn = QThread::currentThread();
+    });
+    EXPECT_EQ(done, 0) << "renewed inside the call";
+    EXPECT_TRUE(renewal.running());
+    EXPECT_EQ(scalar("select info from dxlist where dxcc='DL'"), "stale");
+    // The save commits the transaction begun above and lets the renewal in.
+    ASSERT_TRUE(DBModul::SaveQSOtoLog(makeQso("G4ABC", "G", "20m", "CW")));
+    ASSERT_TRUE(RunLoop::until([&] { return !renewal.running(); }, 60000)) << "never ended";
+    EXPECT_EQ(done, 1) << "only the newest renewal hands its end back";
+    EXPECT_EQ(doneOn, QThread::currentThread());
+    EXPECT_EQ(cache(), rebuiltCache());
+    EXPECT_TRUE(notes->messages.isEmpty()) << notes->messages.join('\n').toStdString();
+
+    // The owner goes while a renewal runs (held by the window's lock): it ends within its bound,
+    // and nothing is handed back.
+    exec("update dxlist set info='stale'");
+    ASSERT_TRUE(window.Connect());
+    window.Begin();
+    {
+        QObject gone;
+        DBModul::StatusRenewal::of(&gone).renew(file, [&] { ++done; });
+    }
+    window.Commit();
+    window.Close();
+    RunLoop::until([] { return false; }, 50);
+    EXPECT_EQ(done, 1);
 }
 
 TEST_F(StatusTest, RenewDXRefreshesTheCountriesOfTheList) {
