@@ -12,10 +12,13 @@
 #include "common/records/DXCC.h"
 #include "common/records/RecordsSettings.h"
 #include "logbook/db/DBModul.h"
+#include "logbook/db/DBModul_Recount.h"
 #include "logbook/db/DBModul_StatusCache.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <benchmark/benchmark.h>
+
+#include <atomic>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -88,7 +91,7 @@ struct Fixture {
         QFile::copy(emptyLog, fullLog);
         DBModul::SetDBase(fullLog);
         DBModul::SaveAllQSOsToLog(qsos);
-        DBModul::ReCalcAllDXCCs(false, nullptr);
+        DBModul::Recount::Run(DBModul::DBase()->file(), false, DXCC::HoldTables(), std::atomic<bool>{false});
         DBModul::SetMainWindow(&window);
     }
 
@@ -294,7 +297,7 @@ void BM_RecountAll(benchmark::State& state) {
         DBModul::SetDBase(f.copyOf(bench::generatedLog(n), QStringLiteral("Recount.rsd")));
     }
     for (auto _ : state)
-        DBModul::ReCalcAllDXCCs(false, nullptr);
+        DBModul::Recount::Run(DBModul::DBase()->file(), false, DXCC::HoldTables(), std::atomic<bool>{false});
     state.SetItemsProcessed(state.iterations() * n);
     if (n != kQsos) state.counters["limit_s"] = 4;
     DBModul::SetDBase(f.fullLog);

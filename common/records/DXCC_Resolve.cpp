@@ -1,5 +1,6 @@
 #include "common/platform/Notifier.h"
 #include "common/records/DXCC.h"
+#include "common/records/DXCC_HeldResolve.h"
 #include "common/records/DXCC_State.h"
 #include "common/records/RecordsTexts.h"
 
@@ -62,8 +63,7 @@ bool inList(QStringView s, std::initializer_list<const char*> list) {
 }
 
 // The key of the first prefix row valid on the day; nullptr when none is, or its key is empty.
-const detail::DatedRow* prefixSearch(QStringView upperText, const Day& day) {
-    const detail::Tables& t = detail::tables();
+const detail::DatedRow* prefixSearch(const detail::Tables& t, QStringView upperText, const Day& day) {
     const detail::DatedRow* r = detail::searchDated(t.Prefix, t.prefixIndex, upperText, day);
     return r && !r->key->isEmpty() ? r : nullptr;
 }
@@ -71,8 +71,7 @@ const detail::DatedRow* prefixSearch(QStringView upperText, const Day& day) {
 // Longest dated prefix of the search text: the first n characters for n from max(4, length)
 // down to 1. Texts longer than the longest prefix of the table cannot match and are skipped, and
 // n beyond the length searches the whole text again, which changes nothing.
-const detail::DatedRow* longestPrefix(QStringView upperSearch, const Day& day) {
-    const detail::Tables& t = detail::tables();
+const detail::DatedRow* longestPrefix(const detail::Tables& t, QStringView upperSearch, const Day& day) {
     return t.prefixIndex.longestStart(upperSearch, t.longestPrefix, [&](detail::DatedIndex::Rows rows) {
         const detail::DatedRow* r = detail::firstValid(t.Prefix, rows, day);
         return r && !r->key->isEmpty() ? r : nullptr;
@@ -97,10 +96,10 @@ const Day& day1978() {
 
 // Whether a text is itself a prefix of the table on the date (as of 1978-01-01 too for the
 // dates that the 1978 retry covers).
-bool listedPrefix(QStringView text, const Day& day, bool retry1978) {
+bool listedPrefix(const detail::Tables& t, QStringView text, const Day& day, bool retry1978) {
     if (text.isEmpty()) return false;
     const Upper u(text);
-    return prefixSearch(u.view(), day) || (retry1978 && prefixSearch(u.view(), day1978()));
+    return prefixSearch(t, u.view(), day) || (retry1978 && prefixSearch(t, u.view(), day1978()));
 }
 
 // How a call is searched: the search text (upper case is the caller's), the numeric suffix if one
@@ -112,7 +111,7 @@ struct Search {
     QStringView areaCall;
 };
 
-Search searchText(QStringView call, bool editor, const Day& day, bool retry1978) {
+Search searchText(const detail::Tables& t, QStringView call, bool editor, const Day& day, bool retry1978) {
     Search s;
     s.areaCall = call;
     const qsizetype slash = call.indexOf(QLatin1Char('/'));
@@ -133,8 +132,8 @@ Search searchText(QStringView call, bool editor, const Day& day, bool retry1978)
         } else {
             // The side that is itself a prefix wins over one that only starts with one, whatever
             // their lengths (M0M/PY0F works from PY0F as PY0F/M0M does); else the shorter side.
-            const bool afterListed = listedPrefix(after, day, retry1978);
-            const bool beforeListed = listedPrefix(before, day, retry1978);
+            const bool afterListed = listedPrefix(t, after, day, retry1978);
+            const bool beforeListed = listedPrefix(t, before, day, retry1978);
             if (afterListed != beforeListed)
                 text = afterListed ? after : before;
             else if (after.size() != before.size())
@@ -293,13 +292,16 @@ Country GetDXCC(const QString& call, QDate date) {
     return ResolveCall(call, date).country();
 }
 
-Resolution ResolveCall(QStringView givenCall, QDate date) {
-    const bool editor = variant() == Variant::Editor;
+namespace {
+
+// The resolution on the tables `t`. `report`: a key the tables lack is told (on the tables' own
+// thread only); on tables held for another thread it is only the unknown entity.
+Resolution resolveOn(const detail::Tables& t, Variant v, bool report, QStringView givenCall, QDate date) {
+    const bool editor = v == Variant::Editor;
     Resolution result;
     // Scripts and imports hand calls with blanks around them.
     const QStringView passedCall = givenCall.trimmed();
     if (noEntitySuffix(passedCall)) return result;
-    const detail::Tables& t = detail::tables();
     if (!t.valid) return result;
 
     // A copy: a message box of a missing key below runs events that may resolve other dates.
@@ -320,7 +322,15 @@ Resolution ResolveCall(QStringView givenCall, QDate date) {
     QString keyHolder; // a key that is no row's
     const QString* key = found ? found->key : &keyHolder;
     qint32 entry = found ? found->entry : -1;
-    auto adifOfKey = [&] { return entry >= 0 ? t.DXEntry[std::size_t(entry)].ADIF : GetAdifNumber(*key); };
+    auto adifOfKey = [&] {
+        if (entry >= 0) return t.DXEntry[std::size_t(entry)].ADIF;
+        const Country* c = key->isEmpty() ? nullptr : detail::entryOf(*key, t);
+        return c ? c->ADIF : 0;
+    };
+    auto keyOfAdif = [&](qint32 adif) {
+        const auto it = t.adifIndex.constFind(adif);
+        return it == t.adifIndex.constEnd() ? QString() : t.DXEntry[std::size_t(*it)].DXCC;
+    };
     auto setKey = [&](QString k) {
         keyHolder = std::move(k);
         key = &keyHolder;
@@ -335,12 +345,12 @@ Resolution ResolveCall(QStringView givenCall, QDate date) {
     } else {
         if (endsWith(call, "/M") || endsWith(call, "/P") || (!editor && endsWith(call, "/R"))) call.chop(2);
 
-        const Search how = searchText(call, editor, day, year <= 1978);
+        const Search how = searchText(t, call, editor, day, year <= 1978);
         const QStringView search = upperOf(how.text);
         const std::optional<qint32>& numericSuffix = how.numericSuffix;
         areaCall = how.areaCall;
 
-        found = longestPrefix(search, day);
+        found = longestPrefix(t, search, day);
         if (found) {
             key = found->key;
             entry = found->entry;
@@ -352,11 +362,11 @@ Resolution ResolveCall(QStringView givenCall, QDate date) {
                 to = 291;
             else if (adif == 236 || adif == 45 || adif == 40)
                 to = *numericSuffix == 5 ? 45 : *numericSuffix == 9 ? 40 : 236;
-            if (to > 0) setKey(ADIFtoDxcc(to));
+            if (to > 0) setKey(keyOfAdif(to));
         }
         bool fromPrefix = !key->isEmpty();
         if (key->isEmpty() && year <= 1978) {
-            found = longestPrefix(search, day1978());
+            found = longestPrefix(t, search, day1978());
             if (found) {
                 key = found->key;
                 entry = found->entry;
@@ -390,13 +400,15 @@ Resolution ResolveCall(QStringView givenCall, QDate date) {
                         }
                     }
                 }
-                setKey(ADIFtoDxcc(to));
+                setKey(keyOfAdif(to));
             }
         }
     }
 
     if (!key->isEmpty()) {
-        result.entity = entry >= 0 ? &t.DXEntry[std::size_t(entry)] : entryOrReport(*key);
+        result.entity = entry >= 0 ? &t.DXEntry[std::size_t(entry)]
+                        : report   ? entryOrReport(*key)
+                                   : detail::entryOf(*key, t);
         if (result.entity) {
             result.Zone = result.entity->Zone;
             result.ITU = result.entity->ITU;
@@ -444,6 +456,21 @@ Resolution ResolveCall(QStringView givenCall, QDate date) {
     result.Zone = zoneInRange(result.Zone, entityZone, 40);
     result.ITU = zoneInRange(result.ITU, entityITU, 90);
     return result;
+}
+
+} // namespace
+
+Resolution ResolveCall(QStringView givenCall, QDate date) {
+    const detail::Tables& t = detail::tables();
+    return resolveOn(t, variant(), true, givenCall, date);
+}
+
+Resolution ResolveCall(QStringView call, QDate date, const TablesHold& held) {
+    return resolveOn(*held.tables, held.variant, false, call, date);
+}
+
+Country GetDXCC(const QString& call, QDate date, const TablesHold& held) {
+    return ResolveCall(call, date, held).country();
 }
 
 } // namespace DXCC

@@ -4,6 +4,9 @@
 #include "common/platform/ProgramQuit.h"
 #include "common/records/Country.h"
 #include "logbook/db/DBModul.h"
+#include "logbook/db/DBModul_StatusRenewal.h"
+
+#include <QCoreApplication>
 
 QSOListImportRun::QSOListImportRun(const QString& file, QObject* parent)
     : ImportRun(parent)
@@ -72,7 +75,8 @@ bool QSOListImportRun::readSome(const QElapsedTimer& slice) {
 
 void QSOListImportRun::afterSave() {
     // Every batch has merged its QSOs into the status of their countries already; the list's QSOs
-    // may carry no country, so the status of every country is rebuilt from the log, except at a
-    // quit, which does not wait for a step as long as the log is large.
-    if (!quitting_) DBModul::RenewDX();
+    // may carry no country, so the status of every country is rebuilt from the log, off the
+    // window's thread, except at a quit, which does not wait for a step as long as the log is large.
+    if (!quitting_ && DBModul::DBase() && QCoreApplication::instance())
+        DBModul::StatusRenewal::of(QCoreApplication::instance()).renew(DBModul::DBase()->file());
 }

@@ -16,6 +16,7 @@
 #include "logbook/db/DBModul.h"
 #include "logbook/db/DBModul_Check.h"
 #include "logbook/db/DBModul_CleanClose.h"
+#include "logbook/db/DBModul_IndexBuilder.h"
 #include "logbook/db/DBModul_Migrations.h"
 #include "logbook/db/DBModul_MyInfo.h"
 #include "logbook/db/DBModul_StatusCache.h"
@@ -145,7 +146,9 @@ void WinMain_LogFile::LogInit(const QString& file, ListAfterOpening list) {
     w().setWindowTitle(path);
     DBModul::SetDBase(path);
     DBModul::DBase()->MarkFoundSound();
-    // A log written before the attachment list had its index gets it, off the window's thread.
+    // A log written before the attachment list or the country statuses had their indexes gets
+    // them, off the window's thread.
+    DBModul::StatusIndex::of(&w()).build(path);
     MediaListIndex::of(&w()).build(path);
     bool fixedFonts = FixedWidthFonts;
     {
@@ -209,7 +212,6 @@ void WinMain_LogFile::LogInit(const QString& file, ListAfterOpening list) {
         w().CountryCheckAfterLoad = true;
     else
         DBModul::CheckDxccChanges();
-    DBModul::PrepareStatusIndex();
     // A confirmation import that was cut off left the country statuses behind its marks.
     DBModul::RepairStatusCache();
     if (list == ListAfterOpening::Read) {

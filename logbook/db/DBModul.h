@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+class QObject;
+
 // The log database: the program's log file (an SQLite database of schema version 8), its Club Log
 // change queue, the QSO store, the per-country worked and confirmed cache and the log lists.
 //
@@ -122,14 +124,17 @@ QString GetCallInfoString(const QString& call);
 QString GetDXCCInfo(const QString& key);
 // Recomputes the cached status of a key (not "??" or ""): row added, changed or removed.
 void UpdateDX(const QString& key);
-// UpdateDX for every entry of the country list.
+// UpdateDX for every entry of the country list, at once on the window's connection (a small log,
+// the tests); the program renews a log's statuses off the window's thread (StatusRenewal).
 void RenewDX();
 // Resolves the country of one QSO again and refreshes the old and the new country.
 void UpdateDXCC(qint64 id, bool withZones);
-// Resolves the country of every QSO again and rebuilds the cache, reporting in `view` (may be
-// null). A cancel leaves the log and the cache as they were; otherwise both are rewritten in one
-// transaction.
-void ReCalcAllDXCCs(bool keepZones, RecountView* view);
+// Resolves the country of every QSO of the open log again and rebuilds the cache, off the window's
+// thread (the Recount of `owner`, DBModul_Recount.h): `view` (may be null, lives as long as
+// `owner`) hears of it on the owner's thread, and `done` runs there once it has ended. A cancel or
+// a quit leaves the log and the cache as they were; otherwise both are rewritten in one
+// transaction. False (nothing started) while the owner's recount runs.
+bool ReCalcAllDXCCs(bool keepZones, RecountView* view, QObject* owner, std::function<void()> done = {});
 // The status string of a set of QSO rows (band, mode, qsl, lotwqsl), for whoever builds one itself.
 class StatusBuilder {
 public:

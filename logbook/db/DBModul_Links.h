@@ -70,7 +70,8 @@ public:
     virtual void SetFormText(Field field, const QString& text) = 0;
 };
 
-// The recount sheet (a window of the log imports).
+// The recount sheet (a window of the log imports). The recount runs off the window's thread; every
+// call here arrives on the window's thread, from its event loop.
 class RecountView {
 public:
     virtual ~RecountView() = default;
@@ -84,7 +85,7 @@ public:
     virtual void SetStartCaption(const QString& caption) = 0;
     // One row of the change list: call, key in the log, new key.
     virtual void AddChange(const QString& call, const QString& oldKey, const QString& newKey) = 0;
-    // The cancel request the sheet's cancel button sets.
+    // The cancel request the sheet's cancel button sets, read at each report of progress.
     virtual bool BreakSet() const = 0;
     virtual void ClearBreak() = 0;
     // Repaints the sheet at once (no event loop runs).

@@ -2,7 +2,7 @@
 
 #include "common/platform/Logging.h"
 #include "logbook/db/DBModul.h"
-#include "logbook/db/DBModul_MigrationsSupport.h"
+#include "logbook/db/DBModul_IndexBuild.h"
 #include "logbook/texts/Localisations.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -33,45 +33,11 @@ QString MediaListStatement(bool oneCall) {
                    : QStringLiteral("select id, callsign, type, name, datetime from data");
 }
 
-namespace {
-
-// The build asks whether to go on every so many of SQLite's steps (a few microseconds).
-constexpr int kListIndexSteps = 1000;
-// At its commit the build waits for the readers of the log at most this long.
-constexpr int kListIndexCommitWaitMs = 2000;
-
-int askKeepGoing(void* keepGoing) {
-    return (*static_cast<const std::function<bool()>*>(keepGoing))() ? 0 : 1;
-}
-
-int waitForReaders(void*, int count) {
-    if (count * 10 >= kListIndexCommitWaitMs) return 0;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return 1;
-}
-
-} // namespace
-
-ListIndex AddMediaListIndex(const QString& logFile, const std::function<bool()>& keepGoing) {
-    try {
-        SQLite::Database db(QFile::encodeName(logFile).toStdString(), SQLite::OPEN_READWRITE);
-        SQLite::Statement there(db, "select 1 from sqlite_master where type='index' and name='DataListIdx'");
-        if (there.executeStep()) return ListIndex::There;
-        sqlite3_busy_handler(db.getHandle(), waitForReaders, nullptr);
-        const std::function<bool()> ask = keepGoing ? keepGoing : [] { return true; };
-        sqlite3_progress_handler(db.getHandle(), kListIndexSteps, askKeepGoing, const_cast<std::function<bool()>*>(&ask));
-        db.exec(detail::SchemaStatement("CREATE INDEX DataListIdx").replace(0, 12, "CREATE INDEX IF NOT EXISTS"));
-        return ListIndex::There;
-    } catch (const SQLite::Exception& e) {
-        const int code = e.getErrorCode() & 0xff;
-        if (code == SQLITE_INTERRUPT || code == SQLITE_BUSY || code == SQLITE_LOCKED) return ListIndex::Later;
-        // A log that cannot take it (read-only) is listed all the same, only slower.
-        qCDebug(lcDb()) << "no list index in" << logFile << e.what();
-        return ListIndex::Never;
-    } catch (const std::exception& e) {
-        qCDebug(lcDb()) << "no list index in" << logFile << e.what();
-        return ListIndex::Never;
-    }
+IndexMade AddMediaListIndex(const QString& logFile) {
+    // Inside a migration the log is the window's alone: the index is made in one piece.
+    IndexBuildProgress progress;
+    progress.readAll = true;
+    return BuildIndexGivingWay(logFile, MediaListIndexSpec(), progress, {});
 }
 
 std::optional<std::vector<MediaRow>> MediaRows(const QString& call) {

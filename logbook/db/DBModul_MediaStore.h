@@ -1,5 +1,7 @@
 #pragma once
 
+#include "logbook/db/DBModul_IndexBuild.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -22,13 +24,11 @@ struct MediaRow {
 // The statement that lists the attachments of one call (`oneCall`, its call bound) or of all.
 QString MediaListStatement(bool oneCall);
 // Gives the log `logFile` the index the list is read from (its listed columns) when it has none:
-// the list is then read without the attachments' content, whatever they hold. Building it reads
-// every attachment's row (seconds in a log of gigabytes), so it is made off the window's thread on
-// a connection of its own: `keepGoing` is asked as it works, and false gives it up at once, undone
-// (Later, as when another connection holds the log). Never for a log that cannot take it (read
-// only), which is listed all the same, only slower.
-enum class ListIndex { There, Later, Never };
-ListIndex AddMediaListIndex(const QString& logFile, const std::function<bool()>& keepGoing = {});
+// the list is then read without the attachments' content, whatever they hold. For a log being
+// migrated, on the window's thread; a log opened as it is gets it off the window's thread
+// (MediaListIndex). Never for a log that cannot take it (read only), which is listed all the same,
+// only slower.
+IndexMade AddMediaListIndex(const QString& logFile);
 // The attachments of `call` (exact letter case), or of every call when it is empty, in the order
 // they were stored (ascending id). Nothing when no log is open or it cannot be read.
 std::optional<std::vector<MediaRow>> MediaRows(const QString& call);

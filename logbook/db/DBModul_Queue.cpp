@@ -1,6 +1,7 @@
 // The Club Log change queue (table `aux`): the change trigger switched off and on around bulk
 // edits, stale rows, and single fields of a row.
 #include "logbook/db/DBModul.h"
+#include "logbook/db/DBModul_Sql.h"
 
 #include "common/platform/Notifier.h"
 
@@ -79,13 +80,20 @@ void CheckAuxTable() {
 
 void CheckAuxTable(LogDatabase& db) {
     if (!db.Connect()) return;
-    // A deleted QSO's row waits for its deletion to be sent; the store gives new QSOs ids above it
-    // (see SaveQSOtoLog), so only rows that wait for nothing are stale.
-    if (db.SQLExecute(QStringLiteral("delete from aux where id > ifnull((select max(id) from logbook), 0) "
-                                     "and ifnull(clublog, '') not in ('D', 'DS')")))
-        db.Commit();
+    if (detail::DeleteStaleAuxRows(db)) db.Commit();
     db.Close();
 }
+
+namespace detail {
+
+bool DeleteStaleAuxRows(LogDatabase& db) {
+    // A deleted QSO's row waits for its deletion to be sent; the store gives new QSOs ids above it
+    // (see SaveQSOtoLog), so only rows that wait for nothing are stale.
+    return db.SQLExecute(QStringLiteral("delete from aux where id > ifnull((select max(id) from logbook), 0) "
+                                        "and ifnull(clublog, '') not in ('D', 'DS')"));
+}
+
+} // namespace detail
 
 bool UpdateFieldInAux(const QString& column, const QString& id, const QString& value) {
     // The column name goes into the statement, so it must be one of the table's own.

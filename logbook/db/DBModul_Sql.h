@@ -163,6 +163,10 @@ private:
     sqlite3* db_ = nullptr;
 };
 
+// Removes the queue rows above the largest QSO id that wait for nothing (CheckAuxTable), inside the
+// caller's transaction or in one of its own; false after setting the log's error.
+bool DeleteStaleAuxRows(LogDatabase& db);
+
 // Runs `work` (true when it succeeded, false after it set the log's error) in one transaction of
 // the connected log and commits it. An SQLite exception's text becomes the log's error; a failure
 // rolls everything back and tells the user. The caller closes the log. Returns whether it committed.

@@ -15,9 +15,10 @@ QHash<QString, QString> GetAllDXCCInfo();
 // anew from the QSOs, in one transaction, and clears the marks. True when it rebuilt the cache.
 bool RepairStatusCache();
 
-// Part of the opening of a log: the index that lets an edit or a deletion decide the cells of its
-// country's status it took something from without counting all the country's QSOs. A file that
-// cannot take it (read only) goes without; it is built once, at the first opening that lacks it.
+// The index that lets an edit or a deletion decide the cells of its country's status it took
+// something from without counting all the country's QSOs, made at once on the window's connection.
+// A file that cannot take it (read only) goes without. The opening of a log that lacks it builds
+// it off the window's thread instead (StatusIndex).
 void PrepareStatusIndex();
 
 } // namespace DBModul

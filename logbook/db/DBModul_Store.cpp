@@ -306,6 +306,10 @@ bool buildIndexInRuns(LogDatabase& db, const QString& sql, std::size_t rows) {
 // rest of the work is done for those.
 bool insertWork(LogDatabase& db, const QSO* qsos, std::size_t& count, const SaveState& state,
                 Refusals* refused = nullptr, const std::function<bool()>* enough = nullptr) {
+    // The queue's stale rows go in the save's own transaction: a save waits for another writer's
+    // lock once, and no writer can come between the clean-up and the ids it leaves free. Where
+    // they cannot go, the save goes on and leaves them.
+    if (!detail::DeleteStaleAuxRows(db)) db.ClearError();
     const qint64 firstId = nextId(db);
     if (firstId < 0) {
         db.SetError(Localisations::Msg_NoidforthenewQSO());
@@ -380,7 +384,6 @@ SaveState SaveState::snapshot() {
 
 bool SaveQSOtoLog(const QSO& qso) {
     if (!DBase()) return false;
-    CheckAuxTable();
     if (!OpenDB()) return false;
     LogDatabase& db = *DBase();
     const bool ok = insertAll(db, &qso, 1);
@@ -391,7 +394,6 @@ bool SaveQSOtoLog(const QSO& qso) {
 bool SaveAllQSOsToLog(const QSO* qsos, std::size_t count, Upload upload) {
     if (count == 0) return true;
     if (!DBase()) return false;
-    CheckAuxTable();
     if (!OpenDB()) return false;
     LogDatabase& db = *DBase();
     const bool ok = withBulkSettings(db, count, [&] { return insertAll(db, qsos, count); });
@@ -405,7 +407,6 @@ namespace {
 BatchSave saveBatch(LogDatabase& db, const QSO* qsos, std::size_t count, const SaveState& state,
                     const std::function<bool()>* enough) {
     BatchSave out;
-    CheckAuxTable(db);
     if (!db.Connect()) {
         out.logFailed = true;
         out.error = db.ErrorMessage();

@@ -7,6 +7,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -81,8 +82,12 @@ qint64 nowMs() {
 // The wait of such a connection (the window's): two seconds in all, as before, and it says that it
 // waits, so that a long write of another thread's (an import's batch) commits early and lets it in.
 constexpr int kWaitMs = 2000, kWaitPauseMs = 5;
+static_assert(kWaitMs / kWaitPauseMs == LogDatabase::kWindowWaitPauses);
+thread_local LogDatabase::Waits threadWaits;
 int waitAndTell(void*, int count) {
     lastWait = nowMs();
+    if (count == 0) ++threadWaits.begun;
+    threadWaits.longestPauses = std::max(threadWaits.longestPauses, count);
     if (count * kWaitPauseMs >= kWaitMs) return 0;
     std::this_thread::sleep_for(std::chrono::milliseconds(kWaitPauseMs));
     return 1;
@@ -93,6 +98,14 @@ int waitAndTell(void*, int count) {
 bool LogDatabase::SomeoneWaited(int withinMs) {
     const qint64 at = lastWait.load();
     return at != 0 && nowMs() - at <= withinMs;
+}
+
+LogDatabase::Waits LogDatabase::ThreadWaits() {
+    return threadWaits;
+}
+
+void LogDatabase::ResetThreadWaits() {
+    threadWaits = {};
 }
 
 LogDatabase::LogDatabase(const QString& file)

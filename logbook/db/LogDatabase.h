@@ -126,6 +126,17 @@ public:
     // Whether a connection without a busy handler of its own (the window's) waited for another's
     // lock within the last `withinMs`: a long write on another thread then ends its transaction.
     static bool SomeoneWaited(int withinMs);
+    // What the connections of the calling thread without a busy handler of their own have waited
+    // for another's lock: how many waits began, and the longest one in the wait's pauses (a count,
+    // which a busy machine stretches in time but not in number).
+    struct Waits {
+        int begun = 0;
+        int longestPauses = 0;
+    };
+    // The pauses of one such wait at most: its bound.
+    static constexpr int kWindowWaitPauses = 400;
+    static Waits ThreadWaits();
+    static void ResetThreadWaits();
     // Discards an open transaction and closes the connection.
     void Close();
     // The opening found the file sound; a clean release of such a file is recorded, so the next

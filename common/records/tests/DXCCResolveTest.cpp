@@ -1,4 +1,5 @@
 // Call-sign resolution against a small hand-written country data file.
+#include "common/records/DXCC_HeldResolve.h"
 #include "common/records/tests/RecordsTestSupport.h"
 #include "testing/RecordingNotifier.h"
 
@@ -155,6 +156,31 @@ TEST_F(DatedFixture, AnswersAreCopiesThatOutliveZoneChangesAndReloads) {
     EXPECT_EQ(DXCC::GetDXCC(QStringLiteral("UA3ABC"), isoDay("2012-03-01")).DXCC, QStringLiteral("??"));
     EXPECT_EQ(r9.DXCC, QStringLiteral("UA"));
     EXPECT_EQ(r9.Cntry, QStringLiteral("European Russia"));
+}
+
+// Tables held for another thread resolve every call as the module's tables do, and go on doing so
+// after the module's tables are replaced; a key they lack is the unknown entity, told nowhere.
+TEST_F(DatedFixture, HeldTablesResolveAsTheModuleDoesWhateverALoadDoesLater) {
+    const DXCC::TablesHold held = DXCC::HoldTables();
+    std::vector<Country> before;
+    for (const ResolveCase& c : logbookCases) {
+        SCOPED_TRACE(c.call);
+        const QString call = QString::fromLatin1(c.call);
+        before.push_back(DXCC::GetDXCC(call, isoDay(c.date)));
+        EXPECT_EQ(DXCC::GetDXCC(call, isoDay(c.date), held), before.back());
+    }
+    DXCC::DXCCInitFrom(fixtureDb(dir, QStringLiteral("portable.sql"), QStringLiteral("Other.rsd")),
+                       QString());
+    note->clear();
+    for (std::size_t i = 0; i < std::size(logbookCases); ++i) {
+        SCOPED_TRACE(logbookCases[i].call);
+        EXPECT_EQ(
+            DXCC::GetDXCC(QString::fromLatin1(logbookCases[i].call), isoDay(logbookCases[i].date), held),
+            before[i]);
+    }
+    EXPECT_EQ(DXCC::GetDXCC(QStringLiteral("ZZ1ABC"), isoDay("2020-01-01"), held).DXCC, QStringLiteral("??"));
+    EXPECT_TRUE(note->messages.isEmpty());
+    EXPECT_EQ(note->beeps, 0);
 }
 
 TEST_F(DatedFixture, AMissingKeyIsReportedOncePerKeyAndLoad) {

@@ -3,6 +3,7 @@
 #include "common/ui/FormBuilder.h"
 #include "logbook/app/imports/ImportWindows.h"
 #include "logbook/db/DBModul.h"
+#include "logbook/db/DBModul_Recount.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -107,18 +108,18 @@ void WinRecount::PushClose_Action() {
         close();
         return;
     }
-    if (running_) return;
-    running_ = true;
-    DBModul::ReCalcAllDXCCs(CheckZones->isChecked(), this);
-    DBModul::LogQuery();
-    running_ = false;
+    // The recount runs off the window's thread and reports here; the log list shows its result
+    // once it has ended. A second press while it runs starts nothing.
+    DBModul::ReCalcAllDXCCs(CheckZones->isChecked(), this, this, [] { DBModul::LogQuery(); });
 }
 
 void WinRecount::PushCancel_Action() {
     if (ProgBar->maximum() < 2)
         close();
-    else
+    else {
         breakSet = true;
+        DBModul::Recount::of(this).cancel();
+    }
 }
 
 void WinRecount::reject() {

@@ -11,8 +11,9 @@ class QPushButton;
 class QTreeWidget;
 
 // The DXCC recount window: asks before it starts, hands the zones choice to the recount of every
-// QSO (DBModul::ReCalcAllDXCCs), which reports here as its view, lists the QSOs whose country
-// changed and refreshes the main window's log list at the end.
+// QSO (DBModul::ReCalcAllDXCCs, on a thread the window owns), which reports here as its view on the
+// window's thread, lists the QSOs whose country changed and refreshes the main window's log list at
+// the end.
 class WinRecount : public QDialog, public DBModul::RecountView {
     Q_OBJECT
 public:
@@ -51,8 +52,7 @@ public:
 
 protected:
     void reject() override;
+    // The window goes at once, also while a recount runs: the recount ends with it, and the log
+    // and its cache stay as they were.
     void closeEvent(QCloseEvent* e) override;
-
-private:
-    bool running_ = false;
 };

@@ -1,9 +1,19 @@
 // The country status strings, the cache in `dxlist` and the recount, against a real log file.
+#include "logbook/db/DBModul_Recount.h"
 #include "logbook/db/DBModul_StatusCache.h"
+#include "logbook/db/DBModul_StatusRenewal.h"
 #include "logbook/db/tests/DbTestSupport.h"
 
 #include <QCoreApplication>
+#include <QThread>
 #include <QTimer>
+
+#include "testing/RunLoop.h"
+#include "testing/TickGapWatch.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace dbtest;
 
@@ -25,6 +35,45 @@ protected:
         ASSERT_TRUE(DBModul::SaveQSOtoLog(q));
         DBModul::UpdateDX(key);
     }
+    void TearDown() override {
+        DBModul::Recount::SetObserver(nullptr);
+        DbTest::TearDown();
+    }
+    // A recount as the recount window starts it, waited for on the event loop (at most 60 s).
+    bool recount(bool keepZones, DBModul::RecountView* view) {
+        bool ended = false;
+        if (!DBModul::ReCalcAllDXCCs(keepZones, view, &owner, [&] { ended = true; })) return false;
+        return RunLoop::until([&] { return ended; }, 60000);
+    }
+    // Holds the recount's thread at `step` until `until` holds or its stop is asked (at most 10 s);
+    // `reached` counts the times it got there.
+    void holdAt(DBModul::Recount::Step step, std::function<bool()> until = {}) {
+        DBModul::Recount::SetObserver(
+            [this, step, until](DBModul::Recount::Step s, std::size_t, const std::atomic<bool>& stopping) {
+                if (s != step) return;
+                ++reached;
+                offThread = offThread && QThread::currentThread() != qApp->thread();
+                for (int ms = 0; ms < 10000 && !stopping && !(until && until()); ms += 2)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            });
+    }
+    // A log of a few thousand QSOs under wrong countries, the zones of some changed by hand.
+    static void fillWrongly(std::vector<QSO>& qsos) {
+        const char* calls[] = {"DL1AAA", "F5ABC", "G4XYZ", "W1AW", "JA1XYZ", "VK2ABC", "XX9XX"};
+        const char* keys[] = {"F", "DL", "VK", "K", "JA", "G"};
+        const char* bands[] = {"20m", "40m", "6m", "2m", "11m"};
+        for (int i = 0; i < 3 * DBModul::Recount::kSliceRows / 2; ++i) {
+            QSO q = makeQso(calls[i % 7], keys[i % 6], bands[i % 5], i % 4 ? "CW" : "SSB",
+                            QStringLiteral("2011-03-%1 14:05:00").arg(1 + i % 28, 2, 10, QLatin1Char('0')));
+            q.QSL = i % 9 ? "" : "R";
+            q.LotWQSL = i % 11 ? "" : "X";
+            qsos.push_back(q);
+        }
+    }
+    QObject owner; // the recount window, as far as the recount sees it
+    std::atomic<int> reached{0};
+    std::atomic<bool> offThread{true};
+
     static QString cells(const QString& s, const QList<int>& positions) {
         QString out;
         for (int p : positions)
@@ -353,7 +402,7 @@ TEST_F(StatusTest, RecountRebuildsCountriesAndTheWholeCache) {
     exec("insert into dxlist values('VK', 'stale', 150)");
 
     Sheet sheet;
-    DBModul::ReCalcAllDXCCs(true, &sheet);
+    ASSERT_TRUE(recount(true, &sheet));
     EXPECT_EQ(sheet.changes, QStringList{"DL1AAA|F|DL"});
     EXPECT_EQ(scalar("select dxcc || dxccadif || cnt || cq from logbook where id=1"), "DL230Eu14");
     EXPECT_EQ(scalar("select cnt || cq || itu from logbook where id=3"), "As12"); // zones kept
@@ -366,70 +415,248 @@ TEST_F(StatusTest, RecountRebuildsCountriesAndTheWholeCache) {
     EXPECT_EQ(sheet.caption, "Close");
     EXPECT_EQ(scalar("select group_concat(distinct clublog) from aux"), "X");
 
-    DBModul::ReCalcAllDXCCs(false, nullptr);
+    ASSERT_TRUE(recount(false, nullptr));
     EXPECT_EQ(scalar("select cq || itu from logbook where id=3"), "2545");
     EXPECT_EQ(rows("select name from sqlite_master where name='QSO_Modified'"), QStringList{"QSO_Modified"});
 }
 
+// A cancel while the recount's thread is held after its first slice (more QSOs to read: the
+// sheet's cancel request, read when the first progress arrives) and inside its write (the QSOs
+// rewritten, the cache not yet: the window's cancel): either way the log and the cache stay as
+// they were.
 TEST_F(StatusTest, ACancelledRecountLeavesLogAndCacheAsTheyWere) {
-    save("DL1AAA", "F", "20m", "CW");
-    save("DL2BBB", "F", "40m", "CW");
+    std::vector<QSO> qsos;
+    for (int i = 0; i < DBModul::Recount::kSliceRows + 10; ++i)
+        qsos.push_back(makeQso(i % 2 ? "DL1AAA" : "DL2BBB", "F", i % 3 ? "20m" : "40m", "CW"));
+    ASSERT_TRUE(DBModul::SaveAllQSOsToLog(qsos));
     const QStringList before = cache();
-    Sheet sheet;
-    sheet.onValue = [](Sheet& s) {
-        if (s.value == 1) s.breakSet = true;
-    };
-    DBModul::ReCalcAllDXCCs(false, &sheet);
-    EXPECT_EQ(sheet.labels.last(), "Terminated");
-    EXPECT_EQ(sheet.maximum, 1);
-    EXPECT_TRUE(sheet.changes.isEmpty());
-    EXPECT_EQ(cache(), before);
-    EXPECT_EQ(scalar("select group_concat(dxcc) from logbook"), "F,F");
+    for (const DBModul::Recount::Step step :
+         {DBModul::Recount::Step::Resolved, DBModul::Recount::Step::Writing}) {
+        SCOPED_TRACE(int(step));
+        reached = 0;
+        holdAt(step);
+        Sheet sheet;
+        QTimer poll;
+        if (step == DBModul::Recount::Step::Resolved) {
+            sheet.onValue = [](Sheet& s) { s.breakSet = true; };
+        } else {
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                if (reached) DBModul::Recount::of(&owner).cancel();
+            });
+            poll.start(1);
+        }
+        ASSERT_TRUE(recount(false, &sheet));
+        EXPECT_EQ(reached, 1);
+        EXPECT_EQ(sheet.labels.last(), "Terminated");
+        EXPECT_EQ(sheet.maximum, 1);
+        EXPECT_EQ(sheet.caption, "Close");
+        EXPECT_TRUE(sheet.changes.isEmpty());
+        EXPECT_EQ(cache(), before);
+        EXPECT_EQ(scalar("select group_concat(distinct dxcc) from logbook"), "F");
+        EXPECT_EQ(rows("select name from sqlite_master where name='QSO_Modified'"),
+                  QStringList{"QSO_Modified"});
+    }
 }
 
 TEST_F(StatusTest, WritesWhileTheRecountRunsAreNotUndone) {
     save("DL1AAA", "F", "20m", "CW");
     save("DL2BBB", "F", "40m", "CW");
     Sheet sheet;
-    sheet.onValue = [this](Sheet& s) {
-        if (s.value != 1) return;
-        // What a handler may do while the sheet's loop lets events in: log a QSO, edit another.
+    std::atomic<bool> written{false};
+    holdAt(DBModul::Recount::Step::Resolved, [&] { return written.load(); });
+    sheet.onValue = [&](Sheet&) {
+        if (written) return;
+        // What the window may do while the recount runs: log a QSO, edit another.
         ASSERT_TRUE(DBModul::SaveQSOtoLog(makeQso("VK2ABC", "VK", "20m", "SSB")));
         ASSERT_TRUE(DBModul::UpdateField("callsign", 2, "G4XYZ"));
+        written = true;
     };
-    DBModul::ReCalcAllDXCCs(false, &sheet);
+    ASSERT_TRUE(recount(false, &sheet));
+    EXPECT_TRUE(written.load());
     EXPECT_EQ(sheet.labels.last(), "Done");
     EXPECT_EQ(rows("select callsign, dxcc from logbook order by id"),
               (QStringList{"DL1AAA|DL", "G4XYZ|F", "VK2ABC|VK"}));
     EXPECT_EQ(cache(), rebuiltCache());
 }
 
+// The recount belongs to the log it began with: another log opened meanwhile gets nothing of it,
+// and the first one is recounted whole.
 TEST_F(StatusTest, ALogOpenedWhileTheRecountRunsIsLeftAlone) {
     save("DL1AAA", "F", "20m", "CW");
+    const QString first = DBModul::DBase()->file();
     Sheet sheet;
-    bool opened = false;
+    std::atomic<bool> opened{false};
+    holdAt(DBModul::Recount::Step::Resolved, [&] { return opened.load(); });
     sheet.onValue = [&](Sheet&) {
-        if (!std::exchange(opened, true)) makeLog("Other");
+        if (!opened.exchange(true)) makeLog("Other");
     };
-    DBModul::ReCalcAllDXCCs(false, &sheet);
-    EXPECT_EQ(sheet.labels.last(), "Terminated");
+    ASSERT_TRUE(recount(false, &sheet));
+    EXPECT_TRUE(opened.load());
+    EXPECT_EQ(sheet.labels.last(), "Done");
     EXPECT_EQ(sheet.caption, "Close");
     EXPECT_EQ(scalar("select count(*) from logbook") + scalar("select count(*) from dxlist"), "00");
+    SQLite::Database db(first.toStdString(), SQLite::OPEN_READONLY);
+    EXPECT_EQ(db.execAndGet("select group_concat(dxcc) from logbook").getString(), "DL");
+    EXPECT_EQ(db.execAndGet("select group_concat(dxcc) from dxlist").getString(), "DL");
+}
+
+// The recount runs on a thread of its own while the window's loop turns (its thread is held after
+// a slice until the loop has turned three times, and a QSO saved meanwhile is kept and counted),
+// and what it writes is what resolving each QSO on the window's thread gives (DXCC::GetDXCC), with
+// the cache as a count of the rows makes it.
+TEST_F(StatusTest, TheRecountRunsOffTheWindowsThreadAndGivesWhatEachQsoResolvesTo) {
+    std::vector<QSO> qsos;
+    fillWrongly(qsos);
+    ASSERT_TRUE(DBModul::SaveAllQSOsToLog(qsos));
+    exec("update logbook set cq=cq+1, itu=itu+1 where id % 5 = 0");
+    exec("update logbook set dxcc=lower(dxcc) where callsign='F5ABC' and id % 2 = 0");
+    // Each QSO as the window's thread resolves it, and the rows whose key changes.
+    QStringList expected, changes;
+    for (const QString& row : rows("select id, callsign, datetime, dxcc from logbook order by rowid")) {
+        const QStringList f = row.split('|');
+        const Country c = DXCC::GetDXCC(f[1], QDate::fromString(f[2].left(10), "yyyy-MM-dd"));
+        expected << f[0] + '|' + c.DXCC + '|' + c.Cnt + '|' + QString::number(c.Zone) + '|' +
+                        QString::number(c.ITU) + '|' + QString::number(c.ADIF);
+        if (c.DXCC.compare(f[3], Qt::CaseInsensitive) != 0) changes << f[1] + '|' + f[3] + '|' + c.DXCC;
+    }
+    ASSERT_FALSE(changes.isEmpty());
+
+    TickGapWatch watch(5);
+    watch.start();
+    std::atomic<bool> turned{false}, saved{false};
+    DBModul::Recount::SetObserver([&](DBModul::Recount::Step step, std::size_t, const std::atomic<bool>&) {
+        if (step != DBModul::Recount::Step::Resolved || reached++) return;
+        offThread = QThread::currentThread() != qApp->thread();
+        turned = watch.waitForTurns(3, 10000);
+        for (int ms = 0; ms < 10000 && !saved; ms += 2)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    });
+    Sheet sheet;
+    sheet.onValue = [&](Sheet&) {
+        if (saved) return;
+        ASSERT_TRUE(DBModul::SaveQSOtoLog(makeQso("VK2ZZZ", "VK", "10m", "FM")));
+        saved = true;
+    };
+    ASSERT_TRUE(recount(false, &sheet));
+    watch.stop();
+    EXPECT_TRUE(offThread.load());
+    EXPECT_TRUE(turned.load()) << "the window's loop stood still while the recount ran";
+    EXPECT_TRUE(saved.load());
+    EXPECT_EQ(sheet.labels.first(), QString::number(qsos.size()) + " QSOs to process...");
+    EXPECT_EQ(sheet.labels.last(), "Done");
+    EXPECT_EQ(sheet.changes, changes);
+    const QStringList written = rows("select id, dxcc, cnt, cq, itu, dxccadif from logbook order by rowid");
+    // Saved after the first slice was read, it is read with the next one and resolved as the rest.
+    const Country vk = DXCC::GetDXCC("VK2ZZZ", QDate(2011, 3, 7));
+    expected << QString::number(qsos.size() + 1) + "|VK|" + vk.Cnt + '|' + QString::number(vk.Zone) + '|' +
+                    QString::number(vk.ITU) + '|' + QString::number(vk.ADIF);
+    EXPECT_EQ(written, expected);
+    EXPECT_EQ(cache(), rebuiltCache());
+    EXPECT_TRUE(cache().contains("VK|" + countedStatus(DBModul::DBase()->file(), "VK")));
+}
+
+// A quit (the program's event loop ends) while the recount's thread is held after a slice and
+// inside its write: the quit stops it, the end waits for it within its bound, and the log is as it
+// was, with no transaction left open (another writer gets the log's write lock at once).
+TEST_F(StatusTest, AQuitDuringTheRecountEndsItAndWritesNothing) {
+    std::vector<QSO> qsos;
+    fillWrongly(qsos);
+    ASSERT_TRUE(DBModul::SaveAllQSOsToLog(qsos));
+    const QStringList before = rows("select * from logbook order by rowid") + cache();
+    for (const DBModul::Recount::Step step :
+         {DBModul::Recount::Step::Resolved, DBModul::Recount::Step::Writing}) {
+        SCOPED_TRACE(int(step));
+        std::atomic<bool> heardStop{false};
+        reached = 0;
+        DBModul::Recount::SetObserver(
+            [&, step](DBModul::Recount::Step s, std::size_t, const std::atomic<bool>& stop) {
+                if (s != step || reached++) return;
+                QMetaObject::invokeMethod(
+                    qApp, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+                for (int ms = 0; ms < 10000 && !stop; ms += 2)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                heardStop = stop.load();
+            });
+        Sheet sheet;
+        bool ended = false;
+        ASSERT_TRUE(DBModul::ReCalcAllDXCCs(false, &sheet, &owner, [&] { ended = true; }));
+        QTimer::singleShot(60000, qApp, &QCoreApplication::quit);
+        QCoreApplication::exec();
+        EXPECT_EQ(reached, 1);
+        EXPECT_TRUE(heardStop.load());
+        EXPECT_FALSE(ended); // nothing is handed back after the owner's end
+        EXPECT_FALSE(DBModul::Recount::of(&owner).running());
+        SQLite::Database other(DBModul::DBase()->file().toStdString(), SQLite::OPEN_READWRITE);
+        EXPECT_NO_THROW(other.exec("BEGIN IMMEDIATE; ROLLBACK;"));
+        EXPECT_FALSE(QFile::exists(DBModul::DBase()->file() + "-journal"));
+        EXPECT_EQ(rows("select * from logbook order by rowid") + cache(), before);
+        EXPECT_EQ(rows("select name from sqlite_master where name='QSO_Modified'"),
+                  QStringList{"QSO_Modified"});
+    }
 }
 
 TEST_F(StatusTest, RecountOfAnEmptyLogAndWithoutALog) {
     Sheet sheet;
-    DBModul::ReCalcAllDXCCs(false, &sheet);
+    ASSERT_TRUE(recount(false, &sheet));
     EXPECT_EQ(sheet.labels, (QStringList{"0 QSOs to process...", "0 DXCCs to update...", "Done"}));
     EXPECT_EQ(cache(), QStringList{});
 
     QFile::remove(DBModul::DBase()->file());
     Sheet failed;
-    DBModul::ReCalcAllDXCCs(false, &failed);
+    ASSERT_TRUE(recount(false, &failed));
     EXPECT_TRUE(failed.labels.isEmpty());
     EXPECT_TRUE(failed.progressVisible);
     EXPECT_EQ(failed.caption, "Close");
     EXPECT_TRUE(notes->messages.contains("Can't connect to Database"));
+}
+
+// The program's renewal of every country's status runs on a thread of its own: the call returns
+// before any country is renewed (the window's connection holds the log's write lock meanwhile), a
+// QSO saved on the window's connection during it is counted, and its end is handed back to the
+// owner's thread. A renewal asked for again while one runs takes its place; the owner's end ends
+// it, and nothing is handed back.
+TEST_F(StatusTest, TheStatusRenewalRunsOffTheWindowsThread) {
+    save("DL1AAA", "DL", "20m", "CW");
+    save("F1AAA", "F", "40m", "SSB", "R");
+    exec("update dxlist set info='stale'");
+    exec("insert into dxlist values('JA', 'stale', 339)");
+    DBModul::LogDatabase& window = *DBModul::DBase();
+    const QString file = window.file();
+    QObject owner;
+    DBModul::StatusRenewal& renewal = DBModul::StatusRenewal::of(&owner);
+    int done = 0;
+    QThread* doneOn = nullptr;
+    ASSERT_TRUE(window.Connect());
+    window.Begin();
+    renewal.renew(file, [&] { ++done; });
+    renewal.renew(file, [&] {
+        ++done;
+        doneOn = QThread::currentThread();
+    });
+    EXPECT_EQ(done, 0) << "renewed inside the call";
+    EXPECT_TRUE(renewal.running());
+    EXPECT_EQ(scalar("select info from dxlist where dxcc='DL'"), "stale");
+    // The save commits the transaction begun above and lets the renewal in.
+    ASSERT_TRUE(DBModul::SaveQSOtoLog(makeQso("G4ABC", "G", "20m", "CW")));
+    ASSERT_TRUE(RunLoop::until([&] { return !renewal.running(); }, 60000)) << "never ended";
+    EXPECT_EQ(done, 1) << "only the newest renewal hands its end back";
+    EXPECT_EQ(doneOn, QThread::currentThread());
+    EXPECT_EQ(cache(), rebuiltCache());
+    EXPECT_TRUE(notes->messages.isEmpty()) << notes->messages.join('\n').toStdString();
+
+    // The owner goes while a renewal runs (held by the window's lock): it ends within its bound,
+    // and nothing is handed back.
+    exec("update dxlist set info='stale'");
+    ASSERT_TRUE(window.Connect());
+    window.Begin();
+    {
+        QObject gone;
+        DBModul::StatusRenewal::of(&gone).renew(file, [&] { ++done; });
+    }
+    window.Commit();
+    window.Close();
+    RunLoop::until([] { return false; }, 50);
+    EXPECT_EQ(done, 1);
 }
 
 TEST_F(StatusTest, RenewDXRefreshesTheCountriesOfTheList) {

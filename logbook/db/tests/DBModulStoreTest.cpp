@@ -330,10 +330,10 @@ TEST_F(StoreTest, ABatchOfAnotherThreadEndsItsTransactionWhenTheWindowWaitsForTh
 }
 
 // Another connection writing as an import's batch writes, beside the window's save: it holds the
-// log's write lock, lets it go when the window waits for it (the save's clean-up of the queue
-// table), takes it back the moment that clean-up has committed and holds it 100 ms, so that the
-// window's save itself meets a writer inside its transaction. Five rounds: the save waits for the
-// lock and is stored, with no message, and the writer's rows are stored too.
+// log's write lock, lets it go when the window waits for it, and asks for it again at once, without
+// a pause between its tries, so that it has it the moment the window's save lets it go, and holds
+// it 100 ms. Five rounds: the save waits for the lock and is stored, with no message, and the
+// writer's rows are stored too.
 TEST_F(StoreTest, TheWindowsSaveWaitsForAnotherWritersLock) {
     using namespace std::chrono_literals;
     const std::string file = QFile::encodeName(DBModul::DBase()->file()).toStdString();

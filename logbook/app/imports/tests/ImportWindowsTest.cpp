@@ -7,6 +7,7 @@
 #include "logbook/app/imports/WinCabrillo.h"
 #include "logbook/app/imports/WinPindralImport.h"
 #include "logbook/app/imports/WinRecount.h"
+#include "logbook/db/DBModul_Recount.h"
 #include "logbook/formats/tests/ChangingFile.h"
 #include "logbook/formats/tests/SiblingLogFixture.h"
 #include "logbook/imports/tests/ImportTestSupport.h"
@@ -24,10 +25,13 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using importtest::ImportTest;
@@ -586,8 +590,9 @@ TEST_F(ImportWindowsTest, RecountWindowListsTheChangesInAlternatingRows) {
     EXPECT_EQ(d.text("PushClose"), QStringLiteral("Start"));
     EXPECT_EQ(w->ProgBar->maximum(), 1);
     d.click("PushClose");
+    ASSERT_TRUE(
+        WindowDriver::waitUntil([&] { return d.text("PushClose") == QLatin1String("Close"); }, 30000));
     EXPECT_EQ(d.text("StaticText1"), QStringLiteral("Done"));
-    EXPECT_EQ(d.text("PushClose"), QStringLiteral("Close"));
     EXPECT_FALSE(w->StaticCancel->isVisible());
     ASSERT_EQ(w->ListError->topLevelItemCount(), 3);
     EXPECT_EQ(w->ListError->topLevelItem(1)->text(0), QStringLiteral("F5ABC"));
@@ -601,6 +606,65 @@ TEST_F(ImportWindowsTest, RecountWindowListsTheChangesInAlternatingRows) {
     EXPECT_TRUE(w->isVisible());
     d.click("PushClose");
     ASSERT_TRUE(WindowDriver::waitUntil([&] { return !w || !w->isVisible(); }));
+}
+
+// The recount of a few thousand QSOs runs while the window answers: the press of Start returns
+// while the recount's thread is held after its first slice, the window shows its progress, and a
+// QSO saved meanwhile is stored at once. The recount's Cancel, and the window's close box, end it
+// with the log as it was (the saved QSO kept); after a Cancel, Cancel closes the window.
+TEST_F(ImportWindowsTest, TheRecountWindowAnswersWhileItCountsAndACancelOrCloseLeavesTheLog) {
+    std::vector<QSO> qsos;
+    for (int i = 0; i < 3000; ++i) {
+        QSO q;
+        q.Callsign = QString::fromLatin1(i % 2 ? "DL1ABC" : "F5ABC");
+        q.Band = QStringLiteral("20m");
+        q.Mode = QStringLiteral("CW");
+        q.DateTime = QStringLiteral("2020-01-01 10:00:00");
+        q.dxcc = std::make_shared<Country>();
+        q.dxcc->DXCC = QStringLiteral("VK");
+        qsos.push_back(q);
+    }
+    ASSERT_TRUE(DBModul::SaveAllQSOsToLog(qsos));
+    std::atomic<int> reached{0};
+    DBModul::Recount::SetObserver(
+        [&](DBModul::Recount::Step step, std::size_t, const std::atomic<bool>& stop) {
+            if (step != DBModul::Recount::Step::Resolved || reached++) return;
+            for (int ms = 0; ms < 10000 && !stop; ms += 2)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        });
+    for (const bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox ? "close box" : "Cancel");
+        reached = 0;
+        QPointer<WinRecount> w = WinRecount::showWindow();
+        WindowDriver d(w);
+        d.click("PushClose");
+        ASSERT_TRUE(WindowDriver::waitUntil([&] { return reached == 1; }));
+        const int inLog = closeBox ? 3001 : 3000; // with the QSO the first round saved
+        ASSERT_TRUE(WindowDriver::waitUntil(
+            [&] { return d.text("StaticText1") == QStringLiteral("%1 QSOs to process...").arg(inLog); }));
+        EXPECT_FALSE(w->PushClose->isEnabled());
+        EXPECT_TRUE(w->StaticCancel->isVisible());
+        EXPECT_EQ(w->ProgBar->maximum(), inLog);
+        QSO saved = qsos.front();
+        saved.Callsign = closeBox ? QStringLiteral("G4XYZ") : QStringLiteral("G4ABC");
+        ASSERT_TRUE(DBModul::SaveQSOtoLog(saved));
+        if (closeBox) {
+            w->close();
+            ASSERT_TRUE(WindowDriver::waitUntil([&] { return !w; }));
+        } else {
+            d.click("PushCancel");
+            ASSERT_TRUE(WindowDriver::waitUntil([&] { return d.text("PushClose") == QLatin1String("Close"); },
+                                                30000));
+            EXPECT_EQ(d.text("StaticText1"), QStringLiteral("Terminated"));
+            EXPECT_EQ(w->ListError->topLevelItemCount(), 0);
+            d.click("PushCancel");
+            ASSERT_TRUE(
+                WindowDriver::waitUntil([&] { return !w; })); // gone: the next opening is a new window
+        }
+        EXPECT_EQ(rows(QStringLiteral("select dxcc, count(*) from logbook group by dxcc")),
+                  QStringList{QStringLiteral("VK|%1").arg(closeBox ? 3002 : 3001)});
+    }
+    DBModul::Recount::SetObserver(nullptr);
 }
 
 TEST_F(ImportWindowsTest, TheCommandsOpenTheWindowsByName) {

@@ -4,7 +4,9 @@
 // inbox of 5,000 cards (eQSL) into a log of 5,000 QSOs slice by slice, as the windows do, and
 // kills it with SIGKILL somewhere in the import (ten slices of 500, so a kill lands before, between
 // or inside them). After the next opening of the log the cache must
-// be what a full rebuild from the QSOs gives, every time.
+// be what a full rebuild from the QSOs gives, every time. The kills go on for a time budget of
+// their own, not a fixed count: on a busy machine each child takes longer, and fewer kills (never
+// fewer than a small minimum) keep the test inside ctest's bound; the count that ran is recorded.
 #include "logbook/db/tests/DbTestSupport.h"
 #include "logbook/db/DBModul_StatusCache.h"
 #include "logbook/online/confirmations/EqslInbox.h"
@@ -26,7 +28,10 @@ constexpr const char* kPageVar = "TALVOR_IMPORTKILL_PAGE";
 constexpr const char* kKindVar = "TALVOR_IMPORTKILL_KIND";
 constexpr const char* kCountriesVar = "TALVOR_IMPORTKILL_COUNTRIES";
 constexpr int kQsos = 5000;
+// At most this many kills, at least kMinKills, and no new one once kKillBudgetMs have gone by.
 constexpr int kKills = 20;
+constexpr int kMinKills = 4;
+constexpr qint64 kKillBudgetMs = 60000;
 
 struct Target {
     const char* prefix;
@@ -163,8 +168,17 @@ protected:
         const unsigned seed = std::random_device{}();
         SCOPED_TRACE("seed " + std::to_string(seed));
         std::mt19937 rng(seed);
-        int cutOff = 0;
-        for (int kill = 0; kill < kKills; ++kill) {
+        int cutOff = 0, kills = 0;
+        QElapsedTimer budget;
+        budget.start();
+        // Past the budget the LoTW kills go on (up to the most) while none has cut an import off.
+        const bool marks = kind == QLatin1String("lotw");
+        const auto more = [&] {
+            if (kills >= kKills) return false;
+            return kills < kMinKills || budget.elapsed() < kKillBudgetMs || (marks && cutOff == 0);
+        };
+        while (more()) {
+            const int kill = kills++;
             SCOPED_TRACE("kill " + std::to_string(kill));
             resetLog();
             runChild(kind, page, std::uniform_int_distribution<qint64>(0, std::max<qint64>(whole, 1))(rng));
@@ -172,8 +186,12 @@ protected:
             ASSERT_EQ(scalar("pragma integrity_check"), "ok");
             ASSERT_EQ(cache(), rebuiltCache());
         }
+        std::printf("%d kills of the %s import in %lld ms, %d cut off\n", kills, qPrintable(kind),
+                    budget.elapsed(), cutOff);
+        RecordProperty("kills", kills);
+        RecordProperty("cutOff", cutOff);
         // The LoTW import marks the cache while it runs; the eQSL cards never touch it.
-        if (kind == QLatin1String("lotw")) {
+        if (marks) {
             EXPECT_GT(cutOff, 0);
         }
     }

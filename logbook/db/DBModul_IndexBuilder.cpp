@@ -1,0 +1,47 @@
+#include "logbook/db/DBModul_IndexBuilder.h"
+
+#include "common/platform/EndWithTheLoop.h"
+#include "common/platform/Logging.h"
+#include "common/platform/OwnedThread.h"
+
+#include <chrono>
+#include <thread>
+
+namespace DBModul {
+
+IndexBuilder::IndexBuilder(QObject* window, const IndexSpec& spec)
+    : QObject(window)
+    , spec_(spec)
+    , thread_(std::make_unique<OwnedThread>(this, kEndMs)) {
+    EndWithTheLoop(this, [this] { thread_->end(kEndMs); });
+}
+
+IndexBuilder::~IndexBuilder() = default;
+
+bool IndexBuilder::building() const {
+    return thread_->running();
+}
+
+void IndexBuilder::build(const QString& logFile) {
+    const std::function<void()> observer = stepObserver;
+    const IndexSpec& spec = spec_;
+    // A build for the log opened before gives way at its next step, and this one starts after it.
+    thread_->startNewest([logFile, observer, &spec](const OwnedThread::Job& job) -> std::function<void()> {
+        const auto keepGoing = [&job] { return !job.stopping(); };
+        IndexBuildProgress progress;
+        for (;;) {
+            const IndexMade made = BuildIndexGivingWay(logFile, spec, progress, keepGoing, observer);
+            if (made != IndexMade::Later) {
+                qCDebug(lcDb()) << spec.name << "of" << logFile
+                                << (made == IndexMade::There ? "there" : "not made");
+                return {};
+            }
+            for (int waited = 0; waited < kRetryMs; waited += 20) {
+                if (job.stopping()) return {};
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        }
+    });
+}
+
+} // namespace DBModul

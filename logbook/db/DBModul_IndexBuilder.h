@@ -1,0 +1,58 @@
+#pragma once
+
+#include "logbook/db/DBModul_IndexBuild.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class OwnedThread;
+
+namespace DBModul {
+
+// Gives an open log an index it lacks (BuildIndexGivingWay), off the window's thread: the log is
+// read as before meanwhile, only slower. A try that gave way is made again kRetryMs later. It
+// belongs to the window that opened the log and ends with it (a quit) within kEndMs.
+class IndexBuilder : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kEndMs = 1000;
+    static constexpr int kRetryMs = 1000;
+
+    IndexBuilder(QObject* window, const IndexSpec& spec);
+    ~IndexBuilder() override;
+
+    // Gives the log `logFile` the index when it has none; a build for another log stops first.
+    void build(const QString& logFile);
+    bool building() const;
+
+    // Tests: called on the build's thread each time it asks whether to go on while SQLite works on
+    // the log for it.
+    std::function<void()> stepObserver;
+
+protected:
+    // The builder of `spec` among the children of `window`, made at its first log.
+    template <class Builder> static Builder& of(QObject* window) {
+        if (auto* b = window->findChild<Builder*>(QString(), Qt::FindDirectChildrenOnly)) return *b;
+        return *new Builder(window);
+    }
+
+private:
+    const IndexSpec& spec_;
+    std::unique_ptr<OwnedThread> thread_;
+};
+
+// The status index, which lets an edit or a deletion decide the cells of its country's status it
+// took something from without counting all the country's QSOs (PrepareStatusIndex on the window's
+// thread, for a new log and the tests); until it is there, the same answers come from the rows.
+class StatusIndex final : public IndexBuilder {
+    Q_OBJECT
+public:
+    static StatusIndex& of(QObject* window) { return IndexBuilder::of<StatusIndex>(window); }
+    explicit StatusIndex(QObject* window)
+        : IndexBuilder(window, StatusIndexSpec()) {}
+};
+
+} // namespace DBModul

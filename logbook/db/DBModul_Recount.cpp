@@ -1,0 +1,498 @@
+#include "logbook/db/DBModul_Recount.h"
+
+#include "common/platform/EndWithTheLoop.h"
+#include "common/platform/Logging.h"
+#include "common/platform/Notifier.h"
+#include "common/platform/OwnedThread.h"
+#include "common/records/DXCC_HeldResolve.h"
+#include "logbook/db/DBModul_Sql.h"
+
+#include <QHash>
+#include <QSet>
+#include <QTimer>
+
+#include <cctype>
+#include <chrono>
+#include <limits>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
+
+namespace DBModul {
+
+using detail::RawStatement;
+
+namespace {
+
+// A wait of the window's for the log as recent as this pauses the reading before its next slice.
+constexpr int kWaitedMs = 100;
+
+// This connection's wait for another's lock: as long as the window's, without telling
+// SomeoneWaited (which other threads' work gives way to), and no longer once the recount is ended.
+constexpr int kLockWaitMs = 2000, kPauseMs = 5;
+int waitUnlessEnded(void* stop, int count) {
+    if (count * kPauseMs >= kLockWaitMs || static_cast<const std::atomic<bool>*>(stop)->load()) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
+    return 1;
+}
+
+// A statement under way gives up once the recount is ended, so that a quit waits for no select of
+// the whole log.
+int interruptWhenEnded(void* stop) {
+    return static_cast<const std::atomic<bool>*>(stop)->load() ? 1 : 0;
+}
+
+std::mutex observerLock;
+Recount::Observer& observerSlot() {
+    static Recount::Observer o;
+    return o;
+}
+void observe(Recount::Step step, std::size_t rows, const std::atomic<bool>& stop) {
+    Recount::Observer o;
+    {
+        const std::lock_guard lock(observerLock);
+        o = observerSlot();
+    }
+    if (o) o(step, rows, stop);
+}
+
+struct RecountRow {
+    qint64 rowid, id;
+    QString call, dateTime, key, cnt;
+    qint64 cq, itu, adif;
+    // The row's share of its country's status: band index, mode class (0 when the band is outside
+    // the table) and whether it is confirmed on paper / by LoTW.
+    qint8 band, mode;
+    bool paper, lotw;
+};
+
+// The day of a stored "yyyy-MM-dd..." text as the date parser reads it, without its format
+// parser for the plain form every saved QSO has.
+QDate dayOf(const QString& dateTime) {
+    if (dateTime.size() >= 10 && dateTime[4] == u'-' && dateTime[7] == u'-') {
+        int v[3] = {};
+        bool digits = true;
+        const int from[3] = {0, 5, 8}, len[3] = {4, 2, 2};
+        for (int k = 0; k < 3 && digits; ++k)
+            for (int i = from[k]; i < from[k] + len[k]; ++i) {
+                const char16_t c = dateTime[i].unicode();
+                if (c < u'0' || c > u'9') {
+                    digits = false;
+                    break;
+                }
+                v[k] = v[k] * 10 + (c - u'0');
+            }
+        if (digits) return QDate(v[0], v[1], v[2]);
+    }
+    return QDate::fromString(dateTime.left(10), QStringLiteral("yyyy-MM-dd"));
+}
+
+// Texts that repeat across a whole log (keys, continents, bands, modes) read once per distinct
+// text: one shared QString, or one computed value, per UTF-8 byte string.
+template <class T> class PerText {
+public:
+    template <class Make> const T& get(std::string_view bytes, Make&& make) {
+        auto it = map_.find(bytes);
+        if (it == map_.end()) it = map_.emplace(std::string(bytes), make(bytes)).first;
+        return it->second;
+    }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view v) const noexcept { return std::hash<std::string_view>{}(v); }
+    };
+    std::unordered_map<std::string, T, Hash, std::equal_to<>> map_;
+};
+
+QString fromBytes(std::string_view b) {
+    return QString::fromUtf8(b.data(), qsizetype(b.size()));
+}
+
+bool letter(std::string_view t, char a, char b) {
+    return t.size() == 1 && (std::toupper(static_cast<unsigned char>(t[0])) == a ||
+                             std::toupper(static_cast<unsigned char>(t[0])) == b);
+}
+
+bool countedKey(const QString& key) {
+    return !key.isEmpty() && key != QLatin1String("??");
+}
+
+// What the connection has seen of the log: unchanged at the write, the statuses counted from the
+// rows in memory are the log's.
+struct Seen {
+    qint64 changes = -1, version = -1;
+    bool operator==(const Seen&) const = default;
+};
+Seen seenNow(LogDatabase& db) {
+    Seen s;
+    s.changes = sqlite3_total_changes64(db.handle()->getHandle());
+    RawStatement v(db, "PRAGMA data_version");
+    if (v.ok() && v.step() == SQLITE_ROW) s.version = v.integer(0);
+    return s;
+}
+
+// Thrown inside the write to leave it, rolled back.
+struct Given {};
+
+} // namespace
+
+void Recount::SetObserver(Observer observer) {
+    const std::lock_guard lock(observerLock);
+    observerSlot() = std::move(observer);
+}
+
+Recount::Result Recount::Run(const QString& file, bool keepZones, const DXCC::TablesHold& held,
+                             const std::atomic<bool>& stop, const Progress& progress) {
+    Result result;
+    if (file.isEmpty()) return result;
+    LogDatabase db(file);
+    db.SetBusyHandler(waitUnlessEnded, const_cast<std::atomic<bool>*>(&stop));
+    if (!db.Connect()) {
+        qCDebug(lcDb()) << "no recount of" << file << db.ErrorMessage();
+        return result;
+    }
+    sqlite3* handle = db.handle()->getHandle();
+    sqlite3_progress_handler(handle, 1000, interruptWhenEnded, const_cast<std::atomic<bool>*>(&stop));
+    struct HandlerOff {
+        sqlite3* h;
+        ~HandlerOff() { sqlite3_progress_handler(h, 0, nullptr, nullptr); }
+    } handlerOff{handle};
+    auto stopped = [&] {
+        result.end = Result::End::Stopped;
+        return result;
+    };
+    auto failed = [&](const QString& message) {
+        result.end = Result::End::Failed;
+        result.error = message;
+        return result;
+    };
+    auto giveWay = [&] {
+        while (!stop.load() && LogDatabase::SomeoneWaited(kWaitedMs))
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    };
+
+    // The first pass, read in slices: each a short read of its own, so that no writer waits for a
+    // read of the whole log.
+    const Seen readState = seenNow(db);
+    qint64 total = 0;
+    {
+        RawStatement count(db, "select count(*) from logbook");
+        if (!count.ok() || count.step() != SQLITE_ROW) {
+            if (stop.load()) return stopped();
+            return failed(count.message());
+        }
+        total = count.integer(0);
+    }
+    if (progress.counted) progress.counted(total);
+
+    std::vector<RecountRow> rows;
+    rows.reserve(std::size_t(total));
+    std::vector<std::size_t> rewrite; // rows whose stored country differs from the new one
+    PerText<QString> texts;
+    PerText<int> bandOf, modeOf;
+    const std::string sliceSql =
+        "select rowid, id, callsign, datetime, dxcc, cnt, cq, itu, dxccadif, band, mode, "
+        "qsl, lotwqsl from logbook where rowid > ? order by rowid limit " +
+        std::to_string(kSliceRows);
+    RawStatement q(db, sliceSql.c_str());
+    if (!q.ok()) return failed(q.message());
+    qint64 after = std::numeric_limits<qint64>::min();
+    for (;;) {
+        giveWay();
+        if (stop.load()) return stopped();
+        const std::size_t first = rows.size();
+        q.bind(1, after);
+        int rc;
+        while ((rc = q.step()) == SQLITE_ROW) {
+            const int band = bandOf.get(q.utf8(9), [](std::string_view b) {
+                const int x = DXCC::mBandtox(fromBytes(b));
+                return x >= 1 && x <= 12 ? x : 0;
+            });
+            const int mode =
+                band ? modeOf.get(q.utf8(10),
+                                  [](std::string_view m) { return DXCC::ModeToxMode(fromBytes(m)); })
+                     : 0;
+            const auto text = [&](int column) {
+                return q.isNull(column) ? QString() : texts.get(q.utf8(column), fromBytes);
+            };
+            rows.push_back({q.integer(0), q.integer(1), q.text(2), q.text(3), text(4), text(5), q.integer(6),
+                            q.integer(7), q.integer(8), qint8(band), qint8(mode),
+                            letter(q.utf8(11), 'X', 'R'), letter(q.utf8(12), 'X', 'X')});
+        }
+        q.reset();
+        if (rc != SQLITE_DONE) {
+            if (stop.load()) return stopped();
+            return failed(q.message());
+        }
+        if (rows.size() == first) break;
+        after = rows.back().rowid;
+
+        // Resolved outside the read, which holds no lock meanwhile.
+        for (std::size_t i = first; i < rows.size(); ++i) {
+            if (stop.load()) return stopped();
+            RecountRow& r = rows[i];
+            const Country c = DXCC::GetDXCC(r.call, dayOf(r.dateTime), held);
+            QString cnt = r.cnt;
+            qint64 cq = r.cq, itu = r.itu;
+            if (c.DXCC != QLatin1String("##")) {
+                cnt = c.Cnt;
+                if (!keepZones) {
+                    cq = c.Zone;
+                    itu = c.ITU;
+                }
+            }
+            if (c.DXCC.compare(r.key, Qt::CaseInsensitive) != 0)
+                result.changes.push_back({r.call, r.key, c.DXCC});
+            if (c.DXCC != r.key || cnt != r.cnt || cq != r.cq || itu != r.itu || c.ADIF != r.adif) {
+                r.key = c.DXCC;
+                r.cnt = cnt;
+                r.cq = cq;
+                r.itu = itu;
+                r.adif = c.ADIF;
+                rewrite.push_back(i);
+            }
+        }
+        if (progress.resolved) progress.resolved(qint64(rows.size()));
+        observe(Step::Resolved, rows.size(), stop);
+    }
+
+    // The keys to refresh, in order of first appearance, and their ADIF numbers.
+    QStringList keys;
+    QHash<QString, StatusBuilder> status;
+    QHash<QString, qint32> adifOf;
+    QSet<QString> seen; // keys that hold QSOs when the cache is written
+    for (const RecountRow& r : rows) {
+        if (!countedKey(r.key) || status.contains(r.key)) continue;
+        keys << r.key;
+        status.insert(r.key, StatusBuilder());
+        adifOf.insert(r.key, DXCC::GetAdifNumber(r.key, held));
+    }
+
+    // Second part: the QSOs and the whole cache in one transaction, all or nothing.
+    giveWay();
+    if (stop.load()) return stopped();
+    bool begun = false;
+    try {
+        db.Begin();
+        begun = true;
+        const bool unchanged = seenNow(db) == readState;
+        // The recount's own rewrites are not changes for Club Log: the change trigger goes for this
+        // transaction only, so that other connections never see the log without it.
+        QByteArray trigger;
+        {
+            RawStatement t(db, "select sql from sqlite_master where type='trigger' and name='QSO_Modified'");
+            if (!t.ok()) throw SQLite::Exception(t.message().toStdString());
+            if (t.step() == SQLITE_ROW) trigger = QByteArray(t.utf8(0).data(), qsizetype(t.utf8(0).size()));
+        }
+        auto run = [&](const char* sql) {
+            RawStatement st(db, sql);
+            if (!st.ok() || !st.run()) throw SQLite::Exception(st.message().toStdString());
+        };
+        if (!trigger.isEmpty()) run("DROP TRIGGER QSO_Modified");
+        // A QSO edited since the read keeps what its edit gave it.
+        RawStatement up(db, "update logbook set dxcc=?, cnt=?, cq=?, itu=?, dxccadif=? "
+                            "where rowid=? and id=? and callsign=? and datetime=?");
+        if (!up.ok()) throw SQLite::Exception(up.message().toStdString());
+        for (std::size_t k = 0; k < rewrite.size(); ++k) {
+            if (stop.load()) throw Given();
+            const RecountRow& r = rows[rewrite[k]];
+            up.bind(1, r.key);
+            up.bind(2, r.cnt);
+            up.bind(3, r.cq);
+            up.bind(4, r.itu);
+            up.bind(5, r.adif);
+            up.bind(6, r.rowid);
+            up.bind(7, r.id);
+            up.bind(8, r.call);
+            up.bind(9, r.dateTime);
+            if (!up.run()) throw SQLite::Exception(up.message().toStdString());
+        }
+        observe(Step::Writing, rows.size(), stop);
+        if (unchanged) {
+            // Nothing was written since the read: the statuses come from the rows in memory.
+            for (const RecountRow& r : rows) {
+                if (!countedKey(r.key)) continue;
+                seen.insert(r.key);
+                if (r.band) status[r.key].AddCell(r.band, r.mode, r.paper, r.lotw);
+            }
+        } else {
+            RawStatement all(db, "select dxcc, band, mode, max(upper(qsl) in ('X', 'R')), "
+                                 "max(upper(lotwqsl) = 'X') from logbook group by dxcc, band, mode");
+            if (!all.ok()) throw SQLite::Exception(all.message().toStdString());
+            int rc;
+            while ((rc = all.step()) == SQLITE_ROW) {
+                const QString key = all.text(0);
+                if (!countedKey(key)) continue;
+                auto it = status.find(key);
+                if (it == status.end()) {
+                    // A QSO saved since the read: its country is part of the cache too.
+                    keys << key;
+                    adifOf.insert(key, DXCC::GetAdifNumber(key, held));
+                    it = status.insert(key, StatusBuilder());
+                }
+                seen.insert(key);
+                it->Add(all.text(1), all.text(2), all.integer(3) != 0, all.integer(4) != 0);
+            }
+            if (rc != SQLITE_DONE) throw SQLite::Exception(all.message().toStdString());
+        }
+        run("delete from dxlist");
+        RawStatement ins(db, "insert into dxlist(dxcc, info, dxccadif) values(?, ?, ?)");
+        if (!ins.ok()) throw SQLite::Exception(ins.message().toStdString());
+        int written = 0;
+        for (const QString& key : std::as_const(keys)) {
+            if (!seen.contains(key)) continue; // its QSOs went since the read
+            if (stop.load()) throw Given();
+            const StatusBuilder& b = status[key];
+            ins.bind(1, key);
+            ins.bind(2, b.IsEmpty() ? QString(QStringLiteral("... ")).repeated(12) : b.Text());
+            ins.bind(3, qint64(adifOf.value(key)));
+            if (!ins.run()) throw SQLite::Exception(ins.message().toStdString());
+            ++written;
+        }
+        if (!trigger.isEmpty()) run(trigger.constData());
+        if (stop.load()) throw Given();
+        if (!db.Commit()) {
+            const QString message = db.ErrorMessage();
+            db.Rollback();
+            return failed(message);
+        }
+        result.keys = written;
+    } catch (const Given&) {
+        db.Rollback();
+        return stopped();
+    } catch (const SQLite::Exception& e) {
+        if (begun) db.Rollback();
+        if (stop.load()) return stopped();
+        return failed(QString::fromUtf8(e.what()));
+    }
+    db.Close();
+    result.end = Result::End::Written;
+    return result;
+}
+
+Recount& Recount::of(QObject* owner) {
+    if (auto* r = owner->findChild<Recount*>(QString(), Qt::FindDirectChildrenOnly)) return *r;
+    return *new Recount(owner);
+}
+
+Recount::Recount(QObject* owner)
+    : QObject(owner)
+    , thread_(std::make_unique<OwnedThread>(this, kEndMs)) {
+    EndWithTheLoop(this, [this] {
+        thread_->end(kEndMs);
+        feeding_ = false;
+    });
+}
+
+Recount::~Recount() = default;
+
+bool Recount::running() const {
+    return thread_->running() || feeding_;
+}
+
+void Recount::cancel() {
+    thread_->stop();
+}
+
+bool Recount::start(bool keepZones, RecountView* view, std::function<void()> done) {
+    if (running()) return false;
+    view_ = view;
+    done_ = std::move(done);
+    result_.reset();
+    total_ = 0;
+    if (view_) {
+        view_->SetStartEnabled(false);
+        view_->Redraw();
+        view_->ClearBreak();
+    }
+    const QString file = DBase() ? DBase()->file() : QString();
+    // The tables as they stand, taken here on their own thread.
+    auto held = std::make_shared<const DXCC::TablesHold>(DXCC::HoldTables());
+    const bool started = thread_->start([this, file, keepZones, held](const OwnedThread::Job& job) {
+        Progress progress;
+        progress.counted = [this, &job](qint64 total) {
+            job.post([this, total] {
+                total_ = std::min<qint64>(total, std::numeric_limits<int>::max());
+                if (!view_) return;
+                view_->SetLabel(QString::number(total) + QStringLiteral(" QSOs to process..."));
+                view_->SetProgressMaximum(int(total_));
+                view_->SetCancelHintVisible(true);
+            });
+        };
+        progress.resolved = [this, &job](qint64 rows) {
+            job.post([this, rows] {
+                if (!view_) return;
+                view_->SetProgressValue(int(std::min(rows, total_)));
+                if (view_->BreakSet()) thread_->stop();
+            });
+        };
+        auto result = std::make_shared<const Result>(Run(file, keepZones, *held, job.stopFlag(), progress));
+        return std::function<void()>([this, result] {
+            result_ = result;
+            if (result->end == Result::End::Written && view_) {
+                fed_ = 0;
+                feeding_ = true;
+                feedChanges();
+                return;
+            }
+            finish();
+        });
+    });
+    if (!started) {
+        result_ = std::make_shared<const Result>();
+        finish();
+    }
+    return true;
+}
+
+void Recount::feedChanges() {
+    if (!feeding_) return;
+    const std::vector<Change>& changes = result_->changes;
+    for (int n = 0; n < kChangesPerTurn && fed_ < changes.size(); ++n, ++fed_)
+        view_->AddChange(changes[fed_].call, changes[fed_].oldKey, changes[fed_].newKey);
+    if (fed_ < changes.size()) {
+        QTimer::singleShot(0, this, &Recount::feedChanges);
+        return;
+    }
+    feeding_ = false;
+    finish();
+}
+
+void Recount::finish() {
+    const Result& r = *result_;
+    if (r.end == Result::End::NoLog) MsgBox(Localisations::Msg_CannotconnecttoDatabase());
+    if (r.end == Result::End::Failed) {
+        Beep();
+        MsgBox(Localisations::Msg_Databaseerror() + QLatin1Char('\n') + r.error);
+    }
+    if (view_) {
+        if (r.end == Result::End::Stopped) {
+            view_->SetLabel(QStringLiteral("Terminated"));
+            view_->SetProgressMaximum(1);
+            view_->SetProgressVisible(false);
+        } else if (r.end != Result::End::NoLog) {
+            view_->SetLabel(QString::number(r.keys) + QStringLiteral(" DXCCs to update..."));
+            view_->SetProgressMaximum(r.keys);
+            view_->SetProgressValue(r.keys);
+            view_->Redraw();
+            view_->SetLabel(r.end == Result::End::Failed ? QStringLiteral("Terminated")
+                                                         : QStringLiteral("Done"));
+            view_->SetProgressVisible(false);
+        }
+        view_->SetCancelHintVisible(false);
+        view_->SetStartEnabled(true);
+        view_->SetStartCaption(QStringLiteral("Close"));
+    }
+    // What the result holds is let go on a thread of its own: a list of a million changes.
+    OwnedThread::LetGo(std::move(result_));
+    if (std::function<void()> done = std::move(done_)) done();
+}
+
+bool ReCalcAllDXCCs(bool keepZones, RecountView* view, QObject* owner, std::function<void()> done) {
+    return Recount::of(owner).start(keepZones, view, std::move(done));
+}
+
+} // namespace DBModul

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class OwnedThread;
+
+namespace DXCC {
+struct TablesHold;
+}
+
+namespace DBModul {
+
+class RecountView;
+
+// The recount of every QSO's country (Log › Recount DXCCs), off the window's thread on a
+// connection of its own: it reads the log in slices (each a short read, giving way while the
+// window waits for the log), resolves every QSO again by the country tables as they stood at its
+// start, then writes the QSOs whose country changed and the whole status cache in one
+// transaction. A QSO edited meanwhile keeps its edit; the statuses come from the rows read only
+// when nothing was written to the log since the read. What it reports reaches `view` on the
+// owner's thread: its progress once a slice of kSliceRows QSOs is resolved, the list of changes at
+// most kChangesPerTurn rows a turn of the loop. A cancel (the view's BreakSet, or cancel()) or the owner's
+// end (a quit, within kEndMs) leaves the log and the cache as they were: the work gives up at its next row or
+// statement, and a transaction under way is rolled back.
+class Recount final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kEndMs = 1000;
+    static constexpr int kChangesPerTurn = 500;
+    static constexpr int kSliceRows = 2000;
+
+    // The recount of `owner` (the recount window), made at its first use.
+    static Recount& of(QObject* owner);
+    explicit Recount(QObject* owner);
+    ~Recount() override;
+
+    // Starts the recount of the log open now; `view` (may be null, lives as long as the owner)
+    // hears of it, and `done` runs on the owner's thread once it has ended (written, cancelled or
+    // failed; not when the owner ended it first). False (nothing started) while one runs.
+    bool start(bool keepZones, RecountView* view, std::function<void()> done = {});
+    // Asks the recount under way to give up.
+    void cancel();
+    // A recount runs, or hands its list of changes to the view.
+    bool running() const;
+
+    // Where a test sees the work on its thread: after each slice is resolved (`rows` resolved so
+    // far) and inside the write's transaction once the QSOs are written; `stopping` is the work's
+    // stop request. Empty unless a test sets it.
+    enum class Step { Resolved, Writing };
+    using Observer = std::function<void(Step step, std::size_t rows, const std::atomic<bool>& stopping)>;
+    static void SetObserver(Observer observer);
+
+    struct Change {
+        QString call, oldKey, newKey;
+    };
+    struct Result {
+        enum class End { NoLog, Stopped, Failed, Written } end = End::NoLog;
+        QString error;               // Failed: the database's text
+        std::vector<Change> changes; // Written: the QSOs whose key changed, in the log's order
+        int keys = 0;                // Written: the countries of the rebuilt cache
+    };
+    // What the work reports while it runs, on its own thread.
+    struct Progress {
+        std::function<void(qint64 total)> counted;
+        std::function<void(qint64 done)> resolved;
+    };
+    // The work itself on the calling thread, through a connection of its own on `file` (a bench
+    // measures it so; the program runs it on the recount's thread).
+    static Result Run(const QString& file, bool keepZones, const DXCC::TablesHold& held,
+                      const std::atomic<bool>& stop, const Progress& progress = {});
+
+private:
+    void finish();
+    void feedChanges();
+
+    std::unique_ptr<OwnedThread> thread_;
+    RecountView* view_ = nullptr;
+    std::function<void()> done_;
+    std::shared_ptr<const Result> result_;
+    qint64 total_ = 0;
+    std::size_t fed_ = 0;
+    bool feeding_ = false;
+};
+
+} // namespace DBModul

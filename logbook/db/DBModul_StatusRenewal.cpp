@@ -1,0 +1,86 @@
+#include "logbook/db/DBModul_StatusRenewal.h"
+
+#include "common/platform/EndWithTheLoop.h"
+#include "common/platform/Logging.h"
+#include "common/platform/OwnedThread.h"
+#include "common/records/DXCC.h"
+#include "logbook/db/DBModul_Sql.h"
+
+#include <QStringList>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace DBModul {
+
+namespace {
+
+// A wait of the window's for the log as recent as this pauses the renewal before its next country.
+constexpr int kWaitedMs = 100;
+
+// This connection's wait for another's lock: as long as the window's, without telling
+// SomeoneWaited (which other threads' work gives way to), and no longer once the renewal is ended.
+constexpr int kLockWaitMs = 2000, kPauseMs = 5;
+int waitUnlessEnded(void* stop, int count) {
+    if (count * kPauseMs >= kLockWaitMs || static_cast<const std::atomic<bool>*>(stop)->load()) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
+    return 1;
+}
+
+} // namespace
+
+StatusRenewal& StatusRenewal::of(QObject* owner) {
+    if (auto* r = owner->findChild<StatusRenewal*>(QString(), Qt::FindDirectChildrenOnly)) return *r;
+    return *new StatusRenewal(owner);
+}
+
+StatusRenewal::StatusRenewal(QObject* owner)
+    : QObject(owner)
+    , thread_(std::make_unique<OwnedThread>(this, kEndMs)) {
+    EndWithTheLoop(this, [this] { thread_->end(kEndMs); });
+}
+
+StatusRenewal::~StatusRenewal() = default;
+
+bool StatusRenewal::running() const {
+    return thread_->running();
+}
+
+void StatusRenewal::renew(const QString& logFile, std::function<void()> done) {
+    // The country list and the tables as they stand, taken here on the tables' own thread.
+    QStringList keys;
+    for (qint32 i = 1; i <= DXCC::dxcount(); ++i)
+        keys << DXCC::DXEntry(i).DXCC;
+    auto state = std::make_shared<const SaveState>(SaveState::holding());
+    thread_->startNewest([logFile, keys, state, done](const OwnedThread::Job& job) -> std::function<void()> {
+        LogDatabase db(logFile);
+        db.SetBusyHandler(waitUnlessEnded, const_cast<std::atomic<bool>*>(&job.stopFlag()));
+        if (!db.Connect()) {
+            qCDebug(lcDb()) << "no status renewal of" << logFile << db.ErrorMessage();
+            return {};
+        }
+        for (const QString& key : keys) {
+            while (!job.stopping() && LogDatabase::SomeoneWaited(kWaitedMs))
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (job.stopping()) return {};
+            bool ok = false;
+            try {
+                db.Begin();
+                ok = detail::RefreshStatus(db, key, *state) && db.Commit();
+            } catch (const SQLite::Exception& e) {
+                db.SetError(QString::fromUtf8(e.what()));
+            }
+            if (!ok) {
+                // Another writer kept the log longer than this connection waits: the next renewal
+                // counts the country again.
+                qCDebug(lcDb()) << "status of" << key << "not renewed:" << db.ErrorMessage();
+                db.Rollback();
+            }
+        }
+        db.Close();
+        return done;
+    });
+}
+
+} // namespace DBModul
