@@ -1,6 +1,6 @@
 #include "common/platform/Notifier.h"
 #include "common/records/DXCC.h"
-#include "common/records/DXCC_HeldResolve.h"
+#include "common/records/DXCC_SnapshotResolve.h"
 #include "common/records/DXCC_State.h"
 #include "common/records/RecordsTexts.h"
 
@@ -295,7 +295,7 @@ Country GetDXCC(const QString& call, QDate date) {
 namespace {
 
 // The resolution on the tables `t`. `report`: a key the tables lack is told (on the tables' own
-// thread only); on tables held for another thread it is only the unknown entity.
+// thread only); on a snapshot of the tables for another thread it is only the unknown entity.
 Resolution resolveOn(const detail::Tables& t, Variant v, bool report, QStringView givenCall, QDate date) {
     const bool editor = v == Variant::Editor;
     Resolution result;
@@ -465,12 +465,12 @@ Resolution ResolveCall(QStringView givenCall, QDate date) {
     return resolveOn(t, variant(), true, givenCall, date);
 }
 
-Resolution ResolveCall(QStringView call, QDate date, const TablesHold& held) {
-    return resolveOn(*held.tables, held.variant, false, call, date);
+Resolution ResolveCall(QStringView call, QDate date, const TablesSnapshot& snapshot) {
+    return resolveOn(*snapshot.tables, snapshot.variant, false, call, date);
 }
 
-Country GetDXCC(const QString& call, QDate date, const TablesHold& held) {
-    return ResolveCall(call, date, held).country();
+Country GetDXCC(const QString& call, QDate date, const TablesSnapshot& snapshot) {
+    return ResolveCall(call, date, snapshot).country();
 }
 
 } // namespace DXCC

@@ -4,7 +4,7 @@
 #include "common/platform/Logging.h"
 #include "common/platform/Notifier.h"
 #include "common/platform/OwnedThread.h"
-#include "common/records/DXCC_HeldResolve.h"
+#include "common/records/DXCC_SnapshotResolve.h"
 #include "logbook/db/DBModul_Sql.h"
 
 #include <QHash>
@@ -144,7 +144,7 @@ void Recount::SetObserver(Observer observer) {
     observerSlot() = std::move(observer);
 }
 
-Recount::Result Recount::Run(const QString& file, bool keepZones, const DXCC::TablesHold& held,
+Recount::Result Recount::Run(const QString& file, bool keepZones, const DXCC::TablesSnapshot& tables,
                              const std::atomic<bool>& stop, const Progress& progress) {
     Result result;
     if (file.isEmpty()) return result;
@@ -234,7 +234,7 @@ Recount::Result Recount::Run(const QString& file, bool keepZones, const DXCC::Ta
         for (std::size_t i = first; i < rows.size(); ++i) {
             if (stop.load()) return stopped();
             RecountRow& r = rows[i];
-            const Country c = DXCC::GetDXCC(r.call, dayOf(r.dateTime), held);
+            const Country c = DXCC::GetDXCC(r.call, dayOf(r.dateTime), tables);
             QString cnt = r.cnt;
             qint64 cq = r.cq, itu = r.itu;
             if (c.DXCC != QLatin1String("##")) {
@@ -268,7 +268,7 @@ Recount::Result Recount::Run(const QString& file, bool keepZones, const DXCC::Ta
         if (!countedKey(r.key) || status.contains(r.key)) continue;
         keys << r.key;
         status.insert(r.key, StatusBuilder());
-        adifOf.insert(r.key, DXCC::GetAdifNumber(r.key, held));
+        adifOf.insert(r.key, DXCC::GetAdifNumber(r.key, tables));
     }
 
     // Second part: the QSOs and the whole cache in one transaction, all or nothing.
@@ -330,7 +330,7 @@ Recount::Result Recount::Run(const QString& file, bool keepZones, const DXCC::Ta
                 if (it == status.end()) {
                     // A QSO saved since the read: its country is part of the cache too.
                     keys << key;
-                    adifOf.insert(key, DXCC::GetAdifNumber(key, held));
+                    adifOf.insert(key, DXCC::GetAdifNumber(key, tables));
                     it = status.insert(key, StatusBuilder());
                 }
                 seen.insert(key);
@@ -410,8 +410,8 @@ bool Recount::start(bool keepZones, RecountView* view, std::function<void()> don
     }
     const QString file = DBase() ? DBase()->file() : QString();
     // The tables as they stand, taken here on their own thread.
-    auto held = std::make_shared<const DXCC::TablesHold>(DXCC::HoldTables());
-    const bool started = thread_->start([this, file, keepZones, held](const OwnedThread::Job& job) {
+    auto tables = std::make_shared<const DXCC::TablesSnapshot>(DXCC::SnapshotTables());
+    const bool started = thread_->start([this, file, keepZones, tables](const OwnedThread::Job& job) {
         Progress progress;
         progress.counted = [this, &job](qint64 total) {
             job.post([this, total] {
@@ -429,7 +429,7 @@ bool Recount::start(bool keepZones, RecountView* view, std::function<void()> don
                 if (view_->BreakSet()) thread_->stop();
             });
         };
-        auto result = std::make_shared<const Result>(Run(file, keepZones, *held, job.stopFlag(), progress));
+        auto result = std::make_shared<const Result>(Run(file, keepZones, *tables, job.stopFlag(), progress));
         return std::function<void()>([this, result] {
             result_ = result;
             if (result->end == Result::End::Written && view_) {

@@ -11,7 +11,7 @@
 class OwnedThread;
 
 namespace DXCC {
-struct TablesHold;
+struct TablesSnapshot;
 }
 
 namespace DBModul {
@@ -72,7 +72,7 @@ public:
     };
     // The work itself on the calling thread, through a connection of its own on `file` (a bench
     // measures it so; the program runs it on the recount's thread).
-    static Result Run(const QString& file, bool keepZones, const DXCC::TablesHold& held,
+    static Result Run(const QString& file, bool keepZones, const DXCC::TablesSnapshot& tables,
                       const std::atomic<bool>& stop, const Progress& progress = {});
 
 private:

@@ -1,5 +1,5 @@
 // Call-sign resolution against a small hand-written country data file.
-#include "common/records/DXCC_HeldResolve.h"
+#include "common/records/DXCC_SnapshotResolve.h"
 #include "common/records/tests/RecordsTestSupport.h"
 #include "testing/RecordingNotifier.h"
 
@@ -158,16 +158,16 @@ TEST_F(DatedFixture, AnswersAreCopiesThatOutliveZoneChangesAndReloads) {
     EXPECT_EQ(r9.Cntry, QStringLiteral("European Russia"));
 }
 
-// Tables held for another thread resolve every call as the module's tables do, and go on doing so
+// A snapshot of the tables for another thread resolve every call as the module's tables do, and go on doing so
 // after the module's tables are replaced; a key they lack is the unknown entity, told nowhere.
-TEST_F(DatedFixture, HeldTablesResolveAsTheModuleDoesWhateverALoadDoesLater) {
-    const DXCC::TablesHold held = DXCC::HoldTables();
+TEST_F(DatedFixture, ASnapshotOfTheTablesResolvesAsTheModuleDoesWhateverALoadDoesLater) {
+    const DXCC::TablesSnapshot snapshot = DXCC::SnapshotTables();
     std::vector<Country> before;
     for (const ResolveCase& c : logbookCases) {
         SCOPED_TRACE(c.call);
         const QString call = QString::fromLatin1(c.call);
         before.push_back(DXCC::GetDXCC(call, isoDay(c.date)));
-        EXPECT_EQ(DXCC::GetDXCC(call, isoDay(c.date), held), before.back());
+        EXPECT_EQ(DXCC::GetDXCC(call, isoDay(c.date), snapshot), before.back());
     }
     DXCC::DXCCInitFrom(fixtureDb(dir, QStringLiteral("portable.sql"), QStringLiteral("Other.rsd")),
                        QString());
@@ -175,10 +175,10 @@ TEST_F(DatedFixture, HeldTablesResolveAsTheModuleDoesWhateverALoadDoesLater) {
     for (std::size_t i = 0; i < std::size(logbookCases); ++i) {
         SCOPED_TRACE(logbookCases[i].call);
         EXPECT_EQ(
-            DXCC::GetDXCC(QString::fromLatin1(logbookCases[i].call), isoDay(logbookCases[i].date), held),
+            DXCC::GetDXCC(QString::fromLatin1(logbookCases[i].call), isoDay(logbookCases[i].date), snapshot),
             before[i]);
     }
-    EXPECT_EQ(DXCC::GetDXCC(QStringLiteral("ZZ1ABC"), isoDay("2020-01-01"), held).DXCC, QStringLiteral("??"));
+    EXPECT_EQ(DXCC::GetDXCC(QStringLiteral("ZZ1ABC"), isoDay("2020-01-01"), snapshot).DXCC, QStringLiteral("??"));
     EXPECT_TRUE(note->messages.isEmpty());
     EXPECT_EQ(note->beeps, 0);
 }
