@@ -25,7 +25,6 @@ public:
     int RowCount() const override { return int(rows_.size()); }
     QString Cell(int row, int column) const override { return rows_[std::size_t(row)].cell(column); }
     SearchExport::RowRanges SelectedRows() const override { return {}; }
-    void Yield() override { QCoreApplication::processEvents(); }
 
 private:
     const DBModul::ResultRows& rows_;

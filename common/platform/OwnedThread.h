@@ -28,7 +28,8 @@
 // thread and the window (Imports::SiblingLog's rows, Imports::SpooledFile's copy), are thin
 // objects around one OwnedThread; so are the search list's reading of a result's ids, the custom
 // search, the Club Log upload, the HTML view's reading of a large page, the start's reading of the
-// user lists and the mail client's sending (SMTPsecure).
+// user lists, the mail client's sending (SMTPsecure), the exports of the log list and the search
+// window (SearchExport::ExportRun) and the paper QSL queue's ADIF file.
 //
 // Threads of their own that stay outside the form, and why:
 // - the ADIF reader's scan threads (ADIF::detail::SegmentRead): a few threads scanning pieces of
@@ -39,7 +40,9 @@
 //   shares with the read.
 // - the ADIF writer's flusher (AdifFileWriter::Flusher): writes the last full buffer while the
 //   writer fills the next; the writer waits for it before each buffer and at its end, so it is the
-//   writer's own write cut in two, and bounded as that write is.
+//   writer's own write cut in two. Each of those waits ends within AdifFileWriter::kFlushWaitMs (or
+//   at the writer's stop), the file then failed; a thread still inside a write after that ends on
+//   its own with the buffer and the descriptor it holds.
 // - the font configuration's warm-up (FontConfigWarmUp): reads the system's font configuration from
 //   the program's first line, before there is a window or an event loop; its end waits for it.
 // - the country tables' load (DXCC::DXCCInitInBackground): reads the program's own country data

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -45,19 +46,6 @@ bool processAlive(qint64 pid) {
     if (pid <= 0 || pid > INT32_MAX) return false;
     if (pid == ::getpid()) return true;
     return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
-}
-
-bool writeAll(int fd, const QByteArray& bytes) {
-    const char* p = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        p += n;
-        left -= n;
-    }
-    return true;
 }
 
 // True when another open file holds the work file's lock: its maker is still writing it, whatever
@@ -99,23 +87,99 @@ QString workFileName(const QString& target) {
            QLatin1Char('-') + QString::number(QRandomGenerator::global()->generate(), 16);
 }
 
-int writeWhole(const QString& path, const QByteArray& bytes) {
-    QString target = path;
+namespace {
+
+QString systemError(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The file a write through `path` changes: a symbolic link's target.
+QString writtenThrough(const QString& path) {
     const QFileInfo info(path);
-    if (info.isSymLink() && !info.symLinkTarget().isEmpty()) target = info.symLinkTarget();
-    // A folder under the name is nothing a file can replace.
-    if (QFileInfo(target).isDir()) return 1;
-    // Held (locked) until it has replaced the target or gone.
-    const WorkFile work(target);
-    if (!work.ok()) return 1;
-    const QByteArray workName = QFile::encodeName(work.path());
-    const bool whole = writeAll(work.fd(), bytes) && ::fsync(work.fd()) == 0;
-    if (const WrittenHook hook = writtenHook.load(); hook && whole) hook(work.path());
-    if (!whole || ::rename(workName.constData(), QFile::encodeName(target).constData()) != 0) {
-        ::unlink(workName.constData());
-        return 2;
+    return info.isSymLink() && !info.symLinkTarget().isEmpty() ? info.symLinkTarget() : path;
+}
+
+} // namespace
+
+Writer::Writer(const QString& target)
+    : target_(writtenThrough(target)) {}
+
+Writer::~Writer() {
+    cancel();
+}
+
+bool Writer::open() {
+    if (work_) return !failed_;
+    if (QFileInfo(target_).isDir()) {
+        fail(systemError(EISDIR));
+        return false;
     }
-    return 0;
+    errno = 0;
+    auto work = std::make_unique<WorkFile>(target_);
+    if (!work->ok()) {
+        fail(systemError(errno ? errno : EIO));
+        return false;
+    }
+    work_ = std::move(work);
+    return true;
+}
+
+bool Writer::write(const char* data, qint64 size) {
+    if (failed_ || !work_) return false;
+    while (size > 0) {
+        const ssize_t n = ::write(work_->fd(), data, size_t(size));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            fail(systemError(n < 0 ? errno : ENOSPC));
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+int Writer::handle() const {
+    return work_ ? work_->fd() : -1;
+}
+
+void Writer::fail(const QString& why) {
+    if (!failed_) error_ = why;
+    failed_ = true;
+}
+
+bool Writer::commit() {
+    if (failed_ || !work_) {
+        cancel();
+        return false;
+    }
+    if (::fsync(work_->fd()) != 0) {
+        fail(systemError(errno));
+        cancel();
+        return false;
+    }
+    if (const WrittenHook hook = writtenHook.load()) hook(work_->path());
+    const QByteArray workName = QFile::encodeName(work_->path());
+    if (::rename(workName.constData(), QFile::encodeName(target_).constData()) != 0) {
+        fail(systemError(errno));
+        cancel();
+        return false;
+    }
+    work_.reset();
+    return true;
+}
+
+void Writer::cancel() {
+    if (!work_) return;
+    ::unlink(QFile::encodeName(work_->path()).constData());
+    work_.reset();
+}
+
+int writeWhole(const QString& path, const QByteArray& bytes) {
+    Writer file(path);
+    if (!file.open()) return 1;
+    if (!file.write(bytes.constData(), bytes.size())) return 2;
+    return file.commit() ? 0 : 2;
 }
 
 void setWrittenHook(WrittenHook hook) {

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
 class QSaveFile;
 
 namespace SaveFile {
@@ -39,13 +41,50 @@ private:
     int fd_ = -1;
 };
 
-// Writes `bytes` to a work file beside `path` (mode 0600) and renames it over `path`, so the old
-// file stays whole until the new one is complete; a symbolic link is written through.
+// A file written whole in pieces (an export that grows with the log): the pieces go to a work file
+// (a WorkFile beside the target, held for as long as this object lives), which replaces the target
+// only at commit(), once every byte is on the disk; a symbolic link is written through. Until then,
+// after a failure and when the object goes uncommitted, the target is as it was and the work file
+// is removed; a process that ends meanwhile leaves only the work file, under a name no one takes for
+// the target and which removeStaleWorkFiles clears. Errors are the system's words. writeWhole is
+// this with one piece.
+class Writer {
+public:
+    explicit Writer(const QString& target);
+    ~Writer();
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+    // Makes the work file; false with error() when it cannot be made.
+    bool open();
+    // Appends `size` bytes; false (and every later write and the commit) once a write failed.
+    bool write(const char* data, qint64 size);
+    // The work file's descriptor, for a writer that hands writes to a thread of its own (a dup() of
+    // it shares its offset); -1 before open().
+    int handle() const;
+    // Marks the file failed with `why` (a writer whose own thread failed): the commit keeps the target.
+    void fail(const QString& why);
+    bool failed() const { return failed_; }
+    // Syncs the work file and renames it over the target; false with error() (the target as it was).
+    bool commit();
+    // Removes the work file; the target stays as it was.
+    void cancel();
+    const QString& error() const { return error_; }
+
+private:
+    QString target_;
+    std::unique_ptr<WorkFile> work_;
+    bool failed_ = false;
+    QString error_;
+};
+
+// Writes `bytes` to a work file beside `path` (mode 0600) and renames it over `path` (a Writer), so
+// the old file stays whole until the new one is complete; a symbolic link is written through.
 // 0: written; 1: the work file could not be created; 2: it could not be written whole.
 int writeWhole(const QString& path, const QByteArray& bytes);
 
-// Called by writeWhole with the work file's path once it holds every byte, before it replaces the
-// target; none unless a test sets one (to hold a save at that moment). nullptr removes it.
+// Called by every commit (writeWhole's too) with the work file's path once it holds every byte,
+// before it replaces the target; none unless a test sets one (to hold a save at that moment).
+// nullptr removes it.
 using WrittenHook = void (*)(const QString& work);
 void setWrittenHook(WrittenHook hook);
 

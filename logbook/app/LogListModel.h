@@ -80,6 +80,13 @@ public:
     // The alignment of a column's cells (the result list of the search window shares it).
     static Qt::Alignment ColumnAlignment(int column);
 
+    // What an export takes of the list when it starts: a lazy list's rows (the select behind them),
+    // or else the model's own rows, a copy that shares their texts, for a thread to read.
+    const DBModul::LazyRows* Lazy() const { return lazy_.get(); }
+    std::shared_ptr<const std::deque<Row>> OwnRows() const {
+        return std::make_shared<const std::deque<Row>>(rows_);
+    }
+
     // Ends a refill that is still open, so the view shows the rows now.
     void Flush();
 

@@ -13,6 +13,9 @@
 #include <optional>
 
 class WinMain;
+namespace SearchExport {
+class ExportRun;
+}
 
 class WinMain_LogFile : public virtual WinMain_Form {
 public:
@@ -62,10 +65,12 @@ public:
     bool LogRestartRequested = false;
     // The display option that gives the window's text controls a fixed-width font at every opening.
     bool FixedWidthFonts = false;
-    // Set while the ADIF export or the QSO-list import runs: both let the event loop run, and a
-    // second start meanwhile would write the file or save the list twice.
+    // Set while the ADIF export (off the window's thread) or the QSO-list import (which lets the
+    // event loop run) runs: a second start meanwhile would write the file or save the list twice.
     bool LogExportRunning = false;
     bool QSOListImportRunning = false;
+    // The ADIF export's thread, a child of the window, made at the first export.
+    SearchExport::ExportRun* LogExport = nullptr;
 
 protected:
     WinMain_LogFile() = default;

@@ -8,6 +8,10 @@
 
 struct QSO;
 
+namespace DBModul {
+struct Statement;
+}
+
 // What the log database reaches outside itself. This library has no windows: the windows it fills
 // (the main window's log list and form, the search window's and the paper-QSL window's lists, the
 // recount sheet) and the Club Log exchange plug in through these small interfaces. Every pointer
@@ -24,6 +28,8 @@ public:
     virtual std::vector<std::vector<QString>> Rows(int first, int count) = 0;
     // The list row of the QSO with that id, -1 when it is not in the list.
     virtual int RowOfId(qint64 id) = 0;
+    // The select whose ids, in reverse (ReadResultIds), are the list's rows; nullptr when none.
+    virtual const Statement* Select() const { return nullptr; }
 };
 
 // A list box as the log lists use it. Rows and cells count from 0.

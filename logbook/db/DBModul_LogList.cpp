@@ -110,6 +110,8 @@ public:
         return out;
     }
 
+    const Statement* Select() const override { return &st_; }
+
     int RowOfId(qint64 id) override {
         int row = -1;
         withLog([&](LogDatabase& db) {

@@ -731,39 +731,62 @@ std::optional<std::vector<qint64>> ReadResultIds(const QString& logFile, const S
     return out;
 }
 
+namespace {
+
+// The rows of `ids` read on `db` into `rows` (a row for each id the log holds), `found` set for them.
+bool readRowsById(LogDatabase& db, const qint64* ids, size_t n, ResultRows& rows, std::vector<bool>& found) {
+    std::optional<RowReader> read;
+    std::vector<quint32> places; // of the rows read, in their order
+    const bool ok =
+        forEachById(db, QStringLiteral("*, id"), sortedIds(ids, n), [&](const RawStatement& q, quint32 at) {
+            if (!read) {
+                read.emplace(q);
+                read->reserve(n);
+            }
+            read->read(q);
+            places.push_back(at);
+            found[at] = true;
+        });
+    if (read) {
+        ResultRows got = read->take();
+        for (std::size_t k = 0; k < got.size(); ++k)
+            rows[places[k]] = std::move(got[k]);
+    }
+    return ok;
+}
+
+// The rows of the ids the log no longer holds: their id only.
+void fillGone(const qint64* ids, size_t n, ResultRows& rows, const std::vector<bool>& found) {
+    for (size_t k = 0; k < n; ++k) {
+        if (found[k]) continue;
+        rows[k].append(QByteArray::number(ids[k]));
+        rows[k].finish();
+    }
+}
+
+} // namespace
+
 std::optional<ResultRows> ResultRowsOf(const QString& logFile, const qint64* ids, size_t n,
                                        std::vector<bool>* foundOut) {
     ResultRows rows(n);
     std::vector<bool> found(n, false);
     const LogDatabase* open = DBase();
     if (open && open->file() == logFile) {
-        const bool ok = withLog(logFile, [&](LogDatabase& db) {
-            std::optional<RowReader> read;
-            std::vector<quint32> places; // of the rows read, in their order
-            const bool ok =
-                forEachById(db, QStringLiteral("*, id"), sortedIds(ids, n), [&](const RawStatement& q, quint32 at) {
-                    if (!read) {
-                        read.emplace(q);
-                        read->reserve(n);
-                    }
-                    read->read(q);
-                    places.push_back(at);
-                    found[at] = true;
-                });
-            if (read) {
-                ResultRows got = read->take();
-                for (std::size_t k = 0; k < got.size(); ++k)
-                    rows[places[k]] = std::move(got[k]);
-            }
-            return ok;
-        });
+        const bool ok =
+            withLog(logFile, [&](LogDatabase& db) { return readRowsById(db, ids, n, rows, found); });
         if (!ok) return std::nullopt;
     }
-    for (size_t k = 0; k < n; ++k) {
-        if (found[k]) continue;
-        rows[k].append(QByteArray::number(ids[k]));
-        rows[k].finish();
-    }
+    fillGone(ids, n, rows, found);
+    if (foundOut) *foundOut = std::move(found);
+    return rows;
+}
+
+std::optional<ResultRows> ResultRowsIn(LogDatabase& db, const qint64* ids, size_t n,
+                                       std::vector<bool>* foundOut) {
+    ResultRows rows(n);
+    std::vector<bool> found(n, false);
+    if (!readRowsById(db, ids, n, rows, found)) return std::nullopt;
+    fillGone(ids, n, rows, found);
     if (foundOut) *foundOut = std::move(found);
     return rows;
 }

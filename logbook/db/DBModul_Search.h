@@ -144,6 +144,9 @@ std::optional<std::vector<qint64>> ReadResultIds(const QString& logFile, const S
 // (when given). Nothing when the log cannot be read now.
 std::optional<ResultRows> ResultRowsOf(const QString& logFile, const qint64* ids, size_t n,
                                        std::vector<bool>* found = nullptr);
+// The same on a connection the caller holds (one of its own, as OpenToRead gives: on any thread).
+std::optional<ResultRows> ResultRowsIn(LogDatabase& db, const qint64* ids, size_t n,
+                                       std::vector<bool>* found = nullptr);
 // One column of those rows, as its cells would hold the texts (column 1 the display date); nothing
 // for ids of another log or when the log cannot be read now.
 struct ColumnTexts {

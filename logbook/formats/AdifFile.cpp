@@ -8,14 +8,17 @@
 #include "logbook/formats/ADIF_Text.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -183,75 +186,160 @@ std::optional<AdifFileReader::Count> AdifFileReader::CountRecords(const QString&
     return count;
 }
 
+namespace {
+
+std::atomic<AdifFileWriter::WriteFunction> writeFunction{nullptr};
+std::atomic<AdifFileWriter::WaitObserver> waitObserver{nullptr};
+
+ssize_t writeSome(int fd, const char* data, size_t size) {
+    const AdifFileWriter::WriteFunction f = writeFunction.load();
+    return f ? f(fd, data, size) : ::write(fd, data, size);
+}
+
+} // namespace
+
+void AdifFileWriter::SetWriteFunction(WriteFunction write) {
+    writeFunction.store(write);
+}
+
+void AdifFileWriter::SetWaitObserver(WaitObserver observer) {
+    waitObserver.store(observer);
+}
+
 // Writes the full buffers of a writer on a thread of its own, one at a time, while the writer fills
-// the next: formatting and the kernel's copy of the bytes overlap. The writer's file and its
-// failure state belong to this thread from hand() until idle() returns.
+// the next: formatting and the kernel's copy of the bytes overlap. The thread writes through a
+// descriptor of its own (a dup() of the work file's, sharing its offset) and shares everything it
+// works on with the writer, so a writer that stops waiting for it (a disk that does not take a
+// buffer within kFlushWaitMs) may go while the thread is still inside its write: the thread ends on
+// its own with what it holds, into a work file that is gone.
 class AdifFileWriter::Flusher {
 public:
-    explicit Flusher(AdifFileWriter& writer)
-        : writer_(writer)
-        , thread_([this] { run(); }) {}
+    explicit Flusher(int fd)
+        : state_(std::make_shared<State>()) {
+        state_->fd = ::dup(fd);
+        if (state_->fd < 0) {
+            state_->failed = true;
+            state_->error = QString::fromLocal8Bit(std::strerror(errno));
+            return;
+        }
+        try {
+            std::thread([state = state_] { run(*state); }).detach();
+        } catch (const std::system_error&) {
+            ::close(state_->fd);
+            state_->fd = -1;
+            state_->failed = true;
+            state_->error = QStringLiteral("no thread for the writing");
+        }
+    }
     ~Flusher() {
         {
-            const std::lock_guard lock(mutex_);
-            stop_ = true;
+            const std::lock_guard lock(state_->mutex);
+            state_->stop = true;
         }
-        wake_.notify_one();
-        thread_.join();
+        state_->wake.notify_one();
     }
     Flusher(const Flusher&) = delete;
     Flusher& operator=(const Flusher&) = delete;
 
-    // Waits until the buffer handed last is in the file (or failed).
-    void idle() {
-        std::unique_lock lock(mutex_);
-        done_.wait(lock, [this] { return !busy_; });
+    // Waits until the buffer handed last is in the file, at most kFlushWaitMs or until `stop` is
+    // set; false (with the reason in `why`) when it failed or did not end in time.
+    bool idle(const std::atomic<bool>* stop, QString* why) {
+        std::unique_lock lock(state_->mutex);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFlushWaitMs);
+        if (state_->busy)
+            if (const WaitObserver observer = waitObserver.load()) observer();
+        while (state_->busy) {
+            if (stop && stop->load()) {
+                *why = QStringLiteral("stopped");
+                return false;
+            }
+            if (std::chrono::steady_clock::now() >= until) {
+                *why = QStringLiteral("the disk took no data for %1 s").arg(kFlushWaitMs / 1000);
+                return false;
+            }
+            state_->done.wait_for(lock, std::chrono::milliseconds(50));
+        }
+        if (state_->failed) {
+            *why = state_->error;
+            return false;
+        }
+        return true;
     }
     // Takes `buffer`'s first `size` bytes to write and gives back the buffer written before (empty
     // the first time). Only when idle.
     void hand(QByteArray& buffer, qsizetype size) {
         {
-            const std::lock_guard lock(mutex_);
-            buffer_.swap(buffer);
-            size_ = size;
-            busy_ = true;
+            const std::lock_guard lock(state_->mutex);
+            state_->buffer.swap(buffer);
+            state_->size = size;
+            state_->busy = true;
         }
-        wake_.notify_one();
+        state_->wake.notify_one();
     }
 
 private:
-    void run() {
-        std::unique_lock lock(mutex_);
+    struct State {
+        std::mutex mutex;
+        std::condition_variable wake, done;
+        QByteArray buffer;
+        qsizetype size = 0;
+        bool busy = false, stop = false, failed = false;
+        QString error;
+        int fd = -1;
+    };
+
+    static void run(State& state) {
+        std::unique_lock lock(state.mutex);
         for (;;) {
-            wake_.wait(lock, [this] { return busy_ || stop_; });
-            if (!busy_) return;
+            state.wake.wait(lock, [&state] { return state.busy || state.stop; });
+            // A writer that has gone wants nothing more written.
+            if (state.stop) break;
+            const char* data = state.buffer.constData();
+            qsizetype left = state.size;
             lock.unlock();
-            writer_.writeNow(buffer_.constData(), size_);
+            QString error;
+            while (left > 0) {
+                const ssize_t n = writeSome(state.fd, data, size_t(left));
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) {
+                    error = QString::fromLocal8Bit(std::strerror(n < 0 ? errno : ENOSPC));
+                    break;
+                }
+                data += n;
+                left -= n;
+            }
+            // The disk starts on these bytes now rather than all of them at the commit's sync; a
+            // file system that cannot say so just takes them at the sync.
+            const off_t at = ::lseek(state.fd, 0, SEEK_CUR);
+            if (error.isEmpty() && at >= state.size)
+                ::sync_file_range(state.fd, at - state.size, state.size, SYNC_FILE_RANGE_WRITE);
             lock.lock();
-            busy_ = false;
-            done_.notify_one();
+            if (!error.isEmpty() && !state.failed) {
+                state.failed = true;
+                state.error = error;
+            }
+            state.busy = false;
+            state.done.notify_all();
         }
+        lock.unlock();
+        ::close(state.fd);
     }
 
-    AdifFileWriter& writer_;
-    std::mutex mutex_;
-    std::condition_variable wake_, done_;
-    QByteArray buffer_;
-    qsizetype size_ = 0;
-    bool busy_ = false, stop_ = false;
-    std::thread thread_; // last: it runs on the members above
+    std::shared_ptr<State> state_;
 };
 
-AdifFileWriter::AdifFileWriter(const QString& path)
-    : file_(path) {}
+AdifFileWriter::AdifFileWriter(const QString& path, const std::atomic<bool>* stop)
+    : file_(path)
+    , stop_(stop) {}
 
 AdifFileWriter::~AdifFileWriter() {
-    flusher_.reset(); // the thread is done with the file before the file goes
+    flusher_.reset();
+    file_.cancel();
 }
 
 bool AdifFileWriter::open() {
-    if (!file_.open(QIODevice::WriteOnly)) {
-        error_ = file_.errorString();
+    if (!file_.open()) {
+        error_ = file_.error();
         failed_ = true;
         return false;
     }
@@ -277,33 +365,29 @@ void AdifFileWriter::writeText(const QString& text) {
     flush(false);
 }
 
-bool AdifFileWriter::writeNow(const char* data, qsizetype size) {
-    if (failed_) return false;
-    if (file_.write(data, size) != size || !file_.flush()) {
-        failed_ = true;
-        error_ = file_.errorString();
-        return false;
-    }
-    // The disk starts on these bytes now rather than all of them at the commit's sync; a file
-    // system that cannot say so just takes them at the sync.
-    ::sync_file_range(file_.handle(), written_, size, SYNC_FILE_RANGE_WRITE);
-    written_ += size;
-    return true;
+bool AdifFileWriter::waitForFlusher() {
+    if (!flusher_ || failed_) return !failed_;
+    QString why;
+    if (flusher_->idle(stop_, &why)) return true;
+    failed_ = true;
+    error_ = why;
+    file_.fail(why);
+    return false;
 }
 
 void AdifFileWriter::flush(bool force) {
     if (used_ == 0 || (!force && used_ < kPendingBytes)) return;
-    if (force) {
-        flusher_.reset();
-        writeNow(pending_.constData(), used_);
+    if (force && !flusher_) {
+        // A file of one buffer: written here, at its end.
+        if (!failed_ && !file_.write(pending_.constData(), used_)) {
+            failed_ = true;
+            error_ = file_.error();
+        }
         used_ = 0;
         return;
     }
-    if (!flusher_)
-        flusher_ = std::make_unique<Flusher>(*this);
-    else
-        flusher_->idle();
-    if (!failed_) {
+    if (!flusher_) flusher_ = std::make_unique<Flusher>(file_.handle());
+    if (waitForFlusher()) {
         flusher_->hand(pending_, used_);
         if (pending_.size() < kPendingBytes + 4096) pending_.resize(kPendingBytes + 4096);
     }
@@ -312,14 +396,19 @@ void AdifFileWriter::flush(bool force) {
 
 bool AdifFileWriter::commit() {
     flush(true);
+    waitForFlusher();
     flusher_.reset();
+    if (!failed_ && stop_ && stop_->load()) {
+        failed_ = true;
+        error_ = QStringLiteral("stopped");
+    }
     if (failed_) {
-        file_.cancelWriting();
-        file_.commit();
+        file_.cancel();
         return false;
     }
-    if (!SaveFile::commitWhole(file_)) {
-        error_ = file_.errorString();
+    if (!file_.commit()) {
+        failed_ = true;
+        error_ = file_.error();
         return false;
     }
     return true;

@@ -1,17 +1,19 @@
 #pragma once
 
+#include "common/platform/SaveFile.h"
 #include "common/records/QSO.h"
 #include "logbook/formats/ADIF.h"
 #include "logbook/formats/FileChecksum.h"
 
 #include <QByteArray>
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
 
 #include <atomic>
 #include <memory>
 #include <optional>
+
+#include <sys/types.h>
 
 // Streaming access to ADIF files, so that an import or export of a large log holds only a small
 // window of the file in memory.
@@ -110,14 +112,19 @@ private:
     qint64 given_ = 0; // records next() gave
 };
 
-// Writes an ADIF file: the header once, then one record per QSO, through a temporary file that
-// replaces the target only on commit(), so a failed export never leaves half a file. A file of
-// more than one buffer (1 MiB) is written by a thread of the writer's own while the next buffer
-// fills, and the disk is asked to take each written buffer at once, so commit() waits for little
-// more than the last one.
+// Writes an ADIF file: the header once, then one record per QSO, through a work file that replaces
+// the target only on commit() (SaveFile::Writer), so a failed or stopped export never leaves half
+// a file. A file of more than one buffer (1 MiB) is written by a thread of the writer's own while the
+// next buffer fills (the last buffer too), and the disk is asked to take each written buffer at
+// once, so commit() waits for little more than the last one. Every wait for that thread is bounded:
+// a buffer the disk has not taken within kFlushWaitMs, or a stop asked for meanwhile, fails the file
+// (its work file removed), and the thread, which shares nothing with the writer but what it holds
+// itself, ends on its own.
 class AdifFileWriter {
 public:
-    explicit AdifFileWriter(const QString& path);
+    static constexpr int kFlushWaitMs = 30000;
+    // `stop`, when given, is read while the writer waits: set, the file fails ("stopped").
+    explicit AdifFileWriter(const QString& path, const std::atomic<bool>* stop = nullptr);
     ~AdifFileWriter();
     AdifFileWriter(const AdifFileWriter&) = delete;
     AdifFileWriter& operator=(const AdifFileWriter&) = delete;
@@ -132,17 +139,27 @@ public:
     bool commit();
     QString errorString() const { return error_; }
 
+    // What the writer's own thread writes a buffer with: ::write unless a test puts a function in
+    // its place (to play a disk that does not answer); nullptr gives ::write back.
+    using WriteFunction = ssize_t (*)(int fd, const char* data, size_t size);
+    static void SetWriteFunction(WriteFunction write);
+    // Called when the writer begins to wait for a buffer its thread still writes; none unless a test
+    // sets one (to act while the writer waits). nullptr removes it.
+    using WaitObserver = void (*)();
+    static void SetWaitObserver(WaitObserver observer);
+
 private:
     class Flusher;
     void flush(bool force);
-    bool writeNow(const char* data, qsizetype size);
+    // Waits (bounded) for the buffer handed to the thread; false, the file failed, when it did not end well.
+    bool waitForFlusher();
 
-    QSaveFile file_;
+    SaveFile::Writer file_;
+    const std::atomic<bool>* stop_;
     std::unique_ptr<Flusher> flusher_; // started by the first full buffer
     // UTF-8 bytes waiting for the file: pending_[0, used_); the array is kept at its full size.
     QByteArray pending_;
     qsizetype used_ = 0;
-    qint64 written_ = 0; // bytes in the file
     bool failed_ = false;
     QString error_;
 };

@@ -58,17 +58,19 @@ QString Record(const QslLabels::QueueRow& row, const std::array<QString, 14>& ri
     return record;
 }
 
-bool Write(const QString& path, const std::vector<QslLabels::QueueRow>& rows, const std::array<QString, 14>& rig,
-           QString* error) {
-    AdifFileWriter writer(path);
+bool Write(const QString& path, const std::vector<QslLabels::QueueRow>& rows,
+           const std::array<QString, 14>& rig, QString* error, const std::atomic<bool>* stop) {
+    AdifFileWriter writer(path, stop);
     if (!writer.open()) {
         if (error) *error = writer.errorString();
         return false;
     }
     writer.writeHeader();
     writer.writeText(kEol);
-    for (const QslLabels::QueueRow& row : rows)
+    for (const QslLabels::QueueRow& row : rows) {
+        if (stop && stop->load()) break; // the commit refuses a stopped file
         writer.writeText(Record(row, rig) + kEol);
+    }
     const bool ok = writer.commit();
     if (!ok && error) *error = writer.errorString();
     return ok;

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <array>
+#include <atomic>
 #include <vector>
 
 // The paper QSL queue written as an ADIF file instead of printed: one record per queued QSO with
@@ -19,8 +20,9 @@ QString RigText(const QString& band, const std::array<QString, 14>& rig);
 // One record, ending with "<eor>" and a line end (CR LF).
 QString Record(const QslLabels::QueueRow& row, const std::array<QString, 14>& rig);
 // Writes the header and every row's record into `path` (whole or not at all); false with the
-// reason in `error`.
-bool Write(const QString& path, const std::vector<QslLabels::QueueRow>& rows, const std::array<QString, 14>& rig,
-           QString* error = nullptr);
+// reason in `error`. On any thread: `stop`, when set, ends the writing with nothing put in place.
+bool Write(const QString& path, const std::vector<QslLabels::QueueRow>& rows,
+           const std::array<QString, 14>& rig, QString* error = nullptr,
+           const std::atomic<bool>* stop = nullptr);
 
 } // namespace QslAdif

@@ -2,6 +2,7 @@
 #include "logbook/qsl/WinPrintQSLNew.h"
 
 #include "common/platform/Notifier.h"
+#include "common/platform/OwnedThread.h"
 #include "common/platform/Paths.h"
 #include "common/prefs/plist.h"
 #include "common/ui/FormBuilder.h"

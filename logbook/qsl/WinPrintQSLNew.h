@@ -16,9 +16,11 @@
 #include <QToolButton>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 class FormBuilder;
+class OwnedThread;
 
 // The QSL label print window: the QSOs of the open log whose paper card is due (or those selected
 // in the log list), grouped into labels in bureau order, a picker for the first free label of a
@@ -74,6 +76,9 @@ public:
     bool Print();
     void PrintButton_Action();
     void PushADIF_Action();
+    // The queue's ADIF file is being written (off the window's thread), until what came of it has
+    // reached the window; the window's other commands wait for it.
+    bool writingADIF() const;
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -85,4 +90,9 @@ private:
     void markSentAndClose(const QDate& day, bool uploadToClublog);
     FormBuilder* form_ = nullptr;
     bool opened_ = false, closing_ = false, busy_ = false;
+    // Writes the queue's ADIF file; made at the first. The window's end and the quit stop it
+    // within kAdifEndMs, and nothing of a stopped write is put in place.
+    static constexpr int kAdifEndMs = 3000;
+    bool writingADIF_ = false;
+    std::unique_ptr<OwnedThread> adifWrite_;
 };

@@ -2,8 +2,10 @@
 #include "logbook/qsl/WinPrintQSLNew.h"
 
 #include "common/platform/Clock.h"
+#include "common/platform/EndWithTheLoop.h"
 #include "common/platform/ExternalActions.h"
 #include "common/platform/Notifier.h"
+#include "common/platform/OwnedThread.h"
 #include "logbook/app/MainWindow.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/db/DBModul_MyInfo.h"
@@ -16,6 +18,7 @@
 
 #include <QDir>
 #include <QPainter>
+#include <QPointer>
 #include <QPrinter>
 
 #include <algorithm>
@@ -165,22 +168,61 @@ void WinPrintQSLNew::PrintButton_Action() {
     markSentAndClose(day, false);
 }
 
+bool WinPrintQSLNew::writingADIF() const {
+    return writingADIF_;
+}
+
 void WinPrintQSLNew::PushADIF_Action() {
+    // A second press while the file is written (or another command runs) is refused; the first
+    // one goes on whole.
     if (busy_) return;
-    Busy busy(busy_);
     const QDate day = Clock::nowUtc().date();
-    const QString path = Notifier::current().saveFileName(
-        QString(), QDir::home().filePath(QslAdif::ProposedName(AdifSettings::current().MyCall)), QString());
+    QString path;
+    {
+        Busy busy(busy_);
+        path = Notifier::current().saveFileName(
+            QString(), QDir::home().filePath(QslAdif::ProposedName(AdifSettings::current().MyCall)),
+            QString());
+    }
     if (path.isEmpty()) return;
-    QString error;
-    if (!QslAdif::Write(path, queue, rig, &error)) {
-        // Nothing was written, so nothing is offered to be marked.
-        MsgBox(Localisations::Msg_Cantwrite() + QDir::toNativeSeparators(path) + QLatin1Char('\n') + error);
+    if (!adifWrite_) {
+        adifWrite_ = std::make_unique<OwnedThread>(this, kAdifEndMs);
+        // A quit does not delete the window: the write ends with the loop.
+        EndWithTheLoop(this, [this] { adifWrite_->end(kAdifEndMs); });
+    }
+    const QPointer<WinPrintQSLNew> window(this);
+    // The queue as it stands now is what the file holds and what is then marked sent.
+    const bool started =
+        adifWrite_->start([window, path, day, rows = queue, rig = rig](const OwnedThread::Job& job) {
+            QString error;
+            const bool written = QslAdif::Write(path, rows, rig, &error, &job.stopFlag());
+            return std::function<void()>([window, path, day, written, error] {
+                if (!window) return;
+                window->writingADIF_ = false;
+                // The window's other commands still wait while the operator answers.
+                struct Done {
+                    QPointer<WinPrintQSLNew> window;
+                    ~Done() {
+                        if (window) window->busy_ = false;
+                    }
+                } done{window};
+                if (!written) {
+                    // Nothing was written, so nothing is offered to be marked.
+                    MsgBox(Localisations::Msg_Cantwrite() + QDir::toNativeSeparators(path) +
+                           QLatin1Char('\n') + error);
+                    return;
+                }
+                ExternalActions::ShowInFinder(path);
+                if (!askYes(Localisations::Msg_ChangeQSLstatustoSent())) return;
+                window->markSentAndClose(day, true);
+            });
+        });
+    if (!started) {
+        MsgBox(Localisations::Msg_Cantwrite() + QDir::toNativeSeparators(path));
         return;
     }
-    ExternalActions::ShowInFinder(path);
-    if (!askYes(Localisations::Msg_ChangeQSLstatustoSent())) return;
-    markSentAndClose(day, true);
+    busy_ = true;
+    writingADIF_ = true;
 }
 
 // The export is the step that hands the list on, so in real-time mode it starts one upload of what

@@ -1,9 +1,10 @@
 #include "logbook/search/ContainerSQL.h"
 
+#include "common/platform/Notifier.h"
+#include "common/platform/OwnedThread.h"
+#include "common/ui/FormBuilder.h"
 #include "logbook/app/App.h"
 #include "logbook/db/DBModul_Search.h"
-#include "common/ui/FormBuilder.h"
-#include "common/platform/Notifier.h"
 #include "logbook/search/SearchLists.h"
 #include "logbook/search/WinSearch.h"
 
@@ -117,11 +118,11 @@ void ContainerSQL::PushQuery_Action() {
     // The condition is the operator's: it may run for ever. It runs on a connection of its own off
     // the window's thread, while the window answers and the progress window's Cancel stops it; the
     // search window's end stops it too, and then nothing of it arrives.
+    // An earlier one, which nobody waits for any more, gives way: nothing of it arrives.
     OwnedThread& thread = search_->CustomSearch();
-    thread.end(WinSearch::kCustomSearchEndMs); // an earlier one, which nobody waits for any more
     // What the work hands back arrives only while the search window is there.
     WinSearch* search = search_;
-    const bool started = thread.start([file, condition, search](const OwnedThread::Job& job) {
+    const bool started = thread.startNewest([file, condition, search](const OwnedThread::Job& job) {
         auto result = std::make_shared<DBModul::CustomSearchResult>(
             DBModul::CustomSearchIn(file, condition, &job.stopFlag()));
         return std::function<void()>([result, search] {

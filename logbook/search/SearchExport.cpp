@@ -7,9 +7,9 @@
 #include "logbook/db/DBModul_ExportBatch.h"
 #include "logbook/db/DBModul_QsoRow.h"
 #include "logbook/formats/ADIF.h"
+#include "logbook/formats/AdifFile.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <climits>
@@ -47,58 +47,32 @@ QString rowNumber(int row) {
     return QString::number(row + 1);
 }
 
-// A UTF-8 text file through a temporary file that replaces the target only on commit(). Unbuffered
-// below our own buffer: a buffered device takes a write that the disk then refuses (a full disk, a
-// size limit) and only fails when the file closes, which QSaveFile does not report, so a cut file
-// would replace the old one.
+// A UTF-8 text file written as the ADIF writer writes (its buffer, its own thread for the disk, a
+// work file that replaces the target only on commit()), so a write the disk refuses fails the file
+// and the old one stays, and a stop (`stop`, when given) ends every wait for the disk at once.
 class TextFileOut {
 public:
-    explicit TextFileOut(const QString& path)
-        : file_(path) {}
+    explicit TextFileOut(const QString& path, const std::atomic<bool>* stop = nullptr)
+        : path_(path)
+        , file_(path, stop) {}
     bool open() {
-        if (file_.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return true;
-        error_ = file_.errorString();
-        return false;
+        // What a killed export of this name left is cleared first.
+        SaveFile::removeStaleWorkFiles(path_);
+        return file_.open();
     }
-    void write(const QString& text) {
-        pending_ += text;
-        if (pending_.size() >= kChunk) flush();
-    }
-    bool commit() {
-        flush();
-        if (failed_) {
-            file_.cancelWriting();
-            file_.commit();
-            return false;
-        }
-        if (SaveFile::commitWhole(file_)) return true;
-        error_ = file_.errorString();
-        return false;
-    }
-    const QString& error() const { return error_; }
+    void write(const QString& text) { file_.writeText(text); }
+    bool commit() { return file_.commit(); }
+    QString error() const { return file_.errorString(); }
 
 private:
-    static constexpr qsizetype kChunk = 1 << 20;
-    void flush() {
-        if (!failed_ && !pending_.isEmpty()) {
-            const QByteArray bytes = pending_.toUtf8();
-            if (file_.write(bytes) != bytes.size()) {
-                failed_ = true;
-                error_ = file_.errorString();
-            }
-        }
-        pending_.clear();
-    }
-    QSaveFile file_;
-    QString pending_;
-    QString error_;
-    bool failed_ = false;
+    QString path_;
+    AdifFileWriter file_;
 };
 
-// `head`, then the line of every exported row, into `path` by way of a temporary file.
+// `head`, then the line of every exported row, into `path` by way of a work file.
 bool writeRows(const QString& path, Rows& rows, const QString& head,
                const std::function<QString(int)>& lineOf, QString* error) {
-    TextFileOut out(path);
+    TextFileOut out(path, rows.StopFlag());
     if (!out.open()) {
         if (error) *error = out.error();
         return false;
@@ -108,6 +82,11 @@ bool writeRows(const QString& path, Rows& rows, const QString& head,
         out.write(lineOf(row));
         return true;
     });
+    // A stopped export puts nothing in place (the writer removes its work file).
+    if (rows.Stopping()) {
+        if (error) *error = QStringLiteral("stopped");
+        return false;
+    }
     if (!out.commit()) {
         if (error) *error = out.error();
         return false;
@@ -158,18 +137,15 @@ RowRanges SelectedRanges(const QItemSelectionModel* selection) {
 }
 
 void ForEachExportedRow(Rows& rows, const std::function<bool(int)>& take) {
-    RowRanges selected = rows.SelectedRows();
+    const RowRanges selected = rows.SelectedRows();
     auto isSelected = [&selected](int row) {
         const auto after = std::upper_bound(selected.begin(), selected.end(), std::make_pair(row, INT_MAX));
         return after != selected.begin() && std::prev(after)->second >= row;
     };
     for (int row = 0; row < rows.RowCount(); ++row) {
+        if (rows.Stopping()) return;
         if ((selected.empty() || isSelected(row)) && !rows.Gone(row))
             if (!take(row)) return;
-        if (row % 64 == 63) {
-            rows.Yield();
-            selected = rows.SelectedRows();
-        }
     }
 }
 
@@ -352,9 +328,8 @@ bool WriteADIF(const QString& path, Rows& rows, QSO& q, QString* error) {
         error);
 }
 
-std::optional<qint64> WriteLogFile(const QString& file, Rows& rows, QSO& q) {
-    // The event loop must not run inside the transaction, so the rows are copied out first.
-    std::vector<QStringList> taken;
+TakenRows TakeRows(Rows& rows) {
+    TakenRows taken;
     ForEachExportedRow(rows, [&](int row) {
         QStringList cells;
         cells.reserve(kColumns);
@@ -363,6 +338,10 @@ std::optional<qint64> WriteLogFile(const QString& file, Rows& rows, QSO& q) {
         taken.push_back(std::move(cells));
         return true;
     });
+    return taken;
+}
+
+std::optional<qint64> WriteLogFile(const QString& file, const TakenRows& taken, QSO& q) {
     std::size_t next = 0;
     return DBModul::SaveQSOsToLog(file, q, [&](QString& sourceId) {
         if (next >= taken.size()) return false;
@@ -371,6 +350,10 @@ std::optional<qint64> WriteLogFile(const QString& file, Rows& rows, QSO& q) {
         sourceId = cells.value(0);
         return true;
     });
+}
+
+std::optional<qint64> WriteLogFile(const QString& file, Rows& rows, QSO& q) {
+    return WriteLogFile(file, TakeRows(rows), q);
 }
 
 QString ProposedName(const QString& call, const QString& suffix) {

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -38,14 +39,17 @@ public:
     virtual RowRanges SelectedRows() const = 0;
     // A row whose QSO the log no longer holds, which no export writes.
     virtual bool Gone([[maybe_unused]] int row) const { return false; }
-    // Lets the event loop run once.
-    virtual void Yield() = 0;
+    // The export is to end now (its owner stopped it, or the rows cannot be read): what it wrote is
+    // not put in place.
+    virtual bool Stopping() const { return false; }
+    // What the writing of a file reads while it waits for the disk (the stop of the export's
+    // thread); nothing for rows without one.
+    virtual const std::atomic<bool>* StopFlag() const { return nullptr; }
 };
 
 // Runs `take` for every exported row: the selected ones, or every row when none is selected, in
-// the list's order, but for the rows gone from the log. The row count is read on every pass; the event loop runs every 64 rows, and
-// the selection is read again after it, since only then can it have changed. `take` returns false
-// to stop.
+// the list's order, but for the rows gone from the log. `take` returns false to stop; so does the
+// rows' Stopping().
 void ForEachExportedRow(Rows& rows, const std::function<bool(int row)>& take);
 
 // The line end of the text files and the clipboard.
@@ -94,8 +98,9 @@ QString FixedLine(int row, const Choice& chosen, const Cells& cell);
 
 // The clipboard text: the CSV heading line and rows, or the fixed-width rows without a header.
 QString ClipboardText(Rows& rows, const Choice& chosen, bool csv, const QStringList& headings);
-// The text files, each through a temporary file that replaces `path` only when complete, so a
-// failure leaves an earlier file of that name as it was. False with the reason in `error`.
+// The text files, each through a work file that replaces `path` only when complete
+// (SaveFile::Writer), so a failure or a stop leaves an earlier file of that name as it was.
+// False with the reason in `error`.
 bool WriteCSV(const QString& path, Rows& rows, const Choice& chosen, const QStringList& headings,
               QString* error);
 bool WriteFixedWidth(const QString& path, Rows& rows, const Choice& chosen, const FixedHead& head,
@@ -119,14 +124,19 @@ bool WriteSOTA(const QString& path, Rows& rows, const QString& myCall, QString* 
 void FillQSO(QSO& q, const Cells& cell);
 
 // Writes the ADIF header and one record per exported row (CR LF line ends, one empty line after
-// the header and after every record) through a temporary file that replaces `path` only when
+// the header and after every record) through a work file that replaces `path` only when
 // complete. `q` is the working QSO that every row fills. False with the reason in `error`.
 bool WriteADIF(const QString& path, Rows& rows, QSO& q, QString* error);
 
-// The exported rows into the export log file `file` (made by DBModul::CreateNewDB): taken first,
-// with the event loop running between them, then written in one transaction, each with the Club
-// Log state of the QSO its column 0 names. The number written, or nothing when the file could not
-// be written (the user has been told why).
+// The cells of every exported row, as the export log file takes them (on any thread).
+using TakenRows = std::vector<QStringList>;
+TakenRows TakeRows(Rows& rows);
+// The taken rows into the export log file `file` (made by DBModul::CreateNewDB), in one transaction,
+// each with the Club Log state of the QSO its column 0 names; on the window's thread, as the open
+// log's queue is read. The number written, or nothing when the file could not be written (the user
+// has been told why).
+std::optional<qint64> WriteLogFile(const QString& file, const TakenRows& taken, QSO& q);
+// Both steps at once.
 std::optional<qint64> WriteLogFile(const QString& file, Rows& rows, QSO& q);
 
 // A file name from the own call: "/", "\" and control characters become "_", then `suffix`.

@@ -3,6 +3,9 @@
 #include "logbook/app/App.h"
 #include "logbook/app/LogListModel.h"
 
+#include "common/platform/EndWithTheLoop.h"
+#include "common/platform/OwnedThread.h"
+
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -47,12 +50,16 @@ double leadingNumber(QByteArrayView t) {
 struct SearchResultModel::IdFetch {
     std::mutex mutex;
     std::condition_variable ended;
+    // The read has begun: a read asked for while an earlier one still gives way begins only once
+    // that one has ended, from the event loop.
+    bool started = false;
     bool done = false;
     std::optional<std::vector<qint64>> ids;
 };
 
 SearchResultModel::SearchResultModel(QObject* parent)
-    : QAbstractTableModel(parent) {
+    : QAbstractTableModel(parent)
+    , fetcher_(std::make_unique<OwnedThread>(this, kFetchEndMs)) {
     // A quit ends the reading with the loop, within its bound.
     EndWithTheLoop(this, [this] { stopFetch(); });
 }
@@ -64,14 +71,18 @@ SearchResultModel::~SearchResultModel() {
 void SearchResultModel::stopFetch() {
     fetch_.reset();
     // Also a read whose ids were taken already and whose thread is still on its way out.
-    fetcher_.end(kFetchEndMs);
+    fetcher_->end(kFetchEndMs);
 }
 
 void SearchResultModel::whole() {
     if (!fetch_) return;
     {
         std::unique_lock lock(fetch_->mutex);
-        fetch_->ended.wait_for(lock, std::chrono::milliseconds(kWholeWaitMs), [this] { return fetch_->done; });
+        // A read that has not begun begins from the event loop, which this wait holds: the log's
+        // own connection reads the ids instead (takeFetched).
+        if (fetch_->started)
+            fetch_->ended.wait_for(lock, std::chrono::milliseconds(kWholeWaitMs),
+                                   [this] { return fetch_->done; });
     }
     takeFetched();
 }
@@ -85,7 +96,7 @@ void SearchResultModel::takeFetched() {
         if (job->done) ids = std::move(job->ids);
     }
     // A read still under way (the file busy past the wait) is asked to stop and left to end.
-    if (!ids) fetcher_.stop();
+    if (!ids) fetcher_->stop();
     std::vector<qint64> all;
     bool read = false;
     if (ids) {
@@ -243,7 +254,10 @@ void SearchResultModel::sort(int column, Qt::SortOrder order) {
 }
 
 void SearchResultModel::setRows(DBModul::ResultRows rows) {
-    stopFetch();
+    // A read of an earlier result's ids is asked to stop; nothing of it is taken (takeFetched's
+    // guard), and the next read waits for its end (startNewest).
+    fetch_.reset();
+    fetcher_->stop();
     beginResetModel();
     rows_ = std::move(rows);
     byId_ = false;
@@ -258,7 +272,8 @@ void SearchResultModel::setResult(DBModul::SearchResult result) {
         setRows(std::move(result.rows));
         return;
     }
-    stopFetch();
+    fetch_.reset();
+    fetcher_->stop();
     beginResetModel();
     DBModul::ResultRows().swap(rows_);
     byId_ = true;
@@ -271,8 +286,15 @@ void SearchResultModel::setResult(DBModul::SearchResult result) {
         auto job = std::make_shared<IdFetch>();
         fetchStatement_ = result.statement;
         fetch_ = job;
-        const bool started = fetcher_.start(
+        // While the read of an earlier result's ids gives way, this one waits to begin after it;
+        // one that starts at once counts as begun from here, so whole() waits for it.
+        job->started = !fetcher_->running();
+        const bool started = fetcher_->startNewest(
             [this, job, file = logFile_, statement = result.statement](const OwnedThread::Job& thread) {
+                {
+                    const std::lock_guard lock(job->mutex);
+                    job->started = true;
+                }
                 auto ids = DBModul::ReadResultIds(file, statement, &thread.stopFlag());
                 {
                     const std::lock_guard lock(job->mutex);
@@ -281,7 +303,7 @@ void SearchResultModel::setResult(DBModul::SearchResult result) {
                 }
                 job->ended.notify_all();
                 // Between two turns of the event loop, unless the list has taken them already or
-                // gone on to another result.
+                // gone on to another result (whose own read may begin before this hand-back arrives).
                 return std::function<void()>([this, job] {
                     if (fetch_ == job) takeFetched();
                 });

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "common/platform/Logging.h"
-#include "common/platform/OwnedThread.h"
 #include "logbook/db/DBModul_Search.h"
 
 #include <QAbstractTableModel>
@@ -24,6 +23,8 @@
 // The list colours of the colour scheme (the defaults without an application object).
 QColor searchListColour1();
 QColor searchListColour2();
+
+class OwnedThread;
 
 // Fills each row's background (even rows colour 2, odd rows colour 1) under the selection, which the
 // style still draws over it.
@@ -61,6 +62,15 @@ public:
     void whole();
     // Whether the rows are read from the log by id as they are wanted.
     bool readsById() const { return byId_; }
+    // What an export takes of the result when it starts (whole): a result kept whole, a copy that
+    // shares its texts; one read by id, its ids and the log they belong to.
+    std::shared_ptr<const DBModul::ResultRows> rowsCopy() const {
+        return std::make_shared<const DBModul::ResultRows>(rows_);
+    }
+    std::shared_ptr<const std::vector<qint64>> idsCopy() const {
+        return std::make_shared<const std::vector<qint64>>(ids_);
+    }
+    const QString& logFile() const { return logFile_; }
     QString cell(int row, int column) const;
     // Whether the row's QSO was deleted from the log before the row was read (it shows only its id).
     bool isGone(int row) const;
@@ -115,7 +125,7 @@ private:
     // kFetchEndMs; a command that needs the whole result at most kWholeWaitMs, and then reads the
     // ids itself.
     static constexpr int kFetchEndMs = 2000, kWholeWaitMs = 10000;
-    OwnedThread fetcher_{this, kFetchEndMs}; // last: it ends before the members above go
+    std::unique_ptr<OwnedThread> fetcher_; // last: it ends before the members above go
 };
 
 // The result list `ListLog`: the model's rows, column widths as one comma-separated text (0 hides a

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "logbook/db/DBModul_Search.h"
-#include "common/platform/OwnedThread.h"
 #include "common/records/ExCall.h"
 #include "common/records/QSO.h"
 #include "common/ui/FormControls.h"
 #include "common/ui/ToolWindow.h"
+#include "logbook/db/DBModul_Search.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -16,11 +15,18 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class CountryList;
 class FormBuilder;
+class OwnedThread;
 class ResultListView;
+namespace SearchExport {
+class ExportRun;
+class Rows;
+struct Source;
+} // namespace SearchExport
 
 // The log search window: a QSO search and a DXCC search on the two pages of a tab panel, the full
 // and the selected country lists, and the result list of QSOs with its commands. One instance at a
@@ -42,7 +48,7 @@ public:
     // The custom search's condition runs here, off the window's thread: the window's end and a quit
     // stop it and wait for it at most kCustomSearchEndMs.
     static constexpr int kCustomSearchEndMs = 2000;
-    OwnedThread& CustomSearch() { return customSearch_; }
+    OwnedThread& CustomSearch() { return *customSearch_; }
     std::array<bool, 33> ToSave{};
     bool SaveAsCSV = false;
 
@@ -136,6 +142,8 @@ public:
     // clipboard; the column chooser runs them.
     void SaveToText();
     void SaveToClipboard();
+    // An export runs (off the window's thread); a second one is refused meanwhile.
+    bool Exporting() const;
 
     // The main window's log list refresh after a send-again command; tests replace it.
     static std::function<void()>& LogQueryHook();
@@ -155,14 +163,21 @@ private:
     QString dateTime(const QLineEdit* field, const char* time) const;
     void SaveCountryList(int target, const QDateTime& now);
     void ExportToLogFile(QSO& q);
-    void ExportToADIF(QSO& q);
+    void ExportToADIF();
     void ExportToSOTA();
+    // Runs `write` (into `path`) off the window's thread on the rows of `source`; once it has
+    // written, `written` runs on the window's thread (by default the file manager shows the file),
+    // and a failure is reported with the path.
+    using Write = std::function<bool(SearchExport::Rows& rows, QString* error)>;
+    using Written = std::function<void(const QString& path)>;
+    void exportFile(const QString& path, SearchExport::Source source, Write write, Written written = {});
 
     QWidget* content_ = nullptr;
     FormBuilder* form_ = nullptr;
     std::vector<ExCall> ExCalls;
     bool closing_ = false;
     bool opened_ = false; // the opening found a log
-    bool exporting_ = false; // an export runs (and lets events in)
-    OwnedThread customSearch_{this, kCustomSearchEndMs}; // last: it ends before the members above go
+    // The export under way, the program's (it outlives the window); gone once it has ended.
+    QPointer<SearchExport::ExportRun> export_;
+    std::unique_ptr<OwnedThread> customSearch_; // last: it ends before the members above go
 };

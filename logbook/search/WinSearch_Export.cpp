@@ -1,6 +1,9 @@
 // The search window's Save: the country list as text, and the result list to the clipboard, a text
 // file, a new log file, an ADIF file or a SOTA file. The exports read the list and never change it
-// or the log.
+// or the log. What grows with the result is done off the window's thread, from the result as it
+// stood when Save was pressed: the text, ADIF and SOTA files whole, the clipboard's text, and the
+// rows a new log file takes (that file itself is written on the window's thread, in one
+// transaction, as the open log's Club Log state of each row is read there).
 #include "logbook/search/WinSearch.h"
 
 #include "common/platform/Clock.h"
@@ -11,12 +14,14 @@
 #include "logbook/app/App.h"
 #include "logbook/db/DBModul_Export.h"
 #include "logbook/formats/AdifSettings.h"
+#include "logbook/search/ExportRun.h"
 #include "logbook/search/SearchExport.h"
 #include "logbook/search/SearchLists.h"
 #include "logbook/search/WinSave.h"
 #include "logbook/texts/Localisations.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -25,25 +30,25 @@
 
 namespace {
 
-// The result list as the exports read it.
-class ResultRows final : public SearchExport::Rows {
-public:
-    // Every export writes the whole result: the rest of its ids first.
-    explicit ResultRows(const ResultListView& list)
-        : list_(list) {
-        list_.model()->whole();
+// The result as a file export takes it: the whole result, its ids (and the log they belong to) or
+// its rows kept whole, with the rows selected.
+SearchExport::Source resultSource(const ResultListView& list) {
+    SearchResultModel* model = list.model();
+    model->whole();
+    SearchExport::Source source;
+    source.rowCount = model->rowCount();
+    source.selected = SearchExport::SelectedRanges(list.selectionModel());
+    if (model->readsById()) {
+        source.logFile = model->logFile();
+        source.ids = model->idsCopy();
+        return source;
     }
-    int RowCount() const override { return list_.RowCount(); }
-    QString Cell(int row, int column) const override { return list_.Cell(row, column); }
-    SearchExport::RowRanges SelectedRows() const override {
-        return SearchExport::SelectedRanges(list_.selectionModel());
-    }
-    void Yield() override { DoEventsOnce(); }
-    bool Gone(int row) const override { return list_.model()->isGone(row); }
-
-private:
-    const ResultListView& list_;
-};
+    source.cell = [rows = model->rowsCopy()](int row, int column) {
+        return row >= 0 && std::size_t(row) < rows->size() ? (*rows)[std::size_t(row)].cell(column)
+                                                           : QString();
+    };
+    return source;
+}
 
 // Today in the operator's date format.
 QString today(const QDateTime& now) {
@@ -63,26 +68,18 @@ void reportNotWritten(const QString& path, const QString& why) {
     MsgBox(Localisations::Msg_Cantwrite() + QDir::toNativeSeparators(path) + QLatin1Char('\n') + why);
 }
 
-// Sets `flag` for the lifetime of the object: an export lets events in, and a second press must not
-// start another one meanwhile.
-class Running {
-public:
-    explicit Running(bool& flag)
-        : flag_(flag) {
-        flag_ = true;
-    }
-    ~Running() { flag_ = false; }
-    Running(const Running&) = delete;
-    Running& operator=(const Running&) = delete;
-
-private:
-    bool& flag_;
-};
-
 } // namespace
 
+bool WinSearch::Exporting() const {
+    return export_ && export_->running();
+}
+
 void WinSearch::PushSave_Action() {
-    if (exporting_) return;
+    // One export at a time: the first one goes on whole.
+    if (Exporting()) {
+        Beep();
+        return;
+    }
     const QDateTime now = Clock::now();
     QSO q;
     q.dxcc = std::make_shared<Country>();
@@ -101,7 +98,7 @@ void WinSearch::PushSave_Action() {
         ExportToLogFile(q);
         break;
     case 3:
-        ExportToADIF(q);
+        ExportToADIF();
         break;
     case 4:
         ExportToSOTA();
@@ -113,7 +110,6 @@ void WinSearch::PushSave_Action() {
 
 void WinSearch::SaveCountryList(int target, const QDateTime& now) {
     if (target != 0 && target != 1) return;
-    const Running running(exporting_);
     SearchExport::CountryListHead head;
     head.today = today(now);
     head.searchFor = PopSearchfor->currentText();
@@ -126,12 +122,10 @@ void WinSearch::SaveCountryList(int target, const QDateTime& now) {
     head.withQSL = PopSearchfor->currentIndex() > 0;
     head.qsl = PopQSL->currentText();
     head.count = ListSelDXCC->RowCount();
-    // Every row, the selection plays no part; the count is read on every pass.
+    // Every row, the selection plays no part; a few hundred countries at most.
     QString text = SearchExport::CountryListHeader(head);
-    for (int i = 0; i < ListSelDXCC->RowCount(); ++i) {
+    for (int i = 0; i < ListSelDXCC->RowCount(); ++i)
         text += SearchExport::CountryLine(ListSelDXCC->Cell(i, 0), ListSelDXCC->Cell(i, 1));
-        if (i % 64 == 63) DoEventsOnce();
-    }
     if (target == 0) {
         QGuiApplication::clipboard()->setText(text);
         Beep();
@@ -148,16 +142,20 @@ void WinSearch::SaveCountryList(int target, const QDateTime& now) {
 }
 
 void WinSearch::SaveToText() {
-    const Running running(exporting_);
+    if (Exporting()) {
+        Beep();
+        return;
+    }
     const QDateTime now = Clock::now();
     const bool csv = SaveAsCSV;
     const QString path = chooseFile(csv ? QStringLiteral("Talvor.csv") : QStringLiteral("Talvor.txt"));
     if (path.isEmpty()) return;
-    ResultRows rows(*ListLog);
-    QString error;
-    bool written = false;
+    SearchExport::Source source = resultSource(*ListLog);
+    Write write;
     if (csv) {
-        written = SearchExport::WriteCSV(path, rows, ToSave, SearchResultModel::headings(), &error);
+        write = [path, chosen = ToSave](SearchExport::Rows& rows, QString* error) {
+            return SearchExport::WriteCSV(path, rows, chosen, SearchResultModel::headings(), error);
+        };
     } else {
         SearchExport::FixedHead head;
         head.today = today(now);
@@ -167,65 +165,97 @@ void WinSearch::SaveToText() {
         head.mode = PopMode2->currentText();
         head.band = PopBand2->currentText();
         head.continent = PopContinent2->currentText();
-        head.count = ListLog->RowCount();
-        written = SearchExport::WriteFixedWidth(path, rows, ToSave, head, &error);
+        head.count = source.rowCount;
+        write = [path, chosen = ToSave, head](SearchExport::Rows& rows, QString* error) {
+            return SearchExport::WriteFixedWidth(path, rows, chosen, head, error);
+        };
     }
-    if (!written) {
-        reportNotWritten(path, error);
-        return;
-    }
-    ExternalActions::ShowInFinder(path);
+    exportFile(path, std::move(source), std::move(write));
 }
 
 void WinSearch::SaveToClipboard() {
-    const Running running(exporting_);
-    ResultRows rows(*ListLog);
-    QGuiApplication::clipboard()->setText(
-        SearchExport::ClipboardText(rows, ToSave, SaveAsCSV, SearchResultModel::headings()));
-    Beep();
+    if (Exporting()) {
+        Beep();
+        return;
+    }
+    // The text is made off the window's thread; the clipboard takes it on the window's.
+    auto text = std::make_shared<QString>();
+    exportFile(
+        QString(), resultSource(*ListLog),
+        [text, chosen = ToSave, csv = SaveAsCSV](SearchExport::Rows& rows, QString*) {
+            *text = SearchExport::ClipboardText(rows, chosen, csv, SearchResultModel::headings());
+            return !rows.Stopping();
+        },
+        [text](const QString&) {
+            QGuiApplication::clipboard()->setText(*text);
+            Beep();
+        });
 }
 
 void WinSearch::ExportToLogFile(QSO& q) {
-    const Running running(exporting_);
     const std::optional<QString> file = DBModul::CreateNewDB();
     if (!file) {
         MsgBox(Localisations::Msg_NoQSOsexported());
         return;
     }
-    ResultRows rows(*ListLog);
-    const std::optional<qint64> written = SearchExport::WriteLogFile(*file, rows, q);
-    if (!written) {
-        MsgBox(Localisations::Msg_NoQSOsexported());
-        return;
-    }
-    DBModul::MakeNewDx(*file);
-    MsgBox(QString::number(*written) + QLatin1Char(' ') + Localisations::Msg_QSOssaved());
+    // The rows are taken off the window's thread; the new file is written on the window's, in one
+    // transaction, as the Club Log state of each is read from the open log.
+    auto taken = std::make_shared<SearchExport::TakenRows>();
+    exportFile(
+        *file, resultSource(*ListLog),
+        [taken](SearchExport::Rows& rows, QString*) {
+            *taken = SearchExport::TakeRows(rows);
+            return !rows.Stopping();
+        },
+        [taken, q, file = *file](const QString&) mutable {
+            const std::optional<qint64> written = SearchExport::WriteLogFile(file, *taken, q);
+            if (!written) {
+                MsgBox(Localisations::Msg_NoQSOsexported());
+                return;
+            }
+            DBModul::MakeNewDx(file);
+            MsgBox(QString::number(*written) + QLatin1Char(' ') + Localisations::Msg_QSOssaved());
+        });
 }
 
-void WinSearch::ExportToADIF(QSO& q) {
-    const Running running(exporting_);
+void WinSearch::ExportToADIF() {
     const QString path =
         chooseFile(SearchExport::ProposedName(AdifSettings::current().MyCall, QStringLiteral(".adif")));
     if (path.isEmpty()) return;
-    ResultRows rows(*ListLog);
-    QString error;
-    if (!SearchExport::WriteADIF(path, rows, q, &error)) {
-        reportNotWritten(path, error);
-        return;
-    }
-    ExternalActions::ShowInFinder(path);
+    exportFile(path, resultSource(*ListLog), [path](SearchExport::Rows& rows, QString* error) {
+        QSO q;
+        q.dxcc = std::make_shared<Country>();
+        return SearchExport::WriteADIF(path, rows, q, error);
+    });
 }
 
 void WinSearch::ExportToSOTA() {
-    const Running running(exporting_);
-    const QString& myCall = AdifSettings::current().MyCall;
+    const QString myCall = AdifSettings::current().MyCall;
     const QString path = chooseFile(SearchExport::ProposedName(myCall, QStringLiteral(".csv")));
     if (path.isEmpty()) return;
-    ResultRows rows(*ListLog);
-    QString error;
-    if (!SearchExport::WriteSOTA(path, rows, myCall, &error)) {
-        reportNotWritten(path, error);
+    exportFile(path, resultSource(*ListLog), [path, myCall](SearchExport::Rows& rows, QString* error) {
+        return SearchExport::WriteSOTA(path, rows, myCall, error);
+    });
+}
+
+void WinSearch::exportFile(const QString& path, SearchExport::Source source, Write write, Written written) {
+    // The export belongs to the program, not to the window: closing the window lets it end whole
+    // (the quit stops it, within its bound).
+    auto* run = new SearchExport::ExportRun(QCoreApplication::instance());
+    run->setDeleteWhenDone(true);
+    if (!written) written = [](const QString& done) { ExternalActions::ShowInFinder(done); };
+    const bool started = run->start(path, std::move(source), std::move(write),
+                                    [path, written = std::move(written)](bool ok, const QString& error) {
+                                        if (!ok) {
+                                            reportNotWritten(path, error);
+                                            return;
+                                        }
+                                        written(path);
+                                    });
+    if (!started) {
+        delete run;
+        reportNotWritten(path, QStringLiteral("no thread for the export"));
         return;
     }
-    ExternalActions::ShowInFinder(path);
+    export_ = run;
 }

@@ -3,6 +3,7 @@
 #include "logbook/search/WinSearch.h"
 
 #include "common/platform/Notifier.h"
+#include "common/platform/OwnedThread.h"
 #include "common/platform/Paths.h"
 #include "common/prefs/plist.h"
 #include "common/prefs/plistDict.h"
@@ -69,9 +70,10 @@ WinSearch* WinSearch::Open() {
     return w;
 }
 
-WinSearch::WinSearch() {
+WinSearch::WinSearch()
+    : customSearch_(std::make_unique<OwnedThread>(this, kCustomSearchEndMs)) {
     // A quit ends a custom search with the loop, within its bound.
-    EndWithTheLoop(this, [this] { customSearch_.end(kCustomSearchEndMs); });
+    EndWithTheLoop(this, [this] { customSearch_->end(kCustomSearchEndMs); });
     LinkMenus();
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("WinSearch"));

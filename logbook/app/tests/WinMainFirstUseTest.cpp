@@ -102,6 +102,8 @@ TEST_F(WinMainFirstUseTest, TheExportOfAFirstRunLogHasNoZeroPowerAndNoPlaceholde
     const QString adif = xdg.path("first.adif");
     notes->files.push_back(adif);
     ASSERT_TRUE(bar->choose("LogExportADIF"));
+    ASSERT_TRUE(WindowDriver::waitUntil([this] { return !w->LogExportRunning; }, 60000))
+        << "the export never ended";
     const QByteArray file = contents(adif);
     EXPECT_EQ(file.count("<eor>"), 2);
     EXPECT_TRUE(file.contains("<app_talvor_power:10>High Power"));
@@ -115,6 +117,8 @@ TEST_F(WinMainFirstUseTest, TheExportOfAFirstRunLogHasNoZeroPowerAndNoPlaceholde
     ADIF::power = {750, 100, 5, 1};
     notes->files.push_back(adif);
     ASSERT_TRUE(bar->choose("LogExportADIF"));
+    ASSERT_TRUE(WindowDriver::waitUntil([this] { return !w->LogExportRunning; }, 60000))
+        << "the export never ended";
     const QByteArray set = contents(adif);
     EXPECT_TRUE(set.contains("<station_callsign:6>DL0ABC"));
     EXPECT_TRUE(set.contains("<tx_pwr:3>750"));

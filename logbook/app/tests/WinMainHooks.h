@@ -96,6 +96,8 @@ bool OpenLogFile(QMainWindow& window, const QString& file);
 bool& LogRestartRequested(QMainWindow& window);
 // The file name an export proposes for a call; the cluster line that announces the last QSO.
 QString ExportFileName(const QString& call);
+// Log › Export ADIF writes off the window's thread: whether it still runs.
+bool LogExportRunning(const QMainWindow& window);
 QByteArray AnnounceLine(const QString& lastQrg, const QString& lastLoggedQrg, const QString& call,
                         const QString& manager);
 // The log list's column widths as the settings store them, and its sort.

@@ -6,6 +6,7 @@
 #include "logbook/app/LogListModel.h"
 #include "logbook/formats/ADIF.h"
 #include "logbook/formats/AdifSettings.h"
+#include "testing/WindowDriver.h"
 
 #include <QItemSelectionModel>
 #include <QProcess>
@@ -85,6 +86,7 @@ protected:
     QByteArray exportTo(const QString& path) {
         notes->files.push_back(path);
         winmain::Run(window(), winmain::Handler::LogExportADIF);
+        EXPECT_TRUE(WindowDriver::waitUntil([this] { return !winmain::LogExportRunning(window()); }, 60000));
         return migtest::readAll(path);
     }
     void select(std::initializer_list<int> list) {

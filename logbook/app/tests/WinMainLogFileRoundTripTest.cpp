@@ -7,6 +7,7 @@
 #include "logbook/app/MenuBar1.h"
 #include "logbook/formats/AdifSettings.h"
 #include "logbook/texts/Localisations.h"
+#include "testing/WindowDriver.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -103,6 +104,8 @@ TEST_F(WinMainLogFileRoundTripTest, FirstRunNewLogSaveExportOpenAnotherAndBack) 
     const QString adif = xdg.path("export.adif");
     notes->files.push_back(adif);
     ASSERT_TRUE(bar->choose("LogExportADIF"));
+    // Written off the window's thread.
+    ASSERT_TRUE(WindowDriver::waitUntil([this] { return !winmain::LogExportRunning(window()); }, 60000));
     const QByteArray file = contents(adif);
     EXPECT_TRUE(notes->messages.isEmpty());
     EXPECT_EQ(file.count("<eoh>\r\n\r\n"), 1);

@@ -213,6 +213,10 @@ QString ExportFileName(const QString& call) {
     return WinMain::ExportFileName(call);
 }
 
+bool LogExportRunning(const QMainWindow& window) {
+    return whole(window).LogExportRunning;
+}
+
 QByteArray AnnounceLine(const QString& lastQrg, const QString& lastLoggedQrg, const QString& call,
                         const QString& manager) {
     return WinMain::AnnounceLine(lastQrg, lastLoggedQrg, call, manager);

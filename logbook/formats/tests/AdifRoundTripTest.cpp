@@ -9,7 +9,11 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <functional>
+#include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -204,6 +208,72 @@ TEST_F(AdifRoundTripTest, AWriteRefusedPartWayLeavesTheOldFile) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("the earlier export\r\n"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"log.adi"});
+}
+
+// A disk that takes no buffer (its writes held by the test): a stop ends the writer's wait for its
+// thread at once, whether the writer waits to hand the next buffer or at its commit; the file that
+// was there stays and no work file is left, while the held write still goes on.
+std::atomic<bool> diskHeld{false}, diskEntered{false};
+
+ssize_t heldWrite(int fd, const char* data, size_t size) {
+    diskEntered = true;
+    for (int i = 0; i < 30000 && diskHeld; ++i)
+        ::usleep(1000);
+    return ::write(fd, data, size);
+}
+
+TEST_F(AdifRoundTripTest, AStopEndsEveryWaitForAHeldDiskAndLeavesTheOldFile) {
+    TestCountryList list;
+    std::vector<QSO> qsos = generatedQsos(5, 8000); // about 4 MB
+    for (const bool atCommit : {false, true}) {
+        SCOPED_TRACE(atCommit ? "stopped at the commit" : "stopped while the next buffer fills");
+        QTemporaryDir dir;
+        const QString path = dir.filePath("log.adi");
+        {
+            QFile old(path);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("the earlier export\r\n");
+        }
+        diskHeld = true;
+        diskEntered = false;
+        AdifFileWriter::SetWriteFunction(&heldWrite);
+        std::atomic<bool> stop{false};
+        bool committed = true;
+        QString reason;
+        {
+            AdifFileWriter writer(path, &stop);
+            ASSERT_TRUE(writer.open());
+            writer.writeHeader();
+            std::size_t n = 0;
+            // The first buffer goes to the held disk; the writer fills on.
+            for (; n < qsos.size() && !diskEntered; ++n)
+                writer.writeQSO(qsos[n]);
+            ASSERT_TRUE(diskEntered.load());
+            // From another thread, as an export's owner stops it.
+            std::thread stopper([&stop] {
+                ::usleep(100000);
+                stop = true;
+            });
+            if (atCommit) {
+                committed = writer.commit();
+            } else {
+                for (; n < qsos.size(); ++n)
+                    writer.writeQSO(qsos[n]);
+                committed = writer.commit();
+            }
+            stopper.join();
+            reason = writer.errorString();
+        }
+        EXPECT_FALSE(committed);
+        EXPECT_EQ(reason, "stopped");
+        EXPECT_TRUE(diskHeld.load()) << "the writer waited for the held disk";
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("the earlier export\r\n"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"log.adi"});
+        diskHeld = false;
+        AdifFileWriter::SetWriteFunction(nullptr);
+    }
 }
 
 TEST_F(AdifRoundTripTest, GeneratedQsosComeBackEqual) {

@@ -35,6 +35,16 @@ protected:
         WinPrintQSLNew::CloseInstance();
         OnlineTest::TearDown();
     }
+    // The queue's ADIF file is written off the window's thread: until it is written (or failed).
+    static void waitForTheFile() {
+        ASSERT_TRUE(WindowDriver::waitUntil(
+            [] {
+                const WinPrintQSLNew* p = WinPrintQSLNew::instance();
+                return !p || !p->writingADIF();
+            },
+            60000))
+            << "the file was never written";
+    }
     // The window as the QSL menu's command opens it.
     WinPrintQSLNew* open() {
         app->menuAction(QStringLiteral("QSLPaperQSLPrint"), -1);
@@ -517,6 +527,7 @@ TEST_F(WinPrintQSLNewTest, theAdifFileIsWrittenShownAndMarkedOnlyOnceItIsWritten
     const QString missing = s.xdg.path("no/such/folder/DL9XYZ-QSLs.adi");
     s.notifier.files.push_back(missing);
     ASSERT_TRUE(d.click("PushADIF"));
+    waitForTheFile();
     ASSERT_EQ(s.notifier.messages.size(), 1);
     EXPECT_TRUE(s.notifier.messages[0].startsWith("Can't write ")) << s.notifier.messages[0].toStdString();
     EXPECT_TRUE(s.notifier.questions.empty());
@@ -528,6 +539,7 @@ TEST_F(WinPrintQSLNewTest, theAdifFileIsWrittenShownAndMarkedOnlyOnceItIsWritten
     s.notifier.files.push_back(file);
     s.notifier.answers = {1};
     ASSERT_TRUE(d.click("PushADIF"));
+    waitForTheFile();
     const QByteArray adif = readBytes(file);
     EXPECT_EQ(adif.count("<eor>"), 2);
     EXPECT_TRUE(adif.contains("<call:6>DL1ABC"));
@@ -539,6 +551,7 @@ TEST_F(WinPrintQSLNewTest, theAdifFileIsWrittenShownAndMarkedOnlyOnceItIsWritten
     s.notifier.files.push_back(file);
     s.notifier.answers = {0};
     ASSERT_TRUE(d.click("PushADIF"));
+    waitForTheFile();
     ASSERT_TRUE(WindowDriver::waitUntil([] { return WinPrintQSLNew::instance() == nullptr; }));
     EXPECT_EQ(letters("qsl"), "S,X,S");
     EXPECT_EQ(letters("ifnull(qsloutdate,'')"), "2024-06-01,2024-06-01,");
@@ -559,6 +572,7 @@ TEST_F(WinPrintQSLNewTest, anEmptyQueuePrintsNothingAndExportsOnlyTheHeader) {
     s.notifier.files.push_back(file);
     s.notifier.answers = {0};
     ASSERT_TRUE(d.click("PushADIF"));
+    waitForTheFile();
     const QByteArray adif = readBytes(file);
     EXPECT_TRUE(adif.endsWith("<eoh>\r\n\r\n\r\n")) << adif.right(20).toStdString();
     EXPECT_FALSE(adif.contains("<eor>"));
@@ -610,6 +624,7 @@ protected:
         }
         s.notifier.answers = {0};
         ASSERT_TRUE(WindowDriver(p).click(exportAdif ? "PushADIF" : "PrintButton"));
+        waitForTheFile();
         ASSERT_TRUE(WindowDriver::waitUntil([] { return WinPrintQSLNew::instance() == nullptr; }));
         EXPECT_EQ(letters("qsl"), "S,X,S");
         const int expected = exportAdif && realTime ? 1 : 0;

@@ -109,6 +109,8 @@ protected:
         if (!d.select("PopOut", "ADIF File")) return {};
         s.notifier.files.push_back(path);
         if (!d.click("PushSave")) return {};
+        // Written off the window's thread.
+        if (!WindowDriver::waitUntil([this] { return !w->Exporting(); }, 60000)) return {};
         QFile adif(path);
         return adif.open(QIODevice::ReadOnly) ? adif.readAll() : QByteArray();
     }

@@ -193,6 +193,12 @@ protected:
         ASSERT_TRUE(d->select("PopOut", out));
         if (!path.isEmpty()) s.notifier.files.push_back(path);
         ASSERT_TRUE(d->click("PushSave"));
+        waitForTheExport();
+    }
+    // The exports write off the window's thread.
+    void waitForTheExport() {
+        ASSERT_TRUE(WindowDriver::waitUntil([this] { return !w->Exporting(); }, 60000))
+            << "the export never ended";
     }
     // The column chooser for the clipboard or a text file, ticked as `columns` say, "Save as CSV"
     // as `csv`, saved.
@@ -208,6 +214,7 @@ protected:
         if (csv) c.key("CheckCSV", Qt::Key_Space);
         c.click("PushSave");
         ASSERT_TRUE(WindowDriver::waitUntil([] { return WinSave::instance() == nullptr; }));
+        waitForTheExport();
     }
     // The file manager was asked to show the file (or, without one, its folder was opened).
     bool shown(const QString& path) const {
@@ -264,7 +271,6 @@ TEST(SearchExportText, TheSelectedRowsOrEveryRowInListOrder) {
         int RowCount() const override { return 200; }
         QString Cell(int, int) const override { return {}; }
         SearchExport::RowRanges SelectedRows() const override { return ranges; }
-        void Yield() override {}
     } rows;
     auto taken = [&rows] {
         std::vector<int> out;
@@ -364,6 +370,7 @@ TEST_F(SearchExportTest, TheChooserRemembersItsTicksButNeverTheCSVChoice) {
     WindowDriver(dlg).key("CheckSave", Qt::Key_Space, Qt::NoModifier, 7);
     QTest::keyClick(dlg, Qt::Key_Escape);
     ASSERT_TRUE(WindowDriver::waitUntil([] { return WinSave::instance() == nullptr; }));
+    waitForTheExport();
     EXPECT_EQ(stored(), QString(33, '?'));
     EXPECT_EQ(s.notifier.beeps, 0);
 
@@ -389,6 +396,7 @@ TEST_F(SearchExportTest, TheChooserRemembersItsTicksButNeverTheCSVChoice) {
     EXPECT_FALSE(dlg->CheckCSV->isChecked());
     QTest::keyClick(dlg->CheckSave[3], Qt::Key_Return);
     ASSERT_TRUE(WindowDriver::waitUntil([] { return WinSave::instance() == nullptr; }));
+    waitForTheExport();
     EXPECT_FALSE(w->SaveAsCSV);
     EXPECT_EQ(s.notifier.beeps, 2);
 
@@ -617,7 +625,6 @@ TEST_F(SearchExportTest, ANewLogFileThatCannotTakeTheRowsIsReportedWithoutTheAle
         int RowCount() const override { return list.RowCount(); }
         QString Cell(int row, int column) const override { return list.Cell(row, column); }
         SearchExport::RowRanges SelectedRows() const override { return {}; }
-        void Yield() override {}
     } rows(*w->ListLog);
     const auto file = DBModul::CreateNewDBFile(s.xdg.path("Broken"));
     ASSERT_TRUE(file.has_value());
@@ -645,6 +652,7 @@ TEST_F(SearchExportTest, CancelWritesNothingAndAFileThatCannotBeWrittenIsReporte
             ASSERT_TRUE(dlg);
             WindowDriver(dlg).click("PushSave");
             ASSERT_TRUE(WindowDriver::waitUntil([] { return WinSave::instance() == nullptr; }));
+            waitForTheExport();
         } else {
             save(out, path);
         }

@@ -1,5 +1,6 @@
 // The result list: numeric and date sorting, stripes, the column menu, removing rows, and a large
 // result read as it is shown.
+#include "logbook/formats/AdifFile.h"
 #include "logbook/search/tests/SearchTestSupport.h"
 
 #include <QDeadlineTimer>
@@ -178,6 +179,8 @@ TEST_F(SearchWindowTest, ALargeResultReadAsShownSortsRemovesAndExportsAsTheWhole
         ASSERT_TRUE(d.select("PopOut", "ADIF File"));
         s.notifier.files.push_back(path);
         ASSERT_TRUE(d.click("PushSave"));
+        ASSERT_TRUE(WindowDriver::waitUntil([&] { return !w->Exporting(); }, 60000))
+            << "the export never ended";
         delete w.data();
     };
     const size_t whole = DBModul::WholeResultRows();
@@ -276,4 +279,73 @@ TEST(SearchResultModelEnd, TheListsEndWaitsForIdsThatDoNotComeOnlyItsBound) {
     // Time for the reading let go to end while the test still runs, so that the sanitizer sees what
     // it touches (no assertion: it may take longer).
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
+}
+
+namespace {
+
+// A disk that takes no buffer until the test lets it (30 s at most).
+std::atomic<bool> diskEntered{false}, diskReleased{false};
+
+ssize_t heldWrite(int fd, const char* data, size_t size) {
+    diskEntered = true;
+    for (int i = 0; i < 30000 && !diskReleased; ++i)
+        ::usleep(1000);
+    return ::write(fd, data, size);
+}
+
+} // namespace
+
+// A file export runs off the window's thread: while its disk is held, a second Save is refused and
+// the window closes at once; the export still ends whole and the file is shown.
+TEST_F(SearchWindowTest, AnExportRefusesASecondOneAndEndsWholeAfterTheWindowCloses) {
+    ASSERT_TRUE(DBModul::CreateDBFile(s.xdg.path("Log")).has_value());
+    constexpr int kQsos = 20000;
+    {
+        SQLite::Database db(QFile::encodeName(DBModul::DBase()->file()).toStdString(),
+                            SQLite::OPEN_READWRITE);
+        db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                "INSERT INTO logbook(callsign, band, mode, qsl, lotwqsl, eqsl, dxcc, datetime) "
+                "SELECT 'DL' || i || 'X', '20m', 'CW', 'X', 'W', '-', 'DL', "
+                "datetime('2000-01-01', '+' || i || ' minutes') FROM n");
+    }
+    diskEntered = false;
+    diskReleased = false;
+    AdifFileWriter::SetWriteFunction(&heldWrite);
+    struct Restore {
+        ~Restore() {
+            diskReleased = true;
+            AdifFileWriter::SetWriteFunction(nullptr);
+        }
+    } restore;
+    ASSERT_TRUE(open());
+    w->show();
+    WindowDriver d(w);
+    ASSERT_TRUE(d.click("PushSearch2"));
+    const QString path = s.xdg.path("held.adif");
+    ASSERT_TRUE(d.select("PopOut", "ADIF File"));
+    s.notifier.files.push_back(path);
+    ASSERT_TRUE(d.click("PushSave"));
+    ASSERT_TRUE(WindowDriver::waitUntil([] { return diskEntered.load(); }, 60000))
+        << "the export never wrote";
+    EXPECT_TRUE(w->Exporting());
+
+    s.notifier.files.push_back(s.xdg.path("second.adif"));
+    const int beeps = s.notifier.beeps;
+    ASSERT_TRUE(d.click("PushSave"));
+    EXPECT_GT(s.notifier.beeps, beeps);
+    EXPECT_EQ(s.notifier.files.size(), 1u) << "the refused export asked for a file";
+
+    w->close();
+    ASSERT_TRUE(WindowDriver::waitUntil([this] { return w.isNull(); })) << "the window did not close";
+    EXPECT_FALSE(QFileInfo::exists(path));
+    diskReleased = true;
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return !s.actions.launches.isEmpty(); }, 60000))
+        << "never shown";
+    QFile adif(path);
+    ASSERT_TRUE(adif.open(QIODevice::ReadOnly));
+    const QByteArray written = adif.readAll();
+    EXPECT_EQ(written.count("<eor>"), kQsos);
+    EXPECT_TRUE(written.endsWith("<eor>\r\n\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(s.xdg.path("second.adif")));
+    EXPECT_TRUE(s.notifier.messages.isEmpty()) << s.notifier.messages.join('|').toStdString();
 }

@@ -1,12 +1,13 @@
 // The search window on the offscreen display: opening and closing, the searches, the country lists,
 // the send-again commands, the custom search and the progress window.
-#include "logbook/search/ContainerSQL.h"
-#include "logbook/search/tests/SearchTestSupport.h"
-#include "logbook/search/WinProgress.h"
+#include "common/platform/OwnedThread.h"
 #include "logbook/app/Windows.h"
 #include "logbook/app/tests/kit/KeyboardWalk.h"
-#include "logbook/db/DBModul_MyInfo.h"
 #include "logbook/db/DBModul_Migrations.h"
+#include "logbook/db/DBModul_MyInfo.h"
+#include "logbook/search/ContainerSQL.h"
+#include "logbook/search/WinProgress.h"
+#include "logbook/search/tests/SearchTestSupport.h"
 #include "testing/TickGapWatch.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
