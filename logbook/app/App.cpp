@@ -71,9 +71,9 @@ App::~App() {
     if (gInstance == this) gInstance = previous_;
     // The stand-in windows are widgets: they go before the platform's application object does.
     if (!previous_) Windows::CloseAll();
-    // A quit that ended the program holds its settings until here, so that the windows closed
+    // A quit that ended the program defers its settings to here, so that the windows closed
     // last (the hidden ones, just now) and the log's clean close are in its one write.
-    plist::WriteHeldSaves();
+    plist::WriteDeferredSaves();
     if (MenuBar1* bar = MenuBar1::instance(); bar && bar->applicationTarget() == this)
         bar->setApplicationTarget(nullptr);
 }

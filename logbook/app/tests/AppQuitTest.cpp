@@ -194,8 +194,8 @@ TEST(AppQuit, AQuitBeforeStartUpReopenedTheWindowsLeavesWhatIsRememberedOfThem) 
     const QByteArray before = bytes();
     program.RunQuitSequence(program.quitProgram);
     EXPECT_TRUE(ProgramQuit::isFinished()) << "the program ends";
-    // What the quit held is written when the program is done (its application object goes).
-    plist::WriteHeldSaves();
+    // What the quit deferred is written when the program is done (its application object goes).
+    plist::WriteDeferredSaves();
     EXPECT_EQ(bytes(), before);
 
     // Once the windows are there, the quit records them as they are (a quit of its own: the
