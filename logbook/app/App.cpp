@@ -221,6 +221,8 @@ WinMain* App::OpenMainWindow() {
         const QString file = std::exchange(pendingLogFile_, QString());
         winMain_->OpenLogFile(file);
     }
+    // Beside the window now shown: what the last quit could not show of the spots it lost.
+    DXSpots::TellWhatTheLastQuitLost();
     return winMain_;
 }
 
