@@ -2,7 +2,7 @@
 #include "common/prefs/plist.h"
 
 #include "common/prefs/plistHead.h"
-#include "common/prefs/plistHeld.h"
+#include "common/prefs/plistDeferred.h"
 #include "common/prefs/plistReader.h"
 
 #include "common/platform/Notifier.h"
@@ -101,9 +101,9 @@ QString declaredEncoding(const QByteArray& bytes) {
 
 // Writes `bytes` to `path` through a work file renamed into place, so the old file stays whole
 // until the new one is complete. 0: written; 1: could not be created; 2: could not be written.
-// While saves are held (plist::HoldSaves), the bytes are kept in memory instead.
+// While saves are deferred (plist::DeferSaves), the bytes are kept in memory instead.
 int plistWriteFile(const QString& path, const QByteArray& bytes) {
-    if (plistHoldWrite(path, bytes)) return 0;
+    if (plistDeferWrite(path, bytes)) return 0;
     return SaveFile::writeWhole(path, bytes);
 }
 
@@ -182,9 +182,9 @@ void plist::Load(const QString& file, const QString& fallbackFile) {
     damagedBytes_.clear();
 
     removeStaleWorkFilesOnce(file);
-    // A file whose save is held is what that save kept, not what the disk still holds.
+    // A file whose save is deferred is what that save kept, not what the disk still holds.
     const auto there = [](const QString& path) {
-        return plistHeldBytes(path, nullptr) || QFileInfo::exists(path);
+        return plistDeferredBytes(path, nullptr) || QFileInfo::exists(path);
     };
     const QString read = there(file) ? file : fallbackFile;
     if (!there(read)) {
@@ -195,7 +195,7 @@ void plist::Load(const QString& file, const QString& fallbackFile) {
         return;
     }
     QByteArray bytes;
-    if (!plistHeldBytes(read, &bytes)) {
+    if (!plistDeferredBytes(read, &bytes)) {
         QFile f(read);
         if (!f.open(QIODevice::ReadOnly)) {
             // Present but unreadable (a folder, no permission): treat it as settings we must not

@@ -88,15 +88,15 @@ public:
     void Cleanup();
 
     // One write of each settings file for a whole stretch of saves (the program's quit, where every
-    // window that closes stores its keys): from HoldSaves() on, a save keeps the file's new bytes in
+    // window that closes stores its keys): from DeferSaves() on, a save keeps the file's new bytes in
     // this process instead of writing them, and a load of that file reads those bytes back, so the
     // writers still load, change and save in turn and each later save lands on top of the earlier
-    // ones. WriteHeldSaves() writes each file held, once, and ends the hold; outside a hold every
-    // save goes to the disk at once. What the hold keeps is lost if the process dies before the
-    // write, as a save not yet made would be.
-    static void HoldSaves();
-    static bool SavesHeld();
-    static void WriteHeldSaves();
+    // ones. WriteDeferredSaves() writes each file saved meanwhile, once, and ends the stretch; outside
+    // it every save goes to the disk at once. What a deferred save keeps is lost if the process dies
+    // before the write, as a save not yet made would be.
+    static void DeferSaves();
+    static bool SavesDeferred();
+    static void WriteDeferredSaves();
 
     // Starts a search for `text` in the stored values of the whole tree; true on a hit.
     bool Find(const QString& text);

@@ -3,6 +3,7 @@
 #include "common/platform/CredentialStore.h"
 #include "common/platform/ProgramQuit.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
@@ -90,7 +91,12 @@ bool KeyringWait::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Close:
         break;
     case QEvent::Shortcut:
-        // An application-wide shortcut acts for the window it was pressed in.
+        // The Quit command goes through: the call gives up within the quit's bound (as at a quit
+        // signal), and a quit dropped here would be lost for good, as a start-up's reads hold the
+        // program's every window. Any other application-wide shortcut acts for the window it was
+        // pressed in.
+        if (auto* action = qobject_cast<QAction*>(watched); action && action->menuRole() == QAction::QuitRole)
+            return false;
         if (isHeld(QApplication::activeWindow())) return true;
         return false;
     default:

@@ -10,7 +10,8 @@ class QWidget;
 // What the windows do while a keyring call waits for its answer (a keyring showing its own prompt
 // may keep it waiting half a minute): the window the call came from takes no clicks, keys,
 // shortcuts or closing until the answer is there, so a save cannot start twice or its window go
-// away under it, while every other window stays usable; after a moment a note says what the
+// away under it, while every other window stays usable; the Quit command alone is taken from every
+// window (the call then gives up within the quit's bound). After a moment a note says what the
 // program waits for. One per program, installed for its lifetime.
 class KeyringWait : public QObject {
     Q_OBJECT

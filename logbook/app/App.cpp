@@ -71,9 +71,9 @@ App::~App() {
     if (gInstance == this) gInstance = previous_;
     // The stand-in windows are widgets: they go before the platform's application object does.
     if (!previous_) Windows::CloseAll();
-    // A quit that ended the program holds its settings until here, so that the windows closed
+    // A quit that ended the program defers its settings to here, so that the windows closed
     // last (the hidden ones, just now) and the log's clean close are in its one write.
-    plist::WriteHeldSaves();
+    plist::WriteDeferredSaves();
     if (MenuBar1* bar = MenuBar1::instance(); bar && bar->applicationTarget() == this)
         bar->setApplicationTarget(nullptr);
 }
@@ -221,6 +221,8 @@ WinMain* App::OpenMainWindow() {
         const QString file = std::exchange(pendingLogFile_, QString());
         winMain_->OpenLogFile(file);
     }
+    // Beside the window now shown: what the last quit could not show of the spots it lost.
+    DXSpots::TellWhatTheLastQuitLost();
     return winMain_;
 }
 

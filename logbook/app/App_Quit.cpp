@@ -65,7 +65,7 @@ QuitSnapshot takeSnapshot(const App& app) {
     return snap;
 }
 
-// One block: open, write every key, save (held until the quit is done).
+// One block: open, write every key, save (deferred until the quit is done).
 void saveSnapshot(const QuitSnapshot& snap) {
     plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
     prefs.replaceOtherTypes = true;
@@ -117,7 +117,7 @@ void App::RunQuitSequence(std::function<void()> then) {
     if (!ProgramQuit::begin()) return;
     // Every window that closes from here on stores its keys; the settings file is written once,
     // with all of them, when the quit is done.
-    plist::HoldSaves();
+    plist::DeferSaves();
     // A start from now on waits for this process to end instead of handing its request to it.
     if (instanceGuard) instanceGuard->StopServing();
 
@@ -144,7 +144,7 @@ void App::RunQuitSequence(std::function<void()> then) {
         if (then) then();
         // A quit that ends the program writes once the application object goes (what closes after
         // the event loop stores its keys too); one that does not, now.
-        if (!ProgramQuit::isFinished()) plist::WriteHeldSaves();
+        if (!ProgramQuit::isFinished()) plist::WriteDeferredSaves();
     };
     // fldigi's return to receive leaves before anything else (bounded: a modem that does not
     // answer holds the quit for at most a second).

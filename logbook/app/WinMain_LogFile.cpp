@@ -43,6 +43,12 @@ const QString kPrefsFile = QStringLiteral("TalvorOwn.plist");
 
 void rememberLogName(const QString& path) {
     plist p(Paths::preferencesFile(kPrefsFile));
+    // The log the settings name already (every start but the first with it) writes nothing: a
+    // write after the first paint that changes nothing would only wait for the disk, and land in
+    // the middle of whatever the operator does next (a quit, with its one write).
+    if (p.root->GetType(QStringLiteral("LogName")) == QLatin1String("string") &&
+        p.root->GetString(QStringLiteral("LogName"), QString()) == path)
+        return;
     p.replaceOtherTypes = true;
     p.root->SetString(QStringLiteral("LogName"), path);
     p.Save();

@@ -51,27 +51,32 @@ int main(int argc, char** argv) {
     // windows the call did not come from stay usable.
     KeyringWait keyringWait;
 
-    App app;
-    start.setQuit([&app] { return app.menu_FileQuit_Action(); });
-    app.instanceGuard = &start.instance();
-    QObject::connect(&start.instance(), &SingleInstance::activationRequested, &app,
-                     &App::ActivationRequested);
-    // Scripts may ask before the main window is up; setters are refused until it is.
-    app.RegisterScripting();
-    app.Event_Open();
-    // A log named on the command line opens after the remembered one.
-    if (!files.isEmpty()) app.ActivationRequested(files);
-    // A quit that came meanwhile (a signal during start-up's messages or keyring calls) opens no
-    // window: the quit runs on the loop's first turn, and what is remembered about the windows stays.
-    if (!ProgramQuit::isComing() && app.OpenMainWindow()) ProgramStart::mainWindowShown();
-    const int code = start.run();
-    // A country-table load still running (a quit during start-up) ends before the application
-    // object it reports to: a use of the tables waits for it.
-    (void)DXCC::DXCCBaseValid();
-    // The log closes while the settings can still be written (a quit writes them once, when the
-    // application object goes): its clean close spares the next start the reading of every page.
-    DBModul::ClearDBase();
+    int code = 0;
+    {
+        App app;
+        start.setQuit([&app] { return app.menu_FileQuit_Action(); });
+        app.instanceGuard = &start.instance();
+        QObject::connect(&start.instance(), &SingleInstance::activationRequested, &app,
+                         &App::ActivationRequested);
+        // Scripts may ask before the main window is up; setters are refused until it is.
+        app.RegisterScripting();
+        app.Event_Open();
+        // A log named on the command line opens after the remembered one.
+        if (!files.isEmpty()) app.ActivationRequested(files);
+        // A quit that came meanwhile (a signal during start-up's messages or keyring calls) opens no
+        // window: the quit runs on the loop's first turn, and what is remembered about the windows stays.
+        if (!ProgramQuit::isComing() && app.OpenMainWindow()) ProgramStart::mainWindowShown();
+        code = start.run();
+        // A country-table load still running (a quit during start-up) ends before the application
+        // object it reports to: a use of the tables waits for it.
+        (void)DXCC::DXCCBaseValid();
+        // The log closes while the settings can still be written (a quit writes them once, when the
+        // application object goes): its clean close spares the next start the reading of every page.
+        DBModul::ClearDBase();
+        start.setQuit({});
+        // The application object goes while the notifier is still there: the spot store's end, which
+        // waits out what is left of its bound then, can still tell the operator what it gave up on.
+    }
     Notifier::install(nullptr);
-    start.setQuit({});
     return code;
 }

@@ -128,6 +128,10 @@ private:
     std::unique_ptr<Data> d_;
 };
 
+// At start-up: what the last quit's end could not tell the operator of the spots it gave up on, as a
+// notice, once.
+void TellWhatTheLastQuitLost();
+
 // Forgets the failures already shown and the saves not yet written (the state of a new run); a
 // write under way ends first.
 void reset();

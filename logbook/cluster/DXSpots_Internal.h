@@ -61,4 +61,11 @@ void DeliverOutcomes(std::vector<Outcome> outcomes, bool quiet);
 // The saves of this turn of the event loop not handed to the writer yet, taken away.
 std::vector<DxSpotRecord> TakeWaitingSaves();
 
+// How long the box of a quit's give-up waits for the operator's OK before it closes by itself.
+constexpr int kToldBoxMs = 30000;
+// Tells the operator what the quit's end gave up on: in a box now, when one can be shown and is
+// answered; else (a quit that speaks to standard error, a box closed unanswered or by a signal, a
+// process killed meanwhile) once more at the next start (TellWhatTheLastQuitLost).
+void TellNotSaved(const QString& text);
+
 } // namespace DXSpots

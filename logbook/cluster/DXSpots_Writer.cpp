@@ -3,7 +3,6 @@
 #include "logbook/cluster/DXSpots_Internal.h"
 
 #include "common/platform/Logging.h"
-#include "common/platform/Notifier.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -257,7 +256,7 @@ void Writer::finishEnd() {
                 why = QStringLiteral("the disk did not finish writing within %1 s").arg(boundMs_ / 1000.0);
             giveUp();
             qCWarning(lcCluster).noquote() << n << "spot(s) not saved at the quit:" << why;
-            MsgBox(QStringLiteral("%1 spot(s) could not be saved in %2: %3").arg(n).arg(store, why));
+            TellNotSaved(QStringLiteral("%1 spot(s) could not be saved in %2: %3").arg(n).arg(store, why));
         }
         std::lock_guard lock(d_->m);
         d_->stop = true;

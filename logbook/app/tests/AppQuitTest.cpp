@@ -1,9 +1,11 @@
 #include "logbook/app/tests/AppTest.h"
 
+#include "common/platform/CredentialStore.h"
 #include "common/platform/LocalLink.h"
 #include "common/platform/ProgramQuit.h"
 #include "common/platform/Resets.h"
 #include "common/prefs/plist.h"
+#include "common/ui/KeyringWait.h"
 #include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/cluster/WinAddBandMap.h"
 #include "logbook/cluster/WinBandMap.h"
@@ -15,6 +17,7 @@
 #include "logbook/texts/Localisations.h"
 #include "testing/LocalPeer.h"
 #include "testing/RunLoop.h"
+#include "testing/SlowKeyring.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -194,8 +197,8 @@ TEST(AppQuit, AQuitBeforeStartUpReopenedTheWindowsLeavesWhatIsRememberedOfThem) 
     const QByteArray before = bytes();
     program.RunQuitSequence(program.quitProgram);
     EXPECT_TRUE(ProgramQuit::isFinished()) << "the program ends";
-    // What the quit held is written when the program is done (its application object goes).
-    plist::WriteHeldSaves();
+    // What the quit deferred is written when the program is done (its application object goes).
+    plist::WriteDeferredSaves();
     EXPECT_EQ(bytes(), before);
 
     // Once the windows are there, the quit records them as they are (a quit of its own: the
@@ -388,4 +391,48 @@ TEST(AppQuit, AQuitWithTheMainWindowHiddenStoresItsSettings) {
     EXPECT_EQ(p.root->GetType("ShowPrevQSOs"), "boolean");
     EXPECT_FALSE(p.root->GetBoolean("ShowPrevQSOs", true));
     DBModul::ClearDBase();
+}
+
+namespace {
+
+constexpr const char* kKeyringChildVar = "TALVOR_APP_QUIT_KEYRING_CHILD";
+
+} // namespace
+
+// The child, on a bus of its own: a keyring read of the main window waits (the keyring answers only
+// after 20 s), as the start-up's reads after the first paint wait on a busy machine, and the
+// operator presses Ctrl+Q in the window meanwhile.
+TEST(AppQuit, ChildCtrlQWhileAKeyringReadWaits) {
+    if (qEnvironmentVariableIsEmpty(kKeyringChildVar)) GTEST_SKIP() << "only run as the child of ACtrlQ...";
+    SlowKeyring keyring(0);
+    keyring.setSearchDelay(20000);
+    ASSERT_TRUE(keyring.start()) << "the bus name is taken";
+    AppFixture f;
+    KeyringWait wait;
+    const auto w = MainWindowKit::Open();
+    f.app.AdoptMainWindow(MainWindowKit::Whole(w.get()));
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    bool heldThen = false, begunThen = false;
+    QTimer::singleShot(1000, w.get(), [&] {
+        heldThen = wait.isHeld(w.get());
+        QTest::keyClick(MainWindowKit::Control<QWidget>(*w, "EditCall"), Qt::Key_Q, Qt::ControlModifier);
+        begunThen = f.app.appquitt;
+    });
+    (void)CredentialStore::read(QStringLiteral("quit|/tmp/quit.rsd"));
+    EXPECT_TRUE(heldThen) << "the key came while the read waited";
+    EXPECT_TRUE(begunThen) << "the quit began at the key";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.quits == 1; }, 10000)) << "the quit's end";
+    f.app.AdoptMainWindow(nullptr);
+}
+
+// Ctrl+Q while a keyring read of the program waits: the quit begins at the key, and the read gives
+// up within the quit's bound; the key is not dropped with the input the wait holds back.
+TEST(AppQuit, CtrlQWhileAKeyringReadWaitsBeginsTheQuit) {
+    const SlowKeyring::Child child =
+        SlowKeyring::RunOnOwnBus(QStringLiteral("AppQuit.ChildCtrlQWhileAKeyringReadWaits"), kKeyringChildVar, 120000);
+    if (!child.available) GTEST_SKIP() << "needs dbus-run-session";
+    EXPECT_TRUE(child.clean()) << child.said();
+    EXPECT_TRUE(child.out.contains(QLatin1String("[  PASSED  ] 1 test"))) << child.said();
 }

@@ -5,6 +5,7 @@
 #include "common/prefs/plist.h"
 #include "logbook/app/tests/LogbookProcess.h"
 #include "logbook/cluster/DXSpots_Writer.h"
+#include "testing/SqliteLock.h"
 #include "testing/WindowDriver.h"
 #include "testing/XDisplay.h"
 
@@ -14,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <csignal>
 #include <cstdio>
@@ -76,10 +78,13 @@ TEST(QuitSettingsWrite, AQuitWritesTheSettingsFileOnceWithTheKeysOfEveryWindow) 
     for (const char* how : {"SIGTERM", "ctrl+q"}) {
         SCOPED_TRACE(how);
         LogbookProcess logbook;
+        // From before the start: a start-up that finds its settings as it would write them writes
+        // nothing (a write after the log-in would land in the quit, however late the first paint
+        // comes on a busy machine), and the quit writes once.
+        RenameCount renames(LogbookProcess::prefsFile());
         logbook.start({}, QStringLiteral("xcb"));
         ASSERT_TRUE(logbook.upAndLoggedIn()) << logbook.said().toStdString();
         expectEveryWindowsKeys("before the quit", false);
-        RenameCount renames(LogbookProcess::prefsFile());
         if (QByteArray(how) == "SIGTERM") {
             logbook.signal(SIGTERM);
         } else {
@@ -93,7 +98,7 @@ TEST(QuitSettingsWrite, AQuitWritesTheSettingsFileOnceWithTheKeysOfEveryWindow) 
         }
         ASSERT_TRUE(logbook.endsWithin(kStartMs)) << "the quit's end; " << logbook.said().toStdString();
         EXPECT_TRUE(logbook.endedCleanly()) << logbook.said().toStdString();
-        EXPECT_EQ(renames.count(), 1);
+        EXPECT_EQ(renames.count(), 1) << logbook.said().toStdString();
         expectEveryWindowsKeys("after the quit", true);
     }
 }
@@ -222,3 +227,99 @@ TEST(QuitSettingsWrite, TheSettingsAreWrittenBeforeTheQuitWaitsOutTheSpotStore) 
 }
 
 } // namespace
+
+// Runs xdotool with `arguments` (bounded); a window gone meanwhile is no failure.
+QByteArray xdotoolQuietly(const QStringList& arguments) {
+    QProcess x;
+    x.start(QStringLiteral("xdotool"), arguments);
+    if (!x.waitForFinished(20000)) return {};
+    return x.readAllStandardOutput();
+}
+
+// The windows of the program `pid` named as the program, its boxes and notices (its main window is
+// named by its log), as the X server has them now; empty when there is none.
+QString windowsNamedAsTheProgram(qint64 pid) {
+    return QString::fromLatin1(
+               xdotoolQuietly({"search", "--onlyvisible", "--pid", QString::number(pid), "--name", "^Talvor$"}))
+        .trimmed();
+}
+
+// A quit whose spot store gives up (another program holds the store past the end's bound, as a
+// stalled disk holds its writes): the operator is told where they look. Ctrl+Q shows the box before
+// the program ends (the program waits for its OK, and nothing is left for the next start); a
+// signal's quit, which nobody may be there to answer, shows none and leaves it for the next start.
+TEST(QuitSettingsWrite, AQuitThatGivesUpOnTheSpotStoreTellsTheOperator) {
+    if (XDisplay::RunTestThere(400000)) return;
+    for (const char* how : {"ctrl+q", "SIGTERM"}) {
+        SCOPED_TRACE(how);
+        const bool signalled = QByteArray(how) == "SIGTERM";
+        LogbookProcess logbook;
+        {
+            plist p(LogbookProcess::prefsFile());
+            p.root->SetBoolean(QStringLiteral("SaveDxSpots"), true);
+            p.Save();
+        }
+        // In the data folder of this logbook's own.
+        const QString marker = Paths::dataFile(QStringLiteral("SpotsNotSaved.txt"));
+        logbook.start({}, QStringLiteral("xcb"));
+        ASSERT_TRUE(logbook.upAndLoggedIn()) << logbook.said().toStdString();
+        pushSpots(logbook, 20, 2000);
+        ASSERT_TRUE(firstSpotStored()) << "the first spot saved; " << logbook.said().toStdString();
+        SqliteLock lock(Paths::dataFile(QStringLiteral("Cluster.rsd")));
+        ASSERT_TRUE(lock.waitLocked()) << "the other program's lock";
+        // Spots come meanwhile, 20 a second, and wait for the lock.
+        WindowDriver::waitUntil([] { return false; }, 2000);
+        const QString pid = QString::number(logbook.pid());
+        if (signalled) {
+            logbook.signal(SIGTERM);
+        } else {
+            const QByteArray windows = XDisplay::Xdotool({"search", "--sync", "--onlyvisible", "--pid", pid});
+            const QString first = QString::fromLatin1(windows).split(QLatin1Char('\n')).value(0).trimmed();
+            ASSERT_FALSE(first.isEmpty()) << logbook.said().toStdString();
+            XDisplay::Xdotool({"windowactivate", "--sync", first});
+            XDisplay::Xdotool({"key", "ctrl+q"});
+            // The box, once the store's bound has passed: the program's one window named as it.
+            QString box;
+            ASSERT_TRUE(WindowDriver::waitUntil(
+                [&] {
+                    box = windowsNamedAsTheProgram(logbook.pid());
+                    return !box.isEmpty() || !logbook.running();
+                },
+                kStartMs + DXSpots::Writer::kEndMs))
+                << logbook.said().toStdString();
+            ASSERT_FALSE(box.isEmpty()) << "the program ended without a box; " << logbook.said().toStdString();
+            EXPECT_TRUE(logbook.running()) << "the box waits for its OK";
+            // The operator's OK: Return in the box, again while a busy machine has not yet handed
+            // it the keyboard (the box closes by itself only after 30 s).
+            const QString boxId = box.split(QLatin1Char('\n')).value(0);
+            WindowDriver::waitUntil(
+                [&] {
+                    if (!logbook.running()) return true;
+                    xdotoolQuietly({"windowactivate", "--sync", boxId});
+                    xdotoolQuietly({"key", "Return"});
+                    return WindowDriver::waitUntil([&] { return !logbook.running(); }, 2000);
+                },
+                15000);
+        }
+        ASSERT_TRUE(logbook.endsWithin(kStartMs + DXSpots::Writer::kEndMs))
+            << "the quit's end; " << logbook.said().toStdString();
+        EXPECT_TRUE(logbook.endedCleanly()) << logbook.said().toStdString();
+        EXPECT_TRUE(logbook.said().contains("spot(s) not saved at the quit")) << logbook.said().toStdString();
+        EXPECT_EQ(QFileInfo::exists(marker), signalled)
+            << "what the next start is left to tell; " << logbook.said().toStdString();
+        if (!signalled) continue;
+        // The next start shows it in a notice beside its window, and leaves nothing to show again.
+        lock.release();
+        logbook.start({}, QStringLiteral("xcb"));
+        EXPECT_TRUE(WindowDriver::waitUntil([&] { return !QFileInfo::exists(marker) || !logbook.running(); },
+                                            kStartMs))
+            << "the next start's reading; " << logbook.said().toStdString();
+        // The main window is named by its log by then: what is named as the program is the notice.
+        EXPECT_TRUE(WindowDriver::waitUntil(
+            [&] { return !windowsNamedAsTheProgram(logbook.pid()).isEmpty() || !logbook.running(); }, kStartMs))
+            << "the notice; " << logbook.said().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(marker));
+        logbook.signal(SIGTERM);
+        ASSERT_TRUE(logbook.endsWithin(kStartMs)) << "the next run's end; " << logbook.said().toStdString();
+    }
+}

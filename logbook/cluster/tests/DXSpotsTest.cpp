@@ -4,6 +4,7 @@
 #include "logbook/cluster/DXSpots_Writer.h"
 
 #include "common/platform/Clock.h"
+#include "common/platform/ProgramQuit.h"
 #include "logbook/cluster/SpotLists.h"
 #include "logbook/cluster/WinTerminal.h"
 #include "logbook/cluster/tests/ClusterWindowTest.h"
@@ -747,6 +748,44 @@ TEST_F(SpotStore, TheEndWaitsOneBoundAndLeavesNoHalfBuiltStore) {
     gate.open();
     EXPECT_EQ(folder.entryList({"Cluster.rsd*"}, QDir::Files), QStringList{});
     EXPECT_EQ(s.notifier.messages.size(), 1);
+}
+
+// The quit's end gives up on a disk that does not finish its syncs: the operator is told where they
+// look. A quit from the menu shows it in a box then; a quit at the desktop's signal, which nobody
+// may be there to answer, says it on standard error, and the next start shows it, once.
+TEST_F(SpotStore, TheGiveUpAtTheQuitIsShownThenOrAtTheNextStartOnce) {
+    const QString text = "50 spot(s) could not be saved in Cluster.rsd: the disk did not finish writing within 1 s";
+    for (const bool signalled : {false, true}) {
+        SCOPED_TRACE(signalled ? "signalled" : "from the menu");
+        writer = std::make_unique<DXSpots::Writer>();
+        s.notifier.messages.clear();
+        s.notifier.notices.clear();
+        {
+            SyncGate gate;
+            for (int i = 0; i < 50; ++i) {
+                save(QStringLiteral("K%1AA").arg(i), "DL1ZZZ");
+                if (i == 0) {
+                    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.held() > 0; }, 10000)) << "the new store's sync";
+                }
+            }
+            if (signalled) ProgramQuit::signalled();
+            int done = 0;
+            writer->End([&] { ++done; }, 1000);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return done > 0; }, 15000)) << "the end of the writer";
+            writer.reset();
+        }
+        EXPECT_EQ(s.notifier.messages, signalled ? QStringList{} : QStringList{text});
+        // The next start, once the program has ended.
+        ProgramQuit::reset();
+        s.notifier.messages.clear();
+        for (int start = 1; start <= 2; ++start) {
+            SCOPED_TRACE(start);
+            DXSpots::TellWhatTheLastQuitLost();
+            EXPECT_EQ(s.notifier.notices, signalled ? QStringList{"At the last quit: " + text} : QStringList{});
+        }
+        EXPECT_EQ(s.notifier.messages, s.notifier.notices);
+        QFile::remove(path);
+    }
 }
 
 // A disk whose syncs do not end while spots keep coming, 100 a second, through the quit: the end

@@ -1,6 +1,6 @@
-// Saves held for one write of each file (the program's quit): writers that load, change and save
+// Saves deferred to one write of each file (the program's quit): writers that load, change and save
 // in turn each see the saves before them, the disk sees none of them until the write, and the one
-// write holds every writer's keys, in either flavour. Outside a hold a save goes to the disk.
+// write holds every writer's keys, in either flavour. Outside such a stretch a save goes to the disk.
 #include "common/prefs/plist.h"
 
 #include "common/platform/SaveFile.h"
@@ -21,7 +21,7 @@ void countWrite(const QString& work) {
     written << name.mid(1, name.lastIndexOf(QLatin1String(".new-")) - 1);
 }
 
-TEST(PlistHeldSaves, WritersInTurnSeeEachOtherAndTheFileIsWrittenOnceWithAllTheirKeys) {
+TEST(PlistDeferredSaves, WritersInTurnSeeEachOtherAndTheFileIsWrittenOnceWithAllTheirKeys) {
     for (const bool binary : {false, true}) {
         SCOPED_TRACE(binary ? "binary" : "XML");
         TempXdg xdg;
@@ -45,8 +45,8 @@ TEST(PlistHeldSaves, WritersInTurnSeeEachOtherAndTheFileIsWrittenOnceWithAllThei
         written.clear();
         SaveFile::setWrittenHook(&countWrite);
 
-        plist::HoldSaves();
-        EXPECT_TRUE(plist::SavesHeld());
+        plist::DeferSaves();
+        EXPECT_TRUE(plist::SavesDeferred());
         const char* keys[] = {"WinMain", "WinTerminal", "LogCleanClose"};
         for (const char* key : keys) {
             plist p(path);
@@ -66,8 +66,8 @@ TEST(PlistHeldSaves, WritersInTurnSeeEachOtherAndTheFileIsWrittenOnceWithAllThei
         EXPECT_EQ(plisttest::readAll(path), before);
         EXPECT_TRUE(written.isEmpty()) << written.join(u' ').toStdString();
 
-        plist::WriteHeldSaves();
-        EXPECT_FALSE(plist::SavesHeld());
+        plist::WriteDeferredSaves();
+        EXPECT_FALSE(plist::SavesDeferred());
         // Once each: the file, and before it the binary flavour's work copy beside it.
         const QStringList once =
             binary ? QStringList{"TalvorOwn.plist temp", "TalvorOwn.plist"} : QStringList{"TalvorOwn.plist"};
@@ -78,7 +78,7 @@ TEST(PlistHeldSaves, WritersInTurnSeeEachOtherAndTheFileIsWrittenOnceWithAllThei
             EXPECT_FALSE(p.root->GetBoolean(QStringLiteral("WinMapIsOpen"), true));
             for (const char* key : keys)
                 EXPECT_EQ(p.root->GetString(QLatin1String(key), QString()), QLatin1String(key)) << key;
-            // Outside a hold, a save is on the disk when it returns.
+            // Once the deferred saves are written, a save is on the disk when it returns.
             written.clear();
             p.root->SetString(QStringLiteral("Call"), QStringLiteral("DL2XYZ"));
             p.Save();
