@@ -52,7 +52,7 @@ void StatusRenewal::renew(const QString& logFile, std::function<void()> done) {
     QStringList keys;
     for (qint32 i = 1; i <= DXCC::dxcount(); ++i)
         keys << DXCC::DXEntry(i).DXCC;
-    auto state = std::make_shared<const SaveState>(SaveState::holding());
+    auto state = std::make_shared<const SaveState>(SaveState::snapshot());
     thread_->startNewest([logFile, keys, state, done](const OwnedThread::Job& job) -> std::function<void()> {
         LogDatabase db(logFile);
         db.SetBusyHandler(waitUnlessEnded, const_cast<std::atomic<bool>*>(&job.stopFlag()));
