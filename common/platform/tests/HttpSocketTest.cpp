@@ -11,7 +11,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QProcess>
 #include <QTest>
 
@@ -169,7 +171,8 @@ QList<pid_t> networkThreads() {
 
 } // namespace
 
-// The child of the end test: refused TLS requests of a few sockets, each with a manager of its own;
+// The child of the end test: refused TLS requests of a few network managers of Qt's own (the
+// program's HTTP reads no longer run on such threads, but what the toolkit starts must still end);
 // their network threads then run only while the rest of the program waits (all of it on one
 // processor, the threads at the lowest priority), so that their ends come after their managers'
 // ends have returned, as on a busy machine. Says how many network threads still run once the
@@ -187,15 +190,14 @@ TEST(HttpSocketEnd, ChildWhoseNetworkThreadsEndLate) {
     LocalHttpServer tls(LocalHttpServer::Scheme::Https);
     ASSERT_TRUE(tls.isListening()) << tls.errorString().toStdString();
     tls.route("GET", "/x", Reply::text(200, "never"));
-    std::vector<std::unique_ptr<HttpSocket>> sockets;
-    std::vector<std::unique_ptr<Events>> events;
+    std::vector<std::unique_ptr<QNetworkAccessManager>> sockets;
+    int ended = 0;
     for (int i = 0; i < 6; ++i) {
-        sockets.push_back(std::make_unique<HttpSocket>(QStringLiteral("HTTPtest")));
-        events.push_back(std::make_unique<Events>(*sockets.back()));
-        sockets.back()->get(QUrl(tls.url("/x").replace("http://", "https://")));
+        sockets.push_back(std::make_unique<QNetworkAccessManager>());
+        QNetworkReply* reply = sockets.back()->get(QNetworkRequest(QUrl(tls.url("/x").replace("http://", "https://"))));
+        QObject::connect(reply, &QNetworkReply::finished, [&ended] { ++ended; });
     }
-    for (const auto& e : events)
-        ASSERT_TRUE(e->waitFor(1, 60000)) << "no answer nor error within 60 s";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended == 6; }, 60000)) << "no answer nor error within 60 s";
     const QList<pid_t> threads = networkThreads();
     ASSERT_EQ(threads.size(), 6);
     const sched_param none{};
