@@ -12,7 +12,6 @@
 #include "common/platform/HttpSocket.h"
 
 #include <QLoggingCategory>
-#include <QNetworkAccessManager>
 
 namespace cartelle {
 

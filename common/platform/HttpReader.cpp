@@ -1,5 +1,6 @@
 #include "common/platform/HttpReader.h"
 
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QSslSocket>
@@ -7,6 +8,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -45,6 +47,33 @@ int networkError(QAbstractSocket::SocketError e) {
     }
 }
 
+// How the request for `url` goes, as the network access of the toolkit chooses it from the
+// application's proxy settings (its factory, its proxy, the system's): the first proxy that can
+// carry it, a web proxy taking a plain request itself, any other tunnelling the connection.
+struct Route {
+    bool found = false;
+    QNetworkProxy tunnel{QNetworkProxy::NoProxy};
+    std::optional<QNetworkProxy> forward;
+};
+
+Route routeFor(const QUrl& url, bool tls) {
+    Route r;
+    for (const QNetworkProxy& p : QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url))) {
+        const bool web = p.type() == QNetworkProxy::HttpProxy || p.type() == QNetworkProxy::HttpCachingProxy;
+        if (!tls && web && (p.capabilities() & QNetworkProxy::CachingCapability)) {
+            r.found = true;
+            r.forward = p;
+            return r;
+        }
+        if (p.type() != QNetworkProxy::DefaultProxy && (p.capabilities() & QNetworkProxy::TunnelingCapability)) {
+            r.found = true;
+            r.tunnel = p;
+            return r;
+        }
+    }
+    return r;
+}
+
 } // namespace
 
 HttpReader::HttpReader(QObject* parent)
@@ -56,7 +85,25 @@ HttpReader::HttpReader(QObject* parent)
 }
 
 HttpReader::~HttpReader() {
+    if (inSocket_ > 0) {
+        // Gone from a handler of one of this reader's signals, while a socket of it is inside its
+        // own signal: the sockets go on their own, from the event loop, once that has returned.
+        for (QAbstractSocket* s : findChildren<QAbstractSocket*>(Qt::FindDirectChildrenOnly)) {
+            s->disconnect(this);
+            s->setParent(nullptr);
+            s->deleteLater();
+        }
+    }
     abort();
+}
+
+HttpReader::InSocket::InSocket(HttpReader* reader)
+    : reader_(reader) {
+    ++reader->inSocket_;
+}
+
+HttpReader::InSocket::~InSocket() {
+    if (reader_) --reader_->inSocket_;
 }
 
 QByteArray HttpReader::header(const QByteArray& name) const {
@@ -122,46 +169,63 @@ void HttpReader::connectTo(const QUrl& url) {
         return;
     }
     const bool tls = url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+    const Route route = routeFor(url, tls);
+    if (!route.found) {
+        const unsigned g = generation_;
+        QTimer::singleShot(0, this, [this, g] {
+            if (g == generation_) fail(QNetworkReply::ProxyNotFoundError, QStringLiteral("no proxy can carry the request"));
+        });
+        return;
+    }
+    forward_ = route.forward.has_value();
+    proxyUser_ = forward_ ? route.forward->user() : QString();
+    proxyPassword_ = forward_ ? route.forward->password() : QString();
     if (tls) {
         auto* ssl = new QSslSocket(this);
         socket_ = ssl;
         connect(ssl, &QSslSocket::encrypted, this, &HttpReader::sendRequest);
-        connect(ssl, &QSslSocket::encryptedBytesWritten, this, [this](qint64 n) {
-            written_ += n;
-            touch();
-            const qint64 total = request_.body.size();
-            const qint64 sent = std::clamp(written_ - headerBytes_, qint64(0), total);
-            if (total > 0 && sent > 0) emit uploadProgress(sent, total);
-        });
+        // What went out on the network, not what went into the encryption.
+        connect(ssl, &QSslSocket::encryptedBytesWritten, this, &HttpReader::wrote);
         connect(ssl, &QSslSocket::sslErrors, this, [this](const QList<QSslError>& errors) { sslErrors_ += errors; });
     } else {
         socket_ = new QTcpSocket(this);
         connect(socket_, &QAbstractSocket::connected, this, &HttpReader::sendRequest);
-        connect(socket_, &QAbstractSocket::bytesWritten, this, [this](qint64 n) {
-            written_ += n;
-            touch();
-            const qint64 total = request_.body.size();
-            const qint64 sent = std::clamp(written_ - headerBytes_, qint64(0), total);
-            if (total > 0 && sent > 0) emit uploadProgress(sent, total);
-        });
+        connect(socket_, &QAbstractSocket::bytesWritten, this, &HttpReader::wrote);
     }
     // The bound of the whole reader: the socket takes no more than this from the system per read,
     // and reads again only once it has been emptied here.
     socket_->setReadBufferSize(request_.readAheadBytes);
+    socket_->setProxy(route.tunnel);
     connect(socket_, &QAbstractSocket::readyRead, this, &HttpReader::readSome);
     connect(socket_, &QAbstractSocket::disconnected, this, &HttpReader::closed);
     connect(socket_, &QAbstractSocket::errorOccurred, this, &HttpReader::socketFailed);
     const quint16 port = quint16(url.port(tls ? 443 : 80));
     touch();
-    if (tls)
+    if (forward_)
+        socket_->connectToHost(route.forward->hostName(), route.forward->port());
+    else if (tls)
         static_cast<QSslSocket*>(socket_)->connectToHostEncrypted(url.host(), port);
     else
         socket_->connectToHost(url.host(), port);
 }
 
-void HttpReader::sendRequest() {
+void HttpReader::wrote(qint64 n) {
+    const InSocket in(this);
+    // A handshake's bytes are none of the request's: counted once it has gone out.
+    if (phase_ == Phase::Connecting) return;
+    written_ += n;
     touch();
-    QByteArray target = url_.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
+    const qint64 total = request_.body.size();
+    const qint64 sent = std::clamp(written_ - headerBytes_, qint64(0), total);
+    if (total > 0 && sent > 0) emit uploadProgress(sent, total);
+}
+
+void HttpReader::sendRequest() {
+    const InSocket in(this);
+    touch();
+    // A web proxy is asked for the whole address; the server itself for its path.
+    QByteArray target = forward_ ? url_.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveFragment).toEncoded()
+                                 : url_.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
     if (target.isEmpty()) target = "/";
     QByteArray head = request_.method + ' ' + target + " HTTP/1.1\r\n";
     head += "Host: " + url_.adjusted(QUrl::RemoveUserInfo).authority(QUrl::FullyEncoded).toLatin1() + "\r\n";
@@ -174,25 +238,32 @@ void HttpReader::sendRequest() {
         if (lower == "user-agent") agent = true;
         head += name + ": " + value + "\r\n";
     }
+    if (forward_ && !proxyUser_.isEmpty())
+        head += "Proxy-Authorization: Basic " + (proxyUser_ + u':' + proxyPassword_).toUtf8().toBase64() + "\r\n";
     if (!agent) head += "User-Agent: Mozilla/5.0\r\n";
     const bool hasBody = !request_.body.isEmpty() || request_.method == "POST" || request_.method == "PUT";
     if (hasBody) head += "Content-Length: " + QByteArray::number(request_.body.size()) + "\r\n";
     head += "Connection: close\r\n\r\n";
     headerBytes_ = head.size();
+    written_ = 0;
     phase_ = Phase::StatusLine;
     socket_->write(head);
     if (!request_.body.isEmpty()) socket_->write(request_.body);
 }
 
 void HttpReader::readSome() {
+    const InSocket in(this);
     const unsigned g = generation_;
+    const QPointer<HttpReader> self(this);
+    // The exchange ended, or this reader went with a handler of its end.
+    const auto ended = [&] { return !self || g != generation_; };
     // What the socket holds is within the read-ahead; it reads on from the system only when it
     // has room again, after this.
     while (socket_ && socket_->bytesAvailable() > 0) {
         touch();
         in_ += socket_->read(request_.readAheadBytes);
         if (!parse()) return;
-        if (g != generation_) return;
+        if (ended()) return;
     }
     if (newBody_) {
         newBody_ = false;
@@ -202,10 +273,11 @@ void HttpReader::readSome() {
 
 bool HttpReader::takeLine(QByteArray& line) {
     const qsizetype end = in_.indexOf('\n');
-    if (end < 0) {
-        if (in_.size() > kMaxLine) fail(QNetworkReply::ProtocolFailure, QStringLiteral("a line of the answer is too long"));
+    if (end < 0 ? in_.size() > kMaxLine : end > kMaxLine) {
+        fail(QNetworkReply::ProtocolFailure, QStringLiteral("a line of the answer is too long"));
         return false;
     }
+    if (end < 0) return false;
     line = in_.left(end);
     in_.remove(0, end + 1);
     if (line.endsWith('\r')) line.chop(1);
@@ -214,11 +286,14 @@ bool HttpReader::takeLine(QByteArray& line) {
 
 bool HttpReader::parse() {
     const unsigned g = generation_;
-    while (g == generation_) {
+    const QPointer<HttpReader> self(this);
+    // The exchange ended, or this reader went with a handler of its end.
+    const auto ended = [&] { return !self || g != generation_; };
+    while (!ended()) {
         QByteArray line;
         switch (phase_) {
         case Phase::StatusLine: {
-            if (!takeLine(line)) return g == generation_;
+            if (!takeLine(line)) return !ended();
             // "HTTP/1.1 200 OK"
             const QList<QByteArray> parts = line.split(' ');
             bool ok = false;
@@ -235,7 +310,7 @@ bool HttpReader::parse() {
             break;
         }
         case Phase::Headers: {
-            if (!takeLine(line)) return g == generation_;
+            if (!takeLine(line)) return !ended();
             headersSize_ += line.size() + 2;
             if (headersSize_ > kMaxHeaders) {
                 fail(QNetworkReply::ProtocolFailure, QStringLiteral("the answer's headers are too large"));
@@ -258,7 +333,7 @@ bool HttpReader::parse() {
             }
             const qint64 n = std::min<qint64>(left_, in_.size());
             addBody(in_.left(n));
-            if (g != generation_) return false;
+            if (ended()) return false;
             in_.remove(0, n);
             left_ -= n;
             if (left_ == 0) {
@@ -268,7 +343,7 @@ bool HttpReader::parse() {
             break;
         }
         case Phase::ChunkSize: {
-            if (!takeLine(line)) return g == generation_;
+            if (!takeLine(line)) return !ended();
             const qsizetype semi = line.indexOf(';');
             bool ok = false;
             const qint64 size = (semi >= 0 ? line.left(semi) : line).trimmed().toLongLong(&ok, 16);
@@ -284,18 +359,18 @@ bool HttpReader::parse() {
             if (in_.isEmpty()) return true;
             const qint64 n = std::min<qint64>(left_, in_.size());
             addBody(in_.left(n));
-            if (g != generation_) return false;
+            if (ended()) return false;
             in_.remove(0, n);
             left_ -= n;
             if (left_ == 0) phase_ = Phase::ChunkEnd;
             break;
         }
         case Phase::ChunkEnd:
-            if (!takeLine(line)) return g == generation_;
+            if (!takeLine(line)) return !ended();
             phase_ = Phase::ChunkSize;
             break;
         case Phase::Trailers:
-            if (!takeLine(line)) return g == generation_;
+            if (!takeLine(line)) return !ended();
             if (line.isEmpty()) {
                 finish();
                 return false;
@@ -316,6 +391,10 @@ bool HttpReader::headersDone() {
     if (status_ >= 100 && status_ < 200) {
         phase_ = Phase::StatusLine;
         return true;
+    }
+    if (forward_ && status_ == 407) {
+        fail(QNetworkReply::ProxyAuthenticationRequiredError, QStringLiteral("the proxy asks for a log-in"));
+        return false;
     }
     const QByteArray location = header("Location");
     if (request_.maxRedirects > 0 && isRedirect(status_) && !location.isEmpty()) {
@@ -364,8 +443,9 @@ bool HttpReader::headersDone() {
         fail(kTooLarge, QStringLiteral("the answer is larger than its limit"));
         return false;
     }
+    const QPointer<HttpReader> self(this);
     emit headersReceived();
-    if (g != generation_) return false;
+    if (!self || g != generation_) return false;
     if (noBody || (phase_ == Phase::Body && !untilClose_ && left_ == 0)) {
         finish();
         return false;
@@ -386,12 +466,16 @@ void HttpReader::addBody(const QByteArray& bytes) {
 }
 
 void HttpReader::closed() {
+    const InSocket in(this);
     if (!socket_ || phase_ == Phase::Done || phase_ == Phase::Idle) return;
     const unsigned g = generation_;
+    const QPointer<HttpReader> self(this);
+    // The exchange ended, or this reader went with a handler of its end.
+    const auto ended = [&] { return !self || g != generation_; };
     // What the socket still holds came before the end.
     while (socket_ && socket_->bytesAvailable() > 0) {
         in_ += socket_->read(request_.readAheadBytes);
-        if (!parse() || g != generation_) return;
+        if (!parse() || ended()) return;
     }
     if (phase_ == Phase::Body && untilClose_) {
         finish();
@@ -402,6 +486,7 @@ void HttpReader::closed() {
 }
 
 void HttpReader::socketFailed() {
+    const InSocket in(this);
     if (!socket_) return;
     const QAbstractSocket::SocketError e = socket_->error();
     if (e == QAbstractSocket::RemoteHostClosedError) {

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QSslError>
 #include <QUrl>
 
@@ -15,12 +16,15 @@ class QTimer;
 // loop, so an answer is taken from the system no further than the read-ahead past what has been
 // counted here, however fast the server sends and however late the caller's thread runs: the rest
 // waits in the system's buffers, and the server with it. An answer past its byte limit is given up
-// at that count. Every HTTP answer of the program is read here (the web view's, HttpSocket's, the
-// modem bridge's).
+// at that count. The web view's pages and pictures and every HttpSocket read here. A reply of Qt's
+// network access (QNetworkReply) has no such bound: its thread looks at the reply's buffer only
+// between read passes, and one pass reads on while the socket has bytes.
 //
 // TLS certificates are always verified against the default configuration's authorities; redirects
 // are followed only up to the number asked for, never from https to plain http; the connection
-// goes through the application's proxy and is closed with the answer.
+// goes where the application's proxy settings send it, as Qt's network access would (a web proxy
+// fetches a plain address itself, a secure one is tunnelled), and is closed with the answer. No
+// compression is asked for, so none is to be undone.
 class HttpReader : public QObject {
     Q_OBJECT
 public:
@@ -84,9 +88,19 @@ signals:
     void finished();
 
 private:
+    // Held while a socket's signal runs here: a handler of this reader's signals may end it.
+    class InSocket {
+    public:
+        explicit InSocket(HttpReader* reader);
+        ~InSocket();
+
+    private:
+        QPointer<HttpReader> reader_;
+    };
     enum class Phase { Idle, Connecting, StatusLine, Headers, Body, ChunkSize, ChunkData, ChunkEnd, Trailers, Done };
     void connectTo(const QUrl& url);
     void sendRequest();
+    void wrote(qint64 n);
     void readSome();
     void closed();
     void socketFailed();
@@ -108,12 +122,15 @@ private:
     Phase phase_ = Phase::Idle;
     int redirects_ = 0;
     unsigned generation_ = 0;
+    int inSocket_ = 0;
     QByteArray in_;
     qint64 headerBytes_ = 0;
     qint64 written_ = 0;
     qint64 headersSize_ = 0;
     qint64 left_ = 0; // of the body or of the chunk
     bool untilClose_ = false;
+    bool forward_ = false; // the request goes to a web proxy, which fetches the address itself
+    QString proxyUser_, proxyPassword_;
     bool newBody_ = false;
     int status_ = 0;
     QByteArray reason_;

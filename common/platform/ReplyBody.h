@@ -6,9 +6,13 @@
 
 class QNetworkReply;
 
-// A reply's body taken as it comes rather than at its end, so that the network thread, held to a
-// small read-ahead, reads on and no further than that ahead: a byte limit counted on what came
-// holds within the read-ahead. What came is kept beside the reply and goes with it.
+// A reply's body taken as it comes rather than at its end, so that a limit counted on what came is
+// seen as the body grows and the reply aborted there. The reply's own buffer is held to the
+// read-ahead, which Qt's network thread looks at only between its read passes: within a pass it
+// reads on while the socket has bytes, so how far past the limit a fast peer gets is one pass,
+// not the read-ahead. Fit for the small answers of a peer the operator names (fldigi's XML-RPC);
+// an answer that must stop within its read-ahead is read by HttpReader. What came is kept beside
+// the reply and goes with it.
 namespace ReplyBody {
 
 // From now on every piece is taken as it comes and `grew` is told the size so far (it may abort).

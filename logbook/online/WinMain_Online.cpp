@@ -15,7 +15,6 @@
 #include "logbook/texts/Localisations.h"
 
 #include <QFileInfo>
-#include <QNetworkAccessManager>
 #include <QProcess>
 #include <QStandardPaths>
 

@@ -12,8 +12,6 @@
 // after the call), TitleChanged, StatusChanged (the address under the pointer), and the window's
 // NewWindow handler for a link that asks for a window of its own.
 
-#include "common/platform/HttpReader.h"
-
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -28,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+class HttpReader;
 class OwnedThread;
 class QImage;
 class QTimer;
@@ -64,7 +63,7 @@ public:
     QString address() const { return address_; }
     // The HTML text or picture address last shown, for the windows' tests and pictures.
     QString shownText() const { return shown_; }
-    bool isLoading() const { return bool(page_); }
+    bool isLoading() const { return !page_.isNull(); }
     // A large page is being read beside the window (its parse has not come back yet).
     bool isReadingPage() const { return reading_; }
     // Pictures of the page asked for, under way or being decoded, not yet shown or given up.
