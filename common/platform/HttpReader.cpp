@@ -136,6 +136,10 @@ void HttpReader::abort() {
     if (phase_ != Phase::Done) phase_ = Phase::Idle;
 }
 
+void HttpReader::giveUp(int code, const QString& words) {
+    fail(code, words);
+}
+
 void HttpReader::dropSocket() {
     if (!socket_) return;
     QAbstractSocket* old = std::exchange(socket_, nullptr);
@@ -228,12 +232,22 @@ void HttpReader::sendRequest() {
                                  : url_.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
     if (target.isEmpty()) target = "/";
     QByteArray head = request_.method + ' ' + target + " HTTP/1.1\r\n";
-    head += "Host: " + url_.adjusted(QUrl::RemoveUserInfo).authority(QUrl::FullyEncoded).toLatin1() + "\r\n";
+    QByteArray host = url_.adjusted(QUrl::RemoveUserInfo).authority(QUrl::FullyEncoded).toLatin1();
+    // The caller's own, as long as it is still the address it asked for (a redirect's is its own).
+    // A line break in a header would start a header, or a request, of its own: such a header is not sent.
+    const auto oneLine = [](const QByteArray& name, const QByteArray& value) {
+        return !name.contains('\r') && !name.contains('\n') && !value.contains('\r') && !value.contains('\n');
+    };
+    if (redirects_ == 0)
+        for (const auto& [name, value] : request_.headers)
+            if (name.compare("host", Qt::CaseInsensitive) == 0 && oneLine(name, value)) host = value;
+    head += "Host: " + host + "\r\n";
     bool agent = false;
     for (const auto& [name, value] : request_.headers) {
         const QByteArray lower = name.toLower();
         // What frames the exchange is this reader's own.
-        if (lower == "host" || lower == "content-length" || lower == "connection" || lower == "transfer-encoding")
+        if (lower == "host" || lower == "content-length" || lower == "connection" || lower == "transfer-encoding" ||
+            !oneLine(name, value))
             continue;
         if (lower == "user-agent") agent = true;
         head += name + ": " + value + "\r\n";

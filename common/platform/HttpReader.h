@@ -16,9 +16,10 @@ class QTimer;
 // loop, so an answer is taken from the system no further than the read-ahead past what has been
 // counted here, however fast the server sends and however late the caller's thread runs: the rest
 // waits in the system's buffers, and the server with it. An answer past its byte limit is given up
-// at that count. The web view's pages and pictures and every HttpSocket read here. A reply of Qt's
-// network access (QNetworkReply) has no such bound: its thread looks at the reply's buffer only
-// between read passes, and one pass reads on while the socket has bytes.
+// at that count. The web view's pages and pictures, the station picture, fldigi's answers and
+// every HttpSocket read here. A reply of Qt's network access (QNetworkReply) has no such bound: its
+// thread looks at the reply's buffer only between read passes, and one pass reads on while the
+// socket has bytes.
 //
 // TLS certificates are always verified against the default configuration's authorities; redirects
 // are followed only up to the number asked for, never from https to plain http; the connection
@@ -31,7 +32,8 @@ public:
     struct Request {
         QByteArray method = "GET";
         QUrl url;
-        QList<QPair<QByteArray, QByteArray>> headers; // in the order they are to be sent
+        // In the order they are to be sent; a "Host" given here stands for the address's own.
+        QList<QPair<QByteArray, QByteArray>> headers;
         QByteArray body;
         // Redirects followed before the answer is handed on (0: a redirect is an answer as any other).
         int maxRedirects = 0;
@@ -54,6 +56,8 @@ public:
     void start(const Request& request);
     // Closes the connection at once: nothing more is read and no signal follows.
     void abort();
+    // Ends the exchange under way as failed with `code` and `words`: finished() follows at once.
+    void giveUp(int code, const QString& words);
     bool isRunning() const { return phase_ != Phase::Idle && phase_ != Phase::Done; }
     bool isFinished() const { return phase_ == Phase::Done; }
 

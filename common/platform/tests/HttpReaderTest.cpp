@@ -173,3 +173,34 @@ TEST(HttpReader, BodiesOfEveryFramingRedirectsAndRefusalsPlainAndOverTls) {
         }
     }
 }
+
+// What the caller gives goes out as given: the method, the path, its headers (a "Host" of its own
+// among them) and the body; a header that would break the request's lines is not sent.
+TEST(HttpReader, TheRequestGoesOutAsTheCallerGaveIt) {
+    LocalHttpServer server;
+    ASSERT_TRUE(server.isListening());
+    server.route("POST", "/RPC2", Reply::text(200, "<methodResponse/>"));
+    HttpReader::Request q;
+    q.method = "POST";
+    q.url = QUrl(server.url("/RPC2"));
+    q.headers = {{"Content-Type", "text/xml"},
+                 {"User-Agent", "Talvor"},
+                 {"Host", "localhost"},
+                 {"X-Broken", "a\r\nX-Injected: b"}};
+    q.body = "<methodCall><methodName>main.get_trx_state</methodName></methodCall>";
+    const Result r = fetch(q);
+    ASSERT_TRUE(r.ended);
+    EXPECT_EQ(r.error, 0);
+    EXPECT_EQ(r.body, "<methodResponse/>");
+    ASSERT_EQ(server.requests().size(), 1);
+    const LocalHttpServer::Request& got = server.requests()[0];
+    EXPECT_EQ(got.method, "POST");
+    EXPECT_EQ(got.target, "/RPC2");
+    EXPECT_EQ(got.header("content-type"), "text/xml");
+    EXPECT_EQ(got.header("user-agent"), "Talvor");
+    EXPECT_EQ(got.header("host"), "localhost");
+    EXPECT_EQ(got.header("content-length"), QByteArray::number(q.body.size()));
+    EXPECT_TRUE(got.header("x-broken").isEmpty());
+    EXPECT_TRUE(got.header("x-injected").isEmpty());
+    EXPECT_EQ(got.body, q.body);
+}
