@@ -16,7 +16,6 @@ class FormBuilder;
 class plist;
 class LocalLink;
 class HttpSocket;
-class QNetworkAccessManager;
 class QUrl;
 
 namespace cartelle {
@@ -71,7 +70,6 @@ public:
     QCheckBox* CheckAutoDL = nullptr;
     QPushButton *PushImport = nullptr, *PushSave = nullptr, *PushRelodLog = nullptr, *PushRelodPindral = nullptr;
     LocalLink *IPCTalvor = nullptr, *IPCPindral = nullptr;
-    QNetworkAccessManager *HTTPUpload = nullptr, *HTTPDownload = nullptr;
     FormLabel* StaticStatus = nullptr;
     FormBuilder* Form = nullptr;
 

@@ -12,7 +12,6 @@
 #include "common/platform/HttpSocket.h"
 
 #include <QLoggingCategory>
-#include <QNetworkAccessManager>
 
 namespace cartelle {
 
@@ -50,8 +49,8 @@ QString WinMain::ServiceUrl(const char* path) const {
 
 namespace {
 
-HttpSocket* exchangeSocket(const QString& name, QNetworkAccessManager* manager, qint64 maxBytes, QObject* owner) {
-    auto* socket = new HttpSocket(name, manager, owner);
+HttpSocket* exchangeSocket(const QString& name, qint64 maxBytes, QObject* owner) {
+    auto* socket = new HttpSocket(name, owner);
     socket->setLogCategory(lcExchange);
     socket->TimeoutMs = kSilentMs;
     socket->MaxBytes = maxBytes;
@@ -63,7 +62,7 @@ HttpSocket* exchangeSocket(const QString& name, QNetworkAccessManager* manager, 
 
 HttpSocket& WinMain::DownloadSocket() {
     if (!downloadSocket_) {
-        downloadSocket_ = exchangeSocket(QStringLiteral("HTTPDownload"), HTTPDownload, kListMaxBytes, this);
+        downloadSocket_ = exchangeSocket(QStringLiteral("HTTPDownload"), kListMaxBytes, this);
         connect(downloadSocket_, &HttpSocket::pageReceived, this, [this](const HttpSocket::Reply& r) {
             HTTPDownload_PageReceived(r.status, QString::fromUtf8(r.body));
         });
@@ -76,7 +75,7 @@ HttpSocket& WinMain::DownloadSocket() {
 
 HttpSocket& WinMain::UploadSocket() {
     if (!uploadSocket_) {
-        uploadSocket_ = exchangeSocket(QStringLiteral("HTTPUpload"), HTTPUpload, kAnswerMaxBytes, this);
+        uploadSocket_ = exchangeSocket(QStringLiteral("HTTPUpload"), kAnswerMaxBytes, this);
         connect(uploadSocket_, &HttpSocket::connected, this, &WinMain::HTTPUpload_Connected);
         connect(uploadSocket_, &HttpSocket::pageReceived, this, [this](const HttpSocket::Reply& r) {
             HTTPUpload_PageReceived(r.status, QString::fromUtf8(r.body));

@@ -11,7 +11,6 @@
 #include "cartelle/WinMain.h"
 
 #include <QMenuBar>
-#include <QNetworkAccessManager>
 
 namespace cartelle {
 
@@ -68,8 +67,6 @@ const FormDesign kDesign[] = {
     {.name = "PushRelodPindral", .kind = K::PushButton, .rect = {169, 438, 130, 20}, .anchors = "L B", .tab = 36, .font = {12}, .flags = F::Disabled, .text = "Reload in Pindral"},
     {.name = "IPCTalvor", .kind = K::LocalSocket, .text = "/tmp/CartelletoLog"},
     {.name = "IPCPindral", .kind = K::LocalSocket, .text = "/tmp/CartelletoPindral"},
-    {.name = "HTTPUpload", .kind = K::HTTPSocket, .value = 80},
-    {.name = "HTTPDownload", .kind = K::HTTPSocket, .value = 80},
     {.name = "StaticStatus", .kind = K::Label, .rect = {311, 438, 209, 20}, .anchors = "L R B", .tab = 37, .font = {12}},
 };
 // clang-format on
@@ -129,7 +126,6 @@ void WinMain::CreateControls() {
         {"PushImport", PushImport},       {"PushSave", PushSave},
         {"PushRelodLog", PushRelodLog},   {"PushRelodPindral", PushRelodPindral},
         {"IPCTalvor", IPCTalvor},         {"IPCPindral", IPCPindral},
-        {"HTTPUpload", HTTPUpload},       {"HTTPDownload", HTTPDownload},
         {"StaticStatus", StaticStatus},
     };
     Form = new FormBuilder(centralWidget(), kDesignSize, this);

@@ -9,7 +9,6 @@
 #include "cartelle/WinMain.h"
 
 #include <QFileInfo>
-#include <QNetworkAccessManager>
 
 namespace cartelle {
 

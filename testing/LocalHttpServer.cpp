@@ -171,8 +171,14 @@ void LocalHttpServer::parse(QTcpSocket* socket) {
     const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
     Request r;
     r.method = requestLine.value(0);
-    // The target is a path and a query ("//x" is a path here, not a host as QUrl would read it).
-    const QByteArray target = requestLine.value(1);
+    // The target is a path and a query ("//x" is a path here, not a host as QUrl would read it),
+    // or a whole address, as a client asks a web proxy: routed by its path alike.
+    r.target = requestLine.value(1);
+    QByteArray target = r.target;
+    if (target.startsWith("http://") || target.startsWith("https://")) {
+        const qsizetype path = target.indexOf('/', target.indexOf("//") + 2);
+        target = path < 0 ? QByteArray("/") : target.mid(path);
+    }
     const qsizetype question = target.indexOf('?');
     r.path = QUrl::fromPercentEncoding(question < 0 ? target : target.left(question));
     r.rawQuery = question < 0 ? QByteArray() : target.mid(question + 1);
@@ -291,12 +297,19 @@ void LocalHttpServer::stream(QTcpSocket* socket, const Reply& reply) {
         timer->start(reply.streamGapMs);
         return;
     }
-    // As fast as the client reads: a few pieces in flight, more as they go out.
-    auto refill = [guard, pump] {
-        while (guard && guard->bytesToWrite() < 4 * 64 * 1024)
+    // As fast as the client reads: a few pieces in flight, more as they go out. Over TLS a piece
+    // is out of the socket's own buffer once encrypted, so what waits encrypted counts too, and
+    // more follows as that goes out.
+    auto* ssl = qobject_cast<QSslSocket*>(socket);
+    auto refill = [guard, pump, ssl] {
+        const auto waiting = [&] { return guard->bytesToWrite() + (ssl ? ssl->encryptedBytesToWrite() : 0); };
+        while (guard && waiting() < 4 * 64 * 1024)
             if (!pump()) return;
     };
-    connect(socket, &QTcpSocket::bytesWritten, socket, refill);
+    if (ssl)
+        connect(ssl, &QSslSocket::encryptedBytesWritten, socket, refill);
+    else
+        connect(socket, &QTcpSocket::bytesWritten, socket, refill);
     refill();
 }
 

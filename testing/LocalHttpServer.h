@@ -18,15 +18,17 @@
 class QTcpServer;
 class QTcpSocket;
 
-// A web server on 127.0.0.1 at a free port, standing in for a web service: routes by method and
-// path, a log of every request, replies with any status, plain or chunked bodies, a delay before a
-// reply, or a connection closed without one. With TLS it presents a certificate of TestCa, which a
+// A web server on 127.0.0.1 at a free port, standing in for a web service (or a web proxy: a whole
+// address in the request line is routed by its path): routes by method and path, a log of every
+// request, replies with any status, plain or chunked bodies, a delay before a reply, or a
+// connection closed without one. With TLS it presents a certificate of TestCa, which a
 // client trusts through clientConfiguration() (or TestCa::TrustedByDefault).
 class LocalHttpServer : public QObject {
     Q_OBJECT
 public:
     struct Request {
         QByteArray method;                     // "GET", "POST", ...
+        QByteArray target;                     // the request line's target, as it came
         QString path;                          // decoded path without the query
         QUrlQuery query;                       // the query of the request line
         QByteArray rawQuery;                   // the same, as it came (services with other separators)

@@ -2,14 +2,15 @@
 
 #include <QMetaObject>
 
-LocalHttpServerThread::LocalHttpServerThread(const std::function<void(LocalHttpServer&)>& setUp)
+LocalHttpServerThread::LocalHttpServerThread(const std::function<void(LocalHttpServer&)>& setUp,
+                                             LocalHttpServer::Scheme scheme)
     : anchor_(new QObject) {
     anchor_->moveToThread(&thread_);
     thread_.start();
     QMetaObject::invokeMethod(
         anchor_,
-        [this, &setUp] {
-            server_ = new LocalHttpServer;
+        [this, &setUp, scheme] {
+            server_ = new LocalHttpServer(scheme);
             listening_ = server_->isListening();
             base_ = server_->url(QString());
             setUp(*server_);

@@ -12,7 +12,8 @@
 // its routes, in the server's thread, before the constructor returns.
 class LocalHttpServerThread {
 public:
-    explicit LocalHttpServerThread(const std::function<void(LocalHttpServer&)>& setUp);
+    explicit LocalHttpServerThread(const std::function<void(LocalHttpServer&)>& setUp,
+                                   LocalHttpServer::Scheme scheme = LocalHttpServer::Scheme::Http);
     ~LocalHttpServerThread();
     LocalHttpServerThread(const LocalHttpServerThread&) = delete;
     LocalHttpServerThread& operator=(const LocalHttpServerThread&) = delete;

@@ -3,19 +3,19 @@
 #include "common/platform/Logging.h"
 #include "common/platform/SaveFile.h"
 
-#include <QNetworkAccessManager>
+#include "common/platform/HttpReader.h"
+
 #include <QNetworkReply>
 #include <QHostAddress>
-#include <QNetworkRequest>
 #include <QSaveFile>
 #include <QSslError>
 #include <QTimer>
 
 #include <memory>
 
-HttpSocket::HttpSocket(const QString& name, QNetworkAccessManager* manager, QObject* parent)
+HttpSocket::HttpSocket(const QString& name, QObject* parent)
     : QObject(parent)
-    , manager_(manager ? manager : new QNetworkAccessManager(this))
+    , reader_(new HttpReader(this))
     , timer_(new QTimer(this))
     , deadline_(new QTimer(this))
     , category_(&lcPlatform) {
@@ -24,6 +24,36 @@ HttpSocket::HttpSocket(const QString& name, QNetworkAccessManager* manager, QObj
     deadline_->setSingleShot(true);
     connect(timer_, &QTimer::timeout, this, [this] { fail(QNetworkReply::TimeoutError); });
     connect(deadline_, &QTimer::timeout, this, [this] { fail(kTooSlow); });
+    connect(reader_, &HttpReader::uploadProgress, this, [this](qint64 sent, qint64 total) {
+        timer_->start(TimeoutMs);
+        markConnected();
+        emit sendProgress(sent, total - sent);
+    });
+    connect(reader_, &HttpReader::headersReceived, this, [this] {
+        timer_->start(TimeoutMs);
+        markConnected();
+        Reply r;
+        r.request = request_;
+        r.status = reader_->status();
+        r.headers = reader_->headers();
+        emit headersReceived(r);
+    });
+    connect(reader_, &HttpReader::readyRead, this, [this] {
+        timer_->start(TimeoutMs);
+        const QByteArray chunk = reader_->readAll();
+        if (!file_) {
+            body_ += chunk;
+            return;
+        }
+        if (!fileFailed_ && file_->write(chunk) != chunk.size()) fileFailed_ = true;
+    });
+    connect(reader_, &HttpReader::finished, this, &HttpSocket::finished);
+}
+
+void HttpSocket::markConnected() {
+    if (connected_) return;
+    connected_ = true;
+    emit connected();
 }
 
 namespace {
@@ -140,18 +170,14 @@ void HttpSocket::download(const QUrl& url, const QString& file, const QVariant& 
 }
 
 bool HttpSocket::busy() const {
-    return !reply_.isNull();
+    return reader_->isRunning();
 }
 
 void HttpSocket::abandon() {
     timer_->stop();
     deadline_->stop();
-    if (reply_) {
-        QNetworkReply* old = reply_;
-        reply_ = nullptr;
-        old->disconnect(this);
-        old->abort();
-        old->deleteLater();
+    if (reader_->isRunning()) {
+        reader_->abort();
         qCDebug(category_()).noquote()
             << objectName() << "abandoned" << request_.method << where(request_.url);
     }
@@ -168,74 +194,25 @@ void HttpSocket::send(const Request& request) {
     connected_ = false;
     fileFailed_ = false;
     body_.clear();
-    received_ = 0;
     errorText_.clear();
     sslWords_.clear();
-    QNetworkRequest q(request.url);
+    HttpReader::Request q;
+    q.method = request.method;
+    q.url = request.url;
+    q.body = request.body;
+    if (!request.contentType.isEmpty()) q.headers.append({"Content-Type", request.contentType});
+    q.headers += request.headers;
     // A redirect is an answer like any other: the caller decides (the feed counts them).
-    q.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    if (!request.contentType.isEmpty()) q.setHeader(QNetworkRequest::ContentTypeHeader, request.contentType);
-    for (const auto& [name, value] : request.headers)
-        q.setRawHeader(name, value);
+    q.maxRedirects = 0;
+    q.maxBytes = MaxBytes;
+    q.readAheadBytes = kReadAheadBytes;
     if (!request.downloadFile.isEmpty()) {
         file_ = new QSaveFile(request.downloadFile);
         if (!file_->open(QIODevice::WriteOnly)) fileFailed_ = true;
     }
-    QNetworkReply* reply = request.method == "GET"
-                               ? manager_->get(q)
-                               : manager_->sendCustomRequest(q, request.method, request.body);
-    // The network thread reads no further ahead than this, so a byte limit holds within it instead
-    // of within whatever the thread read before the answer's pieces were counted here.
-    reply->setReadBufferSize(kReadAheadBytes);
-    reply_ = reply;
     qCDebug(category_()).noquote() << objectName() << request.method << where(request.url)
                                    << request.body.size() << "bytes";
-    const auto markConnected = [this] {
-        if (connected_) return;
-        connected_ = true;
-        emit connected();
-    };
-    connect(reply, &QNetworkReply::uploadProgress, this, [this, markConnected](qint64 sent, qint64 total) {
-        // Bytes went out only once the link stands: before that nothing is reported.
-        if (sent <= 0) return;
-        timer_->start(TimeoutMs);
-        markConnected();
-        if (total > 0) emit sendProgress(sent, total - sent);
-    });
-    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply, markConnected] {
-        timer_->start(TimeoutMs);
-        markConnected();
-        Reply r;
-        r.request = request_;
-        r.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        r.headers = reply->rawHeaderPairs();
-        // An answer that says it is too large is given up before its body comes.
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > MaxBytes) {
-            fail(kTooLarge);
-            return;
-        }
-        emit headersReceived(r);
-    });
-    connect(reply, &QNetworkReply::sslErrors, this, [this](const QList<QSslError>& errors) {
-        if (!errors.isEmpty() && sslWords_.isEmpty()) sslWords_ = certificateWords(errors.first());
-    });
-    connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
-        timer_->start(TimeoutMs);
-        // Taken as it comes, so the reply's own buffer never holds more than one piece.
-        const QByteArray chunk = reply->readAll();
-        received_ += chunk.size();
-        if (received_ > MaxBytes) {
-            fail(kTooLarge);
-            return;
-        }
-        if (!file_) {
-            body_ += chunk;
-            return;
-        }
-        if (!fileFailed_ && file_->write(chunk) != chunk.size()) fileFailed_ = true;
-    });
-    connect(reply, &QNetworkReply::finished, this, &HttpSocket::finished);
+    reader_->start(q);
     timer_->start(TimeoutMs);
     deadline_->start(DeadlineMs);
 }
@@ -261,39 +238,32 @@ void HttpSocket::describe(int code) {
 }
 
 void HttpSocket::finished() {
-    QNetworkReply* reply = reply_;
-    if (!reply || reply != sender()) return;
     timer_->stop();
     deadline_->stop();
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) {
+    const int code = reader_->error();
+    if (code == HttpReader::kTooLarge) {
+        fail(kTooLarge);
+        return;
+    }
+    if (!reader_->status()) {
         // No HTTP answer at all: refused, lost, a malformed reply, a certificate not trusted.
-        int code = int(reply->error());
-        if (code == 0) code = QNetworkReply::ProtocolFailure;
-        fail(code);
+        if (code == QNetworkReply::SslHandshakeFailedError && sslWords_.isEmpty() && !reader_->sslErrors().isEmpty())
+            sslWords_ = certificateWords(reader_->sslErrors().first());
+        fail(code ? code : int(QNetworkReply::ProtocolFailure));
         return;
     }
     Reply r;
     r.request = request_;
-    r.status = status.toInt();
-    r.headers = reply->rawHeaderPairs();
-    const bool cut = reply->error() == QNetworkReply::RemoteHostClosedError ||
-                     reply->error() == QNetworkReply::ProtocolFailure;
-    const QByteArray rest = reply->readAll();
-    received_ += rest.size();
-    if (received_ > MaxBytes) {
-        fail(kTooLarge);
-        return;
-    }
+    r.status = reader_->status();
+    r.headers = reader_->headers();
+    const QByteArray rest = reader_->readAll();
     if (file_) {
         if (!fileFailed_ && file_->write(rest) != rest.size()) fileFailed_ = true;
     } else {
         r.body = body_ + rest;
         body_.clear();
     }
-    reply_ = nullptr;
-    reply->deleteLater();
-    if (cut) {
+    if (code) {
         // The answer broke off: what arrived is not the whole page.
         if (file_) {
             file_->cancelWriting();
@@ -301,8 +271,8 @@ void HttpSocket::finished() {
             file_ = nullptr;
         }
         qCDebug(category_()).noquote() << objectName() << "answer broken off" << where(r.request.url);
-        describe(int(reply->error()));
-        emit error(int(reply->error()), r.request);
+        describe(code);
+        emit error(code, r.request);
         return;
     }
     qCDebug(category_()).noquote() << objectName() << "status" << r.status << where(r.request.url);

@@ -5,17 +5,15 @@
 #include <QLoggingCategory>
 #include <QObject>
 #include <QPair>
-#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <QVariant>
 
-class QNetworkAccessManager;
-class QNetworkReply;
+class HttpReader;
 class QSaveFile;
 class QTimer;
 
-// An HTTP client socket of a window, over QNetworkAccessManager: one request outstanding at a time
+// An HTTP client socket of a window, over the program's one HTTP reader: one request outstanding at a time
 // (a new one abandons the one before, silently: the abandoned request gets no event), its reply
 // handed back together with the request and whatever context the caller gave it, failures and
 // time-outs as error(code). TLS certificates are always verified; redirects are handed to the
@@ -50,9 +48,7 @@ public:
     static constexpr int kTooSlow = 1002;        // the answer was not complete within DeadlineMs
     static constexpr int kPlainRefused = 1003;   // a secret for another host over plain http
 
-    // `manager` carries the requests (the window's socket control); nullptr: one of its own.
-    explicit HttpSocket(const QString& name, QNetworkAccessManager* manager = nullptr,
-                        QObject* parent = nullptr);
+    explicit HttpSocket(const QString& name, QObject* parent = nullptr);
     ~HttpSocket() override;
 
     // Time a request may go without any progress (bytes sent or received) before it fails, so a
@@ -62,9 +58,8 @@ public:
     // comes: past either the request is given up and nothing of it is kept. Each service sets what
     // fits it (a look-up page, a user list, the confirmation report of a big log).
     qint64 MaxBytes = 16 * 1024 * 1024;
-    // The most of an answer that the network thread reads ahead of this socket's counting, so that
-    // an answer past MaxBytes is given up having read a few times this past it, not tens of
-    // mebibytes (the thread's own buffer has no bound).
+    // The most of an answer read from the system ahead of this socket's counting: an answer past
+    // MaxBytes is given up having read no more than this past it, however fast it comes.
     static constexpr qint64 kReadAheadBytes = 512 * 1024;
     int DeadlineMs = 120000;
     // The last error of this socket in words ("the server's certificate is not trusted:
@@ -108,13 +103,13 @@ signals:
 
 private:
     void finished();
+    void markConnected();
     void fail(int code);
     void describe(int code);
     void finishDownload(Reply& r);
     QString where(const QUrl& url) const;
 
-    QNetworkAccessManager* manager_ = nullptr;
-    QPointer<QNetworkReply> reply_;
+    HttpReader* reader_;
     Request request_;
     QSaveFile* file_ = nullptr;
     bool fileFailed_ = false;
@@ -122,7 +117,6 @@ private:
     QTimer* timer_ = nullptr;
     QTimer* deadline_ = nullptr;
     QByteArray body_;
-    qint64 received_ = 0;
     QString errorText_;
     QString sslWords_;
     const QLoggingCategory& (*category_)();

@@ -17,7 +17,6 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QLoggingCategory>
-#include <QNetworkAccessManager>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -412,16 +411,6 @@ QObject* FormBuilder::create(const FormDesign& d, QWidget* host) {
     }
     case FormKind::LocalSocket:
         return new LocalLink(str(d.text), owner_);
-    case FormKind::HTTPSocket: {
-        auto* http = new QNetworkAccessManager(owner_);
-        http->setProperty("Port", d.value);
-        if (has(d, FormFlag::Secure)) {
-            // Secure from creation, with the protocol versions Qt considers safe today.
-            http->setProperty("Secure", true);
-            http->setProperty("Protocol", QStringLiteral("SecureProtocols"));
-        }
-        return http;
-    }
     case FormKind::SMTPSocket: {
         // The mail code sets the rest of the connection per send.
         auto* smtp = new QObject(owner_);

@@ -35,7 +35,6 @@ enum class FormKind {
     Timer,       // QTimer: period in `value`, running, single shot
     SerialPort,  // QSerialPort: baud rate in `value`, 8 data bits, no parity, one or two stop bits
     LocalSocket, // LocalLink on the path in `text`
-    HTTPSocket,  // QNetworkAccessManager: "Port" `value`, secure
     SMTPSocket,  // the mail socket's settings as properties: "Secure", "ConnectionType"
     UDPSocket,   // QUdpSocket: "Port" `value`
     TCPSocket,   // QTcpSocket: "Port" `value`, "Address" `text`
@@ -56,7 +55,7 @@ enum : unsigned {
     PlainText = 1u << 8,   // text area that takes no styled text
     Running = 1u << 9,     // timer that runs from the start
     SingleShot = 1u << 10, // timer that fires once per start
-    Secure = 1u << 11,     // HTTP and mail sockets
+    Secure = 1u << 11,     // mail sockets
     TwoStopBits = 1u << 12, // serial port
     Password = 1u << 13,    // text field that shows bullets
     NoClickFocus = 1u << 14, // push button or check box that a click leaves the focus where it was

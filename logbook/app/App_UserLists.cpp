@@ -132,7 +132,7 @@ void App::SetUserListLimits(HttpSocket& socket) {
 HttpSocket& App::UserListSocket(bool lotw) {
     HttpSocket*& socket = userListSockets_[lotw ? 0 : 1];
     if (socket) return *socket;
-    socket = new HttpSocket(QLatin1String(lotw ? "HTTPLoTWUser" : "HTTPeQSLUser"), nullptr, this);
+    socket = new HttpSocket(QLatin1String(lotw ? "HTTPLoTWUser" : "HTTPeQSLUser"), this);
     SetUserListLimits(*socket);
     connect(socket, &HttpSocket::downloadComplete, this,
             [this, lotw](const HttpSocket::Reply& r) { UserListFileDownloaded(lotw, r.status, r.file); });

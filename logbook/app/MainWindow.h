@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -19,8 +20,8 @@
 
 class QColor;
 class QMainWindow;
-class QNetworkReply;
-class QNetworkRequest;
+class HttpReader;
+class QUrl;
 class MainWindowFace;
 class WinMain;
 class WinMain_State;
@@ -138,10 +139,11 @@ bool RouterConnected();
 bool SendToRouter(const QByteArray& line);
 // fldigi's log checked periodically, or no longer.
 void CheckFldigiLog(bool on);
-// fldigi's XML-RPC link of the window behind `window`: a request posted (the reply is the
-// caller's to bound); its frequency asked periodically, or no longer; while it is asked, the next
-// question a full period from now.
-QNetworkReply* PostToFldigi(MainWindowFace& window, const QNetworkRequest& request, const QByteArray& body);
+// fldigi's XML-RPC link of the window behind `window`: a call posted (FLdigi::Post, the window's),
+// its answer carried into the form when it comes; its frequency asked periodically, or no longer;
+// while it is asked, the next question a full period from now.
+HttpReader* PostToFldigi(MainWindowFace& window, const QUrl& url, const QByteArray& body, const QString& method,
+                         const QList<QPair<QByteArray, QByteArray>>& headers);
 void ReadFldigiQRG(MainWindowFace& window, bool on);
 void RenewFldigiReadQRG(MainWindowFace& window);
 // The digital-mode window's text in the main window: its button shown (on a window wide enough);

@@ -3,11 +3,12 @@
 
 #include "logbook/app/MainWindow.h"
 
+#include "common/platform/HttpReader.h"
 #include "common/platform/LocalLink.h"
 #include "logbook/app/WinMain.h"
+#include "logbook/operating/FLdigi.h"
 
 #include <QColor>
-#include <QNetworkAccessManager>
 #include <QSerialPort>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -80,8 +81,16 @@ void RenewK3KeyAsk() {
         w->TimerK3askKY->start();
 }
 
-QNetworkReply* PostToFldigi(MainWindowFace& window, const QNetworkRequest& request, const QByteArray& body) {
-    return window.HTTPRPC->post(request, body);
+HttpReader* PostToFldigi(MainWindowFace& window, const QUrl& url, const QByteArray& body, const QString& method,
+                         const QList<QPair<QByteArray, QByteArray>>& headers) {
+    WinMain& w = static_cast<WinMain&>(window);
+    HttpReader* reader = FLdigi::Post(&w, url, body, method, headers);
+    QObject::connect(reader, &HttpReader::finished, &w, [&w, reader] {
+        const FLdigi::Answer answer = FLdigi::TakeAnswer(reader);
+        reader->deleteLater();
+        w.HTTPRPC_PageReceived(answer.status, answer.body);
+    });
+    return reader;
 }
 
 void ReadFldigiQRG(MainWindowFace& window, bool on) {

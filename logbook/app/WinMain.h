@@ -38,7 +38,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QNetworkAccessManager>
 #include <QPushButton>
 #include <QSet>
 #include <QTextEdit>
@@ -51,7 +50,6 @@
 #include <memory>
 
 class LocalLink;
-class QNetworkReply;
 
 // The main logging window: one part per subsystem that owns members of it, each holding that
 // subsystem's state and handlers. The controls are the parts' shared base (the form fills in their

@@ -10,7 +10,6 @@
 #include "logbook/app/MenuBar1.h"
 
 #include <QMenuBar>
-#include <QNetworkAccessManager>
 #include <QProcess>
 #include <QSerialPort>
 #include <QTcpSocket>
@@ -106,7 +105,6 @@ const FormDesign kDesign[] = {
     {.name = "PopLogBand", .kind = K::Popup, .rect = {279, 530, 70, 20}, .anchors = "L B", .tab = 18, .parent = "RectLogSearch", .font = {12}, .flags = F::Hidden, .items = kPopLogBandItems},
     {.name = "PopLogPower", .kind = K::Popup, .rect = {596, 530, 110, 20}, .anchors = "L B", .tab = 19, .parent = "RectLogSearch", .font = {12}, .flags = F::Hidden, .items = "All\rHigh Power\rMid Power\rQRP\r2xQRP"},
     {.name = "StaticSearchText", .index = 9, .kind = K::Label, .rect = {598, 547, 107, 20}, .anchors = "L B", .tab = 20, .parent = "RectLogSearch", .font = {12}, .flags = F::Hidden, .align = Qt::AlignCenter, .text = "Power", .colour = "000000"},
-    {.name = "HTTPQRZ", .kind = K::HTTPSocket, .value = 80},
     {.name = "Rect", .index = 1, .kind = K::Panel, .rect = {392, 148, 343, 110}, .anchors = "L T", .tab = 2, .fill = "CEDCB9", .topLeft = "F0FFF0", .bottomRight = "455644", .tooltip = kDropHelp, .value = 2},
     {.name = "Sep", .index = 1, .kind = K::Separator, .rect = {394, 199, 339, 3}, .anchors = "L T", .tab = 0, .parent = "Rect(1)"},
     {.name = "StaticStatCall", .kind = K::Label, .rect = {400, 231, 333, 16}, .anchors = "L T", .tab = 4, .parent = "Rect(1)", .font = {12, "Courier"}, .colour = "000000"},
@@ -197,7 +195,6 @@ const FormDesign kDesign[] = {
     {.name = "TimerSun", .kind = K::Timer, .flags = F::Running, .value = 15000},
     {.name = "TimerCalcSun", .kind = K::Timer, .flags = F::Running, .value = 3600000},
     {.name = "IPCRouter", .kind = K::LocalSocket, .text = "/tmp/Talvor"},
-    {.name = "HTTPQRZQSL", .kind = K::HTTPSocket, .value = 80},
     {.name = "StaticStatistic", .kind = K::Label, .rect = {758, 256, 238, 20}, .anchors = "T R", .tab = 57, .font = {12}, .align = Qt::AlignCenter, .text = "QSOs in log", .colour = "000000"},
     {.name = "TimerYaesu", .kind = K::Timer, .value = 3000},
     {.name = "IPCMavrette", .kind = K::LocalSocket, .text = "/tmp/MavretteToTalvor"},
@@ -209,31 +206,22 @@ const FormDesign kDesign[] = {
     {.name = "DisclosureLogList", .kind = K::Disclosure, .rect = {999, 256, 18, 18}, .anchors = "T R", .tab = 61, .flags = F::Checked},
     {.name = "StaticEdit", .kind = K::Label, .rect = {782, 146, 186, 28}, .anchors = "T R", .tab = 62, .font = {.points = 24, .bold = true}, .align = Qt::AlignCenter, .text = "Logging mode", .colour = "519926"},
     {.name = "DisclosureDrawer", .kind = K::Disclosure, .rect = {999, 156, 18, 18}, .anchors = "T R", .tab = 63, .flags = F::Checked},
-    {.name = "HTTPQRZ2", .kind = K::HTTPSocket, .value = 80},
     {.name = "TimerYaesu2", .kind = K::Timer, .value = 3000},
     {.name = "tx2", .kind = K::SerialPort, .value = 19200},
     {.name = "TimerK3askKY", .kind = K::Timer, .value = 1000},
     {.name = "WinKeyer", .kind = K::SerialPort, .flags = F::TwoStopBits, .value = 1200},
     {.name = "BevelRTTY", .kind = K::BevelButton, .rect = {772, 239, 30, 18}, .anchors = "T R", .tab = 65, .font = {10}, .flags = F::Hidden, .text = "Digi"},
-    {.name = "HTTPLoTWUser", .kind = K::HTTPSocket, .value = 0},
-    {.name = "HTTPeQSL", .kind = K::HTTPSocket, .value = 0},
     {.name = "TextDX", .kind = K::OutputArea, .rect = {747, 148, 14, 110}, .anchors = "L T R", .tab = 67, .font = {10, "Andale Mono"}, .flags = F::ReadOnly, .colour = "000000", .fill = "CEDCB9", .length = 5000},
     {.name = "TextRTTY", .kind = K::TextArea, .rect = {747, 148, 14, 110}, .anchors = "L T R", .tab = 0, .parent = "TextDX", .font = {10}, .flags = F::Hidden | F::ReadOnly | F::WordWrap, .colour = "000000", .fill = "1A234C", .length = 5000},
-    {.name = "HTTPRPC", .kind = K::HTTPSocket, .value = 7362},
     {.name = "TimerFldigi", .kind = K::Timer, .flags = F::Running, .value = 250},
-    {.name = "HTTPeQSLUser", .kind = K::HTTPSocket, .value = 0},
-    {.name = "HTTPQRZSub", .kind = K::HTTPSocket, .value = 80},
     {.name = "TimerCheckFlDigiLog", .kind = K::Timer, .value = 30000},
     {.name = "TimerFldigiReadQRG", .kind = K::Timer, .value = 750},
     {.name = "TimerInit", .kind = K::Timer, .flags = F::SingleShot, .value = 3000},
-    {.name = "HTTPHamQTH", .kind = K::HTTPSocket, .value = 80},
     {.name = "UDPSdrTX2", .kind = K::UDPSocket, .value = 0},
     {.name = "UDPSdrRX2", .kind = K::UDPSocket, .value = 58083},
-    {.name = "HTTPUCSDB", .kind = K::HTTPSocket, .value = 0},
     {.name = "LabelUCSDB", .kind = K::Label, .rect = {375, 127, 632, 20}, .anchors = "L T", .tab = 68, .font = {10}, .align = Qt::AlignCenter, .text = "QRV:", .colour = "000000"},
     {.name = "TCPSdrDx1", .kind = K::TCPSocket, .value = 58085},
     {.name = "TCPSdrDx2", .kind = K::TCPSocket, .value = 58085},
-    {.name = "HTTPclubLog", .kind = K::HTTPSocket, .flags = F::Secure, .value = 443},
     {.name = "TimerUCSDB", .kind = K::Timer, .value = 14400000},
     {.name = "TimerGetFrequency", .kind = K::Timer, .flags = F::SingleShot, .value = 1000},
 };
@@ -297,10 +285,7 @@ void WinMain::createFormControls() {
         {"TimerFldigi", TimerFldigi}, {"TimerCheckFlDigiLog", TimerCheckFlDigiLog},
         {"TimerFldigiReadQRG", TimerFldigiReadQRG}, {"TimerInit", TimerInit}, {"TimerUCSDB", TimerUCSDB},
         {"TimerGetFrequency", TimerGetFrequency},
-        {"HTTPQRZ", HTTPQRZ}, {"HTTPQRZQSL", HTTPQRZQSL}, {"HTTPQRZ2", HTTPQRZ2},
-        {"HTTPLoTWUser", HTTPLoTWUser}, {"HTTPeQSL", HTTPeQSL}, {"HTTPRPC", HTTPRPC},
-        {"HTTPeQSLUser", HTTPeQSLUser}, {"HTTPQRZSub", HTTPQRZSub}, {"HTTPHamQTH", HTTPHamQTH},
-        {"HTTPUCSDB", HTTPUCSDB}, {"HTTPclubLog", HTTPclubLog}, {"SMTPsecure", SMTPsecure},
+        {"SMTPsecure", SMTPsecure},
         {"tx", tx}, {"tx2", tx2}, {"WinKeyer", WinKeyer},
         {"UDPSdrTX1", UDPSdrTX1}, {"UDPSdrRX1", UDPSdrRX1}, {"UDPSdrTX2", UDPSdrTX2}, {"UDPSdrRX2", UDPSdrRX2},
         {"TCPSdrDx1", TCPSdrDx1}, {"TCPSdrDx2", TCPSdrDx2},

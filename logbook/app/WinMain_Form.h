@@ -11,7 +11,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QNetworkAccessManager>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTimer>
@@ -25,10 +24,6 @@ class WinMain_Form {
 public:
     // The non-visible controls that only their subsystems use. The serial ports and the SdrDx
     // sockets are the rig module's (WinMain_RigPorts names them).
-    QNetworkAccessManager *HTTPQRZ = nullptr, *HTTPQRZQSL = nullptr, *HTTPQRZ2 = nullptr,
-                          *HTTPLoTWUser = nullptr, *HTTPeQSL = nullptr, *HTTPeQSLUser = nullptr,
-                          *HTTPQRZSub = nullptr, *HTTPHamQTH = nullptr, *HTTPUCSDB = nullptr,
-                          *HTTPclubLog = nullptr;
     // The mail socket's design settings are its properties; the mail code sets the rest per send.
     QObject* SMTPsecure = nullptr;
     class QProcess* ShellTQSL = nullptr;
@@ -78,7 +73,6 @@ public:
            *TimerCheckFlDigiLog = nullptr, *TimerFldigiReadQRG = nullptr, *TimerInit = nullptr,
            *TimerUCSDB = nullptr, *TimerGetFrequency = nullptr;
     LocalLink *IPCRouter = nullptr, *IPCMavrette = nullptr, *IPCCartelle = nullptr;
-    QNetworkAccessManager* HTTPRPC = nullptr;
 
 protected:
     WinMain_Form() = default;

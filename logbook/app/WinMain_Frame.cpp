@@ -28,7 +28,6 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QNetworkInformation>
-#include <QNetworkReply>
 #include <QScrollBar>
 #include <QSignalBlocker>
 
@@ -95,11 +94,6 @@ void WinMain::wireFrame() {
     connect(TimerFldigi, &QTimer::timeout, this, [this] { TimerFldigi_Action(); });
     connect(TimerCheckFlDigiLog, &QTimer::timeout, this, [this] { TimerCheckFlDigiLog_Action(); });
     connect(TimerFldigiReadQRG, &QTimer::timeout, this, [this] { TimerFldigiReadQRG_Action(); });
-    connect(HTTPRPC, &QNetworkAccessManager::finished, this, [this](QNetworkReply* r) {
-        const FLdigi::Answer answer = FLdigi::TakeReply(r);
-        r->deleteLater();
-        HTTPRPC_PageReceived(answer.status, answer.body);
-    });
     connect(DisclosureDrawer, &QToolButton::toggled, this, [this] { DisclosureDrawer_Action(); });
     qApp->installEventFilter(this);
 }

@@ -2,6 +2,7 @@
 #include "logbook/online/QRZInfo.h"
 
 #include "common/platform/CredentialStore.h"
+#include "common/platform/HttpReader.h"
 #include "common/platform/Logging.h"
 #include "common/platform/OwnedThread.h"
 #include "common/platform/Paths.h"
@@ -14,9 +15,6 @@
 #include "logbook/online/LookupViews.h"
 #include "logbook/online/WinMain_Online.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPainter>
 #include <QPointer>
 #include <QRegularExpression>
@@ -287,14 +285,9 @@ std::optional<QImage> DecodePicture(const QByteArray& body) {
 
 namespace {
 
-QNetworkAccessManager& pictureClient() {
-    // The application object's: it goes, and its thread ends, before the program does.
-    static QPointer<QNetworkAccessManager> m;
-    if (!m) m = new QNetworkAccessManager(&theApp());
-    return *m;
-}
-QPointer<QNetworkReply>& pictureReply() {
-    static QPointer<QNetworkReply> r;
+// The fetch of the picture under way, the application object's: it goes before the program does.
+QPointer<HttpReader>& pictureReader() {
+    static QPointer<HttpReader> r;
     return r;
 }
 
@@ -388,8 +381,7 @@ void decodeAndShow(const QByteArray& body, const QString& call) {
 }
 
 void abandonFetch() {
-    if (QNetworkReply* old = pictureReply()) {
-        old->disconnect();
+    if (HttpReader* old = std::exchange(pictureReader(), nullptr)) {
         old->abort();
         old->deleteLater();
     }
@@ -418,28 +410,28 @@ void FetchPicture(const QString& address, const QString& call) {
         if (theApp().WinDrawerIsOpen) showNoPicture(call);
         return;
     }
-    QNetworkRequest request(url);
-    request.setTransferTimeout(30000);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    QNetworkReply* reply = pictureClient().get(request);
-    // The picture is taken whole when it is finished: the network thread reads one byte past the
-    // limit at most, which the progress below sees and gives up.
-    reply->setReadBufferSize(kPictureMaxBytes + 1);
-    pictureReply() = reply;
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
-        if (received > kPictureMaxBytes || total > kPictureMaxBytes) reply->abort();
-    });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, call] {
-        reply->deleteLater();
-        if (pictureReply() == reply) pictureReply() = nullptr;
+    HttpReader::Request request;
+    request.url = url;
+    // No byte for 30 s: given up.
+    request.idleMs = 30000;
+    // As many as a browser follows, never from https to plain http.
+    request.maxRedirects = 20;
+    // Given up at the limit, having read no more than the read-ahead past it however fast it comes.
+    request.maxBytes = kPictureMaxBytes;
+    auto* reader = new HttpReader(&theApp());
+    pictureReader() = reader;
+    QObject::connect(reader, &HttpReader::finished, reader, [reader, call] {
+        reader->deleteLater();
+        if (pictureReader() == reader) pictureReader() = nullptr;
         QByteArray body;
-        if (reply->error() == QNetworkReply::NoError) body = reply->read(kPictureMaxBytes + 1);
+        if (reader->error() == 0 && reader->status() / 100 == 2) body = reader->readAll();
         if (!drawerShows(call)) return;
-        if (body.isEmpty() || body.size() > kPictureMaxBytes)
+        if (body.isEmpty())
             showNoPicture(call);
         else
             decodeAndShow(body, call);
     });
+    reader->start(request);
 }
 
 } // namespace LookupResult

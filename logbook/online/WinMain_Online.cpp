@@ -15,7 +15,6 @@
 #include "logbook/texts/Localisations.h"
 
 #include <QFileInfo>
-#include <QNetworkAccessManager>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -120,8 +119,7 @@ HttpSocket& WinMain_Online::http(Http which) {
     const int i = int(which);
     if (sockets_[i]) return *sockets_[i];
     const QString name = QLatin1String(kSocketNames[i]);
-    auto* manager = qobject_cast<QNetworkAccessManager*>(self().formControl(name));
-    sockets_[i] = std::make_unique<HttpSocket>(name, manager);
+    sockets_[i] = std::make_unique<HttpSocket>(name);
     HttpSocket* s = sockets_[i].get();
     s->setLogCategory(&lcOnline);
     // What each service answers: look-up pages of some kilobytes, user lists of a few megabytes.

@@ -1,6 +1,7 @@
 // The fldigi link's state, its settings, the command queue and the six requests.
 #include "logbook/operating/FLdigi.h"
 
+#include "common/platform/HttpReader.h"
 #include "common/platform/Logging.h"
 #include "common/platform/Paths.h"
 #include "common/platform/Resets.h"
@@ -8,8 +9,6 @@
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
 
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPointer>
 #include <QTimeZone>
 #include <QUrl>
@@ -38,9 +37,9 @@ constexpr int kSentKept = 100;
 const QString kSqlFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 const QDateTime kLongAgo = QDateTime(QDate(1978, 1, 1), QTime(0, 0), QTimeZone::utc());
 
-// The request whose reply is awaited, with its name carried in the request itself, so a reply is
-// always read as the answer of the request that asked it.
-QPointer<QNetworkReply> inFlight;
+// The request whose answer is awaited: an abandoned one's answer never reaches the form.
+QPointer<HttpReader> inFlight;
+QString inFlightCall;
 
 QDateTime sqlDateTime(const QString& text) {
     QDateTime t = QDateTime::fromString(text.trimmed(), kSqlFormat);
@@ -52,28 +51,24 @@ QDateTime sqlDateTime(const QString& text) {
 // A newer request abandons the one in flight: its reply, should it still come, is not ours.
 void abandonInFlight() {
     if (!inFlight) return;
-    QNetworkReply* old = inFlight;
+    HttpReader* old = inFlight;
     inFlight = nullptr;
     old->abort();
+    old->deleteLater();
 }
 
 void post(MainWindowFace& w, const QString& name, const QByteArray& body) {
     const Server server = ServerOf(Host, Port);
     const QUrl url = RpcUrl(server.host, server.port);
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/xml"));
-    request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Talvor"));
-    request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
-    request.setRawHeader("Host", server.hostHeader.toUtf8());
-    request.setAttribute(QNetworkRequest::User, name);
     abandonInFlight();
     FldPort = server.port;
     LastCmd = name;
     sent << name;
     if (sent.size() > kSentKept) sent.removeFirst();
     qCDebug(lcOperating()).noquote() << "fldigi request" << name << "to" << url.toString();
-    inFlight = MainWindow::PostToFldigi(w, request, body);
-    BoundReply(inFlight, name);
+    inFlightCall = name;
+    inFlight = MainWindow::PostToFldigi(w, url, body, name,
+                                        {{"User-Agent", "Talvor"}, {"Host", server.hostHeader.toUtf8()}});
 }
 
 // The transceiver's values go to fldigi only while the settings ask for it; the reply that has
@@ -176,7 +171,7 @@ void ParseData(MainWindowFace& w, const QByteArray& content) {
         qCDebug(lcOperating()) << "fldigi reply of no request in flight dropped";
         return;
     }
-    const QString request = inFlight->request().attribute(QNetworkRequest::User).toString();
+    const QString request = inFlightCall;
     inFlight = nullptr;
     asked(QStringLiteral("FLdigi.ParseData ") + request);
     ParseData(w, request, content);
@@ -192,8 +187,7 @@ const Resets::Registration kReset(QStringLiteral("FLdigi"), [] {
     FlDigiPath.clear();
     LastQSO = LastChange = QDateTime();
     FldigiCommand.clear();
-    if (inFlight) inFlight->abort();
-    inFlight = nullptr;
+    abandonInFlight();
     FldPort = kSocketPort;
     sent.clear();
     asked.install(nullptr);

@@ -10,12 +10,15 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 
+class HttpReader;
 class MainWindowFace;
-class QNetworkReply;
+class QObject;
 
 namespace FLdigi {
 
@@ -85,15 +88,18 @@ QUrl RpcUrl(const QString& host, int port);
 // this long after it was asked, is given up (with a warning saying which) and nothing of it is read.
 constexpr qint64 kReplyMaxBytes = 1024 * 1024;
 constexpr int kReplyDeadlineMs = 10000;
-// Holds a reply to fldigi (to the call `method`) to those bounds; its body is then taken as it
-// comes, so the network thread reads no more than a little past the size.
-void BoundReply(QNetworkReply* reply, const QString& method);
-// A finished reply held by BoundReply: its HTTP status (0 when it was given up) and its body.
+// Posts the XML-RPC call `body` (to the call `method`) to `url` on a reader of `owner`'s, with
+// "Content-Type: text/xml" and the headers given ("Host", "User-Agent"), held to those bounds:
+// past the size it is given up having read no more than a little past it, however fast it comes.
+// `idleMs`: no byte for this long, given up (0: only the bounds above). finished() always follows.
+HttpReader* Post(QObject* owner, const QUrl& url, const QByteArray& body, const QString& method,
+                 const QList<QPair<QByteArray, QByteArray>>& headers = {}, int idleMs = 0);
+// A finished answer of Post: its HTTP status (0 when it failed or was given up) and its body.
 struct Answer {
     int status = 0;
     QByteArray body;
 };
-Answer TakeReply(QNetworkReply* reply);
+Answer TakeAnswer(HttpReader* reader);
 
 // What a reply body holds, taking the first node at each level (whitespace-only text is none).
 struct ReplyValue {

@@ -3,7 +3,7 @@
 #include "logbook/operating/FLdigi.h"
 
 #include "common/platform/Logging.h"
-#include "common/platform/ReplyBody.h"
+#include "common/platform/HttpReader.h"
 
 #include <QNetworkReply>
 #include <QRegularExpression>
@@ -176,38 +176,49 @@ QString KHzText(double kHz) {
 
 namespace {
 
-const char* const kGivenUp = "talvorFldigiGivenUp";
-// The most of an answer the network thread reads ahead of what is taken here.
+// The most of an answer read from the system ahead of what is counted here.
 constexpr qint64 kReadAheadBytes = 64 * 1024;
-
-void giveUp(QNetworkReply* reply, const QString& method, const QString& why) {
-    if (reply->property(kGivenUp).toBool() || reply->isFinished()) return;
-    reply->setProperty(kGivenUp, true);
-    qCWarning(lcOperating()).noquote() << "fldigi's answer to" << method << "was given up:" << why;
-    reply->abort();
-}
 
 } // namespace
 
-void BoundReply(QNetworkReply* reply, const QString& method) {
-    ReplyBody::Collect(reply, kReadAheadBytes, [reply, method](qint64 size) {
-        if (size > kReplyMaxBytes)
-            giveUp(reply, method, QStringLiteral("it is larger than %1 KiB").arg(kReplyMaxBytes / 1024));
-    });
+HttpReader* Post(QObject* owner, const QUrl& url, const QByteArray& body, const QString& method,
+                 const QList<QPair<QByteArray, QByteArray>>& headers, int idleMs) {
+    HttpReader::Request request;
+    request.method = "POST";
+    request.url = url;
+    request.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("text/xml")));
+    request.headers += headers;
+    request.body = body;
+    request.idleMs = idleMs;
+    request.maxBytes = kReplyMaxBytes;
+    request.readAheadBytes = kReadAheadBytes;
+    auto* reader = new HttpReader(owner);
     // The time since it was asked, however steadily it comes: an answer that never ends is given up.
-    auto* deadline = new QTimer(reply);
+    auto* deadline = new QTimer(reader);
     deadline->setSingleShot(true);
-    QObject::connect(deadline, &QTimer::timeout, reply, [reply, method] {
-        giveUp(reply, method, QStringLiteral("it did not end within %1 s").arg(kReplyDeadlineMs / 1000));
+    QObject::connect(deadline, &QTimer::timeout, reader, [reader, method] {
+        if (!reader->isRunning()) return;
+        qCWarning(lcOperating()).noquote() << "fldigi's answer to" << method
+                                           << QStringLiteral("was given up: it did not end within %1 s").arg(kReplyDeadlineMs / 1000);
+        reader->giveUp(QNetworkReply::OperationCanceledError, QStringLiteral("not ended in time"));
     });
+    QObject::connect(reader, &HttpReader::finished, deadline, [reader, deadline, method] {
+        deadline->stop();
+        if (reader->error() == HttpReader::kTooLarge)
+            qCWarning(lcOperating()).noquote() << "fldigi's answer to" << method
+                                               << QStringLiteral("was given up: it is larger than %1 KiB").arg(kReplyMaxBytes / 1024);
+    });
+    reader->start(request);
     deadline->start(kReplyDeadlineMs);
+    return reader;
 }
 
-Answer TakeReply(QNetworkReply* reply) {
-    if (reply->property(kGivenUp).toBool()) return {};
+Answer TakeAnswer(HttpReader* reader) {
+    // Given up, refused or broken off: nothing of it stands for fldigi's answer.
+    if (reader->error() != 0) return {};
     Answer a;
-    a.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    a.body = ReplyBody::Take(reply);
+    a.status = reader->status();
+    a.body = reader->readAll();
     return a;
 }
 

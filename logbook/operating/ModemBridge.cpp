@@ -1,13 +1,11 @@
 // ModemBridge: the modem scripts as XML-RPC calls to fldigi, one call in flight at a time.
 #include "logbook/operating/ModemBridge.h"
 
+#include "common/platform/HttpReader.h"
 #include "common/platform/Logging.h"
 #include "common/platform/Resets.h"
 #include "logbook/operating/FLdigi.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QTimer>
 #include <QElapsedTimer>
 #include <QUrl>
@@ -41,7 +39,10 @@ void ModemBridge::reset() {
     b.inFlight_ = false;
     b.transmitAsked_ = b.owed_ = false;
     if (b.retry_) b.retry_->stop();
-    if (b.reply_) b.reply_->abort();
+    if (b.reply_) {
+        b.reply_->abort();
+        b.reply_->deleteLater();
+    }
     b.rxCarrier_ = b.txCarrier_ = -1;
 }
 
@@ -202,19 +203,16 @@ void ModemBridge::sendNext() {
         finishJob(lastValue_);
         return;
     }
-    if (!net_) net_ = new QNetworkAccessManager(this);
     const FLdigi::Server server = FLdigi::ServerOf(FLdigi::Host, FLdigi::Port);
-    QNetworkRequest request(
-        FLdigi::RpcUrl(server.host.isEmpty() ? QStringLiteral("127.0.0.1") : server.host, server.port));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/xml"));
-    request.setTransferTimeout(3000);
+    const QUrl url = FLdigi::RpcUrl(server.host.isEmpty() ? QStringLiteral("127.0.0.1") : server.host, server.port);
     const Call& c = job.calls.at(callIndex_);
-    reply_ = net_->post(request, FLdigi::RequestBody(c.method, c.type, c.argument));
-    FLdigi::BoundReply(reply_, c.method);
-    connect(reply_, &QNetworkReply::finished, this, [this, g = generation_, r = reply_.data()] {
+    // No byte for 3 s: fldigi is taken as not there.
+    HttpReader* r = FLdigi::Post(this, url, FLdigi::RequestBody(c.method, c.type, c.argument), c.method, {}, 3000);
+    reply_ = r;
+    connect(r, &HttpReader::finished, this, [this, g = generation_, r] {
         r->deleteLater();
         if (g != generation_) return;
-        if (r->error() != QNetworkReply::NoError) {
+        if (r->error() != 0) {
             qCDebug(lcOperating) << "fldigi did not answer" << r->errorString();
             // A return to receive that did not get through is tried again until it does.
             if (queue_.front().name == QLatin1String("ReturnToReceive")) {
@@ -232,7 +230,7 @@ void ModemBridge::sendNext() {
             finishJob({});
             return;
         }
-        const FLdigi::ReplyValue v = FLdigi::ReadReply(FLdigi::TakeReply(r).body);
+        const FLdigi::ReplyValue v = FLdigi::ReadReply(FLdigi::TakeAnswer(r).body);
         lastValue_ = v.kind == FLdigi::ReplyValue::Kind::Value ? v.text : QString();
         ++callIndex_;
         sendNext();

@@ -18,8 +18,7 @@
 #include <deque>
 #include <functional>
 
-class QNetworkAccessManager;
-class QNetworkReply;
+class HttpReader;
 class QTimer;
 
 class ModemBridge final : public QObject {
@@ -79,12 +78,11 @@ private:
     void sayOnce(const QString& name, const char* why);
     QList<Call> toneCalls(int rx, int tx);
 
-    QNetworkAccessManager* net_ = nullptr;
     std::deque<Job> queue_;
     bool inFlight_ = false;
     int callIndex_ = 0;
     QString lastValue_;
-    QPointer<QNetworkReply> reply_;
+    QPointer<HttpReader> reply_;
     quint64 generation_ = 0;
     // fldigi's receive and transmit audio frequencies as last set (-1 unknown).
     int rxCarrier_ = -1, txCarrier_ = -1;

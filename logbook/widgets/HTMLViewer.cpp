@@ -1,14 +1,12 @@
 // HTMLViewer: pages and pictures over http(s) into a rich-text browser, with history and events.
 #include "logbook/widgets/HTMLViewer.h"
 
-#include "common/platform/ReplyBody.h"
+#include "common/platform/HttpReader.h"
+#include "common/platform/OwnedThread.h"
 #include "common/ui/PictureReader.h"
 
 #include <QImage>
 #include <QLoggingCategory>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QStringDecoder>
@@ -25,9 +23,6 @@
 Q_LOGGING_CATEGORY(lcWebView, "talvor.widgets.web")
 
 namespace {
-
-const char* const kGeneration = "talvorGeneration";
-const char* const kTooBig = "talvorTooBig";
 
 bool isWeb(const QUrl& url) {
     const QString scheme = url.scheme().toLower();
@@ -149,12 +144,17 @@ Parsed parsePage(const QString& html, const QFont& font) {
 
 HTMLViewer::HTMLViewer(QWidget* parent)
     : QTextBrowser(parent)
-    , network_(new QNetworkAccessManager(this))
-    , relayout_(new QTimer(this)) {
-    // A quit ends the reading of a large page with the loop, within its bound.
+    , relayout_(new QTimer(this))
+    , parser_(std::make_unique<OwnedThread>(this, kParseEndMs))
+    , pictures_(std::make_unique<OwnedThread>(this, kParseEndMs)) {
+    // A quit ends the reading of a large page and the pictures' decoding with the loop, within
+    // their bound.
     EndWithTheLoop(this, [this] {
-        parser_.end(kParseEndMs);
+        parser_->end(kParseEndMs);
+        pictures_->end(kParseEndMs);
         reading_ = false;
+        toDecode_.clear();
+        decoding_ = 0;
     });
     // The colour scheme leaves web views as their pages draw them.
     setProperty("talvorWebView", true);
@@ -162,7 +162,6 @@ HTMLViewer::HTMLViewer(QWidget* parent)
     setOpenExternalLinks(false);
     setReadOnly(true);
     setUndoRedoEnabled(false);
-    network_->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     // Pictures of one page arrive one after another: the page is laid out again once for a batch.
     relayout_->setSingleShot(true);
     relayout_->setInterval(120);
@@ -190,12 +189,11 @@ HTMLViewer::HTMLViewer(QWidget* parent)
 HTMLViewer::~HTMLViewer() {
     // A page still being read is waited for within a bound (it takes a fraction of a second) and
     // dropped.
-    parser_.end(kParseEndMs);
-    // Replies end with this view and tell it nothing any more.
-    for (QNetworkReply* r : network_->findChildren<QNetworkReply*>()) {
-        r->disconnect();
+    parser_->end(kParseEndMs);
+    pictures_->end(kParseEndMs);
+    // Answers end with this view and tell it nothing any more.
+    for (HttpReader* r : findChildren<HttpReader*>(Qt::FindDirectChildrenOnly))
         r->abort();
-    }
 }
 
 QUrl HTMLViewer::resolve(const QString& link) const {
@@ -204,26 +202,17 @@ QUrl HTMLViewer::resolve(const QString& link) const {
     return base_.resolved(url);
 }
 
-QNetworkReply* HTMLViewer::get(const QUrl& url, qint64 limit) {
-    QNetworkRequest request(url);
-    request.setTransferTimeout(limits_.idleMs);
-    request.setMaximumRedirectsAllowed(5);
-    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Talvor"));
-    QNetworkReply* reply = network_->get(request);
-    reply->setProperty(kGeneration, generation_);
-    auto tooBig = [reply, limit](qint64 received) {
-        if (received > limit && !reply->property(kTooBig).toBool()) {
-            reply->setProperty(kTooBig, true);
-            reply->abort();
-        }
-    };
-    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, tooBig] {
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid()) tooBig(length.toLongLong());
-    });
-    // Taken as it comes, so the limit holds within the read-ahead.
-    ReplyBody::Collect(reply, HTMLViewer::kReadAheadBytes, tooBig);
-    return reply;
+HttpReader* HTMLViewer::get(const QUrl& url, qint64 limit) {
+    HttpReader::Request request;
+    request.url = url;
+    request.idleMs = limits_.idleMs;
+    request.maxRedirects = 5;
+    request.maxBytes = limit;
+    request.readAheadBytes = kReadAheadBytes;
+    request.headers = {{"User-Agent", "Talvor"}};
+    auto* reader = new HttpReader(this);
+    reader->start(request);
+    return reader;
 }
 
 void HTMLViewer::LoadURL(const QString& address) {
@@ -252,52 +241,85 @@ void HTMLViewer::start(const QString& address, bool addToHistory) {
     }
     pending_ = address;
     pendingHistory_ = addToHistory;
-    page_ = get(url, limits_.pageBytes);
-    QNetworkReply* reply = page_;
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { pageArrived(reply); });
+    HttpReader* reader = get(url, limits_.pageBytes);
+    page_ = reader;
+    connect(reader, &HttpReader::finished, this, [this, reader] { pageArrived(reader); });
 }
 
-void HTMLViewer::pageArrived(QNetworkReply* reply) {
-    reply->deleteLater();
-    if (reply != page_) return;
+void HTMLViewer::pageArrived(HttpReader* reader) {
+    reader->deleteLater();
+    if (reader != page_) return;
     page_ = nullptr;
     const QString address = pending_;
-    if (reply->error() != QNetworkReply::NoError) {
-        const QString reason = reply->property(kTooBig).toBool() ? QStringLiteral("too big") : reply->errorString();
+    QString reason;
+    if (reader->error() == HttpReader::kTooLarge)
+        reason = QStringLiteral("too big");
+    else if (reader->error())
+        reason = reader->errorString();
+    else if (reader->status() >= 400)
+        reason = QStringLiteral("the server answered %1 %2").arg(reader->status()).arg(QString::fromLatin1(reader->reason()));
+    if (!reason.isEmpty()) {
         qCInfo(lcWebView) << "load failed:" << reason;
         emit LoadFailed(address, reason);
         return;
     }
-    const QByteArray body = ReplyBody::Take(reply);
-    const QByteArray type = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
-    const QUrl where = reply->url();
+    const QByteArray body = reader->readAll();
+    const QByteArray type = reader->header("Content-Type");
+    const QUrl where = reader->url();
     if (pendingHistory_) pushHistory({address, QString()});
-    QImage picture;
     const bool html = type.toLower().contains("html");
-    if (!html && (type.toLower().startsWith("image/") || type.isEmpty()) &&
-        !(picture = PictureReader::Read(body, {}, PictureReader::kWebPixels)).isNull()) {
-        // An address of a picture (a static map) shows the picture alone, edge to edge.
-        ++generation_;
-        abortImages();
-        base_ = where;
-        newWindowLinks_.clear();
-        const QString name = QStringLiteral("talvor-picture:%1").arg(generation_);
-        Parsed p = parsePage(QStringLiteral("<html><body><img src=\"%1\"></body></html>").arg(name), font());
-        p.doc->setDocumentMargin(0);
-        install(std::exchange(p.doc, nullptr), {});
-        document()->addResource(QTextDocument::ImageResource, QUrl(name), picture);
-        document()->markContentsDirty(0, document()->characterCount());
-        shown_ = address;
-        address_ = address;
-        if (!title_.isEmpty()) {
-            title_.clear();
-            emit TitleChanged(title_);
-        }
-        finishShown(address);
-        return;
+    if (html || !(type.toLower().startsWith("image/") || type.isEmpty())) return showBody(body, type, where, address);
+    // An address that may be a picture (a static map): decoded beside the window, the newest
+    // address winning; what is no picture is shown as text.
+    ++generation_;
+    abortImages();
+    const int gen = generation_;
+    const bool started = parser_->startNewest([this, body, type, where, address, gen,
+                                               observer = pictureDecodeObserver](const OwnedThread::Job& job) {
+        if (observer) observer();
+        // Upright, and refused by its header when it tells more pixels than a page's picture may hold.
+        QImage picture = PictureReader::Read(body, {}, PictureReader::kWebPixels);
+        if (job.stopping()) return std::function<void()>();
+        return std::function<void()>([this, picture = std::move(picture), body, type, where, address, gen] {
+            reading_ = false;
+            if (gen != generation_) return;
+            if (picture.isNull())
+                showBody(body, type, where, address);
+            else
+                showPicture(picture, where, address);
+        });
+    });
+    if (!started) {
+        const QImage picture = PictureReader::Read(body, {}, PictureReader::kWebPixels);
+        return picture.isNull() ? showBody(body, type, where, address) : showPicture(picture, where, address);
     }
+    reading_ = true;
+}
+
+void HTMLViewer::showPicture(const QImage& picture, const QUrl& where, const QString& address) {
+    // An address of a picture shows the picture alone, edge to edge.
+    ++generation_;
+    abortImages();
+    base_ = where;
+    newWindowLinks_.clear();
+    const QString name = QStringLiteral("talvor-picture:%1").arg(generation_);
+    Parsed p = parsePage(QStringLiteral("<html><body><img src=\"%1\"></body></html>").arg(name), font());
+    p.doc->setDocumentMargin(0);
+    install(std::exchange(p.doc, nullptr), {});
+    document()->addResource(QTextDocument::ImageResource, QUrl(name), picture);
+    document()->markContentsDirty(0, document()->characterCount());
+    shown_ = address;
+    address_ = address;
+    if (!title_.isEmpty()) {
+        title_.clear();
+        emit TitleChanged(title_);
+    }
+    finishShown(address);
+}
+
+void HTMLViewer::showBody(const QByteArray& body, const QByteArray& type, const QUrl& where, const QString& address) {
     QString text = decodeBody(body, type);
-    if (!html && type.toLower().startsWith("text/plain"))
+    if (!type.toLower().contains("html") && type.toLower().startsWith("text/plain"))
         text = QStringLiteral("<html><body><pre>") + text.toHtmlEscaped() + QStringLiteral("</pre></body></html>");
     base_ = where;
     showHtml(text, address, [this, address] { finishShown(address); });
@@ -329,7 +351,7 @@ void HTMLViewer::showHtml(const QString& html, const QString& address, std::func
     shown_ = html;
     address_ = address;
     // A page still being read is dropped: this one is shown instead.
-    parser_.end(0);
+    parser_->stop();
     reading_ = false;
     const auto here = [&] {
         Parsed p = parsePage(html, font());
@@ -338,7 +360,7 @@ void HTMLViewer::showHtml(const QString& html, const QString& address, std::func
     };
     if (html.size() < kThreadedPage) return here();
     const int gen = generation_;
-    const bool started = parser_.start([this, html, font = font(), gui = thread(), gen,
+    const bool started = parser_->startNewest([this, html, font = font(), gui = thread(), gen,
                                         shown](const OwnedThread::Job& job) mutable {
         auto result = std::make_shared<Parsed>(parsePage(html, font));
         // Dropped: its document goes here, on the thread it was made on.
@@ -382,9 +404,8 @@ void HTMLViewer::pushHistory(const Entry& e) {
 }
 
 void HTMLViewer::Cancel() {
-    if (QNetworkReply* r = page_) {
+    if (HttpReader* r = page_) {
         page_ = nullptr;
-        r->disconnect(this);
         r->abort();
         r->deleteLater();
     }
@@ -392,15 +413,17 @@ void HTMLViewer::Cancel() {
 }
 
 void HTMLViewer::abortImages() {
-    for (const QPointer<QNetworkReply>& r : std::as_const(images_))
+    for (const QPointer<HttpReader>& r : std::as_const(images_))
         if (r) {
-            r->disconnect(this);
             r->abort();
             r->deleteLater();
         }
     images_.clear();
     waiting_.clear();
     arrived_.clear();
+    // Pictures of the page before are decoded no more; what of them is under way is dropped.
+    toDecode_.clear();
+    if (decoding_) pictures_->stop();
 }
 
 bool HTMLViewer::CanGoBack() const {
@@ -472,22 +495,52 @@ void HTMLViewer::requestPictures() {
     constexpr int kAtOnce = 6;
     while (!waiting_.isEmpty() && images_.size() < kAtOnce) {
         const QUrl name = waiting_.takeFirst();
-        QNetworkReply* reply = get(resolve(name.toString()), limits_.imageBytes);
-        images_.insert(name, reply);
-        connect(reply, &QNetworkReply::finished, this, [this, reply, name] { imageArrived(reply, name); });
+        HttpReader* reader = get(resolve(name.toString()), limits_.imageBytes);
+        images_.insert(name, reader);
+        connect(reader, &HttpReader::finished, this, [this, reader, name] { imageArrived(reader, name); });
     }
 }
 
-void HTMLViewer::imageArrived(QNetworkReply* reply, const QUrl& key) {
-    reply->deleteLater();
-    if (reply->property(kGeneration).toInt() != generation_) return;
+void HTMLViewer::imageArrived(HttpReader* reader, const QUrl& key) {
+    reader->deleteLater();
+    if (images_.value(key) != reader) return;
     images_.remove(key);
     requestPictures();
-    if (reply->error() != QNetworkReply::NoError) return;
-    // Upright, and refused by its header when it tells more pixels than a page's picture may hold.
-    const QImage image = PictureReader::Read(ReplyBody::Take(reply), {}, PictureReader::kWebPixels);
-    if (image.isNull()) return;
-    document()->addResource(QTextDocument::ImageResource, key, image);
-    arrived_.insert(key.toString());
-    if (!relayout_->isActive()) relayout_->start();
+    if (reader->error() || reader->status() >= 400) return;
+    toDecode_.append({key, reader->readAll()});
+    if (!decoding_) decodePictures();
+}
+
+void HTMLViewer::decodePictures() {
+    if (toDecode_.isEmpty()) return;
+    // Those in so far, one after the other beside the window; each is shown as it is decoded, and
+    // those that came meanwhile follow once these have ended.
+    auto batch = std::make_shared<QList<std::pair<QUrl, QByteArray>>>(std::exchange(toDecode_, {}));
+    decoding_ = int(batch->size());
+    const int gen = generation_;
+    const bool started = pictures_->start([this, batch, gen, observer = pictureDecodeObserver](const OwnedThread::Job& job) {
+        for (auto& [key, bytes] : *batch) {
+            if (job.stopping()) break;
+            if (observer) observer();
+            // Upright, and refused by its header when it tells more pixels than a page's picture
+            // may hold.
+            QImage image = PictureReader::Read(std::exchange(bytes, {}), {}, PictureReader::kWebPixels);
+            if (image.isNull()) continue;
+            job.post([this, key, image = std::move(image), gen] {
+                if (gen != generation_) return;
+                document()->addResource(QTextDocument::ImageResource, key, image);
+                arrived_.insert(key.toString());
+                if (!relayout_->isActive()) relayout_->start();
+            });
+        }
+        return std::function<void()>([this] {
+            decoding_ = 0;
+            decodePictures();
+        });
+    });
+    if (!started) {
+        // No thread for them: they are not shown, as pictures past their bound are not.
+        qCWarning(lcWebView) << "no thread to decode" << batch->size() << "pictures";
+        decoding_ = 0;
+    }
 }

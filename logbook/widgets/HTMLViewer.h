@@ -12,11 +12,9 @@
 // after the call), TitleChanged, StatusChanged (the address under the pointer), and the window's
 // NewWindow handler for a link that asks for a window of its own.
 
-#include "common/platform/OwnedThread.h"
-
-#include <QElapsedTimer>
-#include <QNetworkReply>
+#include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -24,10 +22,13 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
-class QNetworkAccessManager;
-class QNetworkReply;
+class HttpReader;
+class OwnedThread;
+class QImage;
 class QTimer;
 class PageDocument;
 
@@ -62,11 +63,11 @@ public:
     QString address() const { return address_; }
     // The HTML text or picture address last shown, for the windows' tests and pictures.
     QString shownText() const { return shown_; }
-    bool isLoading() const { return bool(page_); }
+    bool isLoading() const { return !page_.isNull(); }
     // A large page is being read beside the window (its parse has not come back yet).
     bool isReadingPage() const { return reading_; }
-    // Pictures of the page asked for or under way, not yet arrived or given up.
-    int picturesUnderWay() const { return int(images_.size() + waiting_.size()); }
+    // Pictures of the page asked for, under way or being decoded, not yet shown or given up.
+    int picturesUnderWay() const { return int(images_.size() + waiting_.size() + decoding_); }
 
     // Asked before a link of the page is followed (never for LoadURL or LoadPage): true keeps the
     // view where it is.
@@ -76,15 +77,16 @@ public:
     // or null (the link is then not followed).
     std::function<HTMLViewer*()> NewWindow;
 
-    // The most of a reply that the network thread reads ahead of what the view has taken in: a
-    // reply past its limit is given up having read no more than a few times this past it, however
-    // late the window's thread comes to take what came (the reply's own read buffer holds the
-    // network thread back).
+    // The most of an answer read from the system ahead of what the view has counted: an answer
+    // past its limit is given up having read no more than this past it, however fast it comes and
+    // however late the window's thread comes to count it (the answer is read on that thread alone).
     static constexpr qint64 kReadAheadBytes = 256 * 1024;
 
     void setLimits(const Limits& limits) { limits_ = limits; }
     const Limits& limits() const { return limits_; }
-    QNetworkAccessManager* network() const { return network_; }
+
+    // Told on the thread a picture of a page is decoded on, as it is decoded (for the tests).
+    std::function<void()> pictureDecodeObserver;
 
     // The placeholder scheme of text pages.
     static QString placeholderScheme() { return QStringLiteral("applewebdata"); }
@@ -108,9 +110,11 @@ private:
     };
     void follow(const QUrl& link);
     void start(const QString& address, bool addToHistory);
-    void startFetch(const QUrl& url);
-    void pageArrived(QNetworkReply* reply);
-    void imageArrived(QNetworkReply* reply, const QUrl& key);
+    void pageArrived(HttpReader* reader);
+    void imageArrived(HttpReader* reader, const QUrl& key);
+    void showBody(const QByteArray& body, const QByteArray& type, const QUrl& where, const QString& address);
+    void showPicture(const QImage& picture, const QUrl& where, const QString& address);
+    void decodePictures();
     // Shows a page; `shown` runs once it is in the view (at once for a small page; a large page
     // is read on a worker thread meanwhile, so the event loop keeps turning).
     void showHtml(const QString& html, const QString& address, std::function<void()> shown);
@@ -120,12 +124,11 @@ private:
     void finishShown(const QString& address);
     void pushHistory(const Entry& e);
     void abortImages();
-    QNetworkReply* get(const QUrl& url, qint64 limit);
+    HttpReader* get(const QUrl& url, qint64 limit);
     QUrl resolve(const QString& link) const;
 
-    QNetworkAccessManager* network_;
     Limits limits_;
-    QPointer<QNetworkReply> page_;
+    QPointer<HttpReader> page_;
     QString pending_;           // address being loaded
     bool pendingHistory_ = true;
     QString address_;           // address shown
@@ -135,7 +138,7 @@ private:
     std::vector<Entry> history_;
     int index_ = -1;
     QSet<QString> newWindowLinks_;
-    QHash<QUrl, QPointer<QNetworkReply>> images_;
+    QHash<QUrl, QPointer<HttpReader>> images_;
     // Pictures asked for and not yet requested: a few go out at a time, as their replies come in.
     QList<QUrl> waiting_;
     // Pictures in since the last layout: only their places are laid out again.
@@ -145,10 +148,17 @@ private:
     QTimer* relayout_;
     int generation_ = 0;
     PageDocument* page_doc_ = nullptr;
-    // A large page is read here; a later page drops it. The view's end and a quit wait for it at
-    // most kParseEndMs (a parse cannot be stopped half-way: one still under way then ends on its
-    // own, and nothing of it arrives).
+    // Pictures of the page come in and wait here to be decoded beside the window, one after the
+    // other.
+    QList<std::pair<QUrl, QByteArray>> toDecode_;
+    int decoding_ = 0;
+    // A large page, or an address's picture, is read here; a later page wins. The view's end and a
+    // quit wait for it at most kParseEndMs (a parse cannot be stopped half-way: one still under way
+    // then ends on its own, and nothing of it arrives). The page's pictures are decoded on a thread
+    // of their own, bounded alike.
     static constexpr int kParseEndMs = 2000;
     bool reading_ = false;
-    OwnedThread parser_{this, kParseEndMs}; // last: it ends before the members above go
+    // Last: they end before the members above go.
+    std::unique_ptr<OwnedThread> parser_;
+    std::unique_ptr<OwnedThread> pictures_;
 };

@@ -11,7 +11,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QProcess>
 #include <QTest>
 
@@ -169,7 +172,8 @@ QList<pid_t> networkThreads() {
 
 } // namespace
 
-// The child of the end test: refused TLS requests of a few sockets, each with a manager of its own;
+// The child of the end test: refused TLS requests of a few network managers (the program's own
+// network access beside HttpSocket: fldigi's XML-RPC, the station picture);
 // their network threads then run only while the rest of the program waits (all of it on one
 // processor, the threads at the lowest priority), so that their ends come after their managers'
 // ends have returned, as on a busy machine. Says how many network threads still run once the
@@ -187,21 +191,20 @@ TEST(HttpSocketEnd, ChildWhoseNetworkThreadsEndLate) {
     LocalHttpServer tls(LocalHttpServer::Scheme::Https);
     ASSERT_TRUE(tls.isListening()) << tls.errorString().toStdString();
     tls.route("GET", "/x", Reply::text(200, "never"));
-    std::vector<std::unique_ptr<HttpSocket>> sockets;
-    std::vector<std::unique_ptr<Events>> events;
+    std::vector<std::unique_ptr<QNetworkAccessManager>> managers;
+    int ended = 0;
     for (int i = 0; i < 6; ++i) {
-        sockets.push_back(std::make_unique<HttpSocket>(QStringLiteral("HTTPtest")));
-        events.push_back(std::make_unique<Events>(*sockets.back()));
-        sockets.back()->get(QUrl(tls.url("/x").replace("http://", "https://")));
+        managers.push_back(std::make_unique<QNetworkAccessManager>());
+        QNetworkReply* reply = managers.back()->get(QNetworkRequest(QUrl(tls.url("/x").replace("http://", "https://"))));
+        QObject::connect(reply, &QNetworkReply::finished, [&ended] { ++ended; });
     }
-    for (const auto& e : events)
-        ASSERT_TRUE(e->waitFor(1, 60000)) << "no answer nor error within 60 s";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended == 6; }, 60000)) << "no answer nor error within 60 s";
     const QList<pid_t> threads = networkThreads();
     ASSERT_EQ(threads.size(), 6);
     const sched_param none{};
     for (const pid_t thread : threads)
         ASSERT_EQ(::sched_setscheduler(thread, SCHED_IDLE, &none), 0);
-    sockets.clear();
+    managers.clear();
     std::printf("network threads once the managers have gone: %d\n", NetworkThreads::Running());
     std::fflush(stdout);
 }
@@ -422,28 +425,73 @@ TEST(HttpSocket, ASecretForAnotherHostIsNeverSentOverPlainHttp) {
     EXPECT_EQ(e.connects, 0);
 }
 
-// However fast the answer comes, the network thread reads it no further than a little past the
-// limit before the answer is given up.
+// However fast the answer comes, plain or over TLS, it is read no further than a little past the
+// limit before it is given up.
 TEST(HttpSocket, AnAnswerPastTheLimitIsReadNoFurtherThanALittlePastIt) {
     if (ProcessReadBytes() < 0) GTEST_SKIP() << "no count of the bytes read in /proc/self/io";
-    LocalHttpServerThread server([](LocalHttpServer& s) { s.route("GET", "/endless", Reply::streamed(-1)); });
-    ASSERT_TRUE(server.isListening());
+    TestCa::TrustedByDefault trusted;
     TempXdg xdg;
-    for (bool download : {false, true}) {
-        SCOPED_TRACE(download ? "download" : "page");
+    for (const auto scheme : {LocalHttpServer::Scheme::Http, LocalHttpServer::Scheme::Https}) {
+        const bool tls = scheme == LocalHttpServer::Scheme::Https;
+        LocalHttpServerThread server([](LocalHttpServer& s) { s.route("GET", "/endless", Reply::streamed(-1)); },
+                                     scheme);
+        ASSERT_TRUE(server.isListening());
+        for (bool download : {false, true}) {
+            SCOPED_TRACE(std::string(tls ? "https " : "http ") + (download ? "download" : "page"));
+            HttpSocket socket(QStringLiteral("HTTPtest"));
+            socket.MaxBytes = 32 * 1024 * 1024;
+            Events e(socket);
+            const qint64 before = ProcessReadBytes();
+            if (download)
+                socket.download(QUrl(server.url("/endless")), xdg.path(QStringLiteral("list.txt")));
+            else
+                socket.get(QUrl(server.url("/endless")));
+            ASSERT_TRUE(e.waitFor(1, 60000)) << "the endless answer was not given up within 60 s";
+            const qint64 read = ProcessReadBytes() - before;
+            ASSERT_EQ(e.errors, QList<int>{HttpSocket::kTooLarge});
+            // The read-ahead (the socket's buffer, and over TLS the encrypted bytes beside the
+            // plain ones), the answer's framing and the process's other reads; without a bound it
+            // is many mebibytes.
+            EXPECT_LE(read, socket.MaxBytes + 4 * HttpSocket::kReadAheadBytes) << read << " bytes read";
+            EXPECT_GT(server.streamedBytes(), socket.MaxBytes) << "the server sent past the limit";
+        }
+    }
+}
+
+// Requests go where the application's proxy settings send them: a plain address is fetched by the
+// web proxy (asked for the whole address, with the proxy's log-in), a secure one is tunnelled
+// through it, never sent to the proxy in the clear.
+TEST(HttpSocket, ARequestGoesThroughTheApplicationsProxy) {
+    LocalHttpServer proxy;
+    ASSERT_TRUE(proxy.isListening());
+    proxy.route("GET", "/page", Reply::text(200, "through the proxy"));
+    struct NoProxyAfter {
+        ~NoProxyAfter() { QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy); }
+    } after;
+    QNetworkProxy::setApplicationProxy(
+        QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), proxy.port(), "op", "pw"));
+    {
         HttpSocket socket(QStringLiteral("HTTPtest"));
-        socket.MaxBytes = 32 * 1024 * 1024;
         Events e(socket);
-        const qint64 before = ProcessReadBytes();
-        if (download)
-            socket.download(QUrl(server.url("/endless")), xdg.path(QStringLiteral("list.txt")));
-        else
-            socket.get(QUrl(server.url("/endless")));
-        ASSERT_TRUE(e.waitFor(1, 60000)) << "the endless answer was not given up within 60 s";
-        const qint64 read = ProcessReadBytes() - before;
-        ASSERT_EQ(e.errors, QList<int>{HttpSocket::kTooLarge});
-        // The read-ahead, what the network thread read before it saw the answer given up, the
-        // socket's own buffer and the process's other reads; without a bound it is many mebibytes.
-        EXPECT_LE(read, socket.MaxBytes + 4 * HttpSocket::kReadAheadBytes) << read << " bytes read";
+        socket.get(QUrl(QStringLiteral("http://service.example.invalid/page?call=DL1ABC")));
+        ASSERT_TRUE(e.waitFor(1, 60000)) << "no answer nor error within 60 s";
+        ASSERT_EQ(e.pages.size(), 1) << socket.errorText().toStdString();
+        EXPECT_EQ(e.pages[0].body, "through the proxy");
+        ASSERT_EQ(proxy.requests().size(), 1);
+        EXPECT_EQ(proxy.requests()[0].target, "http://service.example.invalid/page?call=DL1ABC");
+        EXPECT_EQ(proxy.requests()[0].header("host"), "service.example.invalid");
+        EXPECT_EQ(proxy.requests()[0].header("proxy-authorization"), "Basic " + QByteArray("op:pw").toBase64());
+    }
+    proxy.clearRequests();
+    {
+        HttpSocket socket(QStringLiteral("HTTPtest"));
+        Events e(socket);
+        socket.get(QUrl(QStringLiteral("https://secure.example.invalid/page?password=secret")));
+        ASSERT_TRUE(e.waitFor(1, 60000)) << "no answer nor error within 60 s";
+        // This proxy tunnels nothing: the request goes no further.
+        EXPECT_EQ(e.errors.size(), 1);
+        ASSERT_EQ(proxy.requests().size(), 1);
+        EXPECT_EQ(proxy.requests()[0].method, "CONNECT");
+        EXPECT_EQ(proxy.requests()[0].target, "secure.example.invalid:443");
     }
 }

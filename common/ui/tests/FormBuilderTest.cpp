@@ -12,7 +12,6 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QNetworkAccessManager>
 #include <QProcess>
 #include <QPushButton>
 #include <QSerialPort>
@@ -66,7 +65,6 @@ const FormDesign kDesign[] = {
     {.name = "Tick", .kind = K::Timer, .flags = F::Running | F::SingleShot, .value = 250},
     {.name = "Radio", .kind = K::SerialPort, .flags = F::TwoStopBits, .value = 1200},
     {.name = "Link", .kind = K::LocalSocket, .text = "/tmp/FormBuilderTest"},
-    {.name = "Web", .kind = K::HTTPSocket, .flags = F::Secure, .value = 443},
     {.name = "Mail", .kind = K::SMTPSocket},
     {.name = "Sdr", .kind = K::UDPSocket, .value = 58083},
     {.name = "Dx", .kind = K::TCPSocket, .value = 58085},
@@ -114,7 +112,7 @@ TEST(FormBuilder, BuildsEveryKindWithItsDesignAndBindsTheMembers) {
         {"Bevel", -1, "QToolButton"}, {"More", -1, "DisclosureTriangle"},
         {"Draw", -1, "FormCanvas"},   {"List", -1, "QWidget"},
         {"Tick", -1, "QTimer"},       {"Radio", -1, "QSerialPort"},
-        {"Link", -1, "LocalLink"},    {"Web", -1, "QNetworkAccessManager"},
+        {"Link", -1, "LocalLink"},
         {"Mail", -1, "QObject"},      {"Sdr", -1, "QUdpSocket"},
         {"Dx", -1, "QTcpSocket"},     {"Sign", -1, "QProcess"},
     };
@@ -204,7 +202,7 @@ TEST(FormBuilder, BuildsEveryKindWithItsDesignAndBindsTheMembers) {
 TEST(FormBuilder, NonVisibleControlsBelongToTheWindowWithTheirSettings) {
     Window win;
     ASSERT_TRUE(win.form->build(kDesign));
-    for (const char* name : {"Tick", "Radio", "Link", "Web", "Mail", "Sdr", "Dx", "Sign"}) {
+    for (const char* name : {"Tick", "Radio", "Link", "Mail", "Sdr", "Dx", "Sign"}) {
         QObject* o = win.form->object(name);
         ASSERT_NE(o, nullptr) << name;
         EXPECT_EQ(o->parent(), &win.window) << name;
@@ -219,9 +217,6 @@ TEST(FormBuilder, NonVisibleControlsBelongToTheWindowWithTheirSettings) {
     EXPECT_EQ(radio->stopBits(), QSerialPort::TwoStop);
     EXPECT_EQ(radio->parity(), QSerialPort::NoParity);
     EXPECT_EQ(win.form->control<LocalLink>("Link")->path(), "/tmp/FormBuilderTest");
-    QObject* web = win.form->object("Web");
-    EXPECT_EQ(web->property("Port").toInt(), 443);
-    EXPECT_TRUE(web->property("Secure").toBool());
     EXPECT_FALSE(win.form->object("Mail")->property("Secure").toBool());
     EXPECT_EQ(win.form->object("Sdr")->property("Port").toInt(), 58083);
     EXPECT_EQ(win.form->object("Dx")->property("Port").toInt(), 58085);

@@ -8,7 +8,6 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
-#include <QNetworkAccessManager>
 #include <QProcess>
 #include <QSerialPort>
 #include <QTcpSocket>
@@ -54,7 +53,6 @@ const ControlRef kControls[] = {
     {"PopLogBand", -1, "QComboBox", {279, 530, 70, 20}, "L B", 18, 12, false, true},
     {"PopLogPower", -1, "QComboBox", {596, 530, 110, 20}, "L B", 19, 12, false, true},
     {"StaticSearchText", 9, "QLabel", {598, 547, 107, 20}, "L B", 20, 12, false, true},
-    {"HTTPQRZ", -1, "QNetworkAccessManager", {0, 0, 0, 0}, "", -1, 0, false, true},
     {"Rect", 1, "FramedPanel", {392, 148, 343, 110}, "L T", 2, 0, true, true},
     {"Sep", 1, "QFrame", {394, 199, 339, 3}, "L T", 0, 0, true, true},
     {"StaticStatCall", -1, "QLabel", {400, 231, 333, 16}, "L T", 4, 12, true, true},
@@ -144,7 +142,6 @@ const ControlRef kControls[] = {
     {"TimerSun", -1, "QTimer", {0, 0, 0, 0}, "", -1, 0, false, true},
     {"TimerCalcSun", -1, "QTimer", {0, 0, 0, 0}, "", -1, 0, false, true},
     {"IPCRouter", -1, "LocalLink", {0, 0, 0, 0}, "", -1, 0, false, true},
-    {"HTTPQRZQSL", -1, "QNetworkAccessManager", {0, 0, 0, 0}, "", -1, 0, false, true},
     {"StaticStatistic", -1, "QLabel", {758, 256, 238, 20}, "T R", 57, 12, true, true},
     {"TimerYaesu", -1, "QTimer", {0, 0, 0, 0}, "", -1, 0, false, true},
     {"IPCMavrette", -1, "LocalLink", {0, 0, 0, 0}, "", -1, 0, false, true},
@@ -156,31 +153,22 @@ const ControlRef kControls[] = {
     {"DisclosureLogList", -1, "QToolButton", {999, 256, 18, 18}, "T R", 61, 0, true, true},
     {"StaticEdit", -1, "QLabel", {782, 146, 186, 28}, "T R", 62, 24, true, true},
     {"DisclosureDrawer", -1, "QToolButton", {999, 156, 18, 18}, "T R", 63, 0, true, true},
-    {"HTTPQRZ2", -1, "QNetworkAccessManager", {0, 0, 0, 0}, "", -1, 0, false, true},
     {"TimerYaesu2", -1, "QTimer", {0, 0, 0, 0}, "", -1, 0, false, true},
     {"tx2", -1, "QSerialPort", {0, 0, 0, 0}, "", -1, 0, false, true},
     {"TimerK3askKY", -1, "QTimer", {0, 0, 0, 0}, "", -1, 0, false, true},
     {"WinKeyer", -1, "QSerialPort", {0, 0, 0, 0}, "", -1, 0, false, true},
     {"BevelRTTY", -1, "QToolButton", {772, 239, 30, 18}, "T R", 65, 10, false, true},
-    {"HTTPLoTWUser", -1, "QNetworkAccessManager", {0, 0, 0, 0}, "", -1, 0, false, true},
-    {"HTTPeQSL", -1, "QNetworkAccessManager", {0, 0, 0, 0}, "", -1, 0, false, true},
     {"TextDX", -1, "OutputArea", {747, 148, 14, 110}, "L T R", 67, 10, true, true},
     {"TextRTTY", -1, "QTextEdit", {747, 148, 14, 110}, "L T R", 0, 10, false, true},
-    {"HTTPRPC", -1, "QNetworkAccessManager", {0, 0, 0, 0}, "", -1, 0, false, true},
     {"TimerFldigi", -1, "QTimer", {0, 0, 0, 0}, "", -1, 0, false, true},
-    {"HTTPeQSLUser", -1, "QNetworkAccessManager", {0, 0, 0, 0}, "", -1, 0, false, true},
-    {"HTTPQRZSub", -1, "QNetworkAccessManager", {0, 0, 0, 0}, "", -1, 0, false, true},
     {"TimerCheckFlDigiLog", -1, "QTimer", {0, 0, 0, 0}, "", -1, 0, false, true},
     {"TimerFldigiReadQRG", -1, "QTimer", {0, 0, 0, 0}, "", -1, 0, false, true},
     {"TimerInit", -1, "QTimer", {0, 0, 0, 0}, "", -1, 0, false, true},
-    {"HTTPHamQTH", -1, "QNetworkAccessManager", {0, 0, 0, 0}, "", -1, 0, false, true},
     {"UDPSdrTX2", -1, "QUdpSocket", {0, 0, 0, 0}, "", -1, 0, false, true},
     {"UDPSdrRX2", -1, "QUdpSocket", {0, 0, 0, 0}, "", -1, 0, false, true},
-    {"HTTPUCSDB", -1, "QNetworkAccessManager", {0, 0, 0, 0}, "", -1, 0, false, true},
     {"LabelUCSDB", -1, "QLabel", {375, 127, 632, 20}, "L T", 68, 10, true, true},
     {"TCPSdrDx1", -1, "QTcpSocket", {0, 0, 0, 0}, "", -1, 0, false, true},
     {"TCPSdrDx2", -1, "QTcpSocket", {0, 0, 0, 0}, "", -1, 0, false, true},
-    {"HTTPclubLog", -1, "QNetworkAccessManager", {0, 0, 0, 0}, "", -1, 0, false, true},
     {"TimerUCSDB", -1, "QTimer", {0, 0, 0, 0}, "", -1, 0, false, true},
     {"TimerGetFrequency", -1, "QTimer", {0, 0, 0, 0}, "", -1, 0, false, true},
 };
@@ -218,7 +206,7 @@ QRect follow(const ControlRef& c, int dw, int dh) {
 } // namespace
 
 TEST_F(WinMainTest, FormHasEveryControlWithItsDesign) {
-    ASSERT_EQ(std::size(kControls), size_t(152));
+    ASSERT_EQ(std::size(kControls), size_t(141));
     QWidget* content = w->centralWidget();
     ASSERT_NE(content, nullptr);
     EXPECT_EQ(content->size(), QSize(1024, 568));
@@ -249,7 +237,7 @@ TEST_F(WinMainTest, FormHasEveryControlWithItsDesign) {
         EXPECT_EQ(!widget->isHidden(), c.visible);
         EXPECT_EQ(widget->isEnabled(), c.enabled);
     }
-    EXPECT_EQ(nonVisible, 37);
+    EXPECT_EQ(nonVisible, 26);
     EXPECT_EQ(created.size(), 115);
 
     // Stacking follows creation: the content's children stand in creation order.
@@ -360,8 +348,6 @@ TEST_F(WinMainTest, FormDesignContentsMasksAndNonVisibleSettings) {
     EXPECT_EQ(w->WinKeyer->stopBits(), QSerialPort::TwoStop);
     EXPECT_EQ(w->UDPSdrRX1->property("Port").toInt(), 58083);
     EXPECT_EQ(w->TCPSdrDx2->property("Port").toInt(), 58085);
-    EXPECT_EQ(w->HTTPRPC->property("Port").toInt(), 7362);
-    EXPECT_TRUE(w->HTTPclubLog->property("Secure").toBool());
     EXPECT_FALSE(w->SMTPsecure->property("Secure").toBool());
 
     // The window carries the one menu bar.

@@ -18,7 +18,7 @@ QUrl ReportUrl(const RequestOptions& o) {
     return QUrl::fromEncoded(whole, QUrl::StrictMode);
 }
 
-ReportClient::ReportClient(QObject* parent) : QObject(parent), socket_(QStringLiteral("TCPARRL"), nullptr, this) {
+ReportClient::ReportClient(QObject* parent) : QObject(parent), socket_(QStringLiteral("TCPARRL"), this) {
     socket_.setLogCategory(lcLotwReport);
     // The confirmation report of a big log: some hundred megabytes, read for up to half an hour.
     socket_.MaxBytes = qint64(512) * 1024 * 1024;

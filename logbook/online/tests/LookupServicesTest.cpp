@@ -3,12 +3,15 @@
 #include "logbook/online/tests/OnlineTestSupport.h"
 
 #include "common/platform/CredentialStore.h"
+#include "common/platform/HttpReader.h"
 #include "logbook/app/LogListModel.h"
 #include "logbook/app/Windows.h"
 #include "logbook/online/LookupViews.h"
 #include "logbook/online/QRZInfo.h"
 #include "logbook/online/WinHamQTH.h"
 #include "logbook/online/views/WinDrawer.h"
+#include "testing/LocalHttpServerThread.h"
+#include "testing/ProcessReads.h"
 #include "testing/TestCa.h"
 
 #include <QBuffer>
@@ -186,7 +189,8 @@ TEST_F(Lookups2, TheStationPictureArrivesScaledWhileTheDrawerShowsThatCall) {
 
 // Through the drawer: a station whose picture cannot be read, or that has none, after one whose
 // picture showed gets an empty well (saying so when a picture was offered), not the other station's
-// picture under the other call.
+// picture under the other call. A picture past its limit, however fast it comes, is read no further
+// than a little past it before it is given up.
 TEST_F(Lookups2, AStationWhosePictureCannotBeReadClearsTheOtherStationsPicture) {
     const QByteArray png = stationPng();
     LocalHttpServer::Reply good = LocalHttpServer::Reply::text(200, png);
@@ -199,6 +203,13 @@ TEST_F(Lookups2, AStationWhosePictureCannotBeReadClearsTheOtherStationsPicture) 
     xml.addStation(Lookup::HamQTH, {"T2BAD", {{"callsign", "T2BAD"}, {"picture", tls.url("/damaged/t2bad.png")}}});
     xml.addStation(Lookup::HamQTH, {"T2FTP", {{"callsign", "T2FTP"}, {"picture", "ftp://127.0.0.1/t2ftp.png"}}});
     xml.addStation(Lookup::HamQTH, {"T2NON", {{"callsign", "T2NON"}}});
+    LocalHttpServerThread fast([](LocalHttpServer& s) {
+        LocalHttpServer::Reply endless = LocalHttpServer::Reply::streamed(-1);
+        endless.contentType = "image/png";
+        s.route("GET", "/endless.png", endless);
+    });
+    ASSERT_TRUE(fast.isListening());
+    xml.addStation(Lookup::HamQTH, {"T2BIG", {{"callsign", "T2BIG"}, {"picture", fast.url("/endless.png")}}});
     xml.setSessionKey(Lookup::HamQTH, "k");
     HamQTH::SessionKey = "k";
     class WinDrawer& drawer = WinDrawer::Shared();
@@ -207,10 +218,12 @@ TEST_F(Lookups2, AStationWhosePictureCannotBeReadClearsTheOtherStationsPicture) 
         const char* call;
         QString said;
         int damagedFetches;
+        bool endless = false;
     } cases[] = {
         {"T2BAD", "No picture of T2BAD could be shown.", 1},
         {"T2FTP", "No picture of T2FTP could be shown.", 0},
         {"T2NON", "", 0},
+        {"T2BIG", "No picture of T2BIG could be shown.", 0, true},
     };
     int damagedBefore = 0;
     for (const auto& c : cases) {
@@ -220,9 +233,19 @@ TEST_F(Lookups2, AStationWhosePictureCannotBeReadClearsTheOtherStationsPicture) 
         EXPECT_EQ(drawer.GroupBox3->title(), "T2PIC");
         EXPECT_TRUE(drawer.ImageQrz->isVisible());
 
+        const qint64 readBefore = ProcessReadBytes();
         HamQTH::GetStationData(c.call);
-        ASSERT_TRUE(waitUntil([&] { return drawer.ImageQrz->pixmap().isNull(); }))
+        ASSERT_TRUE(waitUntil([&] { return drawer.ImageQrz->pixmap().isNull() && drawer.ImageQrz->text() == c.said; },
+                              60000))
             << "the first station's picture still shows for the second";
+        if (c.endless && readBefore >= 0) {
+            // The picture's read-ahead (the socket's buffer, read only on the window's thread), the
+            // look-up and the process's other reads; without that bound a late thread takes in
+            // whatever the system's buffers hold at once.
+            const qint64 read = ProcessReadBytes() - readBefore;
+            EXPECT_LE(read, LookupResult::kPictureMaxBytes + 8 * HttpReader::kDefaultReadAheadBytes) << read << " bytes read";
+            EXPECT_GT(fast.streamedBytes(), LookupResult::kPictureMaxBytes) << "the server sent past the limit";
+        }
         EXPECT_EQ(drawer.ImageQrz->text(), c.said);
         EXPECT_EQ(drawer.GroupBox3->title(), "");
         EXPECT_TRUE(drawer.ImageQrz->isVisible());

@@ -4,6 +4,8 @@
 #include "common/records/Country.h"
 #include "common/ui/FormControls.h"
 #include "testing/LocalHttpServer.h"
+#include "testing/LocalHttpServerThread.h"
+#include "testing/ProcessReads.h"
 #include "testing/LogCatcher.h"
 
 #include <QLineEdit>
@@ -221,30 +223,44 @@ TEST_F(FLdigiLinkTest, FaultsAndOtherStatusesChangeNothing) {
 }
 
 // An answer that never ends, fast or slow, is given up past its size or its time with a warning
-// saying which; nothing of it reaches the form and the next answer is taken as ever.
+// saying which; nothing of it reaches the form and the next answer is taken as ever. However fast it
+// comes, it is read no further than a little past its size.
 TEST_F(FLdigiLinkTest, AnAnswerPastItsSizeOrTimeIsGivenUpAndSaysWhy) {
-    useServer(rpc.server.port());
+    LocalHttpServerThread fast([](LocalHttpServer& s) { s.route("POST", "/RPC2", LocalHttpServer::Reply::streamed(-1)); });
+    ASSERT_TRUE(fast.isListening());
     const struct Case {
         const char* name;
         LocalHttpServer::Reply reply;
         QString warning;
+        bool fromTheFastServer = false;
     } cases[] = {
         {"endless", LocalHttpServer::Reply::streamed(-1),
          "fldigi's answer to AskForMode was given up: it is larger than 1024 KiB"},
+        {"endless from a fast server", {}, "fldigi's answer to AskForMode was given up: it is larger than 1024 KiB", true},
         {"endless and slow", LocalHttpServer::Reply::streamed(-1, 64, 100, false),
          "fldigi's answer to AskForMode was given up: it did not end within 10 s"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        useServer(c.fromTheFastServer ? quint16(QUrl(fast.url()).port()) : rpc.server.port());
         LogCatcher log;
         control<QLineEdit>("EditMode")->setText("CW");
         rpc.replies["modem.get_name"] = c.reply;
+        const qint64 readBefore = ProcessReadBytes();
         FLdigi::FldigiCommand << "AskForMode";
         ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains(c.warning); }, FLdigi::kReplyDeadlineMs + 20000))
             << "no warning that the answer was given up; warnings: " << log.warnings().join('|').toStdString();
+        if (c.fromTheFastServer && readBefore >= 0) {
+            // The read-ahead, the framing and the process's other reads; without the socket's bound a
+            // late thread takes in whatever the system's buffers hold at once.
+            const qint64 read = ProcessReadBytes() - readBefore;
+            EXPECT_LE(read, 2 * FLdigi::kReplyMaxBytes) << read << " bytes read";
+            EXPECT_GT(fast.streamedBytes(), FLdigi::kReplyMaxBytes) << "the server sent past the limit";
+        }
         EXPECT_EQ(control<QLineEdit>("EditMode")->text(), "CW");
         EXPECT_EQ(FLdigi::LastCmd, "AskForMode");
 
+        useServer(rpc.server.port());
         rpc.answer("modem.get_name", "BPSK31");
         FLdigi::FldigiCommand << "AskForMode";
         ASSERT_TRUE(QTest::qWaitFor([&] { return control<QLineEdit>("EditMode")->text() == "PSK31"; }, 5000))

@@ -2,7 +2,9 @@
 // calls reach the server one at a time in the order asked.
 #include "logbook/operating/tests/WinRTTYTest.h"
 
+#include "testing/LocalHttpServerThread.h"
 #include "testing/LogCatcher.h"
+#include "testing/ProcessReads.h"
 
 using Call = ModemBridge::Call;
 
@@ -77,19 +79,26 @@ TEST_F(WinRTTYTest, ModemBridgeCallsInOrderAndAnswersEmptyWhenNobodyListens) {
 }
 
 // A script's call whose answer never ends is given up past its size with a warning, and the script
-// answers empty as for a modem that is not there; the next call is answered as ever.
+// answers empty as for a modem that is not there; the next call is answered as ever. However fast
+// the answer comes, it is read no further than a little past its size.
 TEST_F(WinRTTYTest, ModemBridgeGivesUpAnEndlessAnswer) {
     ModemBridge& b = ModemBridge::instance();
-    LocalHttpServer endless;
-    endless.route("POST", "/RPC2", LocalHttpServer::Reply::streamed(-1));
+    LocalHttpServerThread endless([](LocalHttpServer& s) { s.route("POST", "/RPC2", LocalHttpServer::Reply::streamed(-1)); });
     ASSERT_TRUE(endless.isListening());
     const int port = FLdigi::Port;
-    FLdigi::Port = endless.port();
+    FLdigi::Port = QUrl(endless.url()).port();
     LogCatcher log;
     QStringList got;
+    const qint64 readBefore = ProcessReadBytes();
     b.run("GetPTT", {"WIDERTTY"}, [&](const QString& a) { got << (a.isEmpty() ? "empty" : a); });
     ASSERT_TRUE(QTest::qWaitFor([&] { return !got.isEmpty(); }, FLdigi::kReplyDeadlineMs + 20000))
         << "the script did not answer";
+    if (readBefore >= 0) {
+        // The read-ahead, the framing and the process's other reads.
+        const qint64 read = ProcessReadBytes() - readBefore;
+        EXPECT_LE(read, 2 * FLdigi::kReplyMaxBytes) << read << " bytes read";
+        EXPECT_GT(endless.streamedBytes(), FLdigi::kReplyMaxBytes) << "the server sent past the limit";
+    }
     EXPECT_EQ(got, QStringList{"empty"});
     EXPECT_TRUE(log.contains("fldigi's answer to main.get_trx_state was given up: it is larger than 1024 KiB"))
         << log.warnings().join('|').toStdString();

@@ -13,6 +13,10 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -192,11 +196,9 @@ TEST(HTMLViewer, AnAnswerPastTheLimitIsReadNoFurtherThanALittlePastIt) {
     HTMLViewer::Limits limits;
     limits.pageBytes = 8 * 1024 * 1024;
     limits.imageBytes = 8 * 1024 * 1024;
-    // Past the limit the reader takes in at most what its read-ahead lets the network thread hold
-    // (the reply's buffer, what the thread has read but not handed on, the piece taken last, each
-    // within the read-ahead, and a chunk of the answer), however late the window's thread gives the
-    // answer up; the rest is for the process's other reads. Without that bound the kernel's socket
-    // buffers alone are many mebibytes.
+    // Past the limit the view takes in at most its read-ahead (the socket's buffer, read only on the
+    // window's thread), however late that thread gives the answer up; the rest is for the process's
+    // other reads. Without that bound the kernel's socket buffers alone are many mebibytes.
     const qint64 margin = 8 * HTMLViewer::kReadAheadBytes;
     {
         SCOPED_TRACE("page");
@@ -222,7 +224,7 @@ TEST(HTMLViewer, AnAnswerPastTheLimitIsReadNoFurtherThanALittlePastIt) {
         // The picture is given up once the server has sent past its limit and no more is read.
         ASSERT_TRUE(waitUntil([&] { return server.streamedBytes() - sentBefore > limits.imageBytes; }, 60000))
             << "the server did not send the picture's limit within 60 s";
-        ASSERT_TRUE(waitUntil([&] { return view.findChildren<QNetworkReply*>().isEmpty(); }, 60000))
+        ASSERT_TRUE(waitUntil([&] { return view.picturesUnderWay() == 0; }, 60000))
             << "the endless picture was not given up within 60 s";
         const qint64 read = ProcessReadBytes() - before;
         EXPECT_LE(read, limits.imageBytes + margin) << read << " bytes read";
@@ -352,5 +354,38 @@ TEST(HTMLViewer, AQuitEndsTheReadingOfALargePageAndItNeverArrives) {
     EXPECT_TRUE(events.isEmpty()) << "arrived after the quit: " << events.join('|').toStdString();
     if (!before) {
         EXPECT_NE(view.documentTitle(), "Big");
+    }
+}
+
+// A page's picture of many pixels in few bytes (16 MP of one colour, some tens of KB) is decoded
+// beside the window, as is an address that names such a picture; the picture is then shown.
+TEST(HTMLViewer, APagesPictureIsDecodedOffTheWindowsThread) {
+    LocalHttpServer server;
+    server.route("GET", "/qsl", html("<html><body><p>card</p><img src=\"/card.png\"></body></html>"));
+    const LocalHttpServer::Reply card = picture(4096, 4096);
+    ASSERT_LT(card.body.size(), 512 * 1024) << "the picture is to be small in bytes";
+    server.route("GET", "/card.png", card);
+    for (const char* path : {"/qsl", "/card.png"}) {
+        SCOPED_TRACE(path);
+        HTMLViewer view;
+        std::atomic<QThread*> decodedOn{nullptr};
+        view.pictureDecodeObserver = [&decodedOn] { decodedOn = QThread::currentThread(); };
+        QSignalSpy complete(&view, &HTMLViewer::DocumentComplete);
+        view.LoadURL(server.url(path));
+        ASSERT_TRUE(complete.wait(120000)) << "the page never came";
+        const auto shown = [&] {
+            const QString name = std::string_view(path) == "/qsl" ? QStringLiteral("/card.png")
+                                                                  : QStringLiteral("talvor-picture:%1");
+            QTextDocument* doc = view.document();
+            for (int gen = 0; gen < 10; ++gen) {
+                const QImage image = doc->resource(QTextDocument::ImageResource, QUrl(name.arg(gen))).value<QImage>();
+                if (!image.isNull() && image.width() > 1) return image.size();
+            }
+            return QSize();
+        };
+        ASSERT_TRUE(waitUntil([&] { return shown() == QSize(4096, 4096); }, 120000)) << "the picture never came";
+        ASSERT_NE(decodedOn.load(), nullptr);
+        EXPECT_NE(decodedOn.load(), qApp->thread()) << "decoded on the window's thread";
+        EXPECT_EQ(view.picturesUnderWay(), 0);
     }
 }

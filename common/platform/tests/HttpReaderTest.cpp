@@ -1,0 +1,206 @@
+// The program's HTTP reader against a server on 127.0.0.1, plain and over TLS: the framings of a
+// body, interim answers, redirects and what it refuses.
+#include "common/platform/HttpReader.h"
+
+#include "testing/LocalHttpServer.h"
+#include "testing/TestCa.h"
+
+#include <QNetworkReply>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using Reply = LocalHttpServer::Reply;
+
+struct Result {
+    bool ended = false;
+    int finishedSignals = 0;
+    int status = 0;
+    int error = 0;
+    QByteArray body;
+    QUrl url;
+};
+
+Result fetch(const HttpReader::Request& request) {
+    HttpReader reader;
+    Result r;
+    QObject::connect(&reader, &HttpReader::readyRead, [&] { r.body += reader.readAll(); });
+    QObject::connect(&reader, &HttpReader::finished, [&] { ++r.finishedSignals; });
+    reader.start(request);
+    r.ended = QTest::qWaitFor([&] { return r.finishedSignals > 0; }, 60000);
+    // Nothing follows the end.
+    QTest::qWait(20);
+    r.body += reader.readAll();
+    r.status = reader.status();
+    r.error = reader.error();
+    r.url = reader.url();
+    EXPECT_FALSE(reader.isRunning());
+    return r;
+}
+
+} // namespace
+
+TEST(HttpReader, BodiesOfEveryFramingRedirectsAndRefusalsPlainAndOverTls) {
+    TestCa::TrustedByDefault trusted;
+    LocalHttpServer plain;
+    ASSERT_TRUE(plain.isListening());
+    plain.route("", "/length", Reply::text(200, "sized body"));
+    for (const auto scheme : {LocalHttpServer::Scheme::Http, LocalHttpServer::Scheme::Https}) {
+        const bool tls = scheme == LocalHttpServer::Scheme::Https;
+        LocalHttpServer server(scheme);
+        ASSERT_TRUE(server.isListening()) << server.errorString().toStdString();
+        QByteArray long5000;
+        for (int i = 0; i < 500; ++i)
+            long5000 += QByteArray::number(1000000000 + i);
+        server.route("", "/length", Reply::text(200, "sized body"));
+        Reply chunked = Reply::text(200, long5000);
+        chunked.chunked = true;
+        chunked.chunkSize = 7;
+        server.route("GET", "/chunked", chunked);
+        Reply extensions;
+        extensions.raw = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                         "4;name=value\r\nWiki\r\n5\r\npedia\r\n0\r\nX-Trailer: 1\r\n\r\n";
+        server.route("GET", "/extensions", extensions);
+        Reply untilClose;
+        untilClose.raw = "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\nto the end";
+        server.route("GET", "/until-close", untilClose);
+        Reply interim;
+        interim.raw = "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
+        server.route("GET", "/interim", interim);
+        server.route("GET", "/empty", Reply::text(204, ""));
+        Reply cut;
+        cut.raw = "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nDL1";
+        server.route("GET", "/cut", cut);
+        Reply hop1 = Reply::text(301, "moved");
+        hop1.headers = {{"Location", "hop2?x=1"}};
+        server.route("GET", "/hop1", hop1);
+        Reply hop2 = Reply::text(302, "found");
+        hop2.headers = {{"Location", server.url("/length").toUtf8()}};
+        server.route("GET", "/hop2", hop2);
+        Reply loop = Reply::text(302, "again");
+        loop.headers = {{"Location", "/loop"}};
+        server.route("GET", "/loop", loop);
+        Reply seeOther = Reply::text(303, "see other");
+        seeOther.headers = {{"Location", "/length"}};
+        server.route("POST", "/form", seeOther);
+        Reply down = Reply::text(302, "down");
+        down.headers = {{"Location", plain.url("/length").toUtf8()}};
+        server.route("GET", "/down", down);
+        Reply longHeader;
+        longHeader.raw = "HTTP/1.1 200 OK\r\nX-Long: " + QByteArray(100 * 1024, 'a') + "\r\n\r\n";
+        server.route("GET", "/long-header", longHeader);
+        Reply late = Reply::text(200, "late");
+        late.delayMs = 3000;
+        server.route("GET", "/late", late);
+        Reply notHttp;
+        notHttp.raw = "SSH-2.0-OpenSSH\r\n\r\n";
+        server.route("GET", "/not-http", notHttp);
+
+        struct Case {
+            const char* name;
+            QByteArray method;
+            QString path;
+            int maxRedirects;
+            qint64 maxBytes;
+            int idleMs;
+            int status;
+            int error;
+            QByteArray body;
+            QString endPath;
+        };
+        const int none = QNetworkReply::NoError;
+        const QList<Case> cases = {
+            {"length", "GET", "/length", 0, -1, 0, 200, none, "sized body", "/length"},
+            {"chunked in small chunks", "GET", "/chunked", 0, -1, 0, 200, none, long5000, "/chunked"},
+            {"chunk extensions and trailers", "GET", "/extensions", 0, -1, 0, 200, none, "Wikipedia", "/extensions"},
+            {"until the connection closes", "GET", "/until-close", 0, -1, 0, 200, none, "to the end", "/until-close"},
+            {"an interim answer first", "GET", "/interim", 0, -1, 0, 200, none, "ok", "/interim"},
+            {"no content", "GET", "/empty", 0, -1, 0, 204, none, "", "/empty"},
+            {"head", "HEAD", "/length", 0, -1, 0, 200, none, "", "/length"},
+            {"broken off", "GET", "/cut", 0, -1, 0, 200, QNetworkReply::RemoteHostClosedError, "DL1", "/cut"},
+            {"a redirect handed on", "GET", "/hop1", 0, -1, 0, 301, none, "moved", "/hop1"},
+            {"redirects followed", "GET", "/hop1", 5, -1, 0, 200, none, "sized body", "/length"},
+            {"a redirect loop", "GET", "/loop", 3, -1, 0, 302, QNetworkReply::TooManyRedirectsError, "", "/loop"},
+            {"see other: the post becomes a get", "POST", "/form", 5, -1, 0, 200, none, "sized body", "/length"},
+            {"an announced length past the limit", "GET", "/length", 0, 5, 0, 200, HttpReader::kTooLarge, "", "/length"},
+            {"chunks past the limit", "GET", "/chunked", 0, 1000, 0, 200, HttpReader::kTooLarge, "", "/chunked"},
+            {"a header line too long", "GET", "/long-header", 0, -1, 0, 200, QNetworkReply::ProtocolFailure, "",
+             "/long-header"},
+            {"no answer within the idle time", "GET", "/late", 0, -1, 300, 0, QNetworkReply::TimeoutError, "", "/late"},
+            {"no HTTP", "GET", "/not-http", 0, -1, 0, 0, QNetworkReply::ProtocolFailure, "", "/not-http"},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(tls ? "https: " : "http: ") + c.name);
+            server.clearRequests();
+            HttpReader::Request q;
+            q.method = c.method;
+            q.url = QUrl(server.url(c.path));
+            q.maxRedirects = c.maxRedirects;
+            q.maxBytes = c.maxBytes;
+            q.idleMs = c.idleMs;
+            if (c.method == "POST") q.body = "call=DL1ABC";
+            const Result r = fetch(q);
+            ASSERT_TRUE(r.ended) << "no end within 60 s";
+            EXPECT_EQ(r.finishedSignals, 1);
+            EXPECT_EQ(r.error, c.error);
+            if (c.error == none || c.error == QNetworkReply::RemoteHostClosedError) {
+                EXPECT_EQ(r.status, c.status);
+                EXPECT_EQ(r.body, c.body);
+            } else if (c.error == HttpReader::kTooLarge) {
+                EXPECT_LE(r.body.size(), c.maxBytes) << "what came past the limit was handed on";
+            }
+            EXPECT_EQ(r.url.path(), c.endPath);
+            if (QByteArray(c.name).startsWith("see other")) {
+                ASSERT_EQ(server.requests().size(), 2);
+                EXPECT_EQ(server.requests()[1].method, "GET");
+                EXPECT_TRUE(server.requests()[1].body.isEmpty());
+            }
+        }
+        if (tls) {
+            // A secure address never leads to a plain one.
+            plain.clearRequests();
+            HttpReader::Request q;
+            q.url = QUrl(server.url("/down"));
+            q.maxRedirects = 5;
+            const Result r = fetch(q);
+            ASSERT_TRUE(r.ended);
+            EXPECT_EQ(r.error, QNetworkReply::InsecureRedirectError);
+            EXPECT_TRUE(plain.requests().isEmpty());
+        }
+    }
+}
+
+// What the caller gives goes out as given: the method, the path, its headers (a "Host" of its own
+// among them) and the body; a header that would break the request's lines is not sent.
+TEST(HttpReader, TheRequestGoesOutAsTheCallerGaveIt) {
+    LocalHttpServer server;
+    ASSERT_TRUE(server.isListening());
+    server.route("POST", "/RPC2", Reply::text(200, "<methodResponse/>"));
+    HttpReader::Request q;
+    q.method = "POST";
+    q.url = QUrl(server.url("/RPC2"));
+    q.headers = {{"Content-Type", "text/xml"},
+                 {"User-Agent", "Talvor"},
+                 {"Host", "localhost"},
+                 {"X-Broken", "a\r\nX-Injected: b"}};
+    q.body = "<methodCall><methodName>main.get_trx_state</methodName></methodCall>";
+    const Result r = fetch(q);
+    ASSERT_TRUE(r.ended);
+    EXPECT_EQ(r.error, 0);
+    EXPECT_EQ(r.body, "<methodResponse/>");
+    ASSERT_EQ(server.requests().size(), 1);
+    const LocalHttpServer::Request& got = server.requests()[0];
+    EXPECT_EQ(got.method, "POST");
+    EXPECT_EQ(got.target, "/RPC2");
+    EXPECT_EQ(got.header("content-type"), "text/xml");
+    EXPECT_EQ(got.header("user-agent"), "Talvor");
+    EXPECT_EQ(got.header("host"), "localhost");
+    EXPECT_EQ(got.header("content-length"), QByteArray::number(q.body.size()));
+    EXPECT_TRUE(got.header("x-broken").isEmpty());
+    EXPECT_TRUE(got.header("x-injected").isEmpty());
+    EXPECT_EQ(got.body, q.body);
+}
