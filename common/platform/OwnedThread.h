@@ -29,7 +29,10 @@
 // objects around one OwnedThread; so are the search list's reading of a result's ids, the custom
 // search, the Club Log upload, the HTML view's reading of a large page, the start's reading of the
 // user lists, the mail client's sending (SMTPsecure), the exports of the log list and the search
-// window (SearchExport::ExportRun) and the paper QSL queue's ADIF file.
+// window (SearchExport::ExportRun), the paper QSL queue's ADIF file, the log's index builds
+// (DBModul::IndexBuilder), the status renewal after an import and the DXCC recount (DBModul::
+// StatusRenewal, DBModul::Recount), the media window's and the drop's picture decodes, the HTML
+// view's page pictures, and Cartelle's ADIF read.
 //
 // Threads of their own that stay outside the form, and why:
 // - the ADIF reader's scan threads (ADIF::detail::SegmentRead): a few threads scanning pieces of
@@ -52,7 +55,7 @@
 // - the spot store's writer (DXSpots::Writer): its own queue of saves on one thread, sharing its
 //   state with it; bounded at the quit (its End waits at most its bound).
 // - threads of the libraries themselves: SQLite's sorters while an index is built (DBModul's
-//   PRAGMA threads, inside one statement), Qt's network managers' threads.
+//   PRAGMA threads, inside one statement).
 // Nothing else starts a thread of its own for work that grows with a file or a log.
 //
 // A thread that belongs to one owner, an object of the window's thread: work that grows with a

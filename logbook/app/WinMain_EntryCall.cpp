@@ -23,7 +23,6 @@
 #include "logbook/rig/TRCVR_Tune.h"
 
 #include <QMimeData>
-#include <QNetworkReply>
 #include <QTimer>
 #include <QUrl>
 
