@@ -66,10 +66,10 @@ bool WinMain_LogFile::menu_LogExportADIF_Action() {
     const QPointer<WinMain> window(&w());
     const bool started = LogExport->start(
         path, logListSource(*ListLog),
-        [path](SearchExport::Rows& rows, QString* error) {
+        [path, state = ADIF::WriterState::snapshot()](SearchExport::Rows& rows, QString* error) {
             QSO q;
             q.dxcc = std::make_shared<Country>();
-            return SearchExport::WriteADIF(path, rows, q, error);
+            return SearchExport::WriteADIF(path, rows, q, state, error);
         },
         [window, path, failed](bool written, const QString& error) {
             if (!window) return;

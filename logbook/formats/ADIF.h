@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/records/QSO.h"
+#include "logbook/formats/AdifSettings.h"
 
 #include <QString>
 #include <QStringList>
@@ -8,6 +9,11 @@
 #include <QtGlobal>
 
 #include <array>
+#include <memory>
+
+namespace DXCC {
+struct TablesHold;
+}
 
 // ADIF: how QSOs leave and enter the log. The writers build text only (the header, the full record,
 // the short LoTW and eQSL upload records); opening and writing files is the callers' work, or
@@ -23,15 +29,37 @@ namespace ADIF {
 
 // The mode table: one entry per line of "Modes&Submodes.txt" in the data folder, each the whole
 // line unchanged ("SSB,USB,LSB": mode, then its submodes). Filled by InitModesArray; never cleared
-// by the module (tests may assign it).
+// by the module (tests may assign it). Read and written on the window's thread only: a write on
+// another thread reads the table of its WriterState.
 extern QStringList subModes;
 
 // Power-class thresholds in watts: 0 the wattage written for "High Power"; 1, 2 and 3 the inclusive
 // upper bounds of "Mid Power", "QRP" and "QRPP". Set by the main window and the settings window.
 extern std::array<qint32, 4> power;
 
-// Appends the lines of the mode table file to subModes; a missing file changes nothing.
+// Appends the lines of the mode table file to subModes; a missing file changes nothing. On the
+// window's thread.
 void InitModesArray();
+
+namespace detail {
+struct ModeTable;
+}
+
+// What the writers read of the program's state: the header's settings, the power classes, the
+// mode table with its index, and the country tables. A write on another thread writes by a
+// snapshot taken on the window's thread when it starts, so that what the window changes meanwhile
+// (another log opened, Preferences saved, the mode table filled) reaches no file half written.
+struct WriterState {
+    AdifSettings settings;
+    std::array<qint32, 4> power{};
+    std::shared_ptr<const detail::ModeTable> modes;
+    // The country tables as they stood (DXCC::HoldTables).
+    std::shared_ptr<const DXCC::TablesHold> tables;
+    // Everything as it stands now, the mode table filled first as a record's writing fills it, so
+    // that a write on any thread reads one state whatever the window replaces meanwhile. On the
+    // window's thread.
+    static WriterState snapshot();
+};
 
 // The empty text when `text` is exactly one NUL character, otherwise `text` unchanged.
 QString RemoveNull(const QString& text);
@@ -53,7 +81,9 @@ QString PowerClass(qint64 watts);
 QString ClassWattage(const QString& power);
 
 // The header of an exported file, ending with "<eoh>", a line end and an empty line.
+// By the settings as they stand (the window's thread), or as `state` holds them (any thread).
 QString MakeADIFHead();
+QString MakeADIFHead(const WriterState& state);
 
 // One field of a full record, "<tag:length>value " with the length in the value's UTF-8 bytes,
 // as every record of an exported file counts it.
@@ -61,8 +91,10 @@ QString MakeADIFField(QLatin1StringView tag, QStringView value);
 
 // The full record of one QSO, ending with "<eor>" and a line end. Cleans the QSO first (NUL-only
 // fields emptied, a decimal comma in QRG made a point); the cleaning stays in the caller's QSO.
-// A QSO without a Country gives the empty text.
+// A QSO without a Country gives the empty text. By the mode table, the power classes and the
+// country tables as they stand (the window's thread), or as `state` holds them (any thread).
 QString MakeADIFQSO(QSO& qso);
+QString MakeADIFQSO(QSO& qso, const WriterState& state);
 
 // The one-line LoTW and eQSL upload records ("  <eor>" at the end, no line break).
 QString MakeLotWADIFQSO(const QSO& qso);

@@ -11,6 +11,7 @@
 #include <QVarLengthArray>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -45,39 +46,41 @@ std::u16string_view u16(QStringView s) {
     return {reinterpret_cast<const char16_t*>(s.utf16()), std::size_t(s.size())};
 }
 
-// The mode table as a map from the case-folded text to what the writer writes. It is rebuilt when
-// subModes has changed since it was built (the list is public).
-struct ModeIndex {
-    QStringList source; // the subModes this index was built from
-    TextMap byText;     // case-folded text -> result
-    TextMap byExact;    // each field as the table spells it -> the same result
-    bool built = false;
+// The index of a mode table: the case-folded text, and each field as the table spells it, to what
+// the writer writes.
+std::shared_ptr<const detail::ModeTable> makeTable(const QStringList& lines);
+
+} // namespace
+
+namespace detail {
+
+struct ModeTable {
+    TextMap byText;  // case-folded text -> result
+    TextMap byExact; // each field as the table spells it -> the same result
 };
 
-ModeIndex& modeIndex() {
-    static ModeIndex index;
-    return index;
-}
+} // namespace detail
 
-void rebuild(ModeIndex& index) {
-    index.byText.clear();
-    const QStringList& table = subModes;
-    for (const QString& line : table) {
+namespace {
+
+std::shared_ptr<const detail::ModeTable> makeTable(const QStringList& lines) {
+    auto index = std::make_shared<detail::ModeTable>();
+    for (const QString& line : lines) {
         const QStringList fields = line.split(QLatin1Char(','));
         // A line's mode is compared before its submodes, and an earlier line wins over a later one.
-        index.byText.try_emplace(std::u16string(u16(fields.first().toCaseFolded())), ModeSplit{QString(), QString(), ModeSplit::Match::Mode});
+        index->byText.try_emplace(std::u16string(u16(fields.first().toCaseFolded())),
+                                  ModeSplit{QString(), QString(), ModeSplit::Match::Mode});
         for (qsizetype k = 1; k < fields.size(); ++k)
-            index.byText.try_emplace(std::u16string(u16(fields[k].toCaseFolded())),
-                                     ModeSplit{fields.first(), fields[k], ModeSplit::Match::Submode});
+            index->byText.try_emplace(std::u16string(u16(fields[k].toCaseFolded())),
+                                      ModeSplit{fields.first(), fields[k], ModeSplit::Match::Submode});
     }
     // Most QSOs spell their mode as the table does: those need no case folding.
-    index.byExact.clear();
-    for (const QString& line : table)
+    for (const QString& line : lines)
         for (const QString& field : line.split(QLatin1Char(',')))
-            if (!index.byExact.count(u16(field)))
-                index.byExact.try_emplace(std::u16string(u16(field)), index.byText.at(std::u16string(u16(field.toCaseFolded()))));
-    index.source = subModes;
-    index.built = true;
+            if (!index->byExact.count(u16(field)))
+                index->byExact.try_emplace(std::u16string(u16(field)),
+                                           index->byText.at(std::u16string(u16(field.toCaseFolded()))));
+    return index;
 }
 
 // The case-folded text of a mode into `buf` when it is ASCII (folding is then lowering A to Z);
@@ -116,23 +119,33 @@ QString RemoveNull(const QString& text) {
 
 namespace detail {
 
-const ModeSplit* findMode(const QString& mode) {
-    ModeIndex& index = modeIndex();
-    if (!index.built) {
-        rebuild(index);
-    } else if (!index.source.isSharedWith(subModes)) {
+std::shared_ptr<const ModeTable> currentModeTable() {
+    // A table handed out is never changed: a change of subModes makes a new one, and the old one
+    // lives on with whoever holds it.
+    static std::shared_ptr<const ModeTable> table;
+    static QStringList source; // the subModes the table was made from
+    if (!table) {
+        table = makeTable(subModes);
+        source = subModes;
+    } else if (!source.isSharedWith(subModes)) {
         // The list was copied or changed. Unchanged, it is shared again, so the next record does
         // not compare the whole table.
-        if (index.source == subModes)
-            index.source = subModes;
-        else
-            rebuild(index);
+        if (source != subModes) table = makeTable(subModes);
+        source = subModes;
     }
+    return table;
+}
+
+const ModeSplit* findMode(const ModeTable& index, const QString& mode) {
     if (const auto exact = index.byExact.find(u16(mode)); exact != index.byExact.end()) return &exact->second;
     QVarLengthArray<char16_t, 32> ascii;
     const auto folded = foldAscii(mode, ascii) ? index.byText.find(std::u16string_view(ascii.data(), std::size_t(ascii.size())))
                                                : index.byText.find(u16(mode.toCaseFolded()));
     return folded == index.byText.end() ? nullptr : &folded->second;
+}
+
+const ModeSplit* findMode(const QString& mode) {
+    return findMode(*currentModeTable(), mode);
 }
 
 } // namespace detail

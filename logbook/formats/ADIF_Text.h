@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <system_error>
 
 class QByteArray;
@@ -17,18 +18,30 @@ struct QSO;
 
 namespace ADIF {
 struct ModeSplit;
+struct WriterState;
 }
 
 namespace ADIF::detail {
 
+// The mode table (subModes as it stood) with its index; never changed once made, so any thread
+// may look modes up in it.
+struct ModeTable;
+// The table of subModes as it stands: the one made before while subModes is unchanged. On the
+// window's thread; a table handed out stays as it is when subModes changes.
+std::shared_ptr<const ModeTable> currentModeTable();
+
 // The table entry of a mode text (its `mode` and `submode` empty for a mode of its own), or
-// nullptr; valid until the table changes. What LookupMode answers, without copies.
+// nullptr; valid as long as the table. What LookupMode answers, without copies. The first by
+// subModes as it stands (the window's thread), the second by a table made before (any thread).
 const ModeSplit* findMode(const QString& mode);
+const ModeSplit* findMode(const ModeTable& table, const QString& mode);
 
 // The full record of MakeADIFQSO, in UTF-8, written at `used` of `buffer` (which grows as needed;
 // its bytes from `used` on are the writer's), cleaning the QSO as MakeADIFQSO does. Returns the
-// new end. Nothing is written for a QSO without a country.
+// new end. Nothing is written for a QSO without a country. By the state as it stands (the
+// window's thread), or by `state` (any thread).
 qsizetype appendADIFQSO(QByteArray& buffer, qsizetype used, QSO& qso);
+qsizetype appendADIFQSO(QByteArray& buffer, qsizetype used, QSO& qso, const WriterState& state);
 
 // The power class a text names ("High Power", "Mid Power", "QRP" or "2xQRP", "QRPP", any letter
 // case), as the index of its wattage in ADIF::power; -1 for every other text.

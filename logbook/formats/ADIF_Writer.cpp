@@ -542,7 +542,15 @@ bool emptyReportReadsBack(const QString& mode) {
     return whole(QLatin1StringView("FSK441")) || same(0, QLatin1StringView("JT")) || whole(QLatin1StringView("WSPR"));
 }
 
-template <class O> void writeRecord(O& out, QSO& qso) {
+// What a record's writing reads beside the QSO: the mode table, the power classes, and the
+// country tables of a snapshot (none: the module's own, on the window's thread).
+struct RecordState {
+    const detail::ModeTable& modes;
+    const std::array<qint32, 4>& power;
+    const DXCC::TablesHold* tables;
+};
+
+template <class O> void writeRecord(O& out, QSO& qso, const RecordState& state) {
     for (QString* field : {&qso.State, &qso.note, &qso.Iota, &qso.QSLInDate, &qso.QSLOutDate, &qso.Manager,
                            &qso.QRG, &qso.SatName, &qso.SatMode, &qso.SatRxBand})
         if (field->size() == 1 && field->at(0).unicode() == 0) field->clear(); // as RemoveNull
@@ -556,7 +564,7 @@ template <class O> void writeRecord(O& out, QSO& qso) {
     if (!qso.Band.isEmpty()) appendBand(out, QLatin1StringView("<band:"), qso.Band);
     char mhz[32];
     appendSpacedIfSet(out, QLatin1StringView("<freq:"), megahertz(qso.QRG, mhz));
-    const ModeSplit* mode = detail::findMode(qso.Mode);
+    const ModeSplit* mode = detail::findMode(state.modes, qso.Mode);
     if (!mode) {
         appendSpaced(out, QLatin1StringView("<mode:"), qso.Mode);
     } else if (mode->match == ModeSplit::Match::Submode) {
@@ -589,7 +597,9 @@ template <class O> void writeRecord(O& out, QSO& qso) {
         return text.size() == 2 && text[0] == QLatin1Char(c) && text[1] == QLatin1Char(c);
     };
     if (!country.DXCC.isEmpty() && !twoOf(country.DXCC, '?') && !twoOf(country.DXCC, '#')) {
-        entity = country.ADIF != 0 ? country.ADIF : DXCC::GetAdifNumber(country.DXCC);
+        entity = country.ADIF != 0 ? country.ADIF
+                 : state.tables    ? DXCC::GetAdifNumber(country.DXCC, *state.tables)
+                                   : DXCC::GetAdifNumber(country.DXCC);
         // Entity 0 means "no DXCC entity" in ADIF; a country we cannot number is left out instead.
         if (entity > 0) appendSpacedNumber(out, QLatin1StringView("<dxcc:"), entity);
     }
@@ -598,8 +608,13 @@ template <class O> void writeRecord(O& out, QSO& qso) {
     // entity, a continent the log keeps as it came, or none beside an entity. The unknown
     // continent of a QSO without an entity says nothing.
     {
-        const Country* implied = entity > 0 ? DXCC::EntryOfAdif(entity) : nullptr;
-        const QStringView impliedCnt = implied ? QStringView(implied->Cnt) : QStringView();
+        QString snapshotCnt;
+        const Country* implied = nullptr;
+        if (entity > 0 && state.tables)
+            snapshotCnt = DXCC::ADIFtoCountry(entity, *state.tables).Cnt; // empty for an unknown number
+        else if (entity > 0)
+            implied = DXCC::EntryOfAdif(entity);
+        const QStringView impliedCnt = implied ? QStringView(implied->Cnt) : QStringView(snapshotCnt);
         const bool unknown = entity <= 0 && twoOf(country.Cnt, '?');
         const bool same = country.Cnt.size() == impliedCnt.size() &&
                           std::equal(country.Cnt.cbegin(), country.Cnt.cend(), impliedCnt.cbegin());
@@ -630,8 +645,9 @@ template <class O> void writeRecord(O& out, QSO& qso) {
             // there is no power to tell; a wattage of 0 written as a number goes out as it is.
             const int powerClass = detail::powerClassIndex(qso.Power);
             if (powerClass >= 0) {
-                if (power[std::size_t(powerClass)] > 0)
-                    appendSpacedNumber(out, QLatin1StringView("<tx_pwr:"), power[std::size_t(powerClass)]);
+                if (state.power[std::size_t(powerClass)] > 0)
+                    appendSpacedNumber(out, QLatin1StringView("<tx_pwr:"),
+                                       state.power[std::size_t(powerClass)]);
             } else if (numeric) {
                 appendSpaced(out, QLatin1StringView("<tx_pwr:"), qso.Power);
             }
@@ -690,8 +706,9 @@ QString MakeADIFField(QLatin1StringView tag, QStringView value) {
     return out;
 }
 
-QString MakeADIFHead() {
-    const AdifSettings& s = AdifSettings::current();
+namespace {
+
+QString head(const AdifSettings& s) {
     QString out;
     out += QLatin1StringView("ADIF Export from Talvor by Nelbrand") + EOL;
     out += kMakerMail + EOL;
@@ -725,24 +742,72 @@ QString MakeADIFHead() {
     return out;
 }
 
-QString MakeADIFQSO(QSO& qso) {
-    if (!qso.dxcc) return QString(); // every caller attaches a Country; without one there is no record
+// The mode table as a record's writing on the window's thread reads it: filled first when it
+// holds fewer than two lines.
+std::shared_ptr<const detail::ModeTable> filledModeTable() {
     if (subModes.size() < 2) InitModesArray();
+    return detail::currentModeTable();
+}
+
+QString record(QSO& qso, const RecordState& state) {
     QString text;
     Out<QString> out(text, 0, kRecordFrame + variableUnits(qso));
-    writeRecord(out, qso);
+    writeRecord(out, qso, state);
     text.resize(out.used());
     return text;
+}
+
+qsizetype appendRecord(QByteArray& buffer, qsizetype used, QSO& qso, const RecordState& state) {
+    Out<QByteArray> out(buffer, used, kRecordFrame + 3 * variableUnits(qso));
+    writeRecord(out, qso, state);
+    return out.used();
+}
+
+RecordState recordState(const WriterState& state) {
+    return RecordState{*state.modes, state.power, state.tables.get()};
+}
+
+} // namespace
+
+WriterState WriterState::snapshot() {
+    WriterState state;
+    state.settings = AdifSettings::current();
+    state.power = ADIF::power;
+    state.modes = filledModeTable();
+    state.tables = std::make_shared<const DXCC::TablesHold>(DXCC::HoldTables());
+    return state;
+}
+
+QString MakeADIFHead() {
+    return head(AdifSettings::current());
+}
+
+QString MakeADIFHead(const WriterState& state) {
+    return head(state.settings);
+}
+
+QString MakeADIFQSO(QSO& qso) {
+    if (!qso.dxcc) return QString(); // every caller attaches a Country; without one there is no record
+    const auto modes = filledModeTable();
+    return record(qso, RecordState{*modes, power, nullptr});
+}
+
+QString MakeADIFQSO(QSO& qso, const WriterState& state) {
+    if (!qso.dxcc) return QString();
+    return record(qso, recordState(state));
 }
 
 namespace detail {
 
 qsizetype appendADIFQSO(QByteArray& buffer, qsizetype used, QSO& qso) {
     if (!qso.dxcc) return used;
-    if (subModes.size() < 2) InitModesArray();
-    Out<QByteArray> out(buffer, used, kRecordFrame + 3 * variableUnits(qso));
-    writeRecord(out, qso);
-    return out.used();
+    const auto modes = filledModeTable();
+    return appendRecord(buffer, used, qso, RecordState{*modes, power, nullptr});
+}
+
+qsizetype appendADIFQSO(QByteArray& buffer, qsizetype used, QSO& qso, const WriterState& state) {
+    if (!qso.dxcc) return used;
+    return appendRecord(buffer, used, qso, recordState(state));
 }
 
 } // namespace detail

@@ -357,6 +357,15 @@ void AdifFileWriter::writeQSO(QSO& qso) {
     flush(false);
 }
 
+void AdifFileWriter::writeHeader(const ADIF::WriterState& state) {
+    writeText(ADIF::MakeADIFHead(state));
+}
+
+void AdifFileWriter::writeQSO(QSO& qso, const ADIF::WriterState& state) {
+    used_ = ADIF::detail::appendADIFQSO(pending_, used_, qso, state);
+    flush(false);
+}
+
 void AdifFileWriter::writeText(const QString& text) {
     const QByteArray bytes = text.toUtf8();
     if (pending_.size() < used_ + bytes.size()) pending_.resize(used_ + bytes.size());

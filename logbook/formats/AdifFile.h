@@ -130,9 +130,13 @@ public:
     AdifFileWriter& operator=(const AdifFileWriter&) = delete;
 
     bool open();
+    // The header and the records by the program's state as it stands (on the window's thread), or
+    // by `state` (ADIF::WriterState::snapshot(), taken there; on any thread).
     void writeHeader();
+    void writeHeader(const ADIF::WriterState& state);
     // Appends the full record of the QSO (which the writer cleans, as ADIF::MakeADIFQSO does).
     void writeQSO(QSO& qso);
+    void writeQSO(QSO& qso, const ADIF::WriterState& state);
     // Appends text as it is (a caller's own header or records).
     void writeText(const QString& text);
     // Writes what is pending and puts the file in place; false when anything failed.

@@ -12,6 +12,8 @@
 //     AdifSettings::current().PowerAsText = PowerAsText; // settings key "PowerAsText"
 //
 // The version numbers default to the program's own and are written into export headers.
+// Read and written on the window's thread; a write on another thread reads the copy its
+// ADIF::WriterState took when it began.
 struct AdifSettings {
     bool PowerAsText = true; // imported watts become a power class ("QRP", "High Power", ...)
     QString MyCall;          // header: station_callsign and operator lines, left out when empty or unset

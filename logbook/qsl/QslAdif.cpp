@@ -29,6 +29,11 @@ QString RigText(const QString& band, const std::array<QString, 14>& rig) {
 }
 
 QString Record(const QslLabels::QueueRow& row, const std::array<QString, 14>& rig) {
+    return Record(row, rig, ADIF::WriterState::snapshot());
+}
+
+QString Record(const QslLabels::QueueRow& row, const std::array<QString, 14>& rig,
+               const ADIF::WriterState& state) {
     QSO q;
     q.DateTime = row.day + QLatin1Char(' ') + row.time.left(2) + QLatin1Char(':') + row.time.right(2) +
                  QStringLiteral(":00");
@@ -44,7 +49,7 @@ QString Record(const QslLabels::QueueRow& row, const std::array<QString, 14>& ri
     q.dxcc = std::make_shared<Country>();
     // The card is still to go out: of the paper QSL only whether one came in is written, and
     // the rig text travels as notes.
-    QString record = ADIF::MakeADIFQSO(q);
+    QString record = ADIF::MakeADIFQSO(q, state);
     QString extra;
     if (!row.qsl.isEmpty())
         extra += field("qsl_rcvd", row.qsl.compare(QLatin1String("X"), Qt::CaseInsensitive) == 0 ||
@@ -60,16 +65,22 @@ QString Record(const QslLabels::QueueRow& row, const std::array<QString, 14>& ri
 
 bool Write(const QString& path, const std::vector<QslLabels::QueueRow>& rows,
            const std::array<QString, 14>& rig, QString* error, const std::atomic<bool>* stop) {
+    return Write(path, rows, rig, ADIF::WriterState::snapshot(), error, stop);
+}
+
+bool Write(const QString& path, const std::vector<QslLabels::QueueRow>& rows,
+           const std::array<QString, 14>& rig, const ADIF::WriterState& state, QString* error,
+           const std::atomic<bool>* stop) {
     AdifFileWriter writer(path, stop);
     if (!writer.open()) {
         if (error) *error = writer.errorString();
         return false;
     }
-    writer.writeHeader();
+    writer.writeHeader(state);
     writer.writeText(kEol);
     for (const QslLabels::QueueRow& row : rows) {
         if (stop && stop->load()) break; // the commit refuses a stopped file
-        writer.writeText(Record(row, rig) + kEol);
+        writer.writeText(Record(row, rig, state) + kEol);
     }
     const bool ok = writer.commit();
     if (!ok && error) *error = writer.errorString();

@@ -193,9 +193,10 @@ void WinPrintQSLNew::PushADIF_Action() {
     const QPointer<WinPrintQSLNew> window(this);
     // The queue as it stands now is what the file holds and what is then marked sent.
     const bool started =
-        adifWrite_->start([window, path, day, rows = queue, rig = rig](const OwnedThread::Job& job) {
+        adifWrite_->start([window, path, day, rows = queue, rig = rig,
+                           state = ADIF::WriterState::snapshot()](const OwnedThread::Job& job) {
             QString error;
-            const bool written = QslAdif::Write(path, rows, rig, &error, &job.stopFlag());
+            const bool written = QslAdif::Write(path, rows, rig, state, &error, &job.stopFlag());
             return std::function<void()>([window, path, day, written, error] {
                 if (!window) return;
                 window->writingADIF_ = false;

@@ -315,15 +315,19 @@ void FillQSO(QSO& q, const Cells& cell) {
 }
 
 bool WriteADIF(const QString& path, Rows& rows, QSO& q, QString* error) {
+    return WriteADIF(path, rows, q, ADIF::WriterState::snapshot(), error);
+}
+
+bool WriteADIF(const QString& path, Rows& rows, QSO& q, const ADIF::WriterState& state, QString* error) {
     // Exactly one empty line follows "<eoh>", whether or not the header text brings it along.
-    QString head = ADIF::MakeADIFHead();
+    QString head = ADIF::MakeADIFHead(state);
     if (!head.endsWith(QLatin1String("\r\n\r\n"))) head += QStringLiteral("\r\n");
     return writeRows(
         path, rows, head,
         [&](int row) {
             FillQSO(q, cellsOf(rows, row));
             // The record ends with its own line end; one empty line follows every record.
-            return ADIF::MakeADIFQSO(q) + QStringLiteral("\r\n");
+            return ADIF::MakeADIFQSO(q, state) + QStringLiteral("\r\n");
         },
         error);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/records/QSO.h"
+#include "logbook/formats/ADIF.h"
 
 #include <QItemSelectionModel>
 #include <QString>
@@ -125,8 +126,11 @@ void FillQSO(QSO& q, const Cells& cell);
 
 // Writes the ADIF header and one record per exported row (CR LF line ends, one empty line after
 // the header and after every record) through a work file that replaces `path` only when
-// complete. `q` is the working QSO that every row fills. False with the reason in `error`.
+// complete. `q` is the working QSO that every row fills. False with the reason in `error`. By the
+// program's state as it stands (on the window's thread), or by `state` (ADIF::WriterState::
+// snapshot(), taken on the window's thread when the export starts; on the export's thread).
 bool WriteADIF(const QString& path, Rows& rows, QSO& q, QString* error);
+bool WriteADIF(const QString& path, Rows& rows, QSO& q, const ADIF::WriterState& state, QString* error);
 
 // The cells of every exported row, as the export log file takes them (on any thread).
 using TakenRows = std::vector<QStringList>;

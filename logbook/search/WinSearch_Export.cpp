@@ -222,11 +222,12 @@ void WinSearch::ExportToADIF() {
     const QString path =
         chooseFile(SearchExport::ProposedName(AdifSettings::current().MyCall, QStringLiteral(".adif")));
     if (path.isEmpty()) return;
-    exportFile(path, resultSource(*ListLog), [path](SearchExport::Rows& rows, QString* error) {
-        QSO q;
-        q.dxcc = std::make_shared<Country>();
-        return SearchExport::WriteADIF(path, rows, q, error);
-    });
+    exportFile(path, resultSource(*ListLog),
+               [path, state = ADIF::WriterState::snapshot()](SearchExport::Rows& rows, QString* error) {
+                   QSO q;
+                   q.dxcc = std::make_shared<Country>();
+                   return SearchExport::WriteADIF(path, rows, q, state, error);
+               });
 }
 
 void WinSearch::ExportToSOTA() {
