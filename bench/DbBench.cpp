@@ -91,7 +91,7 @@ struct Fixture {
         QFile::copy(emptyLog, fullLog);
         DBModul::SetDBase(fullLog);
         DBModul::SaveAllQSOsToLog(qsos);
-        DBModul::Recount::Run(DBModul::DBase()->file(), false, DXCC::HoldTables(), std::atomic<bool>{false});
+        DBModul::Recount::Run(DBModul::DBase()->file(), false, DXCC::SnapshotTables(), std::atomic<bool>{false});
         DBModul::SetMainWindow(&window);
     }
 
@@ -297,7 +297,7 @@ void BM_RecountAll(benchmark::State& state) {
         DBModul::SetDBase(f.copyOf(bench::generatedLog(n), QStringLiteral("Recount.rsd")));
     }
     for (auto _ : state)
-        DBModul::Recount::Run(DBModul::DBase()->file(), false, DXCC::HoldTables(), std::atomic<bool>{false});
+        DBModul::Recount::Run(DBModul::DBase()->file(), false, DXCC::SnapshotTables(), std::atomic<bool>{false});
     state.SetItemsProcessed(state.iterations() * n);
     if (n != kQsos) state.counters["limit_s"] = 4;
     DBModul::SetDBase(f.fullLog);

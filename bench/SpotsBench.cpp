@@ -43,7 +43,7 @@ struct Fixture {
         const QString log = *DBModul::CreateDBFile(dir.filePath(QStringLiteral("Spots")));
         DBModul::SetDBase(log);
         DBModul::SaveAllQSOsToLog(qsos);
-        DBModul::Recount::Run(DBModul::DBase()->file(), false, DXCC::HoldTables(), std::atomic<bool>{false});
+        DBModul::Recount::Run(DBModul::DBase()->file(), false, DXCC::SnapshotTables(), std::atomic<bool>{false});
         // Skimmer and human spots of calls of the log and others, on the bands' CW, digital and
         // phone segments, some with an IOTA reference or a QSL manager.
         static const double kHz[] = {1825.5,  3525.0,  7012.3,  10112.0, 14025.0, 14074.0, 14205.0,

@@ -6,6 +6,7 @@
 #include "common/platform/OwnedThread.h"
 #include "common/records/DXCC_SnapshotResolve.h"
 #include "logbook/db/DBModul_Sql.h"
+#include "logbook/db/WorkConnection.h"
 
 #include <QHash>
 #include <QSet>
@@ -28,15 +29,6 @@ namespace {
 
 // A wait of the window's for the log as recent as this pauses the reading before its next slice.
 constexpr int kWaitedMs = 100;
-
-// This connection's wait for another's lock: as long as the window's, without telling
-// SomeoneWaited (which other threads' work gives way to), and no longer once the recount is ended.
-constexpr int kLockWaitMs = 2000, kPauseMs = 5;
-int waitUnlessEnded(void* stop, int count) {
-    if (count * kPauseMs >= kLockWaitMs || static_cast<const std::atomic<bool>*>(stop)->load()) return 0;
-    std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
-    return 1;
-}
 
 // A statement under way gives up once the recount is ended, so that a quit waits for no select of
 // the whole log.
@@ -149,7 +141,7 @@ Recount::Result Recount::Run(const QString& file, bool keepZones, const DXCC::Ta
     Result result;
     if (file.isEmpty()) return result;
     LogDatabase db(file);
-    db.SetBusyHandler(waitUnlessEnded, const_cast<std::atomic<bool>*>(&stop));
+    db.SetBusyHandler(WaitUnlessStopped, const_cast<std::atomic<bool>*>(&stop));
     if (!db.Connect()) {
         qCDebug(lcDb()) << "no recount of" << file << db.ErrorMessage();
         return result;

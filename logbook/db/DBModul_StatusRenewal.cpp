@@ -5,6 +5,7 @@
 #include "common/platform/OwnedThread.h"
 #include "common/records/DXCC.h"
 #include "logbook/db/DBModul_Sql.h"
+#include "logbook/db/WorkConnection.h"
 
 #include <QStringList>
 
@@ -18,15 +19,6 @@ namespace {
 
 // A wait of the window's for the log as recent as this pauses the renewal before its next country.
 constexpr int kWaitedMs = 100;
-
-// This connection's wait for another's lock: as long as the window's, without telling
-// SomeoneWaited (which other threads' work gives way to), and no longer once the renewal is ended.
-constexpr int kLockWaitMs = 2000, kPauseMs = 5;
-int waitUnlessEnded(void* stop, int count) {
-    if (count * kPauseMs >= kLockWaitMs || static_cast<const std::atomic<bool>*>(stop)->load()) return 0;
-    std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
-    return 1;
-}
 
 } // namespace
 
@@ -55,7 +47,7 @@ void StatusRenewal::renew(const QString& logFile, std::function<void()> done) {
     auto state = std::make_shared<const SaveState>(SaveState::snapshot());
     thread_->startNewest([logFile, keys, state, done](const OwnedThread::Job& job) -> std::function<void()> {
         LogDatabase db(logFile);
-        db.SetBusyHandler(waitUnlessEnded, const_cast<std::atomic<bool>*>(&job.stopFlag()));
+        db.SetBusyHandler(WaitUnlessStopped, const_cast<std::atomic<bool>*>(&job.stopFlag()));
         if (!db.Connect()) {
             qCDebug(lcDb()) << "no status renewal of" << logFile << db.ErrorMessage();
             return {};

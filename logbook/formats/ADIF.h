@@ -12,7 +12,7 @@
 #include <memory>
 
 namespace DXCC {
-struct TablesHold;
+struct TablesSnapshot;
 }
 
 // ADIF: how QSOs leave and enter the log. The writers build text only (the header, the full record,
@@ -53,8 +53,8 @@ struct WriterState {
     AdifSettings settings;
     std::array<qint32, 4> power{};
     std::shared_ptr<const detail::ModeTable> modes;
-    // The country tables as they stood (DXCC::HoldTables).
-    std::shared_ptr<const DXCC::TablesHold> tables;
+    // The country tables as they stood (DXCC::SnapshotTables).
+    std::shared_ptr<const DXCC::TablesSnapshot> tables;
     // Everything as it stands now, the mode table filled first as a record's writing fills it, so
     // that a write on any thread reads one state whatever the window replaces meanwhile. On the
     // window's thread.

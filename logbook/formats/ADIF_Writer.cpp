@@ -547,7 +547,7 @@ bool emptyReportReadsBack(const QString& mode) {
 struct RecordState {
     const detail::ModeTable& modes;
     const std::array<qint32, 4>& power;
-    const DXCC::TablesHold* tables;
+    const DXCC::TablesSnapshot* tables;
 };
 
 template <class O> void writeRecord(O& out, QSO& qso, const RecordState& state) {
@@ -774,7 +774,7 @@ WriterState WriterState::snapshot() {
     state.settings = AdifSettings::current();
     state.power = ADIF::power;
     state.modes = filledModeTable();
-    state.tables = std::make_shared<const DXCC::TablesHold>(DXCC::HoldTables());
+    state.tables = std::make_shared<const DXCC::TablesSnapshot>(DXCC::SnapshotTables());
     return state;
 }
 

@@ -1,4 +1,5 @@
 #include "common/ui/PictureReader.h"
+#include "testing/ClaimingGif.h"
 #include "testing/ProcessMemory.h"
 
 #include <gtest/gtest.h>
@@ -32,27 +33,6 @@ QByteArray turnedJpeg(const QImage& image) {
     app1 += char(length & 0xff);
     app1 += payload;
     return jpeg.left(2) + app1 + jpeg.mid(2);
-}
-
-// A GIF of 35 bytes whose logical screen claims `width` x `height` pixels, holding one pixel.
-QByteArray claimingGif(int width, int height) {
-    QByteArray gif("GIF89a", 6);
-    const auto le16 = [&](int v) {
-        gif += char(v & 0xff);
-        gif += char((v >> 8) & 0xff);
-    };
-    le16(width);
-    le16(height);
-    gif += QByteArray("\x80\0\0", 3);           // a colour table of two, background 0
-    gif += QByteArray("\0\0\0\xff\xff\xff", 6); // black, white
-    gif += char(0x2C);                          // the one picture: at 0,0, 1 x 1
-    le16(0);
-    le16(0);
-    le16(1);
-    le16(1);
-    gif += char(0);
-    gif += QByteArray("\x02\x02\x44\x01\0\x3B", 6); // LZW codes: clear, 0, end; the trailer
-    return gif;
 }
 
 // `jpeg` with the size in its frame header replaced: the same few bytes claiming `size`.
@@ -132,7 +112,7 @@ TEST(PictureReader, AClaimPastWhatTheFileOrTheMachineHoldsIsRefusedWithItsReason
     };
     const Case cases[] = {
         {"a GIF of 35 bytes claiming 16,000 x 16,000",
-         claimingGif(16000, 16000),
+         ClaimingGif(16000, 16000),
          "gif",
          {16000, 16000},
          "more than a file of 35 bytes can hold",

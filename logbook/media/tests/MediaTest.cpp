@@ -17,6 +17,7 @@
 #include "logbook/media/MediaListIndex.h"
 #include "logbook/media/MediaPlayerView.h"
 #include "logbook/widgets/SmartSplitter.h"
+#include "testing/ClaimingGif.h"
 #include "testing/FailingMultimedia.h"
 #include "testing/GstMake.h"
 #include "testing/ProcessMemory.h"
@@ -121,27 +122,6 @@ QByteArray flatPng(int width, int height, int bits) {
     chunk("IDAT", packed);
     chunk("IEND", {});
     return png;
-}
-
-// A GIF of 35 bytes whose logical screen claims `width` x `height` pixels, holding one pixel.
-QByteArray claimingGif(int width, int height) {
-    QByteArray gif("GIF89a", 6);
-    const auto le16 = [&](int v) {
-        gif += char(v & 0xff);
-        gif += char((v >> 8) & 0xff);
-    };
-    le16(width);
-    le16(height);
-    gif += QByteArray("\x80\0\0", 3);                 // a colour table of two, background 0
-    gif += QByteArray("\0\0\0\xff\xff\xff", 6);          // black, white
-    gif += char(0x2C);                                // the one picture: at 0,0, 1 x 1
-    le16(0);
-    le16(0);
-    le16(1);
-    le16(1);
-    gif += char(0);
-    gif += QByteArray("\x02\x02\x44\x01\0\x3B", 6); // LZW codes: clear, 0, end; the trailer
-    return gif;
 }
 
 class MediaTest : public EntryFormFixture {
@@ -814,7 +794,7 @@ TEST_F(MediaTest, APictureClaimingMoreThanItsFileOrTheMachineHoldsIsStoredAndRef
         const char* reason;
     };
     const Case cases[] = {
-        {"claims.gif", claimingGif(16000, 16000), "more than a file of 35 bytes can hold"},
+        {"claims.gif", ClaimingGif(16000, 16000), "more than a file of 35 bytes can hold"},
         {"deep.png", flatPng(11000, 11000, 16), "more than this computer can spare for one picture"},
     };
     ASSERT_EQ(cases[0].bytes.size(), 35);

@@ -1,0 +1,22 @@
+#include "logbook/db/WorkConnection.h"
+
+#include "logbook/db/LogDatabase.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace DBModul {
+
+namespace {
+constexpr int kPauseMs = 5;
+constexpr int kLockWaitMs = LogDatabase::kWindowWaitPauses * kPauseMs;
+} // namespace
+
+int WaitUnlessStopped(void* stop, int count) {
+    if (count * kPauseMs >= kLockWaitMs || static_cast<const std::atomic<bool>*>(stop)->load()) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
+    return 1;
+}
+
+} // namespace DBModul

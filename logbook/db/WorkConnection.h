@@ -1,0 +1,11 @@
+#pragma once
+
+namespace DBModul {
+
+// The busy handler of a connection that a work off the window's thread opens on the log: it waits
+// for another connection's lock as long as the window's connection does, without telling
+// LogDatabase::SomeoneWaited (which such works give way to), and not at all once the work's stop
+// flag (`stop`, a const std::atomic<bool>*) is set, so that a quit waits for no lock.
+int WaitUnlessStopped(void* stop, int count);
+
+} // namespace DBModul
