@@ -44,16 +44,47 @@ bool spotsOpenBySpot() {
     return shown;
 }
 
+// The keys that reach a window's own handling: the key presses its focus widget (or the window)
+// is given after the program's own filters had them.
+class KeysInto final : public QObject {
+public:
+    KeysInto() { qApp->installEventFilter(this); }
+    QWidget* window = nullptr;
+    QString typed;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress || !window || !o->isWidgetType()) return false;
+        const QWidget* first = window->focusWidget() ? window->focusWidget() : window;
+        if (o == first) typed += static_cast<QKeyEvent*>(e)->key() == Qt::Key_Return ? QStringLiteral("<Return>")
+                                                                                     : static_cast<QKeyEvent*>(e)->text();
+        return false;
+    }
+};
+
+// What each test here sets up: the boxes shown as windows, the operator's dialogs, DX Spots and any
+// notice gone at its end, and a watch on the keys a window is given, installed before the
+// keyboard's return watches the program so that it sees what that leaves to the window.
+struct DialogScene {
+    KeysInto spotKeys;
+    WidgetNotifier boxes;
+    ScopedNotifier shown;
+    explicit DialogScene(Notifier& back)
+        : shown(boxes, back, [this] {
+            Windows::Close(QStringLiteral("WinConfig"));
+            Windows::Close(QStringLiteral("WinAnnDx"));
+            for (QDialog* notice : boxes.notices())
+                delete notice;
+        }) {
+        WinConfigForm::install();
+    }
+};
+
 } // namespace
 
 TEST_F(WinMainEntryTest, AfterTheOperatorsDialogClosesTheKeysGoBackToTheCallField) {
     if (XDisplay::RunTestThere()) return;
-    WidgetNotifier boxes;
-    const ScopedNotifier shown(boxes, notes.notifier, [] {
-        Windows::Close(QStringLiteral("WinConfig"));
-        Windows::Close(QStringLiteral("WinAnnDx"));
-    });
-    WinConfigForm::install();
+    DialogScene scene(notes.notifier);
     makeLog();
     showForTyping();
 
@@ -151,22 +182,6 @@ std::optional<QPoint> clear(QWidget& window, const QWidget& other) {
     return find();
 }
 
-// The keys that reach a window's own handling: the key presses its focus widget (or the window)
-// is given after the program's own filters had them.
-class KeysInto final : public QObject {
-public:
-    QWidget* window = nullptr;
-    QString typed;
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() != QEvent::KeyPress || !window || !o->isWidgetType()) return false;
-        const QWidget* first = window->focusWidget() ? window->focusWidget() : window;
-        if (o == first) typed += static_cast<QKeyEvent*>(e)->key() == Qt::Key_Return ? QStringLiteral("<Return>")
-                                                                                     : static_cast<QKeyEvent*>(e)->text();
-        return false;
-    }
-};
 
 } // namespace
 
@@ -177,16 +192,9 @@ protected:
 // keyboard is back) keeps the keys typed there.
 TEST_F(WinMainEntryTest, OnABusyMachineTheKeysTypedAsTheOperatorsDialogGoesReachTheCallField) {
     if (XDisplay::RunTestThere()) return;
-    // Before the keyboard's return watches the program, so that it sees what that leaves to the
-    // window.
-    KeysInto spotKeys;
-    qApp->installEventFilter(&spotKeys);
-    WidgetNotifier boxes;
-    const ScopedNotifier shown(boxes, notes.notifier, [] {
-        Windows::Close(QStringLiteral("WinConfig"));
-        Windows::Close(QStringLiteral("WinAnnDx"));
-    });
-    WinConfigForm::install();
+    DialogScene scene(notes.notifier);
+    KeysInto& spotKeys = scene.spotKeys;
+    WidgetNotifier& boxes = scene.boxes;
     makeLog();
     showForTyping();
 
@@ -345,14 +353,8 @@ QString activeName() {
 // the form's QSO.
 TEST_F(WinMainEntryTest, AfterTheKeyboardsReturnAWindowTheOperatorActivatesKeepsItsKeys) {
     if (XDisplay::RunTestThere()) return;
-    KeysInto spotKeys;
-    qApp->installEventFilter(&spotKeys);
-    WidgetNotifier boxes;
-    const ScopedNotifier shown(boxes, notes.notifier, [] {
-        Windows::Close(QStringLiteral("WinConfig"));
-        Windows::Close(QStringLiteral("WinAnnDx"));
-    });
-    WinConfigForm::install();
+    DialogScene scene(notes.notifier);
+    KeysInto& spotKeys = scene.spotKeys;
     makeLog();
     showForTyping();
 
@@ -426,14 +428,8 @@ TEST_F(WinMainEntryTest, AfterTheKeyboardsReturnAWindowTheOperatorActivatesKeeps
 // with the field's text selected (what is typed there replaces it), the call and Return.
 TEST_F(WinMainEntryTest, StoppedAsTheOperatorsDialogGoesTheKeysActAsTypedInTheMainWindow) {
     if (XDisplay::RunTestThere()) return;
-    WidgetNotifier boxes;
-    const ScopedNotifier shown(boxes, notes.notifier, [&boxes] {
-        Windows::Close(QStringLiteral("WinConfig"));
-        Windows::Close(QStringLiteral("WinAnnDx"));
-        for (QDialog* notice : boxes.notices())
-            delete notice;
-    });
-    WinConfigForm::install();
+    DialogScene scene(notes.notifier);
+    WidgetNotifier& boxes = scene.boxes;
     makeLog();
     showForTyping();
     // The date and time the clock's (their fields skipped by Tab): the field after the call is the
