@@ -1,5 +1,6 @@
 // The one main of every test program. Each run gets private XDG folders so that no test reads or
 // writes the user's real settings, and a Qt application object (widgets only for GUI tests).
+#include "common/platform/LeftRunning.h"
 #include "common/platform/NetworkThreads.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,9 @@ int main(int argc, char** argv) {
     {
         TestApplication app(argc, argv);
         code = RUN_ALL_TESTS();
+        // What a test's owners left running past their bound ends before the application object
+        // goes, as at a program's end.
+        LeftRunning::EndedWithin(LeftRunning::kEndBoundMs);
     }
     // What the tests' network managers ran on ends before the process does, as at a program's end.
     NetworkThreads::EndedWithin(NetworkThreads::kEndBoundMs);

@@ -1,5 +1,6 @@
 #include "common/platform/OwnedThread.h"
 
+#include "common/platform/LeftRunning.h"
 #include "common/platform/Logging.h"
 
 #include <QCoreApplication>
@@ -21,7 +22,45 @@ struct OwnedThread::Job::State {
     QObject* receiver = nullptr;
     // Set on the owner's thread: what was posted before the end is dropped when it arrives.
     bool dropped = false;
+    // Set under the mutex when the owner's end gave up waiting: the work counts among those left
+    // running until it has let go of what it holds.
+    bool leftRunning = false;
 };
+
+namespace {
+
+struct LeftRunningWorks {
+    std::mutex mutex;
+    std::condition_variable none;
+    int count = 0;
+};
+
+// Never destroyed: a work left running may end while the program's statics go.
+LeftRunningWorks& leftRunningWorks() {
+    static LeftRunningWorks* works = new LeftRunningWorks;
+    return *works;
+}
+
+void countLeftRunning(int change) {
+    LeftRunningWorks& works = leftRunningWorks();
+    const std::lock_guard<std::mutex> lock(works.mutex);
+    works.count += change;
+    if (works.count == 0) works.none.notify_all();
+}
+
+} // namespace
+
+bool LeftRunning::EndedWithin(int ms) {
+    LeftRunningWorks& works = leftRunningWorks();
+    std::unique_lock<std::mutex> lock(works.mutex);
+    return works.none.wait_for(lock, std::chrono::milliseconds(std::max(0, ms)), [&] { return works.count == 0; });
+}
+
+int LeftRunning::Count() {
+    LeftRunningWorks& works = leftRunningWorks();
+    const std::lock_guard<std::mutex> lock(works.mutex);
+    return works.count;
+}
 
 bool OwnedThread::Job::stopping() const {
     return state_->stop.load();
@@ -105,6 +144,7 @@ bool OwnedThread::start(Work work) {
             state->done = true;
             state->ended.notify_all();
             postLocked(state, std::move(last));
+            last = nullptr;
             // After what it hands back: a work kept meanwhile starts now. Not dropped with the
             // results, only with the owner's end.
             if (state->receiver)
@@ -114,6 +154,7 @@ bool OwnedThread::start(Work work) {
                         if (const std::shared_ptr<OwnedThread*> self = alive.lock()) (*self)->startKept();
                     },
                     Qt::QueuedConnection);
+            if (state->leftRunning) countLeftRunning(-1);
         });
     } catch (const std::system_error&) {
         return false;
@@ -139,6 +180,10 @@ bool OwnedThread::end(int ms) {
         state->receiver = nullptr;
         done = state->ended.wait_for(lock, std::chrono::milliseconds(std::max(0, ms)),
                                      [&] { return state->done; });
+        if (!done) {
+            state->leftRunning = true;
+            countLeftRunning(1);
+        }
     }
     if (done)
         thread_.join();

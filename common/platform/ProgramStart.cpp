@@ -1,5 +1,6 @@
 #include "common/platform/ProgramStart.h"
 
+#include "common/platform/LeftRunning.h"
 #include "common/platform/Logging.h"
 #include "common/platform/NetworkThreads.h"
 #include "common/platform/Notifier.h"
@@ -63,6 +64,10 @@ ProgramStart::~ProgramStart() {
     // The program's windows, and the network managers they hold, have gone: their threads end
     // before the process does.
     NetworkThreads::EndedWithin(NetworkThreads::kEndBoundMs);
+    // The application object goes after this: what a work left running holds of the toolkit goes
+    // first.
+    if (!LeftRunning::EndedWithin(LeftRunning::kEndBoundMs))
+        qCWarning(lcPlatform).noquote() << LeftRunning::Count() << "work(s) still running as the program ends";
 }
 
 QString ProgramStart::waitingText(const QString& program) {

@@ -3,6 +3,7 @@
 // until it is dropped), and goes with its holder; what it cannot take is refused with the reason.
 // The thread of an owner ends within its bound and hands nothing back once ended.
 #include "common/platform/PrivateCopy.h"
+#include "common/platform/LeftRunning.h"
 #include "common/platform/OwnedThread.h"
 #include "common/platform/WholeFile.h"
 #include "testing/CopyCloseWatch.h"
@@ -472,17 +473,27 @@ TEST(OwnedThread, EndsWithinItsBoundAndHandsNothingBackOnceEnded) {
 
     // A work inside a step that does not look at its stop (a disk that does not answer): it goes
     // on only when the test lets it, after the end has given up on it.
+    // Until it has let go of what it holds (here `held`, as a page's document holds the toolkit's
+    // palette), it counts among the works left running that the program's end waits for.
     auto alone = std::make_shared<std::atomic<bool>>(false);
     auto goOn = std::make_shared<std::atomic<bool>>(false);
-    ASSERT_TRUE(thread.start([alone, goOn](const OwnedThread::Job&) -> std::function<void()> {
+    auto held = std::make_shared<int>(1);
+    const std::weak_ptr<int> heldSeen = held;
+    ASSERT_TRUE(thread.start([alone, goOn, held = std::move(held)](const OwnedThread::Job&) -> std::function<void()> {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!*goOn && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         *alone = true;
-        return [] { ADD_FAILURE() << "the result of a work left alone arrived"; };
+        return [held] { ADD_FAILURE() << "the result of a work left alone arrived"; };
     }));
+    EXPECT_EQ(LeftRunning::Count(), 0);
     EXPECT_FALSE(thread.end(50)) << "a work inside its step counted as ended";
+    EXPECT_EQ(LeftRunning::Count(), 1);
+    EXPECT_FALSE(LeftRunning::EndedWithin(0));
     *goOn = true;
+    ASSERT_TRUE(LeftRunning::EndedWithin(30000)) << "the end was not told the work left running ended";
+    EXPECT_TRUE(heldSeen.expired()) << "counted as ended while it still held what it worked on";
+    EXPECT_EQ(LeftRunning::Count(), 0);
     ASSERT_TRUE(turnUntil([&] { return alone->load(); }, 30000));
     turnUntil([] { return false; }, 100);
 
