@@ -180,7 +180,7 @@ bool OwnedThread::end(int ms) {
         state->receiver = nullptr;
         done = state->ended.wait_for(lock, std::chrono::milliseconds(std::max(0, ms)),
                                      [&] { return state->done; });
-        if (!done) {
+        if (!done && toolkit_) {
             state->leftRunning = true;
             countLeftRunning(1);
         }

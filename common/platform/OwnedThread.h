@@ -111,6 +111,11 @@ public:
     // work kept after it, and waits at most `ms` for it to end; true when it has ended (or none ran).
     bool end(int ms);
     int endBoundMs() const { return endBoundMs_; }
+    // For works whose results hold the toolkit's shared state (a text document holds the
+    // application's palette): one that end() leaves running is waited for by the program's end
+    // before the application object goes (LeftRunning). Other works, a write stuck on a stalled
+    // disk among them, do not hold the program's end.
+    void holdsToolkitState() { toolkit_ = true; }
 
     // Lets go of `last` on a thread of its own (one for the program, taking one after the other):
     // when it is the last reference to a large private copy or buffer, the file is closed and its
@@ -134,4 +139,5 @@ private:
     // What a work's end reaches this object through; gone with it, so that an end that arrives
     // after this object has gone starts nothing.
     std::shared_ptr<OwnedThread*> alive_;
+    bool toolkit_ = false;
 };

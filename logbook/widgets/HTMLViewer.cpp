@@ -147,6 +147,8 @@ HTMLViewer::HTMLViewer(QWidget* parent)
     , relayout_(new QTimer(this))
     , parser_(std::make_unique<OwnedThread>(this, kParseEndMs))
     , pictures_(std::make_unique<OwnedThread>(this, kParseEndMs)) {
+    // A page's document, made beside the window, holds the application's palette.
+    parser_->holdsToolkitState();
     // A quit ends the reading of a large page and the pictures' decoding with the loop, within
     // their bound.
     EndWithTheLoop(this, [this] {

@@ -473,8 +473,9 @@ TEST(OwnedThread, EndsWithinItsBoundAndHandsNothingBackOnceEnded) {
 
     // A work inside a step that does not look at its stop (a disk that does not answer): it goes
     // on only when the test lets it, after the end has given up on it.
-    // Until it has let go of what it holds (here `held`, as a page's document holds the toolkit's
-    // palette), it counts among the works left running that the program's end waits for.
+    // Where its results hold the toolkit's state, it counts among the works left running that the
+    // program's end waits for until it has let go of what it holds (here `held`).
+    thread.holdsToolkitState();
     auto alone = std::make_shared<std::atomic<bool>>(false);
     auto goOn = std::make_shared<std::atomic<bool>>(false);
     auto held = std::make_shared<int>(1);
