@@ -638,7 +638,9 @@ TEST_F(StatusTest, TheStatusRenewalRunsOffTheWindowsThread) {
     EXPECT_EQ(scalar("select info from dxlist where dxcc='DL'"), "stale");
     // The save commits the transaction begun above and lets the renewal in.
     ASSERT_TRUE(DBModul::SaveQSOtoLog(makeQso("G4ABC", "G", "20m", "CW")));
-    ASSERT_TRUE(RunLoop::until([&] { return !renewal.running(); }, 60000)) << "never ended";
+    // Its end arrives through the event loop after the work counts as ended.
+    ASSERT_TRUE(RunLoop::until([&] { return done > 0 && !renewal.running(); }, 60000)) << "never ended";
+    RunLoop::until([] { return false; }, 100);
     EXPECT_EQ(done, 1) << "only the newest renewal hands its end back";
     EXPECT_EQ(doneOn, QThread::currentThread());
     EXPECT_EQ(cache(), rebuiltCache());
