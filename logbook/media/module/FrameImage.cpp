@@ -119,7 +119,10 @@ QImage FrameImage(const QVideoFrame& frame) {
         image = convert(f);
         f.unmap();
     }
-    if (image.isNull()) return frame.toImage();
+    if (image.isNull()) {
+        if (toolkitFrameConversionObserver) toolkitFrameConversionObserver();
+        return frame.toImage();
+    }
     // As the toolkit's conversion does: rows stored from the bottom put upright, mirrored across,
     // then turned.
     const bool bottomUp = frame.surfaceFormat().scanLineDirection() == QVideoFrameFormat::BottomToTop;

@@ -2,6 +2,8 @@
 
 #include <QImage>
 
+#include <functional>
+
 class QVideoFrame;
 
 // A movie's frame as a picture to draw, converted here on the CPU for the forms a software decoder
@@ -11,3 +13,7 @@ class QVideoFrame;
 // stands the window's thread still most of a second. Frames of other forms (a hardware decoder's
 // textures, 10-bit YUV) go to the toolkit's conversion. The frame's turn and mirroring are applied.
 QImage FrameImage(const QVideoFrame& frame);
+
+// Empty unless a test sets it: called before a frame goes to the toolkit's conversion, the step
+// whose first use on the window's thread stands it still.
+inline std::function<void()> toolkitFrameConversionObserver;
