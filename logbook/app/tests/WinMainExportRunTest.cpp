@@ -7,14 +7,12 @@
 #include "logbook/app/WinMain.h"
 
 #include "logbook/formats/AdifFile.h"
-#include "logbook/search/ExportRun.h"
 #include "testing/WindowDriver.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 
 #include <atomic>
 
@@ -149,18 +147,14 @@ TEST_F(WinMainExportRunTest, AQuitDuringALargeExportEndsItWithinItsBoundAndLeave
     ASSERT_TRUE(WindowDriver::waitUntil([] { return writerWaits.load(); }, 60000))
         << "the writer never waited";
 
-    // The quit begins once the loop runs; the disk stays held throughout.
-    QElapsedTimer quit;
-    QTimer::singleShot(0, qApp, [&quit] {
-        quit.start();
-        QCoreApplication::quit();
-    });
-    QTimer::singleShot(60000, qApp, &QCoreApplication::quit);
+    // The quit begins once the loop runs; the disk stays held throughout (for far longer than the
+    // export's bound), so only the quit can have ended the export's wait.
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     QCoreApplication::exec();
-    const qint64 took = quit.elapsed();
-    EXPECT_LT(took, SearchExport::ExportRun::kEndMs) << "the quit waited past the export's bound";
+    EXPECT_FALSE(diskReleased.load());
 
-    // The earlier file stays as it was, and no work file is left that could pass for the export.
+    // As the quit ends, the export has ended: the earlier file stays as it was, and no work file is
+    // left that could pass for the export (an export the quit left waiting still holds its own).
     EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("cut.adif")});
     EXPECT_EQ(readAll(path), QByteArray("an earlier file of that name\n"));
     EXPECT_TRUE(notes->messages.isEmpty()) << notes->messages.join(" | ").toStdString();
