@@ -42,7 +42,10 @@ struct FieldWindow {
     void showActive() {
         window->show();
         window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window)) << window->windowTitle().toStdString();
+        // Not QWindow::isActive: a window of another's counts active while that one is, before the
+        // keyboard has come to it, and keys typed then go to the other one.
+        ASSERT_TRUE(WindowDriver::waitUntil([this] { return QApplication::activeWindow() == window; }))
+            << window->windowTitle().toStdString();
         field->setFocus();
     }
     QPointer<QWidget> window;

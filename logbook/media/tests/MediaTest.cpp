@@ -171,6 +171,15 @@ protected:
         EXPECT_TRUE(m && QTest::qWaitForWindowExposed(m));
         return m;
     }
+    // The movie backend's own state (QMediaPlayer::PlaybackState: 0 stopped, 1 playing, 2 paused;
+    // -1 without a player).
+    static int backendState(WinMedia* m) {
+        Multimedia::Player* p = m->MoviePlayer1->player();
+        if (!p) return -1;
+        for (QObject* o : p->widget()->findChildren<QObject*>())
+            if (qstrcmp(o->metaObject()->className(), "QMediaPlayer") == 0) return o->property("playbackState").toInt();
+        return -1;
+    }
     // The window active with no control focused, then Tab: the list, which has the keyboard then
     // (nullptr when it has not).
     FormList* tabIntoList(WinMedia* m) {
@@ -1002,14 +1011,7 @@ TEST_F(MediaTest, APlayingMovieLeftIsStoppedFromTheEventLoopNotInsideTheClick) {
         const Multimedia::Player* p = m->MoviePlayer1->player();
         return p && p->playing() && p->position() > 0 && !m->MoviePlayer1->frame().isNull();
     };
-    // The backend's own state (QMediaPlayer::PlaybackState: 0 stopped, 1 playing, 2 paused).
-    const auto backend = [m]() -> int {
-        Multimedia::Player* p = m->MoviePlayer1->player();
-        if (!p) return -1;
-        for (QObject* o : p->widget()->findChildren<QObject*>())
-            if (qstrcmp(o->metaObject()->className(), "QMediaPlayer") == 0) return o->property("playbackState").toInt();
-        return -1;
-    };
+    const auto backend = [m] { return backendState(m); };
     TickGapWatch watch(10);
     watch.start();
     clickRow(m, 0);
@@ -1046,12 +1048,7 @@ TEST_F(MediaTest, ADeletedAttachmentStopsPlaying) {
     };
     clickRow(m, 0);
     ASSERT_TRUE(WindowDriver::waitTurning(playing, 30000)) << "the movie never played";
-    // QMediaPlayer::PlaybackState: 0 stopped, 1 playing, 2 paused.
-    const auto backend = [m]() -> int {
-        for (QObject* o : m->MoviePlayer1->player()->widget()->findChildren<QObject*>())
-            if (qstrcmp(o->metaObject()->className(), "QMediaPlayer") == 0) return o->property("playbackState").toInt();
-        return -1;
-    };
+    const auto backend = [m] { return backendState(m); };
     ASSERT_EQ(backend(), 1);
     notes->answers = {0};
     ASSERT_TRUE(WindowDriver(m).click("PushDelete"));

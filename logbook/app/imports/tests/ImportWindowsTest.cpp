@@ -43,6 +43,18 @@ bool preference(const char* key, bool fallback) {
     return prefs.root->GetBoolean(QString::fromLatin1(key), fallback);
 }
 
+// A QSO logged under a wrong key ("VK"), whose country a recount finds again.
+QSO underAWrongCountry(const QString& call) {
+    QSO q;
+    q.Callsign = call;
+    q.Band = QStringLiteral("20m");
+    q.Mode = QStringLiteral("CW");
+    q.DateTime = QStringLiteral("2020-01-01 10:00:00");
+    q.dxcc = std::make_shared<Country>();
+    q.dxcc->DXCC = QStringLiteral("VK");
+    return q;
+}
+
 class ImportWindowsTest : public ImportTest {
 protected:
     const QByteArray kAdif =
@@ -572,16 +584,8 @@ TEST_F(ImportWindowsTest, SiblingImportRefusesTheOwnLogThenImportsTheSiblings) {
 TEST_F(ImportWindowsTest, RecountWindowListsTheChangesInAlternatingRows) {
     // Three QSOs logged under a wrong key: the recount finds their countries again.
     std::vector<QSO> qsos;
-    for (const char* call : {"DL1ABC", "F5ABC", "G4XYZ"}) {
-        QSO q;
-        q.Callsign = QString::fromLatin1(call);
-        q.Band = QStringLiteral("20m");
-        q.Mode = QStringLiteral("CW");
-        q.DateTime = QStringLiteral("2020-01-01 10:00:00");
-        q.dxcc = std::make_shared<Country>();
-        q.dxcc->DXCC = QStringLiteral("VK");
-        qsos.push_back(q);
-    }
+    for (const char* call : {"DL1ABC", "F5ABC", "G4XYZ"})
+        qsos.push_back(underAWrongCountry(QString::fromLatin1(call)));
     ASSERT_TRUE(DBModul::SaveAllQSOsToLog(qsos));
     QPointer<WinRecount> w = WinRecount::showWindow();
     WindowDriver d(w);
@@ -614,16 +618,8 @@ TEST_F(ImportWindowsTest, RecountWindowListsTheChangesInAlternatingRows) {
 // with the log as it was (the saved QSO kept); after a Cancel, Cancel closes the window.
 TEST_F(ImportWindowsTest, TheRecountWindowAnswersWhileItCountsAndACancelOrCloseLeavesTheLog) {
     std::vector<QSO> qsos;
-    for (int i = 0; i < 3000; ++i) {
-        QSO q;
-        q.Callsign = QString::fromLatin1(i % 2 ? "DL1ABC" : "F5ABC");
-        q.Band = QStringLiteral("20m");
-        q.Mode = QStringLiteral("CW");
-        q.DateTime = QStringLiteral("2020-01-01 10:00:00");
-        q.dxcc = std::make_shared<Country>();
-        q.dxcc->DXCC = QStringLiteral("VK");
-        qsos.push_back(q);
-    }
+    for (int i = 0; i < 3000; ++i)
+        qsos.push_back(underAWrongCountry(QString::fromLatin1(i % 2 ? "DL1ABC" : "F5ABC")));
     ASSERT_TRUE(DBModul::SaveAllQSOsToLog(qsos));
     std::atomic<int> reached{0};
     DBModul::Recount::SetObserver(
