@@ -74,6 +74,7 @@ private:
         bool hasVideo() const override { return real_->hasVideo(); }
         QString errorString() const override { return real_->errorString(); }
         const QImage& frame() const override { return real_->frame(); }
+        int toolkitConversions() const override { return real_->toolkitConversions(); }
         void setFailureHandler(std::function<void(const QString&)> failed) override {
             real_->setFailureHandler(std::move(failed));
         }

@@ -43,6 +43,10 @@ public:
     virtual QString errorString() const = 0;
     // The frame last shown (null before the first one).
     virtual const QImage& frame() const = 0;
+    // How many frames shown went to the toolkit's own conversion, whose first use on the window's
+    // thread stands it still where there is no drawing hardware (the player converts the forms a
+    // software decoder gives itself).
+    virtual int toolkitConversions() const = 0;
     // Called once per file, from the event loop, when the player cannot play it (the backend's
     // error or a file it cannot read), with the backend's words; the handler may delete the player.
     virtual void setFailureHandler(std::function<void(const QString& why)> failed) = 0;

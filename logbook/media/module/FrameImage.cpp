@@ -16,35 +16,31 @@ struct Component {
 struct Layout {
     Component y, u, v;
     int planes = 1;
-    bool grey = false;
 };
 
 bool layoutOf(QVideoFrameFormat::PixelFormat format, Layout* l) {
     using F = QVideoFrameFormat;
     switch (format) {
     case F::Format_YUV420P:
-        *l = {{0, 1, 0, 0, 0}, {1, 1, 0, 1, 1}, {2, 1, 0, 1, 1}, 3, false};
+        *l = {{0, 1, 0, 0, 0}, {1, 1, 0, 1, 1}, {2, 1, 0, 1, 1}, 3};
         return true;
     case F::Format_YV12:
-        *l = {{0, 1, 0, 0, 0}, {2, 1, 0, 1, 1}, {1, 1, 0, 1, 1}, 3, false};
+        *l = {{0, 1, 0, 0, 0}, {2, 1, 0, 1, 1}, {1, 1, 0, 1, 1}, 3};
         return true;
     case F::Format_YUV422P:
-        *l = {{0, 1, 0, 0, 0}, {1, 1, 0, 1, 0}, {2, 1, 0, 1, 0}, 3, false};
+        *l = {{0, 1, 0, 0, 0}, {1, 1, 0, 1, 0}, {2, 1, 0, 1, 0}, 3};
         return true;
     case F::Format_NV12:
-        *l = {{0, 1, 0, 0, 0}, {1, 2, 0, 1, 1}, {1, 2, 1, 1, 1}, 2, false};
+        *l = {{0, 1, 0, 0, 0}, {1, 2, 0, 1, 1}, {1, 2, 1, 1, 1}, 2};
         return true;
     case F::Format_NV21:
-        *l = {{0, 1, 0, 0, 0}, {1, 2, 1, 1, 1}, {1, 2, 0, 1, 1}, 2, false};
+        *l = {{0, 1, 0, 0, 0}, {1, 2, 1, 1, 1}, {1, 2, 0, 1, 1}, 2};
         return true;
     case F::Format_UYVY:
-        *l = {{0, 2, 1, 0, 0}, {0, 4, 0, 1, 0}, {0, 4, 2, 1, 0}, 1, false};
+        *l = {{0, 2, 1, 0, 0}, {0, 4, 0, 1, 0}, {0, 4, 2, 1, 0}, 1};
         return true;
     case F::Format_YUYV:
-        *l = {{0, 2, 0, 0, 0}, {0, 4, 1, 1, 0}, {0, 4, 3, 1, 0}, 1, false};
-        return true;
-    case F::Format_Y8:
-        *l = {{0, 1, 0, 0, 0}, {}, {}, 1, true};
+        *l = {{0, 2, 0, 0, 0}, {0, 4, 1, 1, 0}, {0, 4, 3, 1, 0}, 1};
         return true;
     default:
         return false;
@@ -80,16 +76,11 @@ QImage convertYuv(const QVideoFrame& f, const Layout& l) {
             return f.bits(c.plane) + (row >> c.vshift) * f.bytesPerLine(c.plane);
         };
         const uchar* yl = line(l.y);
-        const uchar* ul = l.grey ? nullptr : line(l.u);
-        const uchar* vl = l.grey ? nullptr : line(l.v);
+        const uchar* ul = line(l.u);
+        const uchar* vl = line(l.v);
         auto* out = reinterpret_cast<QRgb*>(image.scanLine(row));
         for (int x = 0; x < w; ++x) {
             const int c = (int(yl[x * l.y.step + l.y.offset]) - m.yOffset) * m.y + 512;
-            if (l.grey) {
-                const int g = clamp8(c >> 10);
-                out[x] = qRgb(g, g, g);
-                continue;
-            }
             const int u = int(ul[(x >> l.u.hshift) * l.u.step + l.u.offset]) - 128;
             const int v = int(vl[(x >> l.v.hshift) * l.v.step + l.v.offset]) - 128;
             out[x] = qRgb(clamp8((c + m.rv * v) >> 10), clamp8((c - m.gu * u - m.gv * v) >> 10),
@@ -99,19 +90,33 @@ QImage convertYuv(const QVideoFrame& f, const Layout& l) {
     return image;
 }
 
+// Whether the mapped frame holds every byte the conversion reads of a component: a frame whose
+// lines or planes are shorter than its size says goes to the toolkit's conversion instead.
+bool holds(const QVideoFrame& f, const Component& c) {
+    const qsizetype line = f.bytesPerLine(c.plane);
+    const qsizetype last = qsizetype((f.width() - 1) >> c.hshift) * c.step + c.offset;
+    return line > last && f.mappedBytes(c.plane) >= qsizetype((f.height() - 1) >> c.vshift) * line + last + 1;
+}
+
 QImage convert(QVideoFrame& f) {
+    if (f.width() <= 0 || f.height() <= 0) return {};
     const QVideoFrameFormat::PixelFormat format = f.pixelFormat();
     const QImage::Format rgb = QVideoFrameFormat::imageFormatFromPixelFormat(format);
-    if (rgb != QImage::Format_Invalid)
+    if (rgb != QImage::Format_Invalid) {
+        const int bytes = QImage::toPixelFormat(rgb).bitsPerPixel() / 8;
+        if (bytes <= 0 || !holds(f, {0, bytes, bytes - 1, 0, 0})) return {};
         return QImage(f.bits(0), f.width(), f.height(), f.bytesPerLine(0), rgb).copy();
+    }
     Layout l;
     if (!layoutOf(format, &l) || f.planeCount() < l.planes) return {};
+    if (!holds(f, l.y) || !holds(f, l.u) || !holds(f, l.v)) return {};
     return convertYuv(f, l);
 }
 
 } // namespace
 
-QImage FrameImage(const QVideoFrame& frame) {
+QImage FrameImage(const QVideoFrame& frame, bool* byToolkit) {
+    if (byToolkit) *byToolkit = false;
     if (!frame.isValid()) return {};
     QVideoFrame f = frame;
     QImage image;
@@ -120,7 +125,7 @@ QImage FrameImage(const QVideoFrame& frame) {
         f.unmap();
     }
     if (image.isNull()) {
-        if (toolkitFrameConversionObserver) toolkitFrameConversionObserver();
+        if (byToolkit) *byToolkit = true;
         return frame.toImage();
     }
     // As the toolkit's conversion does: rows stored from the bottom put upright, mirrored across,

@@ -2,8 +2,6 @@
 
 #include <QImage>
 
-#include <functional>
-
 class QVideoFrame;
 
 // A movie's frame as a picture to draw, converted here on the CPU for the forms a software decoder
@@ -11,9 +9,6 @@ class QVideoFrame;
 // toolkit's own conversion (QVideoFrame::toImage) draws through a GPU context it makes at its first
 // use on a thread; on a display without drawing hardware (Xvfb, a remote desktop) that first use
 // stands the window's thread still most of a second. Frames of other forms (a hardware decoder's
-// textures, 10-bit YUV) go to the toolkit's conversion. The frame's turn and mirroring are applied.
-QImage FrameImage(const QVideoFrame& frame);
-
-// Empty unless a test sets it: called before a frame goes to the toolkit's conversion, the step
-// whose first use on the window's thread stands it still.
-inline std::function<void()> toolkitFrameConversionObserver;
+// textures, 10-bit YUV) go to the toolkit's conversion, and `byToolkit` (when given) says so.
+// The frame's turn and mirroring are applied.
+QImage FrameImage(const QVideoFrame& frame, bool* byToolkit = nullptr);

@@ -44,7 +44,9 @@ PlayerWidget::PlayerWidget(QWidget* parent)
     connect(&settling_, &QTimer::timeout, this, [this] { apply(); });
     connect(sink_, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& f) {
         if (!current()) return;
-        frame_ = FrameImage(f);
+        bool byToolkit = false;
+        frame_ = FrameImage(f, &byToolkit);
+        if (byToolkit) ++toolkitConversions_;
         video_->update();
     });
 

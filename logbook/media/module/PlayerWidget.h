@@ -35,6 +35,7 @@ public:
     bool hasVideo() const override;
     QString errorString() const override;
     const QImage& frame() const override { return frame_; }
+    int toolkitConversions() const override { return toolkitConversions_; }
     void setFailureHandler(std::function<void(const QString& why)> failed) override {
         failed_ = std::move(failed);
     }
@@ -64,6 +65,7 @@ private:
     QWidget* video_ = nullptr;
     QVideoSink* sink_ = nullptr;
     QImage frame_;
+    int toolkitConversions_ = 0;
     QToolButton *play_ = nullptr, *back_ = nullptr, *forward_ = nullptr;
     QSlider *position_ = nullptr, *volume_ = nullptr;
     std::function<void(const QString&)> failed_;

@@ -37,7 +37,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTextEdit>
 #include <QThread>
 #include <QtEndian>
@@ -1079,9 +1078,6 @@ TEST_F(MediaTest, AMoviesFirstSelectionLeavesTheWindowAnswering) {
         return p && p->playing() && p->position() > 0 && !m->MoviePlayer1->frame().isNull();
     };
     // The stand-still is the toolkit's conversion of a frame: no frame the player shows goes there.
-    int toolkitConversions = 0;
-    toolkitFrameConversionObserver = [&toolkitConversions] { ++toolkitConversions; };
-    const auto observerOff = qScopeGuard([] { toolkitFrameConversionObserver = nullptr; });
     for (const int row : {0, 1}) {
         SCOPED_TRACE(row == 0 ? "the first movie" : "another movie");
         TickGapWatch watch(10);
@@ -1091,7 +1087,8 @@ TEST_F(MediaTest, AMoviesFirstSelectionLeavesTheWindowAnswering) {
         watch.stop();
         // Told, not judged: a busy machine stretches any gap.
         std::printf("movie %d: longest wait %lld ms, %d ticks\n", row, watch.longestGapMs(), watch.ticks());
-        EXPECT_EQ(toolkitConversions, 0) << "a frame went to the toolkit's conversion on the window's thread";
+        EXPECT_EQ(m->MoviePlayer1->player()->toolkitConversions(), 0)
+            << "a frame went to the toolkit's conversion on the window's thread";
         // 75 % white, yellow, cyan, green, magenta, red, blue: each channel on (191) or off.
         const char* bars[] = {"111", "110", "011", "010", "101", "100", "001"};
         const QImage frame = m->MoviePlayer1->frame();
