@@ -61,8 +61,8 @@ ProgramStart::ProgramStart(const QString& program)
 }
 
 ProgramStart::~ProgramStart() {
-    // The program's windows, and the network managers they hold, have gone: their threads end
-    // before the process does.
+    // The program's windows have gone, and any toolkit network manager with them: its thread
+    // ends before the process does.
     NetworkThreads::EndedWithin(NetworkThreads::kEndBoundMs);
     // The application object goes after this: what a work left running holds of the toolkit goes
     // first.

@@ -60,13 +60,13 @@ bool heldByAnother(const QByteArray& path) {
 
 } // namespace
 
-WorkFile::WorkFile(const QString& target) {
+WorkFile::WorkFile(const QString& target, unsigned mode) {
     // A clean-up may judge the name between its making and its lock: it then finds the lock free and
     // removes it, which the maker sees (the name no longer its file) and takes another.
     for (int tries = 0; tries < 3 && fd_ < 0; ++tries) {
         const QString work = workFileName(target);
         const QByteArray name = QFile::encodeName(work);
-        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode_t(mode));
         if (fd < 0) return;
         if (LockedFile::LockJustMade(fd, name)) {
             fd_ = fd;
@@ -101,8 +101,9 @@ QString writtenThrough(const QString& path) {
 
 } // namespace
 
-Writer::Writer(const QString& target)
-    : target_(writtenThrough(target)) {}
+Writer::Writer(const QString& target, Readers readers)
+    : target_(writtenThrough(target))
+    , readers_(readers) {}
 
 Writer::~Writer() {
     cancel();
@@ -115,9 +116,16 @@ bool Writer::open() {
         return false;
     }
     errno = 0;
-    auto work = std::make_unique<WorkFile>(target_);
+    auto work = std::make_unique<WorkFile>(target_, readers_ == Readers::AsTarget ? 0666 : 0600);
     if (!work->ok()) {
         fail(systemError(errno ? errno : EIO));
+        return false;
+    }
+    struct stat old {};
+    if (readers_ == Readers::AsTarget && ::stat(QFile::encodeName(target_).constData(), &old) == 0 &&
+        S_ISREG(old.st_mode) && ::fchmod(work->fd(), old.st_mode & 07777) != 0) {
+        fail(systemError(errno));
+        ::unlink(QFile::encodeName(work->path()).constData());
         return false;
     }
     work_ = std::move(work);

@@ -20,14 +20,14 @@ bool commitWhole(QSaveFile& file);
 // tell a work file that a killed save left behind from one that a running save still writes.
 QString workFileName(const QString& target);
 
-// A work file of `target`, made (empty, mode 0600) under workFileName and locked (flock) by its
-// maker for as long as this object lives: a start's clean-up in another PID namespace (a sandbox
+// A work file of `target`, made (empty, with `mode` less the umask) under workFileName and locked
+// (flock) by its maker for as long as this object lives: a start's clean-up in another PID namespace (a sandbox
 // sharing the folder), where the name's process id means nothing, still sees that it is written.
 // A writer that hands the file to another library (SQLite) keeps this object until that library
 // has closed it and the file has been renamed into place or removed.
 class WorkFile {
 public:
-    explicit WorkFile(const QString& target);
+    explicit WorkFile(const QString& target, unsigned mode = 0600);
     ~WorkFile();
     WorkFile(const WorkFile&) = delete;
     WorkFile& operator=(const WorkFile&) = delete;
@@ -50,7 +50,11 @@ private:
 // this with one piece.
 class Writer {
 public:
-    explicit Writer(const QString& target);
+    // Who may read what is written: its owner only (the program's own files), or as a file the
+    // operator keeps expects (an export others upload or serve): a target that exists keeps its
+    // mode, a new one takes the usual one (0666 less the umask).
+    enum class Readers { Owner, AsTarget };
+    explicit Writer(const QString& target, Readers readers = Readers::Owner);
     ~Writer();
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
@@ -72,6 +76,7 @@ public:
 
 private:
     QString target_;
+    Readers readers_;
     std::unique_ptr<WorkFile> work_;
     bool failed_ = false;
     QString error_;

@@ -1,7 +1,6 @@
 #include "logbook/db/DBModul_IndexBuild.h"
 
 #include "common/platform/Logging.h"
-#include "logbook/db/DBModul.h"
 #include "logbook/db/DBModul_MigrationsSupport.h"
 #include "logbook/db/LogDatabase.h"
 

@@ -13,7 +13,7 @@ class OwnedThread;
 namespace DBModul {
 
 // Gives an open log an index it lacks (BuildIndexGivingWay), off the window's thread: the log is
-// read as before meanwhile, only slower. A try that gave way is made again kRetryMs later. It
+// read meanwhile without it, only slower. A try that gave way is made again kRetryMs later. It
 // belongs to the window that opened the log and ends with it (a quit) within kEndMs.
 class IndexBuilder : public QObject {
     Q_OBJECT
@@ -45,8 +45,8 @@ private:
 };
 
 // The status index, which lets an edit or a deletion decide the cells of its country's status it
-// took something from without counting all the country's QSOs (PrepareStatusIndex on the window's
-// thread, for a new log and the tests); until it is there, the same answers come from the rows.
+// took something from without counting all the country's QSOs (PrepareStatusIndex makes it on the
+// window's thread); until it is there, the same answers come from the rows.
 class StatusIndex final : public IndexBuilder {
     Q_OBJECT
 public:

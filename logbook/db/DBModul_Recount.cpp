@@ -376,10 +376,16 @@ Recount::Recount(QObject* owner)
     EndWithTheLoop(this, [this] {
         thread_->end(kEndMs);
         feeding_ = false;
+        done_ = nullptr;
     });
 }
 
-Recount::~Recount() = default;
+// The window that goes while its recount runs or lists its changes may leave a log the recount
+// has rewritten: the lists are read again as it goes.
+Recount::~Recount() {
+    thread_->end(kEndMs);
+    if (std::function<void()> done = std::move(done_)) done();
+}
 
 bool Recount::running() const {
     return thread_->running() || feeding_;
@@ -424,6 +430,9 @@ bool Recount::start(bool keepZones, RecountView* view, std::function<void()> don
         auto result = std::make_shared<const Result>(Run(file, keepZones, *tables, job.stopFlag(), progress));
         return std::function<void()>([this, result] {
             result_ = result;
+            // The log is rewritten: its lists are read again now, not once its changes are listed.
+            if (result->end == Result::End::Written)
+                if (std::function<void()> done = std::move(done_)) done();
             if (result->end == Result::End::Written && view_) {
                 fed_ = 0;
                 feeding_ = true;

@@ -41,8 +41,10 @@ public:
     ~Recount() override;
 
     // Starts the recount of the log open now; `view` (may be null, lives as long as the owner)
-    // hears of it, and `done` runs on the owner's thread once it has ended (written, cancelled or
-    // failed; not when the owner ended it first). False (nothing started) while one runs.
+    // hears of it, and `done` runs on the owner's thread once: as soon as the log is written
+    // (before the changes reach the view), once the recount ended otherwise (cancelled or failed),
+    // or as the owner goes while it runs or lists (so `done` must not need the owner); not at the
+    // quit. False (nothing started) while one runs.
     bool start(bool keepZones, RecountView* view, std::function<void()> done = {});
     // Asks the recount under way to give up.
     void cancel();

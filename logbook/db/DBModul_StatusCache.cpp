@@ -2,6 +2,7 @@
 #include "logbook/db/DBModul_StatusCache.h"
 
 #include "logbook/db/DBModul.h"
+#include "logbook/db/DBModul_IndexBuild.h"
 #include "logbook/db/DBModul_Sql.h"
 
 namespace DBModul {
@@ -73,9 +74,7 @@ bool ClearStatusCacheMark(LogDatabase& db, const char* operation) {
 void PrepareStatusIndex() {
     if (!DBase() || !OpenDB()) return;
     LogDatabase& db = *DBase();
-    if (!db.SQLExecute(QStringLiteral("CREATE INDEX IF NOT EXISTS StatusIdx ON logbook(dxcc, band, mode, qsl, "
-                                      "lotwqsl)")) ||
-        !db.Commit())
+    if (!db.SQLExecute(StatusIndexSpec().create) || !db.Commit())
         db.Rollback();
     db.Close();
 }

@@ -19,6 +19,27 @@ namespace {
 
 // A wait of the window's for the log as recent as this pauses the renewal before its next country.
 constexpr int kWaitedMs = 100;
+// The mark a renewal cut off leaves on the log, so that its next opening counts every country.
+constexpr const char* kRenewalMark = "renewal";
+
+std::atomic<StatusRenewal::CountryObserver> countryObserver{nullptr};
+
+// One short transaction of `write`; false (logged, rolled back) when another writer kept the log
+// longer than this connection waits, or the work was stopped.
+template <class Write> bool inTransaction(LogDatabase& db, const QString& what, Write&& write) {
+    bool ok = false;
+    try {
+        db.Begin();
+        ok = write() && db.Commit();
+    } catch (const SQLite::Exception& e) {
+        db.SetError(QString::fromUtf8(e.what()));
+    }
+    if (!ok) {
+        qCDebug(lcDb()) << what << "not written:" << db.ErrorMessage();
+        db.Rollback();
+    }
+    return ok;
+}
 
 } // namespace
 
@@ -39,6 +60,10 @@ bool StatusRenewal::running() const {
     return thread_->running();
 }
 
+void StatusRenewal::SetCountryObserver(CountryObserver observer) {
+    countryObserver.store(observer);
+}
+
 void StatusRenewal::renew(const QString& logFile, std::function<void()> done) {
     // The country list and the tables as they stand, taken here on the tables' own thread.
     QStringList keys;
@@ -52,24 +77,22 @@ void StatusRenewal::renew(const QString& logFile, std::function<void()> done) {
             qCDebug(lcDb()) << "no status renewal of" << logFile << db.ErrorMessage();
             return {};
         }
+        // Until every country is renewed the mark stays: a renewal cut off by the quit, or one whose
+        // country another writer kept from it, is finished at the log's next opening.
+        const bool marked = inTransaction(db, QStringLiteral("the renewal's mark"),
+                                          [&] { return detail::MarkStatusCacheUnsure(db, kRenewalMark); });
+        bool all = true;
         for (const QString& key : keys) {
             while (!job.stopping() && LogDatabase::SomeoneWaited(kWaitedMs))
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (const CountryObserver observer = countryObserver.load()) observer(job.stopFlag());
             if (job.stopping()) return {};
-            bool ok = false;
-            try {
-                db.Begin();
-                ok = detail::RefreshStatus(db, key, *state) && db.Commit();
-            } catch (const SQLite::Exception& e) {
-                db.SetError(QString::fromUtf8(e.what()));
-            }
-            if (!ok) {
-                // Another writer kept the log longer than this connection waits: the next renewal
-                // counts the country again.
-                qCDebug(lcDb()) << "status of" << key << "not renewed:" << db.ErrorMessage();
-                db.Rollback();
-            }
+            all = inTransaction(db, QStringLiteral("the status of ") + key,
+                                [&] { return detail::RefreshStatus(db, key, *state); }) && all;
         }
+        if (marked && all)
+            inTransaction(db, QStringLiteral("the renewal's end"),
+                          [&] { return detail::ClearStatusCacheMark(db, kRenewalMark); });
         db.Close();
         return done;
     });

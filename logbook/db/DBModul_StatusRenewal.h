@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -15,8 +16,9 @@ namespace DBModul {
 // one short transaction per country, so a save of the window's waits at most for one country's
 // count, and the renewal pauses while the window waits for the log. Asked again while it runs, the
 // newest renewal wins. It belongs to `owner` and ends with it (a quit) within kEndMs; a renewal
-// cut off leaves every country's status as one of its transactions left it, each true to the QSOs
-// of its moment.
+// cut off, or one that another writer kept from a country, leaves every country's status as one of
+// its transactions left it and the log marked, so that its next opening counts them all
+// (RepairStatusCache).
 class StatusRenewal final : public QObject {
     Q_OBJECT
 public:
@@ -31,6 +33,11 @@ public:
     // on the owner's thread once every country is renewed (not when it was cut off or replaced).
     void renew(const QString& logFile, std::function<void()> done = {});
     bool running() const;
+
+    // Called on the renewal's thread before each country's transaction, with the work's stop
+    // request; none unless a test sets one (to hold the renewal there). nullptr removes it.
+    using CountryObserver = void (*)(const std::atomic<bool>& stopping);
+    static void SetCountryObserver(CountryObserver observer);
 
 private:
     std::unique_ptr<OwnedThread> thread_;

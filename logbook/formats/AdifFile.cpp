@@ -329,7 +329,7 @@ private:
 };
 
 AdifFileWriter::AdifFileWriter(const QString& path, const std::atomic<bool>* stop)
-    : file_(path)
+    : file_(path, SaveFile::Writer::Readers::AsTarget)
     , stop_(stop) {}
 
 AdifFileWriter::~AdifFileWriter() {

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <unordered_map>
 
 namespace SearchExport {
 
@@ -115,7 +114,8 @@ ExportRun::ExportRun(QObject* owner)
     EndWithTheLoop(this, [this] {
         if (running())
             qCWarning(lcSearch()).noquote()
-                << "the quit stopped an export to" << path_ << "before its end: nothing of it was written";
+                << "the quit ended an export to" << path_
+                << "before its end was shown: the file is whole if the export was done, else as it was";
         end();
     });
 }

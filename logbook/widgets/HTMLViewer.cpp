@@ -107,6 +107,12 @@ public:
 
 namespace {
 
+// A page's picture, upright; refused by its header when it tells more pixels than a page's picture
+// may hold. On any thread.
+QImage webPicture(const QByteArray& bytes) {
+    return PictureReader::Read(bytes, {}, PictureReader::kWebPixels);
+}
+
 struct Parsed {
     PageDocument* doc = nullptr; // owned until a view takes it
     QSet<QString> links;
@@ -152,8 +158,7 @@ HTMLViewer::HTMLViewer(QWidget* parent)
     // A quit ends the reading of a large page and the pictures' decoding with the loop, within
     // their bound.
     EndWithTheLoop(this, [this] {
-        parser_->end(kParseEndMs);
-        pictures_->end(kParseEndMs);
+        endWorks();
         reading_ = false;
         toDecode_.clear();
         decoding_ = 0;
@@ -191,11 +196,18 @@ HTMLViewer::HTMLViewer(QWidget* parent)
 HTMLViewer::~HTMLViewer() {
     // A page still being read is waited for within a bound (it takes a fraction of a second) and
     // dropped.
-    parser_->end(kParseEndMs);
-    pictures_->end(kParseEndMs);
+    endWorks();
     // Answers end with this view and tell it nothing any more.
     for (HttpReader* r : findChildren<HttpReader*>(Qt::FindDirectChildrenOnly))
         r->abort();
+}
+
+// Both asked to stop before either is waited for, so that the two waits overlap.
+void HTMLViewer::endWorks() {
+    parser_->stop();
+    pictures_->stop();
+    parser_->end(kParseEndMs);
+    pictures_->end(kParseEndMs);
 }
 
 QUrl HTMLViewer::resolve(const QString& link) const {
@@ -279,8 +291,7 @@ void HTMLViewer::pageArrived(HttpReader* reader) {
     const bool started = parser_->startNewest([this, body, type, where, address, gen,
                                                observer = pictureDecodeObserver](const OwnedThread::Job& job) {
         if (observer) observer();
-        // Upright, and refused by its header when it tells more pixels than a page's picture may hold.
-        QImage picture = PictureReader::Read(body, {}, PictureReader::kWebPixels);
+        QImage picture = webPicture(body);
         if (job.stopping()) return std::function<void()>();
         return std::function<void()>([this, picture = std::move(picture), body, type, where, address, gen] {
             reading_ = false;
@@ -292,7 +303,7 @@ void HTMLViewer::pageArrived(HttpReader* reader) {
         });
     });
     if (!started) {
-        const QImage picture = PictureReader::Read(body, {}, PictureReader::kWebPixels);
+        const QImage picture = webPicture(body);
         return picture.isNull() ? showBody(body, type, where, address) : showPicture(picture, where, address);
     }
     reading_ = true;
@@ -524,9 +535,7 @@ void HTMLViewer::decodePictures() {
         for (auto& [key, bytes] : *batch) {
             if (job.stopping()) break;
             if (observer) observer();
-            // Upright, and refused by its header when it tells more pixels than a page's picture
-            // may hold.
-            QImage image = PictureReader::Read(std::exchange(bytes, {}), {}, PictureReader::kWebPixels);
+            QImage image = webPicture(std::exchange(bytes, {}));
             if (image.isNull()) continue;
             job.post([this, key, image = std::move(image), gen] {
                 if (gen != generation_) return;

@@ -124,6 +124,7 @@ private:
     void finishShown(const QString& address);
     void pushHistory(const Entry& e);
     void abortImages();
+    void endWorks();
     HttpReader* get(const QUrl& url, qint64 limit);
     QUrl resolve(const QString& link) const;
 

@@ -79,6 +79,44 @@ TEST(SaveFile, WholeWritesAreOwnOnlyAndLeaveNoWorkFile) {
     EXPECT_EQ(SaveFile::writeWhole(dir.filePath(QStringLiteral("no/such/file")), "x"), 1);
 }
 
+// An export is read by others (an uploader, a web server, a share): it keeps the mode of the file it
+// replaces or takes the usual one; the program's own files stay its owner's.
+TEST(SaveFile, AWrittenFilesModeIsItsOwnersOrAsTheTargetWants) {
+    struct Case {
+        const char* what;
+        SaveFile::Writer::Readers readers;
+        int existing; // the target's mode before, -1: none
+        unsigned expected;
+    };
+    using R = SaveFile::Writer::Readers;
+    const Case cases[] = {
+        {"an export to a new file", R::AsTarget, -1, 0644},
+        {"an export over a file of the group's", R::AsTarget, 0640, 0640},
+        {"an export over a file of everyone's", R::AsTarget, 0666, 0666},
+        {"the program's own file", R::Owner, 0644, 0600},
+    };
+    const mode_t before = ::umask(022);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("log.adi"));
+        const QByteArray name = QFile::encodeName(path);
+        if (c.existing >= 0) {
+            QFile old(path);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            ASSERT_EQ(::chmod(name.constData(), mode_t(c.existing)), 0);
+        }
+        SaveFile::Writer file(path, c.readers);
+        ASSERT_TRUE(file.open());
+        ASSERT_TRUE(file.write("<eoh>\n", 6));
+        ASSERT_TRUE(file.commit()) << file.error().toStdString();
+        struct stat st {};
+        ASSERT_EQ(::stat(name.constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.expected) << std::oct << (st.st_mode & 07777);
+    }
+    ::umask(before);
+}
+
 // What a killed save leaves is removed; what a running save writes, and what is not ours, stays.
 TEST(SaveFile, StaleWorkFilesOfGoneProcessesAreRemoved) {
     QTemporaryDir dir;

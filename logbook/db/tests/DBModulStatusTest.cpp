@@ -37,13 +37,17 @@ protected:
     }
     void TearDown() override {
         DBModul::Recount::SetObserver(nullptr);
+        DBModul::StatusRenewal::SetCountryObserver(nullptr);
         DbTest::TearDown();
     }
-    // A recount as the recount window starts it, waited for on the event loop (at most 60 s).
+    // How many operations left the country status cache marked unsure on the log.
+    QString marks() { return scalar("select count(*) from prefs where entry like 'statuscacheunsure-%'"); }
+    // A recount as the recount window starts it, waited for on the event loop (at most 60 s)
+    // until its changes are listed.
     bool recount(bool keepZones, DBModul::RecountView* view) {
         bool ended = false;
         if (!DBModul::ReCalcAllDXCCs(keepZones, view, &owner, [&] { ended = true; })) return false;
-        return RunLoop::until([&] { return ended; }, 60000);
+        return RunLoop::until([&] { return ended && !DBModul::Recount::of(&owner).running(); }, 60000);
     }
     // Holds the recount's thread at `step` until `until` holds or its stop is asked (at most 10 s);
     // `reached` counts the times it got there.
@@ -558,6 +562,27 @@ TEST_F(StatusTest, TheRecountRunsOffTheWindowsThreadAndGivesWhatEachQsoResolvesT
 // A quit (the program's event loop ends) while the recount's thread is held after a slice and
 // inside its write: the quit stops it, the end waits for it within its bound, and the log is as it
 // was, with no transaction left open (another writer gets the log's write lock at once).
+// The window goes while the recount lists its many changes, the log already rewritten: the lists
+// were read again as the log was written, and nothing reaches the window after it went.
+TEST_F(StatusTest, TheListsAreReadAgainOnceTheLogIsWrittenThoughTheWindowGoesWhileItLists) {
+    std::vector<QSO> qsos;
+    fillWrongly(qsos);
+    ASSERT_TRUE(DBModul::SaveAllQSOsToLog(qsos));
+    Sheet sheet;
+    auto* window = new QObject;
+    int refreshed = 0;
+    ASSERT_TRUE(DBModul::ReCalcAllDXCCs(false, &sheet, window, [&] { ++refreshed; }));
+    ASSERT_TRUE(RunLoop::until([&] { return !sheet.changes.isEmpty(); }, 60000)) << "no change listed";
+    EXPECT_EQ(refreshed, 1) << "the lists wait for the changes to be listed";
+    const qsizetype listed = sheet.changes.size();
+    ASSERT_LT(listed, qsizetype(qsos.size()) / 2) << "the changes were listed at once";
+    delete window;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(refreshed, 1);
+    EXPECT_EQ(sheet.changes.size(), listed);
+    EXPECT_EQ(scalar("select count(*) from logbook where callsign='DL1AAA' and dxcc<>'DL'"), "0");
+}
+
 TEST_F(StatusTest, AQuitDuringTheRecountEndsItAndWritesNothing) {
     std::vector<QSO> qsos;
     fillWrongly(qsos);
@@ -644,10 +669,12 @@ TEST_F(StatusTest, TheStatusRenewalRunsOffTheWindowsThread) {
     EXPECT_EQ(done, 1) << "only the newest renewal hands its end back";
     EXPECT_EQ(doneOn, QThread::currentThread());
     EXPECT_EQ(cache(), rebuiltCache());
+    EXPECT_EQ(marks(), "0");
     EXPECT_TRUE(notes->messages.isEmpty()) << notes->messages.join('\n').toStdString();
 
-    // The owner goes while a renewal runs (held by the window's lock): it ends within its bound,
-    // and nothing is handed back.
+    // The owner goes while a renewal runs (held by the window's lock before any country, then held
+    // at its first country): it ends within its bound, nothing is handed back, and what it began
+    // is finished at the log's next opening.
     exec("update dxlist set info='stale'");
     ASSERT_TRUE(window.Connect());
     window.Begin();
@@ -659,6 +686,26 @@ TEST_F(StatusTest, TheStatusRenewalRunsOffTheWindowsThread) {
     window.Close();
     RunLoop::until([] { return false; }, 50);
     EXPECT_EQ(done, 1);
+    EXPECT_EQ(marks(), "0") << "nothing of it began";
+    static std::atomic<int> atCountry;
+    atCountry = 0;
+    DBModul::StatusRenewal::SetCountryObserver([](const std::atomic<bool>& stopping) {
+        ++atCountry;
+        for (int ms = 0; ms < 10000 && !stopping; ms += 2)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    });
+    {
+        QObject gone;
+        DBModul::StatusRenewal::of(&gone).renew(file, [&] { ++done; });
+        ASSERT_TRUE(RunLoop::until([] { return atCountry > 0; }, 10000));
+    }
+    DBModul::StatusRenewal::SetCountryObserver(nullptr);
+    EXPECT_EQ(atCountry, 1);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(marks(), "1");
+    EXPECT_TRUE(DBModul::RepairStatusCache());
+    EXPECT_EQ(cache(), rebuiltCache());
+    EXPECT_EQ(marks(), "0");
 }
 
 TEST_F(StatusTest, RenewDXRefreshesTheCountriesOfTheList) {
