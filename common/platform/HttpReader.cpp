@@ -12,8 +12,8 @@
 
 namespace {
 
-// A status or header line longer than this, or headers larger in all, are no answer of a web
-// server: they are refused rather than kept.
+// A status or header line longer than this is no answer of a web server: it is refused rather
+// than kept. The headers' bound holds what frames the answer outside its body, in all.
 constexpr qsizetype kMaxLine = 64 * 1024;
 constexpr qint64 kMaxHeaders = 256 * 1024;
 
@@ -160,6 +160,7 @@ void HttpReader::connectTo(const QUrl& url) {
     reason_.clear();
     headers_.clear();
     headersSize_ = 0;
+    counted_ = 0;
     contentLength_ = -1;
     untilClose_ = false;
     written_ = 0;
@@ -316,20 +317,18 @@ bool HttpReader::parse() {
                 fail(QNetworkReply::ProtocolFailure, QStringLiteral("the answer is no HTTP answer"));
                 return false;
             }
+            // Interim answers and the final one share one headers' bound: a server sending
+            // interim answers without end is bounded as one sending headers without end.
+            if (!countHeaders(line.size() + 2)) return false;
             status_ = status;
             reason_ = line.mid(parts[0].size() + parts[1].size() + 2);
             headers_.clear();
-            headersSize_ = 0;
             phase_ = Phase::Headers;
             break;
         }
         case Phase::Headers: {
             if (!takeLine(line)) return !ended();
-            headersSize_ += line.size() + 2;
-            if (headersSize_ > kMaxHeaders) {
-                fail(QNetworkReply::ProtocolFailure, QStringLiteral("the answer's headers are too large"));
-                return false;
-            }
+            if (!countHeaders(line.size() + 2)) return false;
             if (line.isEmpty()) {
                 if (!headersDone()) return false;
                 break;
@@ -358,6 +357,9 @@ bool HttpReader::parse() {
         }
         case Phase::ChunkSize: {
             if (!takeLine(line)) return !ended();
+            // Its extensions are no body but cost as much: a line of them per byte of body would
+            // otherwise read on without end within the limit.
+            if (!countBody(line.size() + 2)) return false;
             const qsizetype semi = line.indexOf(';');
             bool ok = false;
             const qint64 size = (semi >= 0 ? line.left(semi) : line).trimmed().toLongLong(&ok, 16);
@@ -381,10 +383,12 @@ bool HttpReader::parse() {
         }
         case Phase::ChunkEnd:
             if (!takeLine(line)) return !ended();
+            if (!countBody(line.size() + 2)) return false;
             phase_ = Phase::ChunkSize;
             break;
         case Phase::Trailers:
             if (!takeLine(line)) return !ended();
+            if (!countHeaders(line.size() + 2)) return false;
             if (line.isEmpty()) {
                 finish();
                 return false;
@@ -467,14 +471,25 @@ bool HttpReader::headersDone() {
     return true;
 }
 
+bool HttpReader::countHeaders(qint64 n) {
+    headersSize_ += n;
+    if (headersSize_ <= kMaxHeaders) return true;
+    fail(kTooLarge, QStringLiteral("the answer's headers are larger than their limit"));
+    return false;
+}
+
+bool HttpReader::countBody(qint64 n) {
+    counted_ += n;
+    if (request_.maxBytes < 0 || counted_ <= request_.maxBytes) return true;
+    body_.clear();
+    fail(kTooLarge, QStringLiteral("the answer is larger than its limit"));
+    return false;
+}
+
 void HttpReader::addBody(const QByteArray& bytes) {
     if (bytes.isEmpty()) return;
     received_ += bytes.size();
-    if (request_.maxBytes >= 0 && received_ > request_.maxBytes) {
-        body_.clear();
-        fail(kTooLarge, QStringLiteral("the answer is larger than its limit"));
-        return;
-    }
+    if (!countBody(bytes.size())) return;
     body_ += bytes;
     newBody_ = true;
 }

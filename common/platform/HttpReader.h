@@ -15,8 +15,13 @@ class QTimer;
 // reads. The socket's buffer holds at most the read-ahead and is read only from the caller's event
 // loop, so an answer is taken from the system no further than the read-ahead past what has been
 // counted here, however fast the server sends and however late the caller's thread runs: the rest
-// waits in the system's buffers, and the server with it. An answer past its byte limit is given up
-// at that count. The web view's pages and pictures, the station picture, fldigi's answers and
+// waits in the system's buffers, and the server with it. Every byte of an answer counts against a
+// bound: its status lines and headers, those of interim answers ("100 Continue") among them, and
+// the trailers after its last chunk count together against a bound of headers (256 KiB); its body
+// and the lines that frame its chunks (their sizes, extensions and line ends) count together
+// against its byte limit. An answer past either is given up at that count with kTooLarge, so a
+// server that keeps an answer going by its framing is stopped as one that sends too large a body.
+// The web view's pages and pictures, the station picture, fldigi's answers and
 // every HttpSocket read here. A reply of Qt's network access (QNetworkReply) has no such bound: its
 // thread looks at the reply's buffer only between read passes, and one pass reads on while the
 // socket has bytes.
@@ -39,8 +44,9 @@ public:
         int maxRedirects = 0;
         // No byte sent or received for this long: given up with TimeoutError (0: no bound here).
         int idleMs = 0;
-        // The most of the body kept (-1: no bound); past it the answer is given up with kTooLarge,
-        // an announced length past it before any of the body is read.
+        // The most of the body kept, with the framing of its chunks (-1: no bound); past it the
+        // answer is given up with kTooLarge, an announced length past it before any of the body
+        // is read.
         qint64 maxBytes = -1;
         qint64 readAheadBytes = kDefaultReadAheadBytes;
     };
@@ -113,6 +119,10 @@ private:
     bool parse();
     bool headersDone();
     bool takeLine(QByteArray& line);
+    // Counts `n` bytes against the headers' bound, or against the byte limit; false once past it,
+    // the answer given up.
+    bool countHeaders(qint64 n);
+    bool countBody(qint64 n);
     void addBody(const QByteArray& bytes);
     void finish();
     void fail(int code, const QString& words);
@@ -130,7 +140,8 @@ private:
     QByteArray in_;
     qint64 headerBytes_ = 0;
     qint64 written_ = 0;
-    qint64 headersSize_ = 0;
+    qint64 headersSize_ = 0; // every line outside the body, of interim answers and trailers too
+    qint64 counted_ = 0;     // the body and the framing of its chunks, against the byte limit
     qint64 left_ = 0; // of the body or of the chunk
     bool untilClose_ = false;
     bool forward_ = false; // the request goes to a web proxy, which fetches the address itself

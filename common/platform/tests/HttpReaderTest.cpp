@@ -1,8 +1,10 @@
 // The program's HTTP reader against a server on 127.0.0.1, plain and over TLS: the framings of a
-// body, interim answers, redirects and what it refuses.
+// body, interim answers, redirects, what it refuses and where it stops.
 #include "common/platform/HttpReader.h"
 
 #include "testing/LocalHttpServer.h"
+#include "testing/LocalHttpServerThread.h"
+#include "testing/ProcessReads.h"
 #include "testing/TestCa.h"
 
 #include <QNetworkReply>
@@ -128,6 +130,8 @@ TEST(HttpReader, BodiesOfEveryFramingRedirectsAndRefusalsPlainAndOverTls) {
             {"see other: the post becomes a get", "POST", "/form", 5, -1, 0, 200, none, "sized body", "/length"},
             {"an announced length past the limit", "GET", "/length", 0, 5, 0, 200, HttpReader::kTooLarge, "", "/length"},
             {"chunks past the limit", "GET", "/chunked", 0, 1000, 0, 200, HttpReader::kTooLarge, "", "/chunked"},
+            {"small chunks and their framing within the limit", "GET", "/chunked", 0, 10000, 0, 200, none, long5000,
+             "/chunked"},
             {"a header line too long", "GET", "/long-header", 0, -1, 0, 200, QNetworkReply::ProtocolFailure, "",
              "/long-header"},
             {"no answer within the idle time", "GET", "/late", 0, -1, 300, 0, QNetworkReply::TimeoutError, "", "/late"},
@@ -171,6 +175,57 @@ TEST(HttpReader, BodiesOfEveryFramingRedirectsAndRefusalsPlainAndOverTls) {
             EXPECT_EQ(r.error, QNetworkReply::InsecureRedirectError);
             EXPECT_TRUE(plain.requests().isEmpty());
         }
+    }
+}
+
+// A server that keeps one answer going by what frames it rather than by its body, as fast as it can
+// send: the read ends at the answer's limit, and what was read stays within it and the read-ahead
+// (without a bound the whole flood is read, then the connection's close ends it).
+TEST(HttpReader, AnAnswerKeptGoingByItsFramingEndsAtItsLimitHoweverFastItComes) {
+    if (ProcessReadBytes() < 0) GTEST_SKIP() << "no count of the bytes read in /proc/self/io";
+    constexpr qint64 kFlood = 16 * 1024 * 1024;
+    const auto flood = [](const QByteArray& head, const QByteArray& unit) {
+        QByteArray raw = head;
+        raw.reserve(head.size() + kFlood + unit.size());
+        while (raw.size() < kFlood)
+            raw += unit;
+        return raw;
+    };
+    const QByteArray chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    struct Case {
+        const char* name;
+        QString path;
+        QByteArray raw;
+    };
+    const QList<Case> cases = {
+        {"interim answers without end", "/interim", flood({}, "HTTP/1.1 100 Continue\r\n\r\n")},
+        {"trailers without end", "/trailers", flood(chunked + "1\r\na\r\n0\r\n", "X-Trailer: 1\r\n")},
+        {"chunks of one byte with long extensions", "/extensions",
+         flood(chunked, "1;" + QByteArray(1000, 'e') + "\r\na\r\n")},
+        {"chunks of one byte with long line ends", "/ends", flood(chunked, "1\r\na" + QByteArray(1000, 'j') + "\r\n")},
+    };
+    LocalHttpServerThread server([&cases](LocalHttpServer& s) {
+        for (const Case& c : cases) {
+            Reply reply;
+            reply.raw = c.raw;
+            s.route("GET", c.path, reply);
+        }
+    });
+    ASSERT_TRUE(server.isListening());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpReader::Request q;
+        q.url = QUrl(server.url(c.path));
+        q.maxBytes = 1024 * 1024;
+        const qint64 before = ProcessReadBytes();
+        const Result r = fetch(q);
+        const qint64 read = ProcessReadBytes() - before;
+        ASSERT_TRUE(r.ended) << "no end within 60 s";
+        EXPECT_EQ(r.finishedSignals, 1);
+        EXPECT_EQ(r.error, HttpReader::kTooLarge);
+        EXPECT_LE(r.body.size(), q.maxBytes);
+        // The limit, the headers' bound (256 KiB), the read-ahead and the process's other reads.
+        EXPECT_LE(read, q.maxBytes + 4 * HttpReader::kDefaultReadAheadBytes) << read << " bytes read";
     }
 }
 
