@@ -95,35 +95,21 @@ qint64 readNumber(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return -1;
     bool ok = false;
-    const qint64 n = f.readAll().trimmed().toLongLong(&ok);
+    const qint64 n = f.read(64).trimmed().toLongLong(&ok);
     return ok ? n : -1;
 }
 
-// The memory group of this process and its limit's headroom (-1 unknown or no limit).
+// What /proc/self/cgroup may hold: a line for each hierarchy, a path in each.
+constexpr qint64 kMostCgroupBytes = 64 * 1024;
+// How deep a group's path is followed up: further than any desktop or container nests them.
+constexpr int kMostGroupLevels = 32;
+
+// What the memory groups holding this process still allow (-1: none has a limit, or they cannot be
+// read).
 qint64 groupHeadroom() {
     QFile f(QStringLiteral("/proc/self/cgroup"));
     if (!f.open(QIODevice::ReadOnly)) return -1;
-    qint64 headroom = -1;
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        const QList<QByteArray> parts = line.split(':');
-        if (parts.size() < 3) continue;
-        const QString path = QString::fromUtf8(parts.mid(2).join(':'));
-        qint64 limit = -1, used = -1;
-        if (parts[0] == "0" && parts[1].isEmpty()) {
-            limit = readNumber(QStringLiteral("/sys/fs/cgroup") + path + QStringLiteral("/memory.max"));
-            used = readNumber(QStringLiteral("/sys/fs/cgroup") + path + QStringLiteral("/memory.current"));
-        } else if (parts[1].split(',').contains("memory")) {
-            limit = readNumber(QStringLiteral("/sys/fs/cgroup/memory") + path +
-                               QStringLiteral("/memory.limit_in_bytes"));
-            used = readNumber(QStringLiteral("/sys/fs/cgroup/memory") + path +
-                              QStringLiteral("/memory.usage_in_bytes"));
-        }
-        // No limit reads "max" (v2) or a number near the top of the range (v1).
-        if (limit <= 0 || used < 0 || limit >= (qint64(1) << 60)) continue;
-        const qint64 left = std::max<qint64>(0, limit - used);
-        headroom = headroom < 0 ? left : std::min(headroom, left);
-    }
-    return headroom;
+    return GroupHeadroom(QStringLiteral("/sys/fs/cgroup"), f.read(kMostCgroupBytes));
 }
 
 qint64 systemAvailable() {
@@ -160,15 +146,49 @@ Header headerOf(QImageReader& reader, const QByteArray& head) {
     return h;
 }
 
+// Whether the decoder reads a picture at its scaled size row by row, holding little of the whole:
+// Qt's PNG decoder does for a 32-bit picture stored without interlace. `head`: the first bytes of
+// its file.
+bool scalesRows(const Header& h, const QByteArray& head) {
+    // The signature (8 bytes), the header chunk's length and type (8), its width, height, depth,
+    // colour, compression and filter (12): then its interlace.
+    constexpr int kInterlace = 28;
+    return h.format == "png" && (h.pixels == QImage::Format_RGB32 || h.pixels == QImage::Format_ARGB32) &&
+           head.size() > kInterlace && head[kInterlace] == 0;
+}
+
+// The bytes a pixel of the copy Qt's smooth scaling makes of a whole picture before it scales it
+// (QImageReader scales a decoded picture with QImage::scaled): none for the forms it scales in,
+// else the 32-bit premultiplied form, or the 64-bit one for a picture of more than 8 bits a
+// channel. A GIF is drawn at 32 bits, with its alpha not premultiplied where it has a transparent
+// colour.
+qint64 scalingCopyBytes(const Header& h) {
+    switch (h.pixels) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+    case QImage::Format_RGBX64:
+    case QImage::Format_RGBA64_Premultiplied:
+        return 0;
+    case QImage::Format_Grayscale16:
+        return 8;
+    default:
+        return std::max(4, bitsPerPixel(h) / 8);
+    }
+}
+
 // What a decode of `h` at `fit` holds (the picture, and what its decoder holds beside it).
-qint64 costAt(const Header& h, const FormatCost& cost, const QSize& fit, int coefficients) {
+// `rowsScaled`: the decoder reads at `fit` (scalesRows).
+qint64 costAt(const Header& h, const FormatCost& cost, const QSize& fit, int coefficients, bool rowsScaled) {
     const qint64 full = qint64(h.size.width()) * h.size.height();
     if (!cost.reducesWhileReading || fit.isEmpty()) {
         const int bits = bitsPerPixel(h);
         // Read whole: a picture of more than 8 bits a channel is converted to 8 after, both held at
-        // once; one scaled after its read is converted at its scaled size.
+        // once; one scaled after its read is converted at its scaled size, but Qt's scaling first
+        // copies the whole of it into a form it scales, beside it, where it is in none.
         const qint64 converted = bits > 32 && fit.isEmpty() ? full * 4 : 0;
-        return full * std::max(1, (bits + 7) / 8) + converted + full * 2 * coefficients;
+        const qint64 scaling =
+            !fit.isEmpty() && fit != h.size && !rowsScaled ? full * scalingCopyBytes(h) : 0;
+        return full * std::max(1, (bits + 7) / 8) + converted + scaling + full * 2 * coefficients;
     }
     // A JPEG is reduced by its decoder in steps of a power of two, so it holds up to four times the
     // pixels asked for before Qt's last scaling; a drawing is drawn at the size asked for.
@@ -178,7 +198,7 @@ qint64 costAt(const Header& h, const FormatCost& cost, const QSize& fit, int coe
 
 // Why the picture `h`, of a file of `fileBytes` (-1 unknown), read at `fit`, is not decoded (empty:
 // it is); `fit` is made smaller where the decoder can read at a smaller size and that fits.
-QString refusal(const Header& h, qint64 fileBytes, QSize& fit, int coefficients) {
+QString refusal(const Header& h, qint64 fileBytes, QSize& fit, int coefficients, bool rowsScaled) {
     if (!h.size.isValid()) return {};
     const qint64 full = qint64(h.size.width()) * h.size.height();
     const FormatCost& cost = costOf(h.format);
@@ -192,14 +212,15 @@ QString refusal(const Header& h, qint64 fileBytes, QSize& fit, int coefficients)
     if (cost.reducesWhileReading) {
         QSize wanted = fit.isEmpty() ? h.size : fit.boundedTo(h.size);
         // Halved until it fits, as long as there is a picture left.
-        while (costAt(h, cost, wanted, coefficients) > budget && wanted.width() > 64 && wanted.height() > 64)
+        while (costAt(h, cost, wanted, coefficients, false) > budget && wanted.width() > 64 &&
+               wanted.height() > 64)
             wanted /= 2;
-        if (costAt(h, cost, wanted, coefficients) <= budget) {
+        if (costAt(h, cost, wanted, coefficients, false) <= budget) {
             if (wanted != h.size) fit = wanted;
             return {};
         }
     }
-    const qint64 needs = costAt(h, cost, fit, coefficients);
+    const qint64 needs = costAt(h, cost, fit, coefficients, rowsScaled);
     if (needs <= budget) return {};
     return text("At %1 x %2 pixels it needs %3 of memory to be read, more than this computer can spare "
                 "for one picture (%4).")
@@ -210,6 +231,46 @@ QString refusal(const Header& h, qint64 fileBytes, QSize& fit, int coefficients)
 }
 
 } // namespace
+
+qint64 GroupHeadroom(const QString& root, const QByteArray& cgroups) {
+    qint64 headroom = -1;
+    for (const QByteArray& line : cgroups.split('\n')) {
+        const QList<QByteArray> parts = line.split(':');
+        if (parts.size() < 3) continue;
+        QString path = QString::fromUtf8(parts.mid(2).join(':'));
+        // A path outside the folder this process sees its groups in (a group namespace's) names
+        // none of the files below.
+        if (!path.startsWith(u'/') || path.split(u'/').contains(QStringLiteral(".."))) continue;
+        QString folder, max, current;
+        if (parts[0] == "0" && parts[1].isEmpty()) {
+            folder = root;
+            max = QStringLiteral("/memory.max");
+            current = QStringLiteral("/memory.current");
+        } else if (parts[1].split(',').contains("memory")) {
+            folder = root + QStringLiteral("/memory");
+            max = QStringLiteral("/memory.limit_in_bytes");
+            current = QStringLiteral("/memory.usage_in_bytes");
+        } else {
+            continue;
+        }
+        // A limit holds every group below it, and a desktop sets the session's on a parent of the
+        // program's own group: each level up to the root counts, the one with least left wins. A
+        // parent's use counts its children's.
+        for (int level = 0; level < kMostGroupLevels; ++level) {
+            const QString at = path == u'/' ? folder : folder + path;
+            const qint64 limit = readNumber(at + max), used = readNumber(at + current);
+            // No limit reads "max" (v2) or a number near the top of the range (v1); the root of v2
+            // has neither file.
+            if (limit > 0 && used >= 0 && limit < (qint64(1) << 60)) {
+                const qint64 left = std::max<qint64>(0, limit - used);
+                headroom = headroom < 0 ? left : std::min(headroom, left);
+            }
+            if (path == u'/') break;
+            path.truncate(std::max<qsizetype>(1, path.lastIndexOf(u'/')));
+        }
+    }
+    return headroom;
+}
 
 qint64 MemoryAvailable() {
     const qint64 system = systemAvailable(), group = groupHeadroom();
@@ -255,7 +316,8 @@ QImage Read(QIODevice* device, const QSize& bound, qint64 maxPixels, QString* wh
     if (full.isValid() && !turned.isEmpty() &&
         (full.width() > turned.width() || full.height() > turned.height()))
         fit = full.scaled(turned, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
-    if (const QString no = refusal(h, fileBytes, fit, coefficients); !no.isEmpty()) return refuse(no);
+    if (const QString no = refusal(h, fileBytes, fit, coefficients, scalesRows(h, head)); !no.isEmpty())
+        return refuse(no);
     if (!fit.isEmpty()) reader.setScaledSize(fit);
     QImage image = reader.read();
     // Drawn at 8 bits a channel: a picture of 16 holds twice the memory and scales slower for nothing.

@@ -56,8 +56,14 @@ qint64 Pixels(QIODevice* device);
 qint64 Pixels(const QByteArray& bytes);
 
 // The memory the machine can give this process at this moment: what the system has available, and
-// what the process's memory group (a container's or a session's limit) still allows; -1 when
-// neither is known.
+// what the memory groups holding the process (a container's or a session's limit) still allow;
+// -1 when neither is known.
 qint64 MemoryAvailable();
+// What the memory groups holding a process still allow, from `cgroups` (the text of its
+// /proc/self/cgroup) and the groups' files under `root` (/sys/fs/cgroup): the least any level of
+// its group's path has left, from its own group up to the root, for a v2 group (memory.max less
+// memory.current) and a v1 one (memory.limit_in_bytes less memory.usage_in_bytes); -1 when no
+// level has a limit.
+qint64 GroupHeadroom(const QString& root, const QByteArray& cgroups);
 
 } // namespace PictureReader

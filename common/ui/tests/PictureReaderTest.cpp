@@ -5,8 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QTemporaryDir>
+
+#include <vector>
 
 namespace {
 
@@ -79,8 +84,10 @@ TEST(PictureReader, ReadsUprightFittedBoundedByPixelsAndPastTheDefaultLimit) {
     none.open(QIODevice::ReadOnly);
     EXPECT_EQ(PictureReader::Pixels(&none), 0);
 
-    // 4200 x 4200 at 16 bits a channel: 141 MB decoded, over Qt's default of 128 MB.
-    QImage deep(4200, 4200, QImage::Format_RGBA64);
+    // 4200 x 4200 at 16 bits a channel: 141 MB decoded, over Qt's default of 128 MB. Without alpha,
+    // as Qt scales it in the form it is decoded to (with alpha it makes a premultiplied copy, 141 MB
+    // more, past the bound).
+    QImage deep(4200, 4200, QImage::Format_RGBX64);
     deep.fill(QColor(10, 200, 30));
     const QByteArray deepPng = encoded(deep, "PNG");
     const QImage read = PictureReader::Read(deepPng, QSize(400, 400));
@@ -92,20 +99,29 @@ TEST(PictureReader, ReadsUprightFittedBoundedByPixelsAndPastTheDefaultLimit) {
 
 // A header tells what a file is without a pixel decoded; a decode is bounded before it begins by
 // what its file can hold (a few bytes claiming more than a photo are refused, with the reason) and
-// by what the machine can spare (a JPEG past that is read reduced, as its decoder reads at a
-// smaller size). None of it costs more than a normal photo.
+// by what the machine can spare, the toolkit's own copy for its scaling counted (a JPEG past that
+// is read reduced, as its decoder reads at a smaller size; a PNG is refused). None of it costs more
+// than a normal photo.
 TEST(PictureReader, AClaimPastWhatTheFileOrTheMachineHoldsIsRefusedWithItsReasonOrReadReduced) {
     QImage small(16, 16, QImage::Format_RGB32);
     small.fill(Qt::gray);
     QImage flat(8000, 8000, QImage::Format_Grayscale8);
     flat.fill(128);
     const QByteArray flatJpeg = encoded(flat, "JPEG");
+    // 54.8 MB at a byte a pixel; scaled to be shown, Qt first makes the whole of it 32-bit, 219 MB
+    // beside it: 274 MB, past the most one decode may hold on any machine.
+    QImage grey(7400, 7400, QImage::Format_Grayscale8);
+    grey.fill(128);
+    const QByteArray greyPng = encoded(grey, "PNG");
+    grey = QImage();
     flat = QImage();
     struct Case {
         const char* name;
         QByteArray bytes;
         QByteArray format;
         QSize told;
+        // What it is read to fit (none: its full size).
+        QSize bound;
         // Empty: read, at most `widest` wide.
         const char* refused;
         int widest;
@@ -115,17 +131,26 @@ TEST(PictureReader, AClaimPastWhatTheFileOrTheMachineHoldsIsRefusedWithItsReason
          ClaimingGif(16000, 16000),
          "gif",
          {16000, 16000},
+         {},
          "more than a file of 35 bytes can hold",
          0},
         {"a small JPEG claiming 20,000 x 20,000",
          claimingJpeg(encoded(small, "JPEG"), {20000, 20000}),
          "jpeg",
          {20000, 20000},
+         {},
          "more than a file of",
          0},
         // 256 MB whole, past what the machine spares for one picture: reduced as it is read.
-        {"a flat JPEG of 8,000 x 8,000", flatJpeg, "jpeg", {8000, 8000}, "", 7999},
-        {"a small PNG", encoded(small, "PNG"), "png", {16, 16}, "", 16},
+        {"a flat JPEG of 8,000 x 8,000", flatJpeg, "jpeg", {8000, 8000}, {}, "", 7999},
+        {"a small PNG", encoded(small, "PNG"), "png", {16, 16}, {}, "", 16},
+        {"a flat grey PNG of 7,400 x 7,400 fitted to 400 x 400",
+         greyPng,
+         "png",
+         {7400, 7400},
+         {400, 400},
+         "more than this computer can spare",
+         0},
     };
     ASSERT_EQ(cases[0].bytes.size(), 35);
     for (const Case& c : cases) {
@@ -136,7 +161,7 @@ TEST(PictureReader, AClaimPastWhatTheFileOrTheMachineHoldsIsRefusedWithItsReason
         EXPECT_EQ(h.format, c.format);
         EXPECT_EQ(h.size, c.told);
         QString why;
-        const QImage image = PictureReader::Read(c.bytes, {}, -1, &why);
+        const QImage image = PictureReader::Read(c.bytes, c.bound, -1, &why);
         const qint64 grew = growth.stop();
         if (*c.refused) {
             EXPECT_TRUE(image.isNull());
@@ -151,4 +176,72 @@ TEST(PictureReader, AClaimPastWhatTheFileOrTheMachineHoldsIsRefusedWithItsReason
         EXPECT_LT(grew, qint64(96) << 20) << grew / 1048576 << " MiB";
     }
     EXPECT_FALSE(PictureReader::Tell(QByteArray("not a picture")).isPicture());
+}
+
+// What the memory groups holding the program still allow, read from a folder laid out as
+// /sys/fs/cgroup is: a desktop's session limit sits on a parent slice while the program's own scope
+// has none, and every level up to the root counts, the one with least left winning.
+TEST(PictureReader, AMemoryGroupsHeadroomIsTheLeastLeftAtAnyLevelUpItsPath) {
+    struct Case {
+        const char* name;
+        const char* cgroups;
+        // Folders under the root and the limit and use written there ("max": none).
+        struct Level {
+            const char* folder;
+            const char* limit;
+            const char* used;
+        };
+        std::vector<Level> levels;
+        qint64 headroom;
+    };
+    const char* const scope = "/user.slice/user-1000.slice/app.slice/app-talvor.scope";
+    const Case cases[] = {
+        {"the session's limit on a parent slice, none on the program's scope",
+         "0::/user.slice/user-1000.slice/app.slice/app-talvor.scope\n",
+         {{"/user.slice/user-1000.slice", "1000000", "700000"}, {scope, "max", "50000"}},
+         300000},
+        {"the program's own limit the tighter",
+         "0::/user.slice/user-1000.slice/app.slice/app-talvor.scope\n",
+         {{"/user.slice/user-1000.slice", "1000000", "700000"}, {scope, "100000", "50000"}},
+         50000},
+        {"a parent using more than its limit",
+         "0::/a/b\n",
+         {{"/a", "1000", "1200"}, {"/a/b", "max", "10"}},
+         0},
+        {"no limit at any level", "0::/a/b\n", {{"/a", "max", "900"}, {"/a/b", "max", "10"}}, -1},
+        {"v1, the limit on a parent",
+         "9:cpu:/\n4:memory:/a/b\n",
+         {{"/memory", "9223372036854771712", "99999999"},
+          {"/memory/a", "5000", "1000"},
+          {"/memory/a/b", "9223372036854771712", "500"}},
+         4000},
+        {"v1 beside v2, the least of both",
+         "4:memory:/a\n0::/b\n",
+         {{"/memory/a", "5000", "1000"}, {"/b", "3000", "1000"}},
+         2000},
+        {"a path outside the groups' folder names none of them",
+         "0::/../outside\n",
+         {{"/../outside", "1000", "10"}},
+         -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString root = dir.path() + QStringLiteral("/cgroup");
+        ASSERT_TRUE(QDir().mkpath(root));
+        for (const Case::Level& level : c.levels) {
+            const QString at = QDir::cleanPath(root + QString::fromUtf8(level.folder));
+            ASSERT_TRUE(QDir().mkpath(at));
+            const bool v1 = QByteArray(level.folder).startsWith("/memory");
+            const auto write = [&](const char* name, const char* value) {
+                QFile f(at + QLatin1Char('/') + QLatin1String(name));
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(QByteArray(value) + '\n');
+            };
+            write(v1 ? "memory.limit_in_bytes" : "memory.max", level.limit);
+            write(v1 ? "memory.usage_in_bytes" : "memory.current", level.used);
+        }
+        EXPECT_EQ(PictureReader::GroupHeadroom(root, c.cgroups), c.headroom);
+    }
 }
