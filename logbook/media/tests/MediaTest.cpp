@@ -742,15 +742,15 @@ TEST_F(MediaTest, AnOldLogGetsItsListIndexOffTheWindowsThreadAndGivesWayToTheWin
 // Pictures the toolkit would not decode with its own allocation limit, dropped on the call panel,
 // are stored as pictures and shown in the media window, read at the size they are shown at off the
 // window's thread; the drop's check and the window agree: an 8000 x 8000 JPEG (98 MB, reduced as
-// its decoder reads it) and a 4200 x 4200 PNG of 16 bits a channel (141 MB decoded, its decoder
-// reads it whole before it is reduced).
+// its decoder reads it) and a 4200 x 4200 PNG of 16 bits a channel without alpha (141 MB decoded,
+// its decoder reads it whole before it is reduced, in a form the toolkit scales without a copy).
 TEST_F(MediaTest, APictureTooLargeToBeHeldWholeIsShownReduced) {
     makeLog();
     const QString jpeg = xdg.path("big.jpg"), deep = xdg.path("deep.png");
     ASSERT_TRUE(gstMake(jpeg, "videotestsrc pattern=snow num-buffers=1 ! video/x-raw,width=8000,height=8000 ! "
                               "jpegenc quality=100"));
     {
-        QImage sixteen(4200, 4200, QImage::Format_RGBA64);
+        QImage sixteen(4200, 4200, QImage::Format_RGBX64);
         sixteen.fill(QColor(200, 90, 30));
         file("deep.png", encoded(sixteen, "PNG"));
     }
