@@ -160,10 +160,13 @@ qint32 GetAdifNumber(const QString& key, const TablesSnapshot& snapshot) {
     return c ? c->ADIF : 0;
 }
 
-QString ADIFtoDxcc(qint32 adif) {
-    const detail::Tables& t = detail::tables();
+QString detail::KeyOfAdif(const Tables& t, qint32 adif) {
     const auto it = t.adifIndex.constFind(adif);
     return it == t.adifIndex.constEnd() ? QString() : t.DXEntry[std::size_t(*it)].DXCC;
+}
+
+QString ADIFtoDxcc(qint32 adif) {
+    return detail::KeyOfAdif(detail::tables(), adif);
 }
 
 QString AdifToDXCC(qint32 adif) {

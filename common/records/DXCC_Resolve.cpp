@@ -327,10 +327,6 @@ Resolution resolveOn(const detail::Tables& t, Variant v, bool report, QStringVie
         const Country* c = key->isEmpty() ? nullptr : detail::entryOf(*key, t);
         return c ? c->ADIF : 0;
     };
-    auto keyOfAdif = [&](qint32 adif) {
-        const auto it = t.adifIndex.constFind(adif);
-        return it == t.adifIndex.constEnd() ? QString() : t.DXEntry[std::size_t(*it)].DXCC;
-    };
     auto setKey = [&](QString k) {
         keyHolder = std::move(k);
         key = &keyHolder;
@@ -362,7 +358,7 @@ Resolution resolveOn(const detail::Tables& t, Variant v, bool report, QStringVie
                 to = 291;
             else if (adif == 236 || adif == 45 || adif == 40)
                 to = *numericSuffix == 5 ? 45 : *numericSuffix == 9 ? 40 : 236;
-            if (to > 0) setKey(keyOfAdif(to));
+            if (to > 0) setKey(detail::KeyOfAdif(t, to));
         }
         bool fromPrefix = !key->isEmpty();
         if (key->isEmpty() && year <= 1978) {
@@ -400,7 +396,7 @@ Resolution resolveOn(const detail::Tables& t, Variant v, bool report, QStringVie
                         }
                     }
                 }
-                setKey(keyOfAdif(to));
+                setKey(detail::KeyOfAdif(t, to));
             }
         }
     }

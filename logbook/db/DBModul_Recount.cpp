@@ -349,6 +349,8 @@ Recount::Result Recount::Run(const QString& file, bool keepZones, const DXCC::Ta
         if (!db.Commit()) {
             const QString message = db.ErrorMessage();
             db.Rollback();
+            // A stop that came during the commit interrupted it: the log is as it was.
+            if (stop.load()) return stopped();
             return failed(message);
         }
         result.keys = written;
