@@ -97,6 +97,14 @@ HttpReader::~HttpReader() {
     abort();
 }
 
+HttpReader::Exchange::Exchange(HttpReader* reader)
+    : reader_(reader)
+    , generation_(reader->generation_) {}
+
+bool HttpReader::Exchange::ended() const {
+    return !reader_ || reader_->generation_ != generation_;
+}
+
 HttpReader::InSocket::InSocket(HttpReader* reader)
     : reader_(reader) {
     ++reader->inSocket_;
@@ -268,17 +276,14 @@ void HttpReader::sendRequest() {
 
 void HttpReader::readSome() {
     const InSocket in(this);
-    const unsigned g = generation_;
-    const QPointer<HttpReader> self(this);
-    // The exchange ended, or this reader went with a handler of its end.
-    const auto ended = [&] { return !self || g != generation_; };
+    const Exchange exchange(this);
     // What the socket holds is within the read-ahead; it reads on from the system only when it
     // has room again, after this.
     while (socket_ && socket_->bytesAvailable() > 0) {
         touch();
         in_ += socket_->read(request_.readAheadBytes);
         if (!parse()) return;
-        if (ended()) return;
+        if (exchange.ended()) return;
     }
     if (newBody_) {
         newBody_ = false;
@@ -300,15 +305,12 @@ bool HttpReader::takeLine(QByteArray& line) {
 }
 
 bool HttpReader::parse() {
-    const unsigned g = generation_;
-    const QPointer<HttpReader> self(this);
-    // The exchange ended, or this reader went with a handler of its end.
-    const auto ended = [&] { return !self || g != generation_; };
-    while (!ended()) {
+    const Exchange exchange(this);
+    while (!exchange.ended()) {
         QByteArray line;
         switch (phase_) {
         case Phase::StatusLine: {
-            if (!takeLine(line)) return !ended();
+            if (!takeLine(line)) return !exchange.ended();
             // "HTTP/1.1 200 OK"
             const QList<QByteArray> parts = line.split(' ');
             bool ok = false;
@@ -327,7 +329,7 @@ bool HttpReader::parse() {
             break;
         }
         case Phase::Headers: {
-            if (!takeLine(line)) return !ended();
+            if (!takeLine(line)) return !exchange.ended();
             if (!countHeaders(line.size() + 2)) return false;
             if (line.isEmpty()) {
                 if (!headersDone()) return false;
@@ -346,7 +348,7 @@ bool HttpReader::parse() {
             }
             const qint64 n = std::min<qint64>(left_, in_.size());
             addBody(in_.left(n));
-            if (ended()) return false;
+            if (exchange.ended()) return false;
             in_.remove(0, n);
             left_ -= n;
             if (left_ == 0) {
@@ -356,7 +358,7 @@ bool HttpReader::parse() {
             break;
         }
         case Phase::ChunkSize: {
-            if (!takeLine(line)) return !ended();
+            if (!takeLine(line)) return !exchange.ended();
             // Its extensions are no body but cost as much: a line of them per byte of body would
             // otherwise read on without end within the limit.
             if (!countBody(line.size() + 2)) return false;
@@ -375,19 +377,19 @@ bool HttpReader::parse() {
             if (in_.isEmpty()) return true;
             const qint64 n = std::min<qint64>(left_, in_.size());
             addBody(in_.left(n));
-            if (ended()) return false;
+            if (exchange.ended()) return false;
             in_.remove(0, n);
             left_ -= n;
             if (left_ == 0) phase_ = Phase::ChunkEnd;
             break;
         }
         case Phase::ChunkEnd:
-            if (!takeLine(line)) return !ended();
+            if (!takeLine(line)) return !exchange.ended();
             if (!countBody(line.size() + 2)) return false;
             phase_ = Phase::ChunkSize;
             break;
         case Phase::Trailers:
-            if (!takeLine(line)) return !ended();
+            if (!takeLine(line)) return !exchange.ended();
             if (!countHeaders(line.size() + 2)) return false;
             if (line.isEmpty()) {
                 finish();
@@ -404,7 +406,7 @@ bool HttpReader::parse() {
 }
 
 bool HttpReader::headersDone() {
-    const unsigned g = generation_;
+    const Exchange exchange(this);
     // An interim answer ("100 Continue") is followed by the real one.
     if (status_ >= 100 && status_ < 200) {
         phase_ = Phase::StatusLine;
@@ -461,9 +463,8 @@ bool HttpReader::headersDone() {
         fail(kTooLarge, QStringLiteral("the answer is larger than its limit"));
         return false;
     }
-    const QPointer<HttpReader> self(this);
     emit headersReceived();
-    if (!self || g != generation_) return false;
+    if (exchange.ended()) return false;
     if (noBody || (phase_ == Phase::Body && !untilClose_ && left_ == 0)) {
         finish();
         return false;
@@ -497,14 +498,11 @@ void HttpReader::addBody(const QByteArray& bytes) {
 void HttpReader::closed() {
     const InSocket in(this);
     if (!socket_ || phase_ == Phase::Done || phase_ == Phase::Idle) return;
-    const unsigned g = generation_;
-    const QPointer<HttpReader> self(this);
-    // The exchange ended, or this reader went with a handler of its end.
-    const auto ended = [&] { return !self || g != generation_; };
+    const Exchange exchange(this);
     // What the socket still holds came before the end.
     while (socket_ && socket_->bytesAvailable() > 0) {
         in_ += socket_->read(request_.readAheadBytes);
-        if (!parse() || ended()) return;
+        if (!parse() || exchange.ended()) return;
     }
     if (phase_ == Phase::Body && untilClose_) {
         finish();
@@ -526,15 +524,14 @@ void HttpReader::socketFailed() {
 }
 
 void HttpReader::finish() {
-    const unsigned g = generation_;
+    const Exchange exchange(this);
     idle_->stop();
     dropSocket();
     phase_ = Phase::Done;
-    const QPointer<HttpReader> self(this);
     if (newBody_) {
         newBody_ = false;
         emit readyRead();
-        if (!self || g != generation_) return;
+        if (exchange.ended()) return;
     }
     emit finished();
 }

@@ -22,7 +22,7 @@ class QTimer;
 // against its byte limit. An answer past either is given up at that count with kTooLarge, so a
 // server that keeps an answer going by its framing is stopped as one that sends too large a body.
 // The web view's pages and pictures, the station picture, fldigi's answers and
-// every HttpSocket read here. A reply of Qt's network access (QNetworkReply) has no such bound: its
+// every HttpSocket's answer are read here. A reply of Qt's network access (QNetworkReply) has no such bound: its
 // thread looks at the reply's buffer only between read passes, and one pass reads on while the
 // socket has bytes.
 //
@@ -106,6 +106,17 @@ private:
 
     private:
         QPointer<HttpReader> reader_;
+    };
+    // The exchange under way as a signal's handler may end it: ended once it has ended (another
+    // began) or this reader went with a handler.
+    class Exchange {
+    public:
+        explicit Exchange(HttpReader* reader);
+        bool ended() const;
+
+    private:
+        QPointer<HttpReader> reader_;
+        unsigned generation_;
     };
     enum class Phase { Idle, Connecting, StatusLine, Headers, Body, ChunkSize, ChunkData, ChunkEnd, Trailers, Done };
     void connectTo(const QUrl& url);

@@ -17,6 +17,9 @@ enum class Lock {
     NoLocks,         // the file system knows no such locks; still there under its name
 };
 
+// Whether `fd` is open on the file that is under `name` now.
+bool StillUnder(int fd, const QByteArray& name);
+
 // Locks `fd`, open on what is (or was) under `name`, without waiting, and tells whether it is still
 // there under that name.
 Lock LockUnderName(int fd, const QByteArray& name);

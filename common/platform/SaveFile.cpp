@@ -13,7 +13,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <csignal>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -89,10 +88,6 @@ QString workFileName(const QString& target) {
 
 namespace {
 
-QString systemError(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 // The file a write through `path` changes: a symbolic link's target.
 QString writtenThrough(const QString& path) {
     const QFileInfo info(path);
@@ -112,19 +107,19 @@ Writer::~Writer() {
 bool Writer::open() {
     if (work_) return !failed_;
     if (QFileInfo(target_).isDir()) {
-        fail(systemError(EISDIR));
+        fail(qt_error_string(EISDIR));
         return false;
     }
     errno = 0;
     auto work = std::make_unique<WorkFile>(target_, readers_ == Readers::AsTarget ? 0666 : 0600);
     if (!work->ok()) {
-        fail(systemError(errno ? errno : EIO));
+        fail(qt_error_string(errno ? errno : EIO));
         return false;
     }
     struct stat old {};
     if (readers_ == Readers::AsTarget && ::stat(QFile::encodeName(target_).constData(), &old) == 0 &&
         S_ISREG(old.st_mode) && ::fchmod(work->fd(), old.st_mode & 07777) != 0) {
-        fail(systemError(errno));
+        fail(qt_error_string(errno));
         ::unlink(QFile::encodeName(work->path()).constData());
         return false;
     }
@@ -138,7 +133,7 @@ bool Writer::write(const char* data, qint64 size) {
         const ssize_t n = ::write(work_->fd(), data, size_t(size));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            fail(systemError(n < 0 ? errno : ENOSPC));
+            fail(qt_error_string(n < 0 ? errno : ENOSPC));
             return false;
         }
         data += n;
@@ -162,14 +157,14 @@ bool Writer::commit() {
         return false;
     }
     if (::fsync(work_->fd()) != 0) {
-        fail(systemError(errno));
+        fail(qt_error_string(errno));
         cancel();
         return false;
     }
     if (const WrittenHook hook = writtenHook.load()) hook(work_->path());
     const QByteArray workName = QFile::encodeName(work_->path());
     if (::rename(workName.constData(), QFile::encodeName(target_).constData()) != 0) {
-        fail(systemError(errno));
+        fail(qt_error_string(errno));
         cancel();
         return false;
     }

@@ -21,7 +21,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <ctime>
 #include <memory>
 
@@ -41,9 +40,6 @@ constexpr qsizetype kMaxRequest = 64 * 1024;
 // the process it names.
 constexpr QByteArrayView kHeldLine("held by its lock");
 
-QString systemError(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 // The text of a guard file: what an older build reads (Qt's lock file: the process id, its program,
 // the machine and its boot), then the held line.
@@ -102,10 +98,7 @@ public:
     static Take take(const QString& path, int staleAfterMs, std::unique_ptr<Guard>* guard, QString* why);
     ~Guard() {
         // Unless someone else's file took the name meanwhile (this one removed by hand).
-        struct stat held {}, there {};
-        if (::fstat(fd_, &held) == 0 && ::stat(name_.constData(), &there) == 0 && held.st_dev == there.st_dev &&
-            held.st_ino == there.st_ino)
-            ::unlink(name_.constData());
+        if (LockedFile::StillUnder(fd_, name_)) ::unlink(name_.constData());
         ::close(fd_);
     }
     Guard(const Guard&) = delete;
@@ -133,7 +126,7 @@ SingleInstance::Guard::Take SingleInstance::Guard::take(const QString& path, int
             if (fd < 0 && errno == ENOENT) continue;
         }
         if (fd < 0) {
-            *why = QStringLiteral("%1 cannot be opened: %2").arg(path, systemError(errno));
+            *why = QStringLiteral("%1 cannot be opened: %2").arg(path, qt_error_string(errno));
             return Take::Failed;
         }
         struct stat st {};
@@ -171,7 +164,7 @@ SingleInstance::Guard::Take SingleInstance::Guard::take(const QString& path, int
         const QByteArray text = guardText();
         if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, text.constData(), size_t(text.size()), 0) != text.size())
             qCWarning(lcPlatform).noquote() << "single instance: the text of" << path << "cannot be written:"
-                                            << systemError(errno);
+                                            << qt_error_string(errno);
         guard->reset(new Guard(fd, name));
         return Take::Had;
     }
@@ -224,7 +217,7 @@ bool SingleInstance::makeGuardFolder() {
     const QString folder = QFileInfo(path_).absolutePath();
     const QByteArray name = QFile::encodeName(folder);
     if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) {
-        failure_ = QStringLiteral("the folder %1 cannot be made: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+        failure_ = QStringLiteral("the folder %1 cannot be made: %2").arg(folder, qt_error_string(errno));
         return false;
     }
     struct stat st {};

@@ -160,13 +160,10 @@ qint32 GetAdifNumber(const QString& key, const TablesSnapshot& snapshot) {
     return c ? c->ADIF : 0;
 }
 
-QString detail::KeyOfAdif(const Tables& t, qint32 adif) {
+QString ADIFtoDxcc(qint32 adif) {
+    const detail::Tables& t = detail::tables();
     const auto it = t.adifIndex.constFind(adif);
     return it == t.adifIndex.constEnd() ? QString() : t.DXEntry[std::size_t(*it)].DXCC;
-}
-
-QString ADIFtoDxcc(qint32 adif) {
-    return detail::KeyOfAdif(detail::tables(), adif);
 }
 
 QString AdifToDXCC(qint32 adif) {

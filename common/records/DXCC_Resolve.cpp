@@ -1,6 +1,5 @@
 #include "common/platform/Notifier.h"
 #include "common/records/DXCC.h"
-#include "common/records/DXCC_SnapshotResolve.h"
 #include "common/records/DXCC_State.h"
 #include "common/records/RecordsTexts.h"
 
@@ -63,7 +62,8 @@ bool inList(QStringView s, std::initializer_list<const char*> list) {
 }
 
 // The key of the first prefix row valid on the day; nullptr when none is, or its key is empty.
-const detail::DatedRow* prefixSearch(const detail::Tables& t, QStringView upperText, const Day& day) {
+const detail::DatedRow* prefixSearch(QStringView upperText, const Day& day) {
+    const detail::Tables& t = detail::tables();
     const detail::DatedRow* r = detail::searchDated(t.Prefix, t.prefixIndex, upperText, day);
     return r && !r->key->isEmpty() ? r : nullptr;
 }
@@ -71,7 +71,8 @@ const detail::DatedRow* prefixSearch(const detail::Tables& t, QStringView upperT
 // Longest dated prefix of the search text: the first n characters for n from max(4, length)
 // down to 1. Texts longer than the longest prefix of the table cannot match and are skipped, and
 // n beyond the length searches the whole text again, which changes nothing.
-const detail::DatedRow* longestPrefix(const detail::Tables& t, QStringView upperSearch, const Day& day) {
+const detail::DatedRow* longestPrefix(QStringView upperSearch, const Day& day) {
+    const detail::Tables& t = detail::tables();
     return t.prefixIndex.longestStart(upperSearch, t.longestPrefix, [&](detail::DatedIndex::Rows rows) {
         const detail::DatedRow* r = detail::firstValid(t.Prefix, rows, day);
         return r && !r->key->isEmpty() ? r : nullptr;
@@ -96,10 +97,10 @@ const Day& day1978() {
 
 // Whether a text is itself a prefix of the table on the date (as of 1978-01-01 too for the
 // dates that the 1978 retry covers).
-bool listedPrefix(const detail::Tables& t, QStringView text, const Day& day, bool retry1978) {
+bool listedPrefix(QStringView text, const Day& day, bool retry1978) {
     if (text.isEmpty()) return false;
     const Upper u(text);
-    return prefixSearch(t, u.view(), day) || (retry1978 && prefixSearch(t, u.view(), day1978()));
+    return prefixSearch(u.view(), day) || (retry1978 && prefixSearch(u.view(), day1978()));
 }
 
 // How a call is searched: the search text (upper case is the caller's), the numeric suffix if one
@@ -111,7 +112,7 @@ struct Search {
     QStringView areaCall;
 };
 
-Search searchText(const detail::Tables& t, QStringView call, bool editor, const Day& day, bool retry1978) {
+Search searchText(QStringView call, bool editor, const Day& day, bool retry1978) {
     Search s;
     s.areaCall = call;
     const qsizetype slash = call.indexOf(QLatin1Char('/'));
@@ -132,8 +133,8 @@ Search searchText(const detail::Tables& t, QStringView call, bool editor, const 
         } else {
             // The side that is itself a prefix wins over one that only starts with one, whatever
             // their lengths (M0M/PY0F works from PY0F as PY0F/M0M does); else the shorter side.
-            const bool afterListed = listedPrefix(t, after, day, retry1978);
-            const bool beforeListed = listedPrefix(t, before, day, retry1978);
+            const bool afterListed = listedPrefix(after, day, retry1978);
+            const bool beforeListed = listedPrefix(before, day, retry1978);
             if (afterListed != beforeListed)
                 text = afterListed ? after : before;
             else if (after.size() != before.size())
@@ -292,16 +293,13 @@ Country GetDXCC(const QString& call, QDate date) {
     return ResolveCall(call, date).country();
 }
 
-namespace {
-
-// The resolution on the tables `t`. `report`: a key the tables lack is told (on the tables' own
-// thread only); on a snapshot of the tables for another thread it is only the unknown entity.
-Resolution resolveOn(const detail::Tables& t, Variant v, bool report, QStringView givenCall, QDate date) {
-    const bool editor = v == Variant::Editor;
+Resolution ResolveCall(QStringView givenCall, QDate date) {
+    const bool editor = variant() == Variant::Editor;
     Resolution result;
     // Scripts and imports hand calls with blanks around them.
     const QStringView passedCall = givenCall.trimmed();
     if (noEntitySuffix(passedCall)) return result;
+    const detail::Tables& t = detail::tables();
     if (!t.valid) return result;
 
     // A copy: a message box of a missing key below runs events that may resolve other dates.
@@ -322,11 +320,7 @@ Resolution resolveOn(const detail::Tables& t, Variant v, bool report, QStringVie
     QString keyHolder; // a key that is no row's
     const QString* key = found ? found->key : &keyHolder;
     qint32 entry = found ? found->entry : -1;
-    auto adifOfKey = [&] {
-        if (entry >= 0) return t.DXEntry[std::size_t(entry)].ADIF;
-        const Country* c = key->isEmpty() ? nullptr : detail::entryOf(*key, t);
-        return c ? c->ADIF : 0;
-    };
+    auto adifOfKey = [&] { return entry >= 0 ? t.DXEntry[std::size_t(entry)].ADIF : GetAdifNumber(*key); };
     auto setKey = [&](QString k) {
         keyHolder = std::move(k);
         key = &keyHolder;
@@ -341,12 +335,12 @@ Resolution resolveOn(const detail::Tables& t, Variant v, bool report, QStringVie
     } else {
         if (endsWith(call, "/M") || endsWith(call, "/P") || (!editor && endsWith(call, "/R"))) call.chop(2);
 
-        const Search how = searchText(t, call, editor, day, year <= 1978);
+        const Search how = searchText(call, editor, day, year <= 1978);
         const QStringView search = upperOf(how.text);
         const std::optional<qint32>& numericSuffix = how.numericSuffix;
         areaCall = how.areaCall;
 
-        found = longestPrefix(t, search, day);
+        found = longestPrefix(search, day);
         if (found) {
             key = found->key;
             entry = found->entry;
@@ -358,11 +352,11 @@ Resolution resolveOn(const detail::Tables& t, Variant v, bool report, QStringVie
                 to = 291;
             else if (adif == 236 || adif == 45 || adif == 40)
                 to = *numericSuffix == 5 ? 45 : *numericSuffix == 9 ? 40 : 236;
-            if (to > 0) setKey(detail::KeyOfAdif(t, to));
+            if (to > 0) setKey(ADIFtoDxcc(to));
         }
         bool fromPrefix = !key->isEmpty();
         if (key->isEmpty() && year <= 1978) {
-            found = longestPrefix(t, search, day1978());
+            found = longestPrefix(search, day1978());
             if (found) {
                 key = found->key;
                 entry = found->entry;
@@ -396,15 +390,13 @@ Resolution resolveOn(const detail::Tables& t, Variant v, bool report, QStringVie
                         }
                     }
                 }
-                setKey(detail::KeyOfAdif(t, to));
+                setKey(ADIFtoDxcc(to));
             }
         }
     }
 
     if (!key->isEmpty()) {
-        result.entity = entry >= 0 ? &t.DXEntry[std::size_t(entry)]
-                        : report   ? entryOrReport(*key)
-                                   : detail::entryOf(*key, t);
+        result.entity = entry >= 0 ? &t.DXEntry[std::size_t(entry)] : entryOrReport(*key);
         if (result.entity) {
             result.Zone = result.entity->Zone;
             result.ITU = result.entity->ITU;
@@ -452,21 +444,6 @@ Resolution resolveOn(const detail::Tables& t, Variant v, bool report, QStringVie
     result.Zone = zoneInRange(result.Zone, entityZone, 40);
     result.ITU = zoneInRange(result.ITU, entityITU, 90);
     return result;
-}
-
-} // namespace
-
-Resolution ResolveCall(QStringView givenCall, QDate date) {
-    const detail::Tables& t = detail::tables();
-    return resolveOn(t, variant(), true, givenCall, date);
-}
-
-Resolution ResolveCall(QStringView call, QDate date, const TablesSnapshot& snapshot) {
-    return resolveOn(*snapshot.tables, snapshot.variant, false, call, date);
-}
-
-Country GetDXCC(const QString& call, QDate date, const TablesSnapshot& snapshot) {
-    return ResolveCall(call, date, snapshot).country();
 }
 
 } // namespace DXCC

@@ -189,9 +189,6 @@ struct Tables {
     void buildIndexes();
 };
 
-// The key of the entity numbered `adif` in `t` ("" when none has it).
-QString KeyOfAdif(const Tables& t, qint32 adif);
-
 Tables& tables();
 // The missing keys of this thread's SnapshotScope, or nullptr outside one.
 QStringList* scopeMissingKeys();

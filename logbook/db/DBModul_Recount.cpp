@@ -4,7 +4,6 @@
 #include "common/platform/Logging.h"
 #include "common/platform/Notifier.h"
 #include "common/platform/OwnedThread.h"
-#include "common/records/DXCC_SnapshotResolve.h"
 #include "logbook/db/DBModul_Sql.h"
 #include "logbook/db/WorkConnection.h"
 
@@ -140,6 +139,9 @@ Recount::Result Recount::Run(const QString& file, bool keepZones, const DXCC::Ta
                              const std::atomic<bool>& stop, const Progress& progress) {
     Result result;
     if (file.isEmpty()) return result;
+    // Every call is resolved on the tables of the start, whatever a load does meanwhile; a key they
+    // lack is the unknown entity, told nowhere off the window's thread.
+    const DXCC::SnapshotScope scope(tables);
     LogDatabase db(file);
     db.SetBusyHandler(WaitUnlessStopped, const_cast<std::atomic<bool>*>(&stop));
     if (!db.Connect()) {
@@ -226,7 +228,7 @@ Recount::Result Recount::Run(const QString& file, bool keepZones, const DXCC::Ta
         for (std::size_t i = first; i < rows.size(); ++i) {
             if (stop.load()) return stopped();
             RecountRow& r = rows[i];
-            const Country c = DXCC::GetDXCC(r.call, dayOf(r.dateTime), tables);
+            const Country c = DXCC::GetDXCC(r.call, dayOf(r.dateTime));
             QString cnt = r.cnt;
             qint64 cq = r.cq, itu = r.itu;
             if (c.DXCC != QLatin1String("##")) {

@@ -219,7 +219,7 @@ public:
         state_->fd = ::dup(fd);
         if (state_->fd < 0) {
             state_->failed = true;
-            state_->error = QString::fromLocal8Bit(std::strerror(errno));
+            state_->error = qt_error_string(errno);
             return;
         }
         try {
@@ -302,7 +302,7 @@ private:
                 const ssize_t n = writeSome(state.fd, data, size_t(left));
                 if (n < 0 && errno == EINTR) continue;
                 if (n <= 0) {
-                    error = QString::fromLocal8Bit(std::strerror(n < 0 ? errno : ENOSPC));
+                    error = qt_error_string(n < 0 ? errno : ENOSPC);
                     break;
                 }
                 data += n;

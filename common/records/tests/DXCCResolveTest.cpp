@@ -1,5 +1,4 @@
 // Call-sign resolution against a small hand-written country data file.
-#include "common/records/DXCC_SnapshotResolve.h"
 #include "common/records/tests/RecordsTestSupport.h"
 #include "testing/RecordingNotifier.h"
 
@@ -162,12 +161,17 @@ TEST_F(DatedFixture, AnswersAreCopiesThatOutliveZoneChangesAndReloads) {
 // after the module's tables are replaced; a key they lack is the unknown entity, told nowhere.
 TEST_F(DatedFixture, ASnapshotOfTheTablesResolvesAsTheModuleDoesWhateverALoadDoesLater) {
     const DXCC::TablesSnapshot snapshot = DXCC::SnapshotTables();
+    // As a work on another thread resolves: through a scope on the snapshot.
+    const auto onSnapshot = [&snapshot](const QString& call, QDate day) {
+        const DXCC::SnapshotScope scope(snapshot);
+        return DXCC::GetDXCC(call, day);
+    };
     std::vector<Country> before;
     for (const ResolveCase& c : logbookCases) {
         SCOPED_TRACE(c.call);
         const QString call = QString::fromLatin1(c.call);
         before.push_back(DXCC::GetDXCC(call, isoDay(c.date)));
-        EXPECT_EQ(DXCC::GetDXCC(call, isoDay(c.date), snapshot), before.back());
+        EXPECT_EQ(onSnapshot(call, isoDay(c.date)), before.back());
     }
     DXCC::DXCCInitFrom(fixtureDb(dir, QStringLiteral("portable.sql"), QStringLiteral("Other.rsd")),
                        QString());
@@ -175,10 +179,10 @@ TEST_F(DatedFixture, ASnapshotOfTheTablesResolvesAsTheModuleDoesWhateverALoadDoe
     for (std::size_t i = 0; i < std::size(logbookCases); ++i) {
         SCOPED_TRACE(logbookCases[i].call);
         EXPECT_EQ(
-            DXCC::GetDXCC(QString::fromLatin1(logbookCases[i].call), isoDay(logbookCases[i].date), snapshot),
+            onSnapshot(QString::fromLatin1(logbookCases[i].call), isoDay(logbookCases[i].date)),
             before[i]);
     }
-    EXPECT_EQ(DXCC::GetDXCC(QStringLiteral("ZZ1ABC"), isoDay("2020-01-01"), snapshot).DXCC, QStringLiteral("??"));
+    EXPECT_EQ(onSnapshot(QStringLiteral("ZZ1ABC"), isoDay("2020-01-01")).DXCC, QStringLiteral("??"));
     EXPECT_TRUE(note->messages.isEmpty());
     EXPECT_EQ(note->beeps, 0);
 }
