@@ -29,12 +29,6 @@ namespace {
 // A wait of the window's for the log as recent as this pauses the reading before its next slice.
 constexpr int kWaitedMs = 100;
 
-// A statement under way gives up once the recount is ended, so that a quit waits for no select of
-// the whole log.
-int interruptWhenEnded(void* stop) {
-    return static_cast<const std::atomic<bool>*>(stop)->load() ? 1 : 0;
-}
-
 std::mutex observerLock;
 Recount::Observer& observerSlot() {
     static Recount::Observer o;
@@ -149,7 +143,7 @@ Recount::Result Recount::Run(const QString& file, bool keepZones, const DXCC::Ta
         return result;
     }
     sqlite3* handle = db.handle()->getHandle();
-    sqlite3_progress_handler(handle, 1000, interruptWhenEnded, const_cast<std::atomic<bool>*>(&stop));
+    sqlite3_progress_handler(handle, 1000, InterruptWhenStopped, const_cast<std::atomic<bool>*>(&stop));
     struct HandlerOff {
         sqlite3* h;
         ~HandlerOff() { sqlite3_progress_handler(h, 0, nullptr, nullptr); }

@@ -2,6 +2,7 @@
 #include "logbook/db/DBModul_Search.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/db/DBModul_Sql.h"
+#include "logbook/db/WorkConnection.h"
 
 #include "common/records/DXCC.h"
 #include "logbook/texts/Localisations.h"
@@ -676,14 +677,6 @@ std::optional<SearchResult> StartSearch(const Statement& statement, int budgetMs
     return runSearch(statement, WholeResultRows(), std::max(0, budgetMs));
 }
 
-namespace {
-
-int stopWhenAsked(void* cancel) {
-    return static_cast<const std::atomic<bool>*>(cancel)->load() ? 1 : 0;
-}
-
-} // namespace
-
 std::optional<std::vector<qint64>> ReadResultIds(const QString& logFile, const Statement& statement,
                                                  const std::atomic<bool>* cancel) {
     sqlite3* h = nullptr;
@@ -693,7 +686,7 @@ std::optional<std::vector<qint64>> ReadResultIds(const QString& logFile, const S
     }
     // A save on the window's thread waits for this read, as this read waits for a save.
     sqlite3_busy_timeout(h, 2000);
-    if (cancel) sqlite3_progress_handler(h, 1000, stopWhenAsked, const_cast<std::atomic<bool>*>(cancel));
+    if (cancel) sqlite3_progress_handler(h, 1000, InterruptWhenStopped, const_cast<std::atomic<bool>*>(cancel));
     std::optional<std::vector<qint64>> out;
     const QByteArray sql = (QStringLiteral("select id from (") + statement.sql + QLatin1Char(')')).toUtf8();
     sqlite3_stmt* st = nullptr;
@@ -869,10 +862,6 @@ CustomSearchResult CustomSearch(const QString& condition) {
 
 namespace {
 
-int stopWhenCancelled(void* cancel) {
-    return static_cast<const std::atomic<bool>*>(cancel)->load() ? 1 : 0;
-}
-
 // The operator's condition reads: no attaching of other files and no pragmas, whatever it holds.
 int onlyReading(void*, int action, const char*, const char*, const char*, const char*) {
     switch (action) {
@@ -901,7 +890,7 @@ CustomSearchResult CustomSearchIn(const QString& logFile, const QString& conditi
     sqlite3_db_config(h, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_set_authorizer(h, onlyReading, nullptr);
-    if (cancel) sqlite3_progress_handler(h, 1000, stopWhenCancelled, const_cast<std::atomic<bool>*>(cancel));
+    if (cancel) sqlite3_progress_handler(h, 1000, InterruptWhenStopped, const_cast<std::atomic<bool>*>(cancel));
     const QByteArray sql = (QStringLiteral("select * from logbook where ") + condition).toUtf8();
     sqlite3_stmt* st = nullptr;
     const char* tail = nullptr;

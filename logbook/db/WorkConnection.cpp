@@ -19,4 +19,8 @@ int WaitUnlessStopped(void* stop, int count) {
     return 1;
 }
 
+int InterruptWhenStopped(void* stop) {
+    return static_cast<const std::atomic<bool>*>(stop)->load() ? 1 : 0;
+}
+
 } // namespace DBModul

@@ -7,5 +7,9 @@ namespace DBModul {
 // LogDatabase::SomeoneWaited (which such works give way to), and not at all once the work's stop
 // flag (`stop`, a const std::atomic<bool>*) is set, so that a quit waits for no lock.
 int WaitUnlessStopped(void* stop, int count);
+// The progress handler of such a connection (sqlite3_progress_handler): the statement under way
+// gives up once `stop` (a const std::atomic<bool>*) is set, so that no select of the whole log
+// outlives a stop.
+int InterruptWhenStopped(void* stop);
 
 } // namespace DBModul
