@@ -2,6 +2,8 @@
 
 #include "logbook/db/DBModul_IndexBuild.h"
 
+#include "common/platform/ChildOf.h"
+
 #include <QObject>
 #include <QString>
 
@@ -32,13 +34,6 @@ public:
     // the log for it.
     std::function<void()> stepObserver;
 
-protected:
-    // The builder of `spec` among the children of `window`, made at its first log.
-    template <class Builder> static Builder& of(QObject* window) {
-        if (auto* b = window->findChild<Builder*>(QString(), Qt::FindDirectChildrenOnly)) return *b;
-        return *new Builder(window);
-    }
-
 private:
     const IndexSpec& spec_;
     std::unique_ptr<OwnedThread> thread_;
@@ -50,7 +45,7 @@ private:
 class StatusIndex final : public IndexBuilder {
     Q_OBJECT
 public:
-    static StatusIndex& of(QObject* window) { return IndexBuilder::of<StatusIndex>(window); }
+    static StatusIndex& of(QObject* window) { return ChildOf<StatusIndex>(window); }
     explicit StatusIndex(QObject* window)
         : IndexBuilder(window, StatusIndexSpec()) {}
 };

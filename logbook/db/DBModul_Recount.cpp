@@ -1,5 +1,6 @@
 #include "logbook/db/DBModul_Recount.h"
 
+#include "common/platform/ChildOf.h"
 #include "common/platform/EndWithTheLoop.h"
 #include "common/platform/Logging.h"
 #include "common/platform/Notifier.h"
@@ -364,8 +365,7 @@ Recount::Result Recount::Run(const QString& file, bool keepZones, const DXCC::Ta
 }
 
 Recount& Recount::of(QObject* owner) {
-    if (auto* r = owner->findChild<Recount*>(QString(), Qt::FindDirectChildrenOnly)) return *r;
-    return *new Recount(owner);
+    return ChildOf<Recount>(owner);
 }
 
 Recount::Recount(QObject* owner)

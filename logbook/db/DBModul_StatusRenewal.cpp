@@ -1,5 +1,6 @@
 #include "logbook/db/DBModul_StatusRenewal.h"
 
+#include "common/platform/ChildOf.h"
 #include "common/platform/EndWithTheLoop.h"
 #include "common/platform/Logging.h"
 #include "common/platform/OwnedThread.h"
@@ -44,8 +45,7 @@ template <class Write> bool inTransaction(LogDatabase& db, const QString& what, 
 } // namespace
 
 StatusRenewal& StatusRenewal::of(QObject* owner) {
-    if (auto* r = owner->findChild<StatusRenewal*>(QString(), Qt::FindDirectChildrenOnly)) return *r;
-    return *new StatusRenewal(owner);
+    return ChildOf<StatusRenewal>(owner);
 }
 
 StatusRenewal::StatusRenewal(QObject* owner)

@@ -329,7 +329,8 @@ private:
 };
 
 AdifFileWriter::AdifFileWriter(const QString& path, const std::atomic<bool>* stop)
-    : file_(path, SaveFile::Writer::Readers::AsTarget)
+    : path_(path)
+    , file_(path, SaveFile::Writer::Readers::AsTarget)
     , stop_(stop) {}
 
 AdifFileWriter::~AdifFileWriter() {
@@ -338,6 +339,8 @@ AdifFileWriter::~AdifFileWriter() {
 }
 
 bool AdifFileWriter::open() {
+    // What a killed export of this name left is cleared first.
+    SaveFile::removeStaleWorkFiles(path_);
     if (!file_.open()) {
         error_ = file_.error();
         failed_ = true;

@@ -114,7 +114,7 @@ private:
 
 // Writes an ADIF file: the header once, then one record per QSO, through a work file that replaces
 // the target only on commit() (SaveFile::Writer), so a failed or stopped export never leaves half
-// a file. A file of more than one buffer (1 MiB) is written by a thread of the writer's own while the
+// a file; the work files a killed export of the same name left are cleared at open(). A file of more than one buffer (1 MiB) is written by a thread of the writer's own while the
 // next buffer fills (the last buffer too), and the disk is asked to take each written buffer at
 // once, so commit() waits for little more than the last one. Every wait for that thread is bounded:
 // a buffer the disk has not taken within kFlushWaitMs, or a stop asked for meanwhile, fails the file
@@ -158,6 +158,7 @@ private:
     // Waits (bounded) for the buffer handed to the thread; false, the file failed, when it did not end well.
     bool waitForFlusher();
 
+    QString path_;
     SaveFile::Writer file_;
     const std::atomic<bool>* stop_;
     std::unique_ptr<Flusher> flusher_; // started by the first full buffer

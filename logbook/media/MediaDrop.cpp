@@ -1,5 +1,6 @@
 #include "logbook/media/MediaDrop.h"
 
+#include "common/platform/ChildOf.h"
 #include "common/platform/Logging.h"
 #include "common/platform/Notifier.h"
 #include "common/platform/OwnedThread.h"
@@ -48,8 +49,7 @@ QDateTime utcNow() {
 } // namespace
 
 MediaDrop& MediaDrop::of(QObject* window) {
-    if (auto* queue = window->findChild<MediaDrop*>(QString(), Qt::FindDirectChildrenOnly)) return *queue;
-    return *new MediaDrop(window);
+    return ChildOf<MediaDrop>(window);
 }
 
 MediaDrop::MediaDrop(QObject* window)

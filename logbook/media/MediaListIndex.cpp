@@ -1,7 +1,7 @@
 #include "logbook/media/MediaListIndex.h"
 
 MediaListIndex& MediaListIndex::of(QObject* window) {
-    return IndexBuilder::of<MediaListIndex>(window);
+    return ChildOf<MediaListIndex>(window);
 }
 
 MediaListIndex::MediaListIndex(QObject* window)

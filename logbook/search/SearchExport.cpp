@@ -1,6 +1,5 @@
 #include "logbook/search/SearchExport.h"
 
-#include "common/platform/SaveFile.h"
 #include "common/records/Stringfunktionen.h"
 #include "logbook/app/LogListModel.h"
 #include "logbook/cluster/BandMapEntry.h"
@@ -53,19 +52,13 @@ QString rowNumber(int row) {
 class TextFileOut {
 public:
     explicit TextFileOut(const QString& path, const std::atomic<bool>* stop = nullptr)
-        : path_(path)
-        , file_(path, stop) {}
-    bool open() {
-        // What a killed export of this name left is cleared first.
-        SaveFile::removeStaleWorkFiles(path_);
-        return file_.open();
-    }
+        : file_(path, stop) {}
+    bool open() { return file_.open(); }
     void write(const QString& text) { file_.writeText(text); }
     bool commit() { return file_.commit(); }
     QString error() const { return file_.errorString(); }
 
 private:
-    QString path_;
     AdifFileWriter file_;
 };
 
