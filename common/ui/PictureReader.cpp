@@ -7,22 +7,32 @@
 #include <QLocale>
 
 #include <algorithm>
-#include <cmath>
+#include <climits>
+#include <initializer_list>
 #include <mutex>
 
 namespace PictureReader {
 
 namespace {
 
+QString text(const char* words) {
+    return QCoreApplication::translate("PictureReader", words);
+}
+
+// A number of kB in /proc/meminfo, in bytes (-1: not there).
+qint64 memInfo(const QByteArray& key) {
+    QFile f(QStringLiteral("/proc/meminfo"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key)) return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+
 // Qt's limit is program-wide (a static of QImageReader): set once, here, so that no read ever
 // meets another reader's value.
 void holdLimit() {
     static std::once_flag once;
-    std::call_once(once, [] { QImageReader::setAllocationLimit(kAllocationLimitMb); });
-}
-
-QString text(const char* words) {
-    return QCoreApplication::translate("PictureReader", words);
+    std::call_once(once, [] { QImageReader::setAllocationLimit(AllocationLimitMb()); });
 }
 
 // How a format's decoder spends memory.
@@ -48,47 +58,413 @@ const FormatCost& costOf(const QByteArray& format) {
     return kOtherCost;
 }
 
-// Bytes a pixel takes in what the decoder makes: GIF frames are drawn into 32-bit pictures
-// whatever their palette.
-int bitsPerPixel(const Header& h) {
-    if (h.format == "gif" || h.pixels == QImage::Format_Invalid) return 32;
-    return std::max(1, int(QImage::toPixelFormat(h.pixels).bitsPerPixel()));
+// What a decoder reads, from the device's position on: read at any offset through a window of
+// the file, never more than the window at once, the device left where it was. A stream (which
+// cannot go back) shows what is waiting in it, at most the window.
+class Bytes {
+public:
+    explicit Bytes(QIODevice* device)
+        : device_(device)
+        , start_(device->pos()) {
+        if (device->isSequential()) {
+            window_ = device->peek(kWindow);
+            size_ = window_.size();
+        } else {
+            size_ = std::max<qint64>(0, device->size() - start_);
+        }
+    }
+    ~Bytes() {
+        if (!device_->isSequential()) device_->seek(start_);
+    }
+    Bytes(const Bytes&) = delete;
+    Bytes& operator=(const Bytes&) = delete;
+
+    qint64 size() const { return size_; }
+    // The byte at `at` (-1: past the end).
+    int at(qint64 at) {
+        if (at < 0 || at >= size_) return -1;
+        if (at < windowAt_ || at >= windowAt_ + window_.size()) {
+            if (device_->isSequential() || !device_->seek(start_ + at)) return -1;
+            window_ = device_->read(kWindow);
+            windowAt_ = at;
+            if (window_.isEmpty()) return -1;
+        }
+        return uchar(window_[at - windowAt_]);
+    }
+    // Numbers of two and four bytes (-1: past the end).
+    qint64 le16(qint64 i) { return join({at(i), at(i + 1)}, false); }
+    qint64 le32(qint64 i) { return join({at(i), at(i + 1), at(i + 2), at(i + 3)}, false); }
+    qint64 be16(qint64 i) { return join({at(i), at(i + 1)}, true); }
+    qint64 be32(qint64 i) { return join({at(i), at(i + 1), at(i + 2), at(i + 3)}, true); }
+    bool startsWith(qint64 i, const QByteArray& bytes) {
+        for (qsizetype k = 0; k < bytes.size(); ++k)
+            if (at(i + k) != uchar(bytes[k])) return false;
+        return true;
+    }
+    // At most `n` bytes from `at`.
+    QByteArray read(qint64 at, qint64 n) {
+        n = std::min(n, size_ - at);
+        if (at < 0 || n <= 0 || device_->isSequential()) return {};
+        if (!device_->seek(start_ + at)) return {};
+        return device_->read(n);
+    }
+
+private:
+    static qint64 join(std::initializer_list<int> bytes, bool bigEndian) {
+        qint64 n = 0;
+        int shift = 0;
+        for (const int b : bytes) {
+            if (b < 0) return -1;
+            n = bigEndian ? (n << 8) | b : n | (qint64(b) << shift);
+            shift += 8;
+        }
+        return n;
+    }
+
+    static constexpr qint64 kWindow = 64 * 1024;
+    QIODevice* device_;
+    qint64 start_;
+    qint64 size_ = 0;
+    QByteArray window_;
+    qint64 windowAt_ = 0;
+};
+
+const QByteArray kPngSignature("\x89PNG\r\n\x1a\n", 8);
+// How many segments of a JPEG are followed to its first scan: more than any camera writes.
+constexpr int kMostJpegSegments = 4096;
+
+// What the decoder of a file will draw, found from the bytes it reads.
+struct Plan {
+    // The format by the bytes; empty: one of the formats below Qt tells by its own reading.
+    QByteArray format;
+    // What its decoder draws (invalid: the bytes do not tell).
+    QSize size;
+    // What the decoder holds beside the picture: a progressive JPEG's coefficients, an icon's
+    // mask and the 32-bit copy that takes it.
+    qint64 besides = 0;
+    // A JPEG of one component, drawn at a byte a pixel.
+    bool grey = false;
+    // A PNG drawn in passes: read whole before it is scaled.
+    bool interlaced = false;
+    // An icon's picture that is a PNG of its own: where it is in the file, how long.
+    qint64 embeddedAt = -1, embeddedBytes = 0;
+    // Why the bytes cannot be what the headers claim.
+    QString refused;
+};
+
+qint64 ceilDiv(qint64 a, qint64 b) {
+    return (a + b - 1) / b;
 }
 
-// A progressive JPEG is decoded from its coefficients, held whole whatever the scaled size: two
-// bytes for each of a pixel's components. The components of such a file (0: not progressive), from
-// the start of its bytes.
-int progressiveComponents(const QByteArray& head) {
-    const auto byte = [&](qsizetype i) { return i < head.size() ? int(uchar(head[i])) : -1; };
-    if (byte(0) != 0xFF || byte(1) != 0xD8) return 0;
-    qsizetype at = 2;
-    while (at + 4 <= head.size()) {
-        if (byte(at) != 0xFF) return 0;
-        const int marker = byte(at + 1);
+QString fileSize(qint64 bytes) {
+    return bytes < 1024 ? text("%1 bytes").arg(bytes) : QLocale().formattedDataSize(bytes, 0);
+}
+
+QString cannotHold(qint64 width, qint64 height, qint64 fileBytes) {
+    return text("Its header claims %1 x %2 pixels, more than a file of %3 can hold.")
+        .arg(width)
+        .arg(height)
+        .arg(fileSize(fileBytes));
+}
+
+void planPng(Bytes& b, Plan& p) {
+    // The signature (8 bytes), the header chunk's length and type (8), then its width, height,
+    // depth, colour, compression, filter and interlace.
+    if (!b.startsWith(12, "IHDR")) return;
+    const qint64 width = b.be32(16), height = b.be32(20);
+    if (width <= 0 || height <= 0 || width > INT_MAX || height > INT_MAX) return;
+    p.size = QSize(int(width), int(height));
+    p.interlaced = b.at(28) != 0;
+}
+
+// libjpeg holds every coefficient of the picture (64 of 2 bytes a block of 8 x 8) for a file it
+// reads in more than one scan: a progressive one, or one whose first scan has not every
+// component. Each component has its own sampling: a 4:2:0 file's two chroma planes are a quarter
+// of the picture each. The blocks of a component are rounded up to whole units of its sampling.
+void planJpeg(Bytes& b, Plan& p) {
+    qint64 at = 2;
+    int width = 0, height = 0, components = 0;
+    bool progressive = false;
+    int h[4] = {1, 1, 1, 1}, v[4] = {1, 1, 1, 1};
+    const auto coefficients = [&] {
+        const int hMost = *std::max_element(h, h + std::min(components, 4));
+        const int vMost = *std::max_element(v, v + std::min(components, 4));
+        qint64 bytes = 0;
+        for (int c = 0; c < components; ++c) {
+            const int hc = h[std::min(c, 3)], vc = v[std::min(c, 3)];
+            const qint64 across = ceilDiv(ceilDiv(qint64(width) * hc, 8 * hMost), hc) * hc;
+            const qint64 down = ceilDiv(ceilDiv(qint64(height) * vc, 8 * vMost), vc) * vc;
+            bytes += across * down * 64 * 2;
+        }
+        return bytes;
+    };
+    for (int segment = 0; segment < kMostJpegSegments && at + 4 <= b.size(); ++segment) {
+        if (b.at(at) != 0xFF) return;
+        const int marker = b.at(at + 1);
         if (marker == 0xFF) {
             ++at;
             continue;
         }
-        const int length = (byte(at + 2) << 8) | byte(at + 3);
-        if (length < 2) return 0;
+        if (marker == 0x01 || marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7)) {
+            at += 2;
+            continue;
+        }
+        if (marker == 0xD9) return;
+        const qint64 length = b.be16(at + 2);
+        if (length < 2) return;
         // The frame's start: C0..CF but for C4 (Huffman tables), C8 (reserved) and CC (arithmetic
         // conditioning); C2, C6, CA and CE are the progressive ones.
         if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
-            const bool progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
-            return progressive ? std::max(1, byte(at + 9)) : 0;
+            progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+            height = int(b.be16(at + 5));
+            width = int(b.be16(at + 7));
+            components = std::max(0, b.at(at + 9));
+            for (int c = 0; c < std::min(components, 4); ++c) {
+                const int sampling = b.at(at + 11 + 3 * c);
+                // libjpeg takes factors of 1 to 4 only.
+                h[c] = std::clamp(sampling >> 4, 1, 4);
+                v[c] = std::clamp(sampling & 15, 1, 4);
+            }
+            if (width <= 0 || height <= 0 || components <= 0) return;
+            p.size = QSize(width, height);
+            p.grey = components == 1;
+            if (progressive) p.besides = coefficients();
+        } else if (marker == 0xDA) {
+            if (components > 0 && !progressive && b.at(at + 4) < components) p.besides = coefficients();
+            return;
         }
-        if (marker == 0xDA || marker == 0xD9) return 0;
         at += 2 + length;
     }
-    return 0;
+}
+
+// The blocks of data after `at` skipped: where what follows them begins.
+qint64 afterBlocks(Bytes& b, qint64 at) {
+    for (int n = b.at(at); n > 0; n = b.at(at)) at += n + 1;
+    return b.at(at) < 0 ? b.size() : at + 1;
+}
+
+// Qt's GIF decoder draws into a picture of the logical screen, or of the first frame's extent
+// where the screen tells none, and decodes every pixel of a frame whether or not it falls on the
+// screen: what it does is as large as the largest of them. Every frame is walked to find it.
+void planGif(Bytes& b, Plan& p) {
+    qint64 width = b.le16(6), height = b.le16(8);
+    const int flags = b.at(10);
+    if (width < 0 || height < 0 || flags < 0) return;
+    qint64 at = 13 + ((flags & 0x80) ? 3 * (2 << (flags & 7)) : 0);
+    while (at < b.size()) {
+        const int introducer = b.at(at);
+        if (introducer == 0x2C) {
+            const qint64 left = b.le16(at + 1), top = b.le16(at + 3), w = b.le16(at + 5), h = b.le16(at + 7);
+            const int local = b.at(at + 9);
+            if (local < 0) break;
+            width = std::max(width, left + w);
+            height = std::max(height, top + h);
+            at += 10 + ((local & 0x80) ? 3 * (2 << (local & 7)) : 0);
+            at = afterBlocks(b, at + 1); // past the LZW code size
+        } else if (introducer == 0x21) {
+            at = afterBlocks(b, at + 2);
+        } else {
+            break; // the trailer, or what Qt's decoder stops at
+        }
+    }
+    if (width > 0 && height > 0) p.size = QSize(int(width), int(height));
+}
+
+// Qt's icon reader reads an icon's first picture: a PNG it decodes whole, or a bitmap it makes at
+// the size of the directory's entry (of the bitmap's header where the entry says 256), then a
+// mask of that size, then a 32-bit copy that takes the mask.
+void planIcon(Bytes& b, Plan& p) {
+    const qint64 offset = b.le32(18), length = b.le32(14);
+    if (offset < 0 || length < 0 || offset >= b.size()) return;
+    if (b.startsWith(offset, kPngSignature)) {
+        p.embeddedAt = offset;
+        p.embeddedBytes = std::min(length, b.size() - offset);
+        return;
+    }
+    const int entryWidth = b.at(6), entryHeight = b.at(7);
+    const qint64 bitsHere = b.le16(offset + 14), bitsInEntry = b.le16(12), coloursUsed = b.le32(offset + 32);
+    const qint64 width = entryWidth > 0 ? entryWidth : b.le32(offset + 4);
+    const qint64 height = entryHeight > 0 ? entryHeight : b.le32(offset + 8) / 2;
+    const qint64 bits = bitsHere > 0 ? bitsHere : bitsInEntry;
+    if (width <= 0 || height <= 0 || bits <= 0) return;
+    // Past this the file could never hold its rows; and the sizes below stay in range.
+    constexpr qint64 kMostSide = 1 << 24;
+    if (width > kMostSide || height > kMostSide) {
+        p.refused = cannotHold(width, height, b.size());
+        return;
+    }
+    p.size = QSize(int(width), int(height));
+    const qint64 maskRow = ceilDiv(width, 32) * 4;
+    p.besides = width * height * 4 + maskRow * height;
+    // The rows, then the mask's, follow the header and the colours: a bitmap is not packed, so
+    // its file holds every row it claims.
+    const qint64 colours = bits >= 16 ? 0 : (coloursUsed > 0 ? coloursUsed : qint64(1) << bits);
+    const qint64 rows = ceilDiv(width * bits, 32) * 4 * height + maskRow * height;
+    if (offset + 40 + colours * 4 + rows > b.size()) p.refused = cannotHold(width, height, b.size());
+}
+
+Plan planOf(QIODevice* device) {
+    Bytes b(device);
+    Plan p;
+    if (b.startsWith(0, kPngSignature)) {
+        p.format = "png";
+        planPng(b, p);
+    } else if (b.at(0) == 0xFF && b.at(1) == 0xD8 && b.at(2) == 0xFF) {
+        p.format = "jpeg";
+        planJpeg(b, p);
+    } else if (b.startsWith(0, "GIF8")) {
+        p.format = "gif";
+        planGif(b, p);
+    } else if (b.at(0) == 0 && b.at(1) == 0 && (b.at(2) == 1 || b.at(2) == 2) && b.at(3) == 0 && b.le16(4) > 0) {
+        p.format = "ico";
+        planIcon(b, p);
+    }
+    return p;
+}
+
+// An icon's PNG, its bytes.
+QByteArray embedded(QIODevice* device, const Plan& p) {
+    Bytes b(device);
+    return b.read(p.embeddedAt, p.embeddedBytes);
+}
+
+Header headerOf(QImageReader& reader, const Plan& plan) {
+    Header h;
+    if (!reader.canRead()) return h;
+    h.format = reader.format();
+    if (h.format.isEmpty()) h.format = "?";
+    h.size = reader.size();
+    h.pixels = reader.imageFormat();
+    if (h.format != plan.format) return h;
+    // What its decoder draws, by the bytes it reads, not what the toolkit's reader tells.
+    if (plan.size.isValid()) h.size = plan.size;
+    // A GIF's frames are drawn into a 32-bit picture whatever their palette, an icon's bitmap is
+    // made 32-bit to take its mask.
+    if (h.format == "gif" || h.format == "ico") h.pixels = QImage::Format_ARGB32;
+    return h;
+}
+
+int bytesPerPixel(const Header& h) {
+    if (h.pixels == QImage::Format_Invalid) return 4;
+    return std::max(1, (int(QImage::toPixelFormat(h.pixels).bitsPerPixel()) + 7) / 8);
+}
+
+// Whether the decoder reads a picture at its scaled size row by row, holding little of the whole:
+// Qt's PNG decoder does for a 32-bit picture stored without interlace.
+bool scalesRows(const Header& h, const Plan& plan) {
+    return h.format == "png" && plan.format == "png" && !plan.interlaced &&
+           (h.pixels == QImage::Format_RGB32 || h.pixels == QImage::Format_ARGB32);
+}
+
+// The bytes a pixel of the copy Qt's smooth scaling makes of a whole picture before it scales it
+// (QImageReader scales a decoded picture with QImage::scaled): none for the forms it scales in,
+// else the 32-bit premultiplied form, or the 64-bit one for a picture of more than 8 bits a
+// channel.
+qint64 scalingCopyBytes(const Header& h) {
+    switch (h.pixels) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+    case QImage::Format_RGBX64:
+    case QImage::Format_RGBA64_Premultiplied:
+        return 0;
+    case QImage::Format_Grayscale16:
+        return 8;
+    default:
+        return std::max(4, bytesPerPixel(h));
+    }
+}
+
+qint64 area(const QSize& s) {
+    return qint64(s.width()) * s.height();
+}
+
+// The most a decode of `h` at `fit` (empty: its full size) holds: the picture as its decoder
+// draws it, what the decoder keeps beside it, and what is made of it to be shown.
+qint64 costAt(const Header& h, const Plan& plan, const QSize& fit, bool rowsScaled) {
+    const qint64 full = area(h.size);
+    const bool scaled = !fit.isEmpty() && fit != h.size;
+    const qint64 shown = scaled ? area(fit) : full;
+    if (h.format == "jpeg") {
+        // Qt's handler has libjpeg read at an eighth, a quarter or a half where that is still
+        // as large as asked, and scales the rest smoothly at 32 bits.
+        int d = 1;
+        if (scaled) {
+            const int q = std::min(h.size.width() / fit.width(), h.size.height() / fit.height());
+            d = q < 2 ? 1 : q < 4 ? 2 : q < 8 ? 4 : 8;
+        }
+        const QSize read(int(ceilDiv(h.size.width(), d)), int(ceilDiv(h.size.height(), d)));
+        qint64 cost = area(read) * (plan.grey ? 1 : 4) + plan.besides;
+        if (scaled && read != fit) cost += (plan.grey ? area(read) * 4 : 0) + shown * 4;
+        return cost;
+    }
+    // A drawing is drawn at the size asked, and made 32-bit premultiplied.
+    if (costOf(h.format).reducesWhileReading) return shown * 4 * 2;
+    // Three rows of the picture's width (one of four numbers of 4 bytes), and the picture at the
+    // size asked.
+    if (rowsScaled && scaled) return shown * 4 + qint64(h.size.width()) * 24;
+    const int bytes = bytesPerPixel(h);
+    qint64 cost = full * bytes + plan.besides;
+    if (scaled)
+        cost += full * scalingCopyBytes(h) + shown * std::max(4, bytes);
+    else if (bytes > 4)
+        cost += full * 4; // made 8 bits a channel after, both held at once
+    return cost;
 }
 
 QString megabytes(qint64 bytes) {
     return QLocale().toString(double(bytes) / (1 << 20), 'f', 0) + QStringLiteral(" MB");
 }
 
-QString fileSize(qint64 bytes) {
-    return bytes < 1024 ? text("%1 bytes").arg(bytes) : QLocale().formattedDataSize(bytes, 0);
+// What one decode may hold of what the machine can give: a quarter (the rest is the program's,
+// the other programs' and the picture's drawing).
+qint64 machineShare() {
+    const qint64 available = MemoryAvailable();
+    return available < 0 ? kPhotoBytes : available / 4;
+}
+
+// What one decode of a file of `fileBytes` (-1: unknown) may hold: a normal photo's, and past it
+// as much as a real picture of its size does.
+qint64 fileShare(qint64 fileBytes) {
+    return fileBytes < 0 ? kPhotoBytes : std::max(kPhotoBytes, fileBytes * kBytesPerFileByte);
+}
+
+// Why the picture `h`, of a file of `fileBytes` (-1 unknown), read at `fit`, is not decoded (empty:
+// it is); `fit` is made smaller where the decoder can read at a smaller size and that fits.
+QString refusal(const Header& h, const Plan& plan, qint64 fileBytes, QSize& fit) {
+    if (!h.size.isValid()) return {};
+    const qint64 full = area(h.size);
+    const FormatCost& cost = costOf(h.format);
+    if (cost.pixelsPerByte > 0 && fileBytes >= 0 && full > std::max(kPhotoPixels, fileBytes * cost.pixelsPerByte))
+        return cannotHold(h.size.width(), h.size.height(), fileBytes);
+    const bool rowsScaled = scalesRows(h, plan);
+    const qint64 byFile = fileShare(fileBytes), byMachine = machineShare();
+    const qint64 budget = std::min(byFile, byMachine);
+    if (cost.reducesWhileReading || rowsScaled) {
+        QSize wanted = fit.isEmpty() ? h.size : fit.boundedTo(h.size);
+        // Halved until it fits, as long as there is a picture left.
+        while (costAt(h, plan, wanted, rowsScaled) > budget && wanted.width() > 64 && wanted.height() > 64)
+            wanted /= 2;
+        if (costAt(h, plan, wanted, rowsScaled) <= budget) {
+            if (wanted != h.size) fit = wanted;
+            return {};
+        }
+    }
+    const qint64 needs = costAt(h, plan, fit, rowsScaled);
+    if (needs <= budget) return {};
+    if (needs > byFile)
+        return text("At %1 x %2 pixels it needs %3 of memory to be read, more than a real picture in a file "
+                    "of %4 takes (%5 at most).")
+            .arg(h.size.width())
+            .arg(h.size.height())
+            .arg(megabytes(needs))
+            .arg(fileSize(fileBytes))
+            .arg(megabytes(byFile));
+    return text("At %1 x %2 pixels it needs %3 of memory to be read, more than this computer can spare "
+                "for one picture (%4).")
+        .arg(h.size.width())
+        .arg(h.size.height())
+        .arg(megabytes(needs))
+        .arg(megabytes(byMachine));
 }
 
 qint64 readNumber(const QString& path) {
@@ -112,125 +488,15 @@ qint64 groupHeadroom() {
     return GroupHeadroom(QStringLiteral("/sys/fs/cgroup"), f.read(kMostCgroupBytes));
 }
 
-qint64 systemAvailable() {
-    QFile f(QStringLiteral("/proc/meminfo"));
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("MemAvailable:"))
-            return line.mid(13).trimmed().split(' ').value(0).toLongLong() * 1024;
-    return -1;
-}
-
-// What one decode may hold: a quarter of what the machine can give (the rest is the program's,
-// the other programs' and the picture's drawing), at most kMostDecodeBytes.
-qint64 decodeBudget() {
-    const qint64 available = MemoryAvailable();
-    return available < 0 ? kMostDecodeBytes : std::min(kMostDecodeBytes, available / 4);
-}
-
-// `head`: the first bytes of what `reader` reads.
-Header headerOf(QImageReader& reader, const QByteArray& head) {
-    Header h;
-    if (!reader.canRead()) return h;
-    h.format = reader.format();
-    if (h.format.isEmpty()) h.format = "?";
-    h.size = reader.size();
-    h.pixels = reader.imageFormat();
-    // Qt tells a GIF's size by its first frame, yet draws every frame into a picture of the file's
-    // logical screen, which its first bytes tell.
-    if (h.format == "gif" && head.size() >= 10) {
-        const auto le16 = [&](int at) { return int(uchar(head[at])) | int(uchar(head[at + 1])) << 8; };
-        const QSize screen(le16(6), le16(8));
-        h.size = h.size.isValid() ? h.size.expandedTo(screen) : screen;
-    }
-    return h;
-}
-
-// Whether the decoder reads a picture at its scaled size row by row, holding little of the whole:
-// Qt's PNG decoder does for a 32-bit picture stored without interlace. `head`: the first bytes of
-// its file.
-bool scalesRows(const Header& h, const QByteArray& head) {
-    // The signature (8 bytes), the header chunk's length and type (8), its width, height, depth,
-    // colour, compression and filter (12): then its interlace.
-    constexpr int kInterlace = 28;
-    return h.format == "png" && (h.pixels == QImage::Format_RGB32 || h.pixels == QImage::Format_ARGB32) &&
-           head.size() > kInterlace && head[kInterlace] == 0;
-}
-
-// The bytes a pixel of the copy Qt's smooth scaling makes of a whole picture before it scales it
-// (QImageReader scales a decoded picture with QImage::scaled): none for the forms it scales in,
-// else the 32-bit premultiplied form, or the 64-bit one for a picture of more than 8 bits a
-// channel. A GIF is drawn at 32 bits, with its alpha not premultiplied where it has a transparent
-// colour.
-qint64 scalingCopyBytes(const Header& h) {
-    switch (h.pixels) {
-    case QImage::Format_RGB32:
-    case QImage::Format_ARGB32_Premultiplied:
-    case QImage::Format_RGBX64:
-    case QImage::Format_RGBA64_Premultiplied:
-        return 0;
-    case QImage::Format_Grayscale16:
-        return 8;
-    default:
-        return std::max(4, bitsPerPixel(h) / 8);
-    }
-}
-
-// What a decode of `h` at `fit` holds (the picture, and what its decoder holds beside it).
-// `rowsScaled`: the decoder reads at `fit` (scalesRows).
-qint64 costAt(const Header& h, const FormatCost& cost, const QSize& fit, int coefficients, bool rowsScaled) {
-    const qint64 full = qint64(h.size.width()) * h.size.height();
-    if (!cost.reducesWhileReading || fit.isEmpty()) {
-        const int bits = bitsPerPixel(h);
-        // Read whole: a picture of more than 8 bits a channel is converted to 8 after, both held at
-        // once; one scaled after its read is converted at its scaled size, but Qt's scaling first
-        // copies the whole of it into a form it scales, beside it, where it is in none.
-        const qint64 converted = bits > 32 && fit.isEmpty() ? full * 4 : 0;
-        const qint64 scaling =
-            !fit.isEmpty() && fit != h.size && !rowsScaled ? full * scalingCopyBytes(h) : 0;
-        return full * std::max(1, (bits + 7) / 8) + converted + scaling + full * 2 * coefficients;
-    }
-    // A JPEG is reduced by its decoder in steps of a power of two, so it holds up to four times the
-    // pixels asked for before Qt's last scaling; a drawing is drawn at the size asked for.
-    const qint64 reduced = qint64(fit.width()) * fit.height();
-    return std::min(full, reduced * (h.format == "jpeg" ? 4 : 1)) * 4 + reduced * 4 + full * 2 * coefficients;
-}
-
-// Why the picture `h`, of a file of `fileBytes` (-1 unknown), read at `fit`, is not decoded (empty:
-// it is); `fit` is made smaller where the decoder can read at a smaller size and that fits.
-QString refusal(const Header& h, qint64 fileBytes, QSize& fit, int coefficients, bool rowsScaled) {
-    if (!h.size.isValid()) return {};
-    const qint64 full = qint64(h.size.width()) * h.size.height();
-    const FormatCost& cost = costOf(h.format);
-    if (cost.pixelsPerByte > 0 && fileBytes >= 0 &&
-        full > std::max(kPhotoPixels, fileBytes * cost.pixelsPerByte))
-        return text("Its header claims %1 x %2 pixels, more than a file of %3 can hold.")
-            .arg(h.size.width())
-            .arg(h.size.height())
-            .arg(fileSize(fileBytes));
-    const qint64 budget = decodeBudget();
-    if (cost.reducesWhileReading) {
-        QSize wanted = fit.isEmpty() ? h.size : fit.boundedTo(h.size);
-        // Halved until it fits, as long as there is a picture left.
-        while (costAt(h, cost, wanted, coefficients, false) > budget && wanted.width() > 64 &&
-               wanted.height() > 64)
-            wanted /= 2;
-        if (costAt(h, cost, wanted, coefficients, false) <= budget) {
-            if (wanted != h.size) fit = wanted;
-            return {};
-        }
-    }
-    const qint64 needs = costAt(h, cost, fit, coefficients, rowsScaled);
-    if (needs <= budget) return {};
-    return text("At %1 x %2 pixels it needs %3 of memory to be read, more than this computer can spare "
-                "for one picture (%4).")
-        .arg(h.size.width())
-        .arg(h.size.height())
-        .arg(megabytes(needs))
-        .arg(megabytes(budget));
-}
-
 } // namespace
+
+int AllocationLimitMb() {
+    static const int mb = [] {
+        const qint64 total = memInfo("MemTotal:");
+        return int(std::clamp<qint64>(total >> 20, 1024, INT_MAX));
+    }();
+    return mb;
+}
 
 qint64 GroupHeadroom(const QString& root, const QByteArray& cgroups) {
     qint64 headroom = -1;
@@ -273,16 +539,34 @@ qint64 GroupHeadroom(const QString& root, const QByteArray& cgroups) {
 }
 
 qint64 MemoryAvailable() {
-    const qint64 system = systemAvailable(), group = groupHeadroom();
+    const qint64 system = memInfo("MemAvailable:"), group = groupHeadroom();
     if (system < 0) return group;
     return group < 0 ? system : std::min(system, group);
 }
 
+namespace {
+
+// A reader of `device` that tells its format by the bytes alone: a file's name says nothing of
+// what its decoder will meet.
+void byContent(QImageReader& reader) {
+    reader.setDecideFormatFromContent(true);
+}
+
+} // namespace
+
 Header Tell(QIODevice* device) {
     holdLimit();
-    const QByteArray head = device->peek(16);
+    const Plan plan = planOf(device);
+    if (plan.embeddedAt >= 0) {
+        // An icon that holds a PNG draws that PNG.
+        Header inner = Tell(embedded(device, plan));
+        if (!inner.isPicture()) return {};
+        inner.format = "ico";
+        return inner;
+    }
     QImageReader reader(device);
-    return headerOf(reader, head);
+    byContent(reader);
+    return headerOf(reader, plan);
 }
 
 Header Tell(const QByteArray& bytes) {
@@ -299,14 +583,18 @@ QImage Read(QIODevice* device, const QSize& bound, qint64 maxPixels, QString* wh
     };
     if (why) why->clear();
     const qint64 fileBytes = device->isSequential() ? -1 : device->size() - device->pos();
-    const QByteArray head = device->peek(65536);
-    const int coefficients = progressiveComponents(head);
+    const Plan plan = planOf(device);
+    // An icon that holds a PNG is read as that PNG, bounded as one: Qt's icon reader would decode
+    // it whole, whatever its directory says and whatever size it is shown at.
+    if (plan.embeddedAt >= 0) return Read(embedded(device, plan), bound, maxPixels, why);
     QImageReader reader(device);
+    byContent(reader);
     reader.setAutoTransform(true);
-    const Header h = headerOf(reader, head);
+    const Header h = headerOf(reader, plan);
     if (!h.isPicture()) return {};
+    if (h.format == plan.format && !plan.refused.isEmpty()) return refuse(plan.refused);
     const QSize full = h.size;
-    if (maxPixels >= 0 && (!full.isValid() || qint64(full.width()) * full.height() > maxPixels))
+    if (maxPixels >= 0 && (!full.isValid() || area(full) > maxPixels))
         return refuse(text("It has more pixels than are shown here."));
     // The size is the stored one, turned only after the scaling: a picture turned a quarter fits
     // the bound turned too.
@@ -316,8 +604,7 @@ QImage Read(QIODevice* device, const QSize& bound, qint64 maxPixels, QString* wh
     if (full.isValid() && !turned.isEmpty() &&
         (full.width() > turned.width() || full.height() > turned.height()))
         fit = full.scaled(turned, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
-    if (const QString no = refusal(h, fileBytes, fit, coefficients, scalesRows(h, head)); !no.isEmpty())
-        return refuse(no);
+    if (const QString no = refusal(h, plan, fileBytes, fit); !no.isEmpty()) return refuse(no);
     if (!fit.isEmpty()) reader.setScaledSize(fit);
     QImage image = reader.read();
     // Drawn at 8 bits a channel: a picture of 16 holds twice the memory and scales slower for nothing.

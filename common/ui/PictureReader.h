@@ -9,35 +9,44 @@ class QIODevice;
 
 // How every picture of the program is read: upright as the camera was held (its orientation
 // applied), at the size it is shown (a scaled read where the format allows one), at 8 bits a
-// channel, and refused before its decode when its header tells more pixels than the caller takes.
-// The cost of a picture is its pixels, not its bytes: a caller that may meet a large one reads it
-// off the window's thread.
+// channel, and refused before its decode when it would cost more than it may. The cost of a
+// picture is its pixels, not its bytes: a caller reads every picture off the window's thread.
 //
-// A header may claim more than its file holds (a few bytes telling 16,000 x 16,000 pixels), and a
+// A header may claim more than its file holds (a few bytes telling 16,000 x 16,000 pixels), a
 // small file may truly hold a picture too large for the machine (a 1 MB PNG of 11,000 x 11,000
-// pixels at 16 bits a channel decodes to 968 MB). So every decode is bounded before it begins, by
-// what its header tells: the pixels must be ones its file can hold (its bytes times the most a
-// picture of its format packs into a byte, and always as many as a normal photo has), and what
-// the decode holds must fit what the machine can spare for one picture. A picture past that bound
+// pixels at 16 bits a channel decodes to 968 MB), and what the toolkit's reader tells may not be
+// what its decoder draws (an icon whose directory says 256 x 256 holding a PNG of 15,000 x 15,000,
+// a GIF whose frames reach past its screen). So the cost is found from the bytes the decoder will
+// read (the PNG's header, the JPEG's frame and scans, every GIF frame, an icon's own picture) and
+// counted as the decoder holds it: its pixels in the form it draws them, the coefficients a
+// progressive JPEG keeps for every component at its own sampling, the copy the toolkit's scaling
+// makes. A decode may hold what the machine can spare for one picture, and past what a normal
+// photo holds only as much as a real picture of its file's size would: a file made to cost more
 // is read reduced where its decoder reduces while it reads, else refused with the reason.
 namespace PictureReader {
 
-// The toolkit's allocation limit, one for the program, held by this reader alone: no decode
-// reaches it, as the bound below comes first; it stays as the last guard.
-constexpr int kAllocationLimitMb = 1024;
+// The toolkit's allocation limit, one for the program, held by this reader alone: the machine's
+// memory, past which no single picture is ever made whatever a decoder tells; the bound below
+// comes first.
+int AllocationLimitMb();
 // What a picture from the web may hold (a look-up's photo, a page's picture): 16 MP, 64 MB decoded.
 constexpr qint64 kWebPixels = 16LL * 1024 * 1024;
 // A file of any size may tell this many pixels: a normal photo's.
 constexpr qint64 kPhotoPixels = 24LL * 1000 * 1000;
-// The most one decode may hold, whatever the machine has free: a 64 MP picture read whole at 8 bits
-// a channel, 32 MP at 16.
-constexpr qint64 kMostDecodeBytes = qint64(256) << 20;
+// What a decode may hold whatever its file's size: a normal photo's, 24 MP at 16 bits a channel.
+constexpr qint64 kPhotoBytes = kPhotoPixels * 8;
+// Past that, what a decode may hold for each byte of its file: a real picture, a photo or a scan,
+// packs into its file at most a few dozen times less than it decodes to, while one made to cost
+// (a flat colour) packs a thousand times.
+constexpr qint64 kBytesPerFileByte = 64;
 
-// What a file is, from its header alone: no pixel is decoded.
+// What a file is, from its headers alone (its bytes, never its name): no pixel is decoded.
 struct Header {
-    // The format Qt reads it as ("png", "jpeg", "gif", ...); empty when it is no picture Qt reads.
+    // The format Qt reads it as ("png", "jpeg", "gif", "ico", ...); empty when it is no picture Qt
+    // reads.
     QByteArray format;
-    // The size the header tells (invalid when it tells none) and the pixels' form it decodes to.
+    // The size its decoder draws (invalid when no header tells it): an icon's by the picture it
+    // holds, a GIF's by its screen and every frame's extent. And the pixels' form it decodes to.
     QSize size;
     QImage::Format pixels = QImage::Format_Invalid;
     bool isPicture() const { return !format.isEmpty(); }

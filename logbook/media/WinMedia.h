@@ -86,8 +86,8 @@ private:
     // The attachment the viewers show, gone from the log (deleted here or elsewhere):
     // its movie or sound stops and nothing of it stays in sight.
     void shownGone();
-    // A stored picture to show: read at most at the screen's size, off the window's thread when it
-    // is large in bytes or in pixels (one decode at a time, the last selection winning), unless
+    // A stored picture to show: read at most at the screen's size and decoded off the window's
+    // thread, whatever its header tells (one decode at a time, the last selection winning), unless
     // another attachment is shown meanwhile; then drawn, or the viewer says why it cannot be.
     void showStoredPicture(qint64 id);
     void pictureRead(const QImage& image, const QString& why = {});

@@ -52,19 +52,11 @@ void WinMedia::playStored(qint64 id) {
 namespace {
 
 // A stored picture of this many bytes or fewer is read out of the log into memory on the window's
-// thread (so little is read at once); a larger one is copied out off the window's thread.
+// thread (so little is read at once); a larger one is copied out off the window's thread. Either
+// is decoded off it: what a decode costs follows what its decoder meets (every frame of a GIF, the
+// picture an icon holds, a PNG's depth), which a few bytes can make large whatever its header
+// tells, so none is quick enough for the window.
 constexpr qint64 kPictureInMemory = qint64(2) << 20;
-// A picture of more pixels than this is decoded off the window's thread: the cost of decoding
-// follows its pixels, not its bytes (a PNG of 120 KB may hold 6000 x 6000 pixels, most of a second
-// to decode). At this size it takes a few milliseconds.
-constexpr qint64 kPixelsOnThread = 1000 * 1000;
-
-// Whether the picture `bytes` is decoded at once: its header tells few pixels, or it is no
-// picture at all (which fails at once).
-bool quickToDecode(const QByteArray& bytes) {
-    const qint64 pixels = PictureReader::Pixels(bytes);
-    return pixels >= 0 && pixels <= kPixelsOnThread;
-}
 
 } // namespace
 
@@ -77,25 +69,15 @@ void WinMedia::showStoredPicture(qint64 id) {
     const std::optional<qint64> size = DBModul::MediaSize(id);
     if (!db || !size) return pictureRead(QImage());
     const std::function<void(bool)> observer = pictureDecodeObserver;
-    QByteArray bytes;
-    if (*size <= kPictureInMemory) {
-        bytes = DBModul::MediaContent(id).value_or(QByteArray());
-        // Even a quick decode waits its turn behind one under way: one decode at a time.
-        if (quickToDecode(bytes) && !copier_->running()) {
-            if (observer) observer(true);
-            QString why;
-            const QImage image = PictureReader::Read(bytes, bound, -1, &why);
-            if (observer) observer(false);
-            return pictureRead(image, why);
-        }
-    }
+    const bool inMemory = *size <= kPictureInMemory;
+    const QByteArray bytes = inMemory ? DBModul::MediaContent(id).value_or(QByteArray()) : QByteArray();
     const QString log = db->file();
     const int showing = showing_;
-    copier_->startNewest([this, log, id, bound, showing, bytes, observer](const OwnedThread::Job& job) -> std::function<void()> {
+    copier_->startNewest([this, log, id, bound, showing, inMemory, bytes, observer](const OwnedThread::Job& job) -> std::function<void()> {
         QImage image;
         QString why;
         std::shared_ptr<const PrivateCopy> copy;
-        if (bytes.isEmpty()) {
+        if (!inMemory) {
             QString failure;
             copy = DBModul::CopyMediaContent(log, id, &job.stopFlag(), &failure);
             if (!copy && !job.stopping()) qCWarning(lcMedia) << "picture cannot be read:" << failure;
@@ -103,7 +85,7 @@ void WinMedia::showStoredPicture(qint64 id) {
         // Another attachment selected meanwhile: no decode for this one.
         if (job.stopping()) return {};
         if (observer) observer(true);
-        if (!bytes.isEmpty()) {
+        if (inMemory) {
             image = PictureReader::Read(bytes, bound, -1, &why);
         } else if (copy) {
             QFile f(copy->path());

@@ -1,5 +1,6 @@
 #include "common/ui/PictureReader.h"
 #include "testing/ClaimingGif.h"
+#include "testing/CraftedPictures.h"
 #include "testing/ProcessMemory.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QTemporaryDir>
 
 #include <vector>
@@ -57,6 +59,43 @@ QByteArray claimingJpeg(QByteArray jpeg, const QSize& size) {
     return {};
 }
 
+// A progressive JPEG of `size`, a gradient (few bytes), at the coder's default sampling: 4:2:0,
+// its two chroma planes a quarter of the picture each. With `fullChroma` its frame header claims
+// 4:4:4 instead (what a reader that counts every plane whole assumes): the same scans, never
+// decoded in the test.
+QByteArray progressiveJpeg(const QSize& size, bool fullChroma) {
+    QByteArray bytes;
+    {
+        QImage picture(size, QImage::Format_RGB888);
+        for (int y = 0; y < size.height(); ++y) {
+            uchar* row = picture.scanLine(y);
+            for (int x = 0; x < size.width(); ++x) {
+                row[3 * x] = uchar(x * 255 / size.width());
+                row[3 * x + 1] = uchar(y * 255 / size.height());
+                row[3 * x + 2] = 90;
+            }
+        }
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setProgressiveScanWrite(true);
+        writer.setQuality(80);
+        if (!writer.write(picture)) return {};
+    }
+    for (qsizetype at = 2; at + 12 < bytes.size();) {
+        if (uchar(bytes[at]) != 0xFF) return {};
+        const int marker = uchar(bytes[at + 1]);
+        if (marker == 0xC2) {
+            // Three components, the first sampled 2 x 2, the others 1 x 1.
+            if (bytes[at + 9] != 3 || uchar(bytes[at + 11]) != 0x22 || uchar(bytes[at + 14]) != 0x11) return {};
+            if (fullChroma) bytes[at + 11] = 0x11;
+            return bytes;
+        }
+        at += 2 + ((uchar(bytes[at + 2]) << 8) | uchar(bytes[at + 3]));
+    }
+    return {};
+}
+
 } // namespace
 
 // What every picture of the program meets: the camera's turn applied, the bound fitted turned,
@@ -94,14 +133,16 @@ TEST(PictureReader, ReadsUprightFittedBoundedByPixelsAndPastTheDefaultLimit) {
     ASSERT_FALSE(read.isNull());
     EXPECT_EQ(read.size(), QSize(400, 400));
     EXPECT_LE(read.depth(), 32);
-    EXPECT_EQ(QImageReader::allocationLimit(), PictureReader::kAllocationLimitMb);
+    EXPECT_EQ(QImageReader::allocationLimit(), PictureReader::AllocationLimitMb());
 }
 
-// A header tells what a file is without a pixel decoded; a decode is bounded before it begins by
-// what its file can hold (a few bytes claiming more than a photo are refused, with the reason) and
-// by what the machine can spare, the toolkit's own copy for its scaling counted (a JPEG past that
-// is read reduced, as its decoder reads at a smaller size; a PNG is refused). None of it costs more
-// than a normal photo.
+// A header tells what a file is without a pixel decoded, by the bytes its decoder will read: an
+// icon by the picture it holds, a GIF by its screen and every frame. A decode is bounded before it
+// begins by what its file can hold (a few bytes claiming more than a photo are refused, with the
+// reason), by what a real picture of its file's size costs and by what the machine can spare, the
+// toolkit's own copy for its scaling counted, and a progressive JPEG's coefficients at each
+// plane's own sampling: past that a JPEG, or a PNG its decoder scales row by row, is read reduced;
+// the rest is refused. None of it costs more than a normal photo.
 TEST(PictureReader, AClaimPastWhatTheFileOrTheMachineHoldsIsRefusedWithItsReasonOrReadReduced) {
     QImage small(16, 16, QImage::Format_RGB32);
     small.fill(Qt::gray);
@@ -115,6 +156,17 @@ TEST(PictureReader, AClaimPastWhatTheFileOrTheMachineHoldsIsRefusedWithItsReason
     const QByteArray greyPng = encoded(grey, "PNG");
     grey = QImage();
     flat = QImage();
+    // 6,000 x 6,000 in a file of a few hundred KB: at 4:2:0 its coefficients are 108 MB, within
+    // what a normal photo may hold; counted as 4:4:4 they are 216 MB, past it.
+    const QByteArray subsampled = progressiveJpeg({6000, 6000}, false);
+    const QByteArray claimsFullChroma = progressiveJpeg({6000, 6000}, true);
+    ASSERT_FALSE(subsampled.isEmpty()) << "the coder wrote no progressive 4:2:0 picture";
+    ASSERT_LT(subsampled.size(), (PictureReader::kPhotoBytes / PictureReader::kBytesPerFileByte) / 2);
+    // 15,000 x 15,000 of one colour: 675 MB of rows in about 680 KB, under an entry telling 256 x 256.
+    const QByteArray icon = CraftedPictures::IconHolding(CraftedPictures::FlatPng(15000, 15000));
+    ASSERT_LT(icon.size(), 1 << 20);
+    // Its one frame 65,535 x 65,535: 4.3 billion pixels decoded, in 1.6 MB.
+    const QByteArray wideFrame = CraftedPictures::GifWithFrame(100, 100, 65535, 65535);
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -125,6 +177,8 @@ TEST(PictureReader, AClaimPastWhatTheFileOrTheMachineHoldsIsRefusedWithItsReason
         // Empty: read, at most `widest` wide.
         const char* refused;
         int widest;
+        // What its read may grow the process by: a normal photo's decode, 24 MP at 4 bytes a pixel.
+        qint64 most = qint64(96) << 20;
     };
     const Case cases[] = {
         {"a GIF of 35 bytes claiming 16,000 x 16,000",
@@ -141,16 +195,47 @@ TEST(PictureReader, AClaimPastWhatTheFileOrTheMachineHoldsIsRefusedWithItsReason
          {},
          "more than a file of",
          0},
-        // 256 MB whole, past what the machine spares for one picture: reduced as it is read.
-        {"a flat JPEG of 8,000 x 8,000", flatJpeg, "jpeg", {8000, 8000}, {}, "", 7999},
+        // Grey: drawn at a byte a pixel, 64 MB, within what a normal photo holds (counted at 4 bytes
+        // a pixel it would be read reduced).
+        {"a flat grey JPEG of 8,000 x 8,000", flatJpeg, "jpeg", {8000, 8000}, {}, "", 8000},
         {"a small PNG", encoded(small, "PNG"), "png", {16, 16}, {}, "", 16},
         {"a flat grey PNG of 7,400 x 7,400 fitted to 400 x 400",
          greyPng,
          "png",
          {7400, 7400},
          {400, 400},
-         "more than this computer can spare",
+         "more than a real picture in a file of",
          0},
+        {"an icon whose entry says 256 x 256 holding a PNG of 15,000 x 15,000 of one colour",
+         icon,
+         "ico",
+         {15000, 15000},
+         {400, 400},
+         "",
+         400},
+        {"a cursor whose entry says 256 x 256 holding a bitmap's header claiming 30,000 x 30,000",
+         CraftedPictures::IconHolding(CraftedPictures::BitmapHeader(30000, 30000), 2),
+         "ico",
+         {30000, 30000},
+         {},
+         "more than a file of 62 bytes can hold",
+         0},
+        {"a GIF whose screen is 100 x 100 and its one frame 65,535 x 65,535",
+         wideFrame,
+         "gif",
+         {65535, 65535},
+         {400, 400},
+         "more than a real picture in a file of",
+         0},
+        {"a progressive 4:2:0 JPEG of 6,000 x 6,000 fitted to 400 x 400",
+         subsampled,
+         "jpeg",
+         {6000, 6000},
+         {400, 400},
+         "",
+         400,
+         qint64(160) << 20},
+        {"the same claiming 4:4:4", claimsFullChroma, "jpeg", {6000, 6000}, {400, 400}, "more than a real picture in a file of", 0},
     };
     ASSERT_EQ(cases[0].bytes.size(), 35);
     for (const Case& c : cases) {
@@ -172,8 +257,7 @@ TEST(PictureReader, AClaimPastWhatTheFileOrTheMachineHoldsIsRefusedWithItsReason
             EXPECT_EQ(image.width(), image.height());
             EXPECT_LE(image.width(), c.widest);
         }
-        // A normal photo's decode: 24 MP at 4 bytes a pixel.
-        EXPECT_LT(grew, qint64(96) << 20) << grew / 1048576 << " MiB";
+        EXPECT_LT(grew, c.most) << grew / 1048576 << " MiB";
     }
     EXPECT_FALSE(PictureReader::Tell(QByteArray("not a picture")).isPicture());
 }

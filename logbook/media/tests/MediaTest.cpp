@@ -188,6 +188,11 @@ protected:
         QTest::keyClick(m, Qt::Key_Tab);
         return m->ListTable->hasFocus() ? m->ListTable : nullptr;
     }
+    // Waits until the picture the viewer was asked for has come (drawn, or its place says why not):
+    // every picture is decoded off the window's thread.
+    static bool pictureCame(WinMedia* m) {
+        return WindowDriver::waitTurning([&] { return !m->pic.isNull() || !m->ImagePicture->text().isEmpty(); }, 20000);
+    }
     // Selects one row with a real click on its name cell.
     void clickRow(WinMedia* m, int row) {
         FormList* list = m->ListTable;
@@ -239,6 +244,7 @@ TEST_F(MediaTest, EveryKindIsStoredByteForByteAndShownInItsViewer) {
     clickRow(m, 0);
     EXPECT_TRUE(m->ImagePicture->isVisible());
     EXPECT_FALSE(m->MoviePlayer1->isVisible());
+    ASSERT_TRUE(pictureCame(m)) << "the picture never came";
     EXPECT_EQ(m->pic.size(), QSize(40, 30));
     EXPECT_TRUE(m->PushSave->isEnabled());
     EXPECT_TRUE(m->PushCopy->isEnabled());
@@ -310,6 +316,7 @@ TEST_F(MediaTest, APictureThatCannotBeReadClearsTheViewerAndSaysSo) {
     for (int row = 1; row <= 3; ++row) {
         SCOPED_TRACE(bad[row - 1].name);
         clickRow(m, 0);
+        ASSERT_TRUE(pictureCame(m)) << "the picture never came";
         ASSERT_FALSE(m->ImagePicture->pixmap().isNull());
         EXPECT_TRUE(m->ImagePicture->text().isEmpty());
         QApplication::clipboard()->setText("kept");
@@ -317,6 +324,8 @@ TEST_F(MediaTest, APictureThatCannotBeReadClearsTheViewerAndSaysSo) {
         clickRow(m, row);
         ASSERT_TRUE(m->ListTable->isRowSelected(row));
         EXPECT_TRUE(m->ImagePicture->isVisible());
+        EXPECT_TRUE(m->ImagePicture->pixmap().isNull());
+        ASSERT_TRUE(pictureCame(m)) << "never told";
         EXPECT_TRUE(m->ImagePicture->pixmap().isNull());
         EXPECT_EQ(m->ImagePicture->text(), cannot);
         m->resize(m->width() + 20, m->height() + 10);
@@ -326,6 +335,7 @@ TEST_F(MediaTest, APictureThatCannotBeReadClearsTheViewerAndSaysSo) {
         EXPECT_EQ(QApplication::clipboard()->text(), "kept");
     }
     clickRow(m, 0);
+    ASSERT_TRUE(pictureCame(m)) << "the picture never came";
     EXPECT_FALSE(m->ImagePicture->pixmap().isNull());
     EXPECT_TRUE(m->ImagePicture->text().isEmpty());
 }
@@ -337,6 +347,7 @@ TEST_F(MediaTest, TheTextOfAPictureThatCannotBeShownWrapsWithinItsPlace) {
     DBModul::SaveMedia("DL1ABC", "Picture", file("text.png", "not a picture at all"), QString());
     WinMedia* m = open();
     clickRow(m, 0);
+    ASSERT_TRUE(pictureCame(m)) << "never told";
     QLabel* place = m->ImagePicture;
     ASSERT_TRUE(place->pixmap().isNull());
     const QString text = place->text();
@@ -368,6 +379,7 @@ TEST_F(MediaTest, AfterTheWindowWasSmallThePictureTakesItsHeightBackAboveTheList
     DBModul::SaveMedia("DL1ABC", "Picture", file("text.png", "not a picture at all"), QString());
     WinMedia* m = open();
     clickRow(m, 0);
+    ASSERT_TRUE(pictureCame(m)) << "never told";
     ASSERT_FALSE(m->ImagePicture->text().isEmpty());
     ASSERT_EQ(m->minimumWidth(), 353);
     const int minimumHeight = m->minimumHeight();
@@ -805,7 +817,7 @@ TEST_F(MediaTest, APictureClaimingMoreThanItsFileOrTheMachineHoldsIsStoredAndRef
     };
     const Case cases[] = {
         {"claims.gif", ClaimingGif(16000, 16000), "more than a file of 35 bytes can hold"},
-        {"deep.png", flatPng(11000, 11000, 16), "more than this computer can spare for one picture"},
+        {"deep.png", flatPng(11000, 11000, 16), "more than a real picture in a file of"},
     };
     ASSERT_EQ(cases[0].bytes.size(), 35);
     ASSERT_LT(cases[1].bytes.size(), 1 << 20);
@@ -1144,6 +1156,7 @@ TEST_F(MediaTest, EditSaveCopyAndDelete) {
     EXPECT_EQ(DBModul::MediaRows("DL9NEW")->front().name, "front.png");
 
     clickRow(m, 0);
+    ASSERT_TRUE(pictureCame(m)) << "the picture never came";
     const QString target = file("saved.png", "old contents");
     notes->files = {target};
     ASSERT_TRUE(WindowDriver(m).click("PushSave"));

@@ -1,0 +1,195 @@
+#pragma once
+
+// Pictures made to cost their reader more than their headers tell, and real-sized ones, built in
+// the tests without holding their pixels: a PNG of one colour, an icon or a cursor that wraps a
+// picture under a directory entry of 256 x 256, a GIF whose one frame reaches far past its
+// screen, and a photographic PNG (a gradient with noise) written a row at a time.
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QtEndian>
+
+#include <zlib.h>
+
+#include <functional>
+
+namespace CraftedPictures {
+
+inline QByteArray be32(quint32 v) {
+    QByteArray b(4, '\0');
+    qToBigEndian<quint32>(v, b.data());
+    return b;
+}
+
+inline QByteArray le(quint32 v, int bytes) {
+    QByteArray b;
+    for (int i = 0; i < bytes; ++i) b += char((v >> (8 * i)) & 0xff);
+    return b;
+}
+
+inline QByteArray pngChunk(const char* type, const QByteArray& data) {
+    const QByteArray body = QByteArray(type, 4) + data;
+    return be32(quint32(data.size())) + body +
+           be32(quint32(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()))));
+}
+
+// A PNG of `width` x `height` whose rows `row(y, bytes)` fills (the filter byte first), deflated
+// with `level` and `strategy` a row at a time, handed to `out` piece by piece: the whole picture is
+// never held.
+inline bool streamPng(int width, int height, int bits, int colourType, int level, int strategy,
+                      const std::function<void(int y, QByteArray& row)>& row,
+                      const std::function<void(const QByteArray&)>& out) {
+    const int channels = colourType == 6 ? 4 : colourType == 2 ? 3 : 1;
+    QByteArray header = be32(quint32(width)) + be32(quint32(height));
+    header += char(bits);
+    header += char(colourType);
+    header += QByteArray(3, '\0');
+    out(QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header));
+    QByteArray line(1 + qsizetype(width) * channels * bits / 8, '\0');
+    z_stream z{};
+    if (deflateInit2(&z, level, Z_DEFLATED, 15, 9, strategy) != Z_OK) return false;
+    QByteArray packed;
+    static char buffer[1 << 16];
+    for (int y = 0; y < height; ++y) {
+        row(y, line);
+        const int flush = y + 1 == height ? Z_FINISH : Z_NO_FLUSH;
+        z.next_in = reinterpret_cast<Bytef*>(line.data());
+        z.avail_in = uInt(line.size());
+        int done = Z_OK;
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(buffer);
+            z.avail_out = sizeof buffer;
+            done = deflate(&z, flush);
+            packed.append(buffer, qsizetype(sizeof buffer - z.avail_out));
+        } while (z.avail_out == 0 || (flush == Z_FINISH && done != Z_STREAM_END));
+        // One IDAT chunk for every few MB: a decoder takes any number of them.
+        if (packed.size() > (8 << 20) || flush == Z_FINISH) {
+            out(pngChunk("IDAT", packed));
+            packed.clear();
+        }
+    }
+    deflateEnd(&z);
+    out(pngChunk("IEND", {}));
+    return true;
+}
+
+// A PNG of one colour, at `bits` (8 or 16) a channel, RGB (`colourType` 2) or RGBA (6): one colour
+// packs into next to nothing (15,000 x 15,000 at 8 bits: 675 MB of rows in about 680 KB).
+inline QByteArray FlatPng(int width, int height, int bits = 8, int colourType = 2) {
+    QByteArray png;
+    streamPng(
+        width, height, bits, colourType, 9, Z_RLE,
+        [](int, QByteArray& row) {
+            if (row.at(0) == 0 && row.size() > 1 && row.at(1) == char(0x60)) return;
+            row.fill(char(0x60));
+            row[0] = 0; // no filter
+        },
+        [&](const QByteArray& piece) { png += piece; });
+    return png;
+}
+
+// A photographic PNG written to `path`: a gradient over the picture with noise on every channel,
+// which packs about as a photo does (RGB, or RGBA with `alpha`, at `bits` a channel).
+inline bool WritePhotoPng(const QString& path, int width, int height, int bits = 8, bool alpha = false) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    const int channels = alpha ? 4 : 3, sample = bits / 8, pixel = channels * sample;
+    quint32 noise = 2463534242u;
+    bool written = true;
+    const bool made = streamPng(
+        width, height, bits, alpha ? 6 : 2, 1, Z_DEFAULT_STRATEGY,
+        [&](int y, QByteArray& row) {
+            // The Sub filter: each byte less the one a pixel before it, which leaves mostly the noise.
+            row[0] = 1;
+            uchar* bytes = reinterpret_cast<uchar*>(row.data()) + 1;
+            const int across = y * 80 / height;
+            for (int x = 0; x < width; ++x) {
+                noise ^= noise << 13;
+                noise ^= noise >> 17;
+                noise ^= noise << 5;
+                const int level = x * 160 / width + across;
+                uchar* p = bytes + qsizetype(x) * pixel;
+                for (int c = 0; c < channels; ++c) {
+                    p[c * sample] = uchar(c == 3 ? 200 + (noise & 7) : level + c * 20 + ((noise >> (4 * c)) & 15));
+                    if (sample == 2) p[c * sample + 1] = uchar(noise >> (8 + 4 * c));
+                }
+            }
+            for (qsizetype i = row.size() - 2; i >= pixel; --i) bytes[i] = uchar(bytes[i] - bytes[i - pixel]);
+        },
+        [&](const QByteArray& piece) { written = written && f.write(piece) == piece.size(); });
+    return made && written && f.flush();
+}
+
+// An icon (`type` 1) or a cursor (2) whose one directory entry says 256 x 256 at 32 bits and
+// holds `picture` (a PNG, or a bitmap's header and rows).
+inline QByteArray IconHolding(const QByteArray& picture, int type = 1) {
+    QByteArray ico = le(0, 2) + le(quint32(type), 2) + le(1, 2);
+    ico += QByteArray(4, '\0'); // 0 x 0: 256 x 256, no palette, reserved
+    ico += le(1, 2) + le(32, 2) + le(quint32(picture.size()), 4) + le(6 + 16, 4);
+    return ico + picture;
+}
+
+// A bitmap's header alone, as an icon holds it: `width` x `height` at 32 bits, no rows after it.
+inline QByteArray BitmapHeader(int width, int height) {
+    return le(40, 4) + le(quint32(width), 4) + le(quint32(height) * 2, 4) + le(1, 2) + le(32, 2) +
+           QByteArray(24, '\0');
+}
+
+// A GIF whose logical screen is `screenWidth` x `screenHeight` and whose one frame is
+// `frameWidth` x `frameHeight` of one colour, packed by LZW as tightly as it goes (a code of 12
+// bits for each 4,091 pixels once the table is full): 65,535 x 65,535 in about 1.6 MB.
+inline QByteArray GifWithFrame(int screenWidth, int screenHeight, int frameWidth, int frameHeight) {
+    QByteArray gif("GIF89a", 6);
+    gif += le(quint32(screenWidth), 2) + le(quint32(screenHeight), 2);
+    gif += QByteArray("\x80\0\0", 3);           // a colour table of two, background 0
+    gif += QByteArray("\0\0\0\xff\xff\xff", 6); // black, white
+    gif += char(0x2C);
+    gif += le(0, 2) + le(0, 2) + le(quint32(frameWidth), 2) + le(quint32(frameHeight), 2);
+    gif += char(0);
+    gif += char(2); // the LZW codes start at 3 bits: clear is 4, end 5, the table from 6
+    QByteArray data;
+    quint32 pending = 0;
+    int pendingBits = 0;
+    const auto put = [&](int code, int bits) {
+        pending |= quint32(code) << pendingBits;
+        pendingBits += bits;
+        while (pendingBits >= 8) {
+            data += char(pending & 0xff);
+            pending >>= 8;
+            pendingBits -= 8;
+        }
+    };
+    // As the decoder counts: each code after the first adds an entry, one pixel longer than the
+    // one before (code k stands for k - 4 pixels), and the codes grow a bit at each power of two.
+    int bits = 3, next = 6, limit = 8;
+    put(4, bits);
+    put(0, bits);
+    qint64 left = qint64(frameWidth) * frameHeight - 1;
+    while (left > 0) {
+        qint64 run = next < 4096 ? next - 4 : 4091;
+        int code = next < 4096 ? next : 4095;
+        if (run > left) {
+            run = left;
+            code = run == 1 ? 0 : int(run) + 4;
+        }
+        put(code, bits);
+        left -= run;
+        if (next < 4096 && ++next >= limit && limit < 4096) {
+            limit *= 2;
+            ++bits;
+        }
+    }
+    put(5, bits);
+    if (pendingBits > 0) data += char(pending & 0xff);
+    for (qsizetype at = 0; at < data.size(); at += 255) {
+        const QByteArray block = data.mid(at, 255);
+        gif += char(block.size());
+        gif += block;
+    }
+    gif += char(0);
+    gif += char(0x3B);
+    return gif;
+}
+
+} // namespace CraftedPictures
