@@ -12,6 +12,7 @@
 
 #include <zlib.h>
 
+#include <cstring>
 #include <functional>
 
 namespace CraftedPictures {
@@ -89,33 +90,29 @@ inline QByteArray FlatPng(int width, int height, int bits = 8, int colourType = 
     return png;
 }
 
-// A photographic PNG written to `path`: a gradient over the picture with noise on every channel,
-// which packs about as a photo does (RGB, or RGBA with `alpha`, at `bits` a channel).
+// A photographic PNG written to `path` (RGB, or RGBA with `alpha`, at `bits` a channel): each row
+// the Sub filter over small steps of noise, so that every channel wanders as a photo's does and
+// packs about as one (100 MP at 8 bits: about 120 MB). The steps are taken from a pool larger than
+// deflate's window at a different place for each row, so no row repeats one the coder can see.
 inline bool WritePhotoPng(const QString& path, int width, int height, int bits = 8, bool alpha = false) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly)) return false;
-    const int channels = alpha ? 4 : 3, sample = bits / 8, pixel = channels * sample;
+    constexpr qsizetype kPool = 4 << 20;
+    QByteArray pool(kPool, '\0');
     quint32 noise = 2463534242u;
+    for (qsizetype i = 0; i < kPool; ++i) {
+        noise ^= noise << 13;
+        noise ^= noise >> 17;
+        noise ^= noise << 5;
+        pool[i] = char(int(noise & 7) - 3);
+    }
     bool written = true;
     const bool made = streamPng(
         width, height, bits, alpha ? 6 : 2, 1, Z_DEFAULT_STRATEGY,
         [&](int y, QByteArray& row) {
-            // The Sub filter: each byte less the one a pixel before it, which leaves mostly the noise.
-            row[0] = 1;
-            uchar* bytes = reinterpret_cast<uchar*>(row.data()) + 1;
-            const int across = y * 80 / height;
-            for (int x = 0; x < width; ++x) {
-                noise ^= noise << 13;
-                noise ^= noise >> 17;
-                noise ^= noise << 5;
-                const int level = x * 160 / width + across;
-                uchar* p = bytes + qsizetype(x) * pixel;
-                for (int c = 0; c < channels; ++c) {
-                    p[c * sample] = uchar(c == 3 ? 200 + (noise & 7) : level + c * 20 + ((noise >> (4 * c)) & 15));
-                    if (sample == 2) p[c * sample + 1] = uchar(noise >> (8 + 4 * c));
-                }
-            }
-            for (qsizetype i = row.size() - 2; i >= pixel; --i) bytes[i] = uchar(bytes[i] - bytes[i - pixel]);
+            const qsizetype length = row.size() - 1, at = (qsizetype(y) * 7919 * 13) % (kPool - length);
+            row[0] = 1; // Sub
+            memcpy(row.data() + 1, pool.constData() + at, size_t(length));
         },
         [&](const QByteArray& piece) { written = written && f.write(piece) == piece.size(); });
     return made && written && f.flush();

@@ -33,8 +33,9 @@ int AllocationLimitMb();
 constexpr qint64 kWebPixels = 16LL * 1024 * 1024;
 // A file of any size may tell this many pixels: a normal photo's.
 constexpr qint64 kPhotoPixels = 24LL * 1000 * 1000;
-// What a decode may hold whatever its file's size: a normal photo's, 24 MP at 16 bits a channel.
-constexpr qint64 kPhotoBytes = kPhotoPixels * 8;
+// What a decode may hold whatever its file's size: a normal photo's, about 24 MP at 16 bits a
+// channel.
+constexpr qint64 kPhotoBytes = qint64(192) << 20;
 // Past that, what a decode may hold for each byte of its file: a real picture, a photo or a scan,
 // packs into its file at most a few dozen times less than it decodes to, while one made to cost
 // (a flat colour) packs a thousand times.
