@@ -15,6 +15,7 @@
 #include "logbook/media/MediaPlayerView.h"
 #include "logbook/media/WinMedia.h"
 #include "common/platform/MultimediaModule.h"
+#include "testing/CraftedPictures.h"
 #include "testing/GstMake.h"
 #include "testing/RecordingNotifier.h"
 
@@ -103,16 +104,20 @@ void select(WinMedia* m, int row) {
 }
 
 // Arg: 0 a 6000 x 6000 PNG, 1 a 5000 x 5000 PNG, 2 a 6000 x 4000 PNG of 16 bits a channel, each
-// of one colour (some hundred KB); selected after a small picture, again and again.
+// of one colour (some hundred KB); 3 an icon whose entry says 256 x 256 holding a PNG of 15,000 x
+// 15,000 of one colour (680 KB), 4 a GIF whose screen is 100 x 100 and whose one frame is 65,535 x
+// 65,535 (1.6 MB); selected after a small picture, again and again.
 void BM_SelectManyPixelPicture(benchmark::State& state) {
     freshLog(QStringLiteral("pictures"));
     static const struct {
         int w, h;
         QImage::Format format;
     } kinds[] = {{6000, 6000, QImage::Format_RGB32}, {5000, 5000, QImage::Format_RGB32}, {6000, 4000, QImage::Format_RGBX64}};
-    const auto& k = kinds[state.range(0)];
     storeBlob(QStringLiteral("Picture"), QStringLiteral("small.png"), png(40, 30, QImage::Format_RGB32));
-    const QByteArray big = png(k.w, k.h, k.format);
+    const int kind = int(state.range(0));
+    const QByteArray big = kind == 3   ? CraftedPictures::IconHolding(CraftedPictures::FlatPng(15000, 15000))
+                           : kind == 4 ? CraftedPictures::GifWithFrame(100, 100, 65535, 65535)
+                                       : png(kinds[kind].w, kinds[kind].h, kinds[kind].format);
     storeBlob(QStringLiteral("Picture"), QStringLiteral("big.png"), big);
     state.counters["bytes"] = double(big.size());
     WinMedia* m = WinMedia::Show();
@@ -126,7 +131,7 @@ void BM_SelectManyPixelPicture(benchmark::State& state) {
     WinMedia::CloseInstance();
     report(state, gaps);
 }
-BENCHMARK(BM_SelectManyPixelPicture)->Arg(0)->Arg(1)->Arg(2)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectManyPixelPicture)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // A photo of 6000 x 4000 pixels at 16 bits a channel (noise: about 140 MB of PNG, 192 MB decoded,
 // over the toolkit's own limit) dropped on the call panel, stored, then selected in the window:
