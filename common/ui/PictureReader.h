@@ -20,9 +20,11 @@ class QIODevice;
 // read (the PNG's header, the JPEG's frame and scans, every GIF frame, an icon's own picture) and
 // counted as the decoder holds it: its pixels in the form it draws them, the coefficients a
 // progressive JPEG keeps for every component at its own sampling, the copy the toolkit's scaling
-// makes. A decode may hold what the machine can spare for one picture, and past what a normal
-// photo holds only as much as a real picture of its file's size would: a file made to cost more
-// is read reduced where its decoder reduces while it reads, else refused with the reason.
+// makes. A decode may hold what the machine can spare for one picture (a quarter of what it and
+// the memory groups holding the process can give), and past what a normal photo holds only as much
+// as a real picture of its file's size would: a file made to cost more is read reduced where its
+// decoder reduces while it reads (a JPEG, a drawing, a 32-bit PNG without interlace), else refused
+// with the reason.
 namespace PictureReader {
 
 // The toolkit's allocation limit, one for the program, held by this reader alone: the machine's
