@@ -135,8 +135,9 @@ inline QByteArray BitmapHeader(int width, int height) {
 
 // A GIF whose logical screen is `screenWidth` x `screenHeight` and whose one frame is
 // `frameWidth` x `frameHeight` of one colour, packed by LZW as tightly as it goes (a code of 12
-// bits for each 4,091 pixels once the table is full): 65,535 x 65,535 in about 1.6 MB.
-inline QByteArray GifWithFrame(int screenWidth, int screenHeight, int frameWidth, int frameHeight) {
+// bits for each 4,091 pixels once the table is full): 65,535 x 65,535 in about 1.6 MB. Its codes
+// stand for `coded` pixels (-1: the frame's).
+inline QByteArray GifWithFrame(int screenWidth, int screenHeight, int frameWidth, int frameHeight, qint64 coded = -1) {
     QByteArray gif("GIF89a", 6);
     gif += le(quint32(screenWidth), 2) + le(quint32(screenHeight), 2);
     gif += QByteArray("\x80\0\0", 3);           // a colour table of two, background 0
@@ -162,7 +163,7 @@ inline QByteArray GifWithFrame(int screenWidth, int screenHeight, int frameWidth
     int bits = 3, next = 6, limit = 8;
     put(4, bits);
     put(0, bits);
-    qint64 left = qint64(frameWidth) * frameHeight - 1;
+    qint64 left = (coded < 0 ? qint64(frameWidth) * frameHeight : coded) - 1;
     while (left > 0) {
         qint64 run = next < 4096 ? next - 4 : 4091;
         int code = next < 4096 ? next : 4095;

@@ -10,6 +10,7 @@
 #include <climits>
 #include <initializer_list>
 #include <mutex>
+#include <vector>
 
 namespace PictureReader {
 
@@ -243,10 +244,66 @@ qint64 afterBlocks(Bytes& b, qint64 at) {
     return b.at(at) < 0 ? b.size() : at + 1;
 }
 
+// How many pixels the LZW codes of a frame from `at` (its code size) stand for, counted as Qt's
+// decoder counts them (each code's string one longer than the one before it) without drawing one;
+// counting stops past `most`. `*end`: where what follows the frame's data begins.
+qint64 codedPixels(Bytes& b, qint64 at, qint64 most, qint64* end) {
+    const int least = b.at(at);
+    *end = afterBlocks(b, at + 1);
+    if (least < 0 || least > 11) return 0;
+    const int clear = 1 << least;
+    int bits = least + 1, next = clear + 2, limit = 2 * clear, previous = -1;
+    std::vector<qint64> length(4096, 1);
+    quint32 pending = 0;
+    int pendingBits = 0;
+    qint64 pixels = 0;
+    for (qint64 block = at + 1; block < *end;) {
+        const int n = b.at(block);
+        if (n <= 0) break;
+        for (qint64 i = block + 1; i <= block + n; ++i) {
+            pending |= quint32(std::max(0, b.at(i))) << pendingBits;
+            pendingBits += 8;
+            while (pendingBits >= bits) {
+                const int code = int(pending & ((1u << bits) - 1));
+                pending >>= bits;
+                pendingBits -= bits;
+                if (code == clear) {
+                    bits = least + 1;
+                    next = clear + 2;
+                    limit = 2 * clear;
+                    previous = -1;
+                    continue;
+                }
+                if (code == clear + 1) return pixels;
+                if (previous < 0) {
+                    ++pixels;
+                    previous = code;
+                    continue;
+                }
+                // A code not yet in the table is the previous string and its first pixel again.
+                pixels += code < next ? length[code] : length[previous] + 1;
+                if (next < 4096) {
+                    length[next] = length[previous] + 1;
+                    if (++next >= limit && limit < 4096) {
+                        limit *= 2;
+                        ++bits;
+                    }
+                }
+                previous = code;
+                if (pixels > most) return pixels;
+            }
+        }
+        block += n + 1;
+    }
+    return pixels;
+}
+
 // Qt's GIF decoder draws into a picture of the logical screen, or of the first frame's extent
 // where the screen tells none, and decodes every pixel of a frame whether or not it falls on the
-// screen: what it does is as large as the largest of them. Every frame is walked to find it.
-void planGif(Bytes& b, Plan& p) {
+// screen: what it does is as large as the largest of them. Every frame is walked to find it; with
+// `codes` its codes are counted too, as the decoder decodes every one of them, drawn or not: a
+// frame whose codes stand for far more pixels than it has costs their time and shows none.
+void planGif(Bytes& b, Plan& p, bool codes) {
     qint64 width = b.le16(6), height = b.le16(8);
     const int flags = b.at(10);
     if (width < 0 || height < 0 || flags < 0) return;
@@ -260,7 +317,18 @@ void planGif(Bytes& b, Plan& p) {
             width = std::max(width, left + w);
             height = std::max(height, top + h);
             at += 10 + ((local & 0x80) ? 3 * (2 << (local & 7)) : 0);
-            at = afterBlocks(b, at + 1); // past the LZW code size
+            if (!codes) {
+                at = afterBlocks(b, at + 1); // past the LZW code size
+                continue;
+            }
+            // What an encoder that pads a frame may leave over, and no more.
+            const qint64 most = 2 * w * h + 65536;
+            const qint64 pixels = codedPixels(b, at, most, &at);
+            if (pixels > most && p.refused.isEmpty())
+                p.refused = text("Its frame of %1 x %2 pixels holds the codes of more than %3 pixels.")
+                                .arg(w)
+                                .arg(h)
+                                .arg(QLocale().toString(most));
         } else if (introducer == 0x21) {
             at = afterBlocks(b, at + 2);
         } else {
@@ -303,7 +371,8 @@ void planIcon(Bytes& b, Plan& p) {
     if (offset + 40 + colours * 4 + rows > b.size()) p.refused = cannotHold(width, height, b.size());
 }
 
-Plan planOf(QIODevice* device) {
+// `codes`: a GIF's codes counted too (what its decode will do, not only what it draws).
+Plan planOf(QIODevice* device, bool codes = false) {
     Bytes b(device);
     Plan p;
     if (b.startsWith(0, kPngSignature)) {
@@ -314,7 +383,7 @@ Plan planOf(QIODevice* device) {
         planJpeg(b, p);
     } else if (b.startsWith(0, "GIF8")) {
         p.format = "gif";
-        planGif(b, p);
+        planGif(b, p, codes);
     } else if (b.at(0) == 0 && b.at(1) == 0 && (b.at(2) == 1 || b.at(2) == 2) && b.at(3) == 0 && b.le16(4) > 0) {
         p.format = "ico";
         planIcon(b, p);
@@ -583,7 +652,7 @@ QImage Read(QIODevice* device, const QSize& bound, qint64 maxPixels, QString* wh
     };
     if (why) why->clear();
     const qint64 fileBytes = device->isSequential() ? -1 : device->size() - device->pos();
-    const Plan plan = planOf(device);
+    const Plan plan = planOf(device, true);
     // An icon that holds a PNG is read as that PNG, bounded as one: Qt's icon reader would decode
     // it whole, whatever its directory says and whatever size it is shown at.
     if (plan.embeddedAt >= 0) return Read(embedded(device, plan), bound, maxPixels, why);

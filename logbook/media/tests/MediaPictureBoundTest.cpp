@@ -128,7 +128,8 @@ protected:
 // Made to cost more than they tell, each under a name that says nothing of it: an icon whose entry
 // says 256 x 256 holding a PNG of 15,000 x 15,000 of one colour (675 MB of rows in 680 KB), named
 // .png; the same as a cursor; a GIF whose screen is 100 x 100 and whose one frame is 65,535 x
-// 65,535 (4.3 billion pixels to decode in 1.6 MB). Each is told a picture at the drop and stored;
+// 65,535 (4.3 billion pixels to decode in 1.6 MB), and one whose frame is 100 x 100 but whose codes
+// stand for as many (drawn in a moment, decoded for as long as they last). Each is told a picture at the drop and stored;
 // selected, it is decoded off the window's thread, which keeps turning, and read reduced (the
 // icon's PNG is scaled row by row as it is read) or refused with the reason, costing the process
 // no more than a normal photo at the drop or at the show.
@@ -144,6 +145,7 @@ TEST_F(MediaPictureBoundTest, ACraftedIconCursorOrGifIsStoredAndReadReducedOrRef
         {"card.png", CraftedPictures::IconHolding(huge, 1), ""},
         {"pointer.cur", CraftedPictures::IconHolding(huge, 2), ""},
         {"wide.gif", CraftedPictures::GifWithFrame(100, 100, 65535, 65535), "more than a real picture in a file of"},
+        {"codes.gif", CraftedPictures::GifWithFrame(100, 100, 100, 100, qint64(65535) * 65535), "holds the codes of more than"},
     };
     // A normal photo's decode: 24 MP at 4 bytes a pixel.
     constexpr qint64 kBound = qint64(96) << 20;
