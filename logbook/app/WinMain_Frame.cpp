@@ -3,6 +3,7 @@
 
 #include "logbook/formats/ADIF.h"
 
+#include "common/platform/CredentialStore.h"
 #include "common/platform/LocalLink.h"
 #include "common/platform/Notifier.h"
 #include "common/platform/Paths.h"
@@ -19,6 +20,7 @@
 #include "logbook/formats/AdifSettings.h"
 #include "logbook/online/HamQTH.h"
 #include "logbook/online/QRZ.h"
+#include "logbook/online/QRZInfo.h"
 #include "logbook/online/UCSDB.h"
 #include "logbook/operating/FLdigi.h"
 #include "logbook/rig/TRCVR.h"
@@ -372,9 +374,18 @@ void WinMain_Frame::ReadMapLookupCWSettings(plistDict& d) {
         // A quit that comes before the first paint ends a program whose look-ups never ran: their
         // keyring reads would only hold the quit (and one given up would store an empty key).
         if (ProgramQuit::isComing()) return;
-        QRZ::QRZInit();
-        HamQTH::QTHInit();
-        lookupsUnread_ = false;
+        // The keyring answers through the event loop while the operator types on; the look-ups
+        // take their secrets from the answers in hand.
+        using LookupSecrets::Item;
+        QStringList keys;
+        for (Item item : {Item::QRZPassword, Item::QRZSessionKey, Item::HamQTHPassword, Item::HamQTHSessionKey})
+            keys << LookupSecrets::ItemName(item);
+        CredentialStore::readThen(keys, &w(), [this] {
+            if (ProgramQuit::isComing()) return;
+            QRZ::QRZInit();
+            HamQTH::QTHInit();
+            lookupsUnread_ = false;
+        });
     });
     for (int n = 1; n <= 8; ++n)
         w().CW_Text[n] = d.GetString(QStringLiteral("CWText%1").arg(n), QString());
