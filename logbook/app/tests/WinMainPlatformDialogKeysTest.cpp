@@ -1,4 +1,4 @@
-// The keyboard after the operator's file dialogs where the desktop gives Qt programs GTK's own
+// The keyboard after the operator's file and colour dialogs where the desktop gives Qt programs GTK's own
 // (Debian's qt6-gtk-platformtheme with QT_QPA_PLATFORMTHEME=gtk3): the window the operator types in
 // then is GTK's, none of Qt's, and the window manager would give the keyboard to the window it
 // mapped last (DX Spots at a spot, a notice) as GTK's goes. On a real X display with openbox, the
@@ -16,12 +16,13 @@
 #include "testing/WindowDriver.h"
 #include "testing/XDisplay.h"
 
-#include <QFileDialog>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QWindow>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -53,16 +54,17 @@ WId platformWindowActive() {
     return active != 0 && QWidget::find(active) == nullptr ? active : 0;
 }
 
-// The file dialog's widget while it is up (shown, off the screen where GTK draws the dialog).
-QFileDialog* fileDialogUp() {
+// The dialog's widget while it is up: shown, but off the screen, where GTK draws the dialog.
+QDialog* platformDialogUp() {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) return d;
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->testAttribute(Qt::WA_DontShowOnScreen))
+            return d;
     return nullptr;
 }
 
 } // namespace
 
-TEST_F(WinMainEntryTest, AfterTheDesktopsOwnFileDialogClosesTheKeysGoBackToTheCallField) {
+TEST_F(WinMainEntryTest, AfterTheDesktopsOwnDialogClosesTheKeysGoBackToTheCallField) {
     if (XDisplay::RunTestThere({QStringLiteral("QT_QPA_PLATFORMTHEME=gtk3")})) return;
     ASSERT_TRUE(XDisplay::GtkDesktop()) << "Qt's dialogs are not GTK's (is qt6-gtk-platformtheme installed?)";
     KeysInto spotKeys;
@@ -75,7 +77,7 @@ TEST_F(WinMainEntryTest, AfterTheDesktopsOwnFileDialogClosesTheKeysGoBackToTheCa
     makeLog();
     showForTyping();
 
-    enum class Dialog { OpenLog, ExportSaveAs };
+    enum class Dialog { OpenLog, ExportSaveAs, Colour };
     enum class Meanwhile { Spots, Notice };
     struct Case {
         const char* what;
@@ -91,6 +93,9 @@ TEST_F(WinMainEntryTest, AfterTheDesktopsOwnFileDialogClosesTheKeysGoBackToTheCa
         {"Log, Export ADIF's Save As, stopped", Dialog::ExportSaveAs, Meanwhile::Spots, true, "DL6GCD"},
         {"a notice, Log, Open Log, stopped", Dialog::OpenLog, Meanwhile::Notice, true, "DL6GCE"},
         {"a notice, Log, Export ADIF's Save As, running", Dialog::ExportSaveAs, Meanwhile::Notice, false, "DL6GCF"},
+        // The colour dialog, as the colour settings open it.
+        {"a colour, running", Dialog::Colour, Meanwhile::Spots, false, "DL6GCG"},
+        {"a colour, stopped", Dialog::Colour, Meanwhile::Spots, true, "DL6GCH"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -105,11 +110,11 @@ TEST_F(WinMainEntryTest, AfterTheDesktopsOwnFileDialogClosesTheKeysGoBackToTheCa
         QTimer watch;
         watch.setInterval(50);
         QObject::connect(&watch, &QTimer::timeout, [&] {
-            QFileDialog* dialog = fileDialogUp();
+            QDialog* dialog = platformDialogUp();
             if (!dialog || !(gtkWindow = platformWindowActive())) return;
             watch.stop();
             acted = true;
-            EXPECT_FALSE(exposed(dialog)) << "the file dialog is Qt's own, not GTK's";
+            EXPECT_FALSE(exposed(dialog)) << "the dialog is Qt's own, not GTK's";
             if (c.meanwhile == Meanwhile::Spots) {
                 WinAnnDx& spots = WinAnnDx::Get();
                 EXPECT_TRUE(WindowDriver::waitUntil([&] { return exposed(&spots); }, 5000)) << "DX Spots came up";
@@ -136,10 +141,12 @@ TEST_F(WinMainEntryTest, AfterTheDesktopsOwnFileDialogClosesTheKeysGoBackToTheCa
         watch.start();
         if (c.dialog == Dialog::OpenLog)
             EXPECT_TRUE(w->menu_LogOpenLog_Action());
-        else
+        else if (c.dialog == Dialog::ExportSaveAs)
             EXPECT_TRUE(w->menu_LogExportADIF_Action());
+        else
+            EXPECT_EQ(boxes.pickColour(0xFF0000u, QStringLiteral("Select a colour")), std::nullopt);
         ASSERT_TRUE(WindowDriver::waitUntil([&] { return acted; }, 20000)) << "GTK's dialog came up active";
-        EXPECT_EQ(fileDialogUp(), nullptr) << "the dialog closed";
+        EXPECT_EQ(platformDialogUp(), nullptr) << "the dialog closed";
 
         if (!c.stopped) {
             // The operator types once the window manager has handed the keyboard on from the
