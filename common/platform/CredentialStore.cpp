@@ -301,10 +301,8 @@ void readThen(const QStringList& keys, QObject* context, std::function<void()> t
     };
     const QStringList unique(QSet<QString>(keys.cbegin(), keys.cend()).values());
     g->left = unique.size();
-    if (unique.isEmpty()) {
-        QTimer::singleShot(0, context ? context : QCoreApplication::instance(), run);
-        return;
-    }
+    // Nothing to ask: nothing to wait for.
+    if (unique.isEmpty()) return run();
     for (const QString& key : unique)
         read(key, context, [g, key, run](const ReadResult& r) {
             g->answers.insert(key, r);

@@ -73,7 +73,7 @@ ReadResult read(const QString& key);
 void read(const QString& key, QObject* context, std::function<void(const ReadResult& result)> done);
 // Reads every one of `keys` without waiting and then runs `then`, once, as read(key, context, ...)
 // hands on its answers; during `then` read() of one of the keys answers at once with what the store
-// said (a write or removal of it in `then` keeps that in step).
+// said (a write or removal of it in `then` keeps that in step). With no keys `then` runs at once.
 void readThen(const QStringList& keys, QObject* context, std::function<void()> then);
 
 // Stores `text` as a text secret under `key`, replacing whatever the item held (a binary item of

@@ -1,7 +1,8 @@
 // The credential store's calls that do not wait: against a Secret Service stand-in on a bus of the
 // test's own that keeps its answers back until released, the call returns at once, its answer
-// comes later from the event loop, a readThen's handler reads its keys without asking again, a quit
-// ends a call still out within the quit's bound, and a gone context is never called.
+// comes later from the event loop, a note says what it waits for while it is out long, a
+// readThen's handler reads its keys without asking again, a quit ends a call still out within the
+// quit's bound, and a gone context is never called.
 #include "common/platform/CredentialStore.h"
 #include "common/platform/ProgramQuit.h"
 #include "testing/SlowKeyring.h"
@@ -43,6 +44,21 @@ TEST(CredentialStoreAnswer, ChildAgainstAKeyringThatKeepsItsAnswersBack) {
         keyring.releaseSearches();
         ASSERT_TRUE(QTest::qWaitFor([&] { return got.has_value(); }, 10000)) << "the answer came";
         EXPECT_EQ(got->status, CredentialStore::Status::NotFound);
+    }
+    {
+        SCOPED_TRACE("a read out for a while puts the note up, and its answer takes it down");
+        QStringList notes;
+        CredentialStore::setWaitNote([&](bool waiting) { notes << (waiting ? QStringLiteral("up") : QStringLiteral("down")); });
+        keyring.holdSearches();
+        bool answered = false;
+        CredentialStore::read(QStringLiteral("answer|/tmp/a.rsd"), nullptr,
+                              [&](const CredentialStore::ReadResult&) { answered = true; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !notes.isEmpty(); }, 10000)) << "the note came up";
+        EXPECT_FALSE(answered);
+        keyring.releaseSearches();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 10000)) << "the answer came";
+        CredentialStore::setWaitNote({});
+        EXPECT_EQ(notes, (QStringList{QStringLiteral("up"), QStringLiteral("down")}));
     }
     {
         SCOPED_TRACE("a readThen's handler reads its keys without asking the store again");
