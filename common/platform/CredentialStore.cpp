@@ -310,7 +310,6 @@ void readThen(const QStringList& keys, QObject* context, std::function<void()> t
         });
 }
 
-
 bool remove(const QString& key, QString* error) {
     const auto a = runJob(Keyring::Operation::Remove, key);
     if (a->reply.result != Keyring::Reply::Result::Failed) {
