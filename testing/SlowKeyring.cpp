@@ -10,6 +10,8 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 constexpr const char* kRoot = "/org/freedesktop/secrets";
@@ -45,6 +47,7 @@ SlowKeyring::SlowKeyring(int promptDelayMs, QObject* parent)
 }
 
 SlowKeyring::~SlowKeyring() {
+    releaseSearches();
     bus_.unregisterObject(QString::fromLatin1(kRoot), QDBusConnection::UnregisterTree);
     bus_.unregisterService(QStringLiteral("org.freedesktop.secrets"));
 }
@@ -100,6 +103,11 @@ bool SlowKeyring::handleMessage(const QDBusMessage& m, const QDBusConnection& co
                 all = all && it->attributes.value(w.key()) == w.value();
             if (all) found << it.key();
         }
+        if (holding_) {
+            QDBusMessage answer = m.createReply({paths(found), paths({})});
+            held_.append({answer, connection});
+            return true;
+        }
         if (searchDelayMs_ > 0) {
             QTimer::singleShot(searchDelayMs_, this, [m, connection, found] {
                 QDBusConnection(connection).send(m.createReply({paths(found), paths({})}));
@@ -142,6 +150,12 @@ bool SlowKeyring::handleMessage(const QDBusMessage& m, const QDBusConnection& co
         return reply({QVariant::fromValue(QDBusObjectPath(QStringLiteral("/")))});
     }
     return refuse("org.freedesktop.DBus.Error.UnknownMethod");
+}
+
+void SlowKeyring::releaseSearches() {
+    holding_ = false;
+    for (auto& [answer, connection] : std::exchange(held_, {}))
+        connection.send(answer);
 }
 
 void SlowKeyring::completePrompt(const QString& promptPath) {

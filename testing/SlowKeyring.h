@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDBusVirtualObject>
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
 
 #include <string>
+#include <utility>
 
 // A desktop keyring that keeps the user waiting: a small Secret Service (org.freedesktop.secrets)
 // on a session bus, enough for the credential store's reads, writes and removals, whose every
@@ -28,6 +31,12 @@ public:
     // Every search for items (the first step of a read) is answered only this long after it came,
     // as a keyring that is still being unlocked answers.
     void setSearchDelay(int ms) { searchDelayMs_ = ms; }
+    // From now on every search waits until releaseSearches() (or this keyring's end), as a keyring
+    // whose unlocking the operator has not got to yet; the searches waiting then are answered.
+    void holdSearches() { holding_ = true; }
+    void releaseSearches();
+    // How many searches wait now for their answer.
+    int searchesWaiting() const { return int(held_.size()); }
     // Every call is refused (an error reply), as a keyring that cannot be used refuses: the
     // program's secrets then stay where they are, and it says so.
     void setRefusing(bool refusing) { refusing_ = refusing; }
@@ -65,6 +74,8 @@ private:
     int delayMs_;
     int searchDelayMs_ = 0;
     bool refusing_ = false;
+    bool holding_ = false;
+    QList<std::pair<QDBusMessage, QDBusConnection>> held_;
     int nextPrompt_ = 0;
     QMap<QString, Item> pending_; // by prompt path
     QMap<QString, Item> items_;   // by item path

@@ -56,6 +56,24 @@ bool InChild() {
 }
 
 bool RunTestThere(int timeoutMs) {
+    return RunTestThere(QStringList(), timeoutMs);
+}
+
+namespace {
+// GTK's display library where the platform theme loaded it into the process (its plug-in's own,
+// so not among the program's global symbols); null otherwise.
+void* gdkLibrary() {
+    static void* gdk = nullptr;
+    if (!gdk) gdk = ::dlopen("libgdk-3.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    return gdk;
+}
+} // namespace
+
+bool GtkDesktop() {
+    return qEnvironmentVariable("QT_QPA_PLATFORMTHEME") == QLatin1String("gtk3") && gdkLibrary() != nullptr;
+}
+
+bool RunTestThere(const QStringList& environment, int timeoutMs) {
     if (InChild()) return false;
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     if (!info) {
@@ -103,6 +121,10 @@ bool RunTestThere(int timeoutMs) {
     }
 
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    for (const QString& setting : environment) {
+        const qsizetype equals = setting.indexOf(u'=');
+        if (equals > 0) env.insert(setting.left(equals), setting.mid(equals + 1));
+    }
     env.insert(QString::fromLatin1(kChildVariable), QStringLiteral("1"));
     // The keyboard map's library copies the names of the server's reply with strndup, bounded by
     // their length but not ended by a zero, which the strict string checks take for an overflow.
@@ -225,6 +247,15 @@ void flushX() {
     static const auto flush = reinterpret_cast<Flush>(::dlsym(RTLD_DEFAULT, "xcb_flush"));
     auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (x11 && flush) flush(x11->connection());
+    // GTK's own connection, where the platform theme loaded it: a GTK dialog's unmapping waits
+    // there until GTK's turn of the event loop.
+    using GdkDisplay = void* (*)();
+    using GdkFlush = void (*)(void*);
+    void* gdk = gdkLibrary();
+    const auto display = gdk ? reinterpret_cast<GdkDisplay>(::dlsym(gdk, "gdk_display_get_default")) : nullptr;
+    const auto gdkFlush = gdk ? reinterpret_cast<GdkFlush>(::dlsym(gdk, "gdk_display_flush")) : nullptr;
+    if (display && gdkFlush)
+        if (void* d = display()) gdkFlush(d);
 }
 
 // Stops this process the moment `window` hides, ahead of the program's own handling of that (an

@@ -25,6 +25,13 @@ namespace XDisplay {
 
 // See above. `timeoutMs` bounds the child's whole run.
 bool RunTestThere(int timeoutMs = 180000);
+// The same with `environment` ("NAME=value") added to the child's, as a desktop's session sets it:
+// e.g. QT_QPA_PLATFORMTHEME=gtk3, with which Qt's file and colour dialogs are GTK's own (Debian's
+// qt6-gtk-platformtheme). A test that needs such a desktop fails when the child's platform has no
+// such theme (GtkDesktop).
+bool RunTestThere(const QStringList& environment, int timeoutMs = 180000);
+// The child's desktop gives Qt's dialogs to GTK: the gtk3 platform theme is asked for and loaded.
+bool GtkDesktop();
 // Whether this process is such a child, on the display.
 bool InChild();
 
@@ -71,6 +78,8 @@ struct Stop {
     int typeAfterMs = 300;
     int continueAfterMs = 1000;
 };
+// A dialog the platform draws (GTK's) goes with its widget: `window` is the dialog's widget, and the
+// stop comes once the platform's toolkit, too, has sent its window's going to the X server.
 bool StoppedAsItGoes(QWidget* window, const Stop& stop);
 
 // The windows the window manager manages, from the bottom of its stacking order to the top

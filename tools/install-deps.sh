@@ -27,6 +27,9 @@ test_packages=(
   gstreamer1.0-tools
   # xdotool: the operator's keys and clicks on the X display of the tests (testing/XDisplay).
   xdotool
+  # qt6-gtk-platformtheme: GTK's own file dialogs in Qt programs, as a GNOME-like desktop gives them
+  # (QT_QPA_PLATFORMTHEME=gtk3), for the tests of the keyboard after such a dialog.
+  qt6-gtk-platformtheme
   xvfb xauth openbox dbus dbus-x11 gnome-keyring libsecret-tools socat sqlite3 poppler-utils python3 python3-aiosmtpd openssl
   fldigi
 )

@@ -10,12 +10,16 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QHash>
+#include <QList>
+#include <QSet>
 #include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace CredentialStore {
 
@@ -29,11 +33,26 @@ const QString kQuitText = QStringLiteral("The credential store did not answer be
 std::function<void(bool)> gWaitNote;
 std::function<void(bool)> gInputHold;
 int gLateAnswers = 0;
+// What the store answered for the keys of a readThen, while its handler runs (innermost last).
+QList<QHash<QString, ReadResult>> gStanding;
+// The calls that do not wait, while their answer is out; the note is up while any has been out
+// long (gNoted).
+int gOut = 0;
+bool gNoted = false;
 const Resets::Registration kReset(QStringLiteral("CredentialStore"), [] {
     gWaitNote = {};
     gInputHold = {};
     gLateAnswers = 0;
+    gStanding.clear();
+    gOut = 0;
+    gNoted = false;
 });
+
+ReadResult* standing(const QString& key) {
+    for (qsizetype i = gStanding.size() - 1; i >= 0; --i)
+        if (auto it = gStanding[i].find(key); it != gStanding[i].end()) return &*it;
+    return nullptr;
+}
 
 // What the store answered, kept apart from the operation: the operation lives until the store
 // answers, however long after the caller stopped waiting.
@@ -116,8 +135,114 @@ std::shared_ptr<Answer> runJob(Keyring::Operation operation, const QString& key,
     return answer;
 }
 
+QString describe(const Keyring::Reply& r) {
+    return r.error.isEmpty() ? QStringLiteral("credential store error %1").arg(r.code) : r.error;
+}
 QString describe(const Answer& a) {
-    return a.reply.error.isEmpty() ? QStringLiteral("credential store error %1").arg(a.reply.code) : a.reply.error;
+    return describe(a.reply);
+}
+
+// A write or removal keeps what a handler's standing answer for the key says in step with it.
+void stood(const QString& key, const ReadResult& now) {
+    if (ReadResult* known = standing(key)) *known = now;
+}
+
+ReadResult readResult(const Keyring::Reply& reply) {
+    ReadResult r;
+    switch (reply.result) {
+    case Keyring::Reply::Result::Ok:
+        r.status = Status::Ok;
+        r.text = reply.text;
+        break;
+    case Keyring::Reply::Result::NotFound:
+        r.status = Status::NotFound;
+        break;
+    case Keyring::Reply::Result::Failed:
+        r.status = Status::Failed;
+        r.error = describe(reply);
+        break;
+    }
+    return r;
+}
+
+// One call that does not wait: the store's asynchronous job answers on the window's thread through
+// the event loop, bounded by the call's time and, once a quit has come, by the quit's one bound. The
+// call's object goes with its answer; the job lives on until the store answers.
+class Call final : public QObject {
+public:
+    // Owned by the application: a call still out when the program ends goes with it.
+    Call(QObject* context, std::function<void(const Keyring::Reply&)> done)
+        : QObject(QCoreApplication::instance())
+        , context_(context)
+        , hasContext_(context != nullptr)
+        , done_(std::move(done))
+        , quit_([this] { limit_.start(waitLeft()); }) {
+        limit_.setSingleShot(true);
+        connect(&limit_, &QTimer::timeout, this, [this] {
+            Keyring::Reply r;
+            r.error = ProgramQuit::isComing() ? kQuitText : QStringLiteral("The credential store did not answer in time");
+            answer(r);
+        });
+        note_.setSingleShot(true);
+        connect(&note_, &QTimer::timeout, this, [] {
+            if (gOut > 0 && !gNoted && gWaitNote) {
+                gNoted = true;
+                gWaitNote(true);
+            }
+        });
+        ++gOut;
+        limit_.start(waitLeft());
+        note_.start(kNoteAfterMs);
+    }
+
+    // The answer, the store's or the bound's: handed on once, to a context still there.
+    void answer(const Keyring::Reply& r) {
+        if (answered_) return;
+        answered_ = true;
+        limit_.stop();
+        note_.stop();
+        if (--gOut == 0 && std::exchange(gNoted, false) && gWaitNote) gWaitNote(false);
+        if (!hasContext_ || context_) done_(r);
+        deleteLater();
+    }
+    bool answered() const { return answered_; }
+
+private:
+    QPointer<QObject> context_;
+    bool hasContext_;
+    std::function<void(const Keyring::Reply&)> done_;
+    QTimer limit_, note_;
+    bool answered_ = false;
+    const ProgramQuit::Watch quit_;
+};
+
+void startCall(Keyring::Operation operation, const QString& key, const QString& text, QObject* context,
+               std::function<void(const Keyring::Reply&)> done) {
+    auto* call = new Call(context, std::move(done));
+    const QPointer<Call> alive(call);
+    // Answered from the event loop, never from inside the caller's own call.
+    const auto failNow = [alive](const QString& why) {
+        QTimer::singleShot(0, alive, [alive, why] {
+            Keyring::Reply r;
+            r.error = why;
+            if (alive) alive->answer(r);
+        });
+    };
+    if (waitLeft() == 0) return failNow(kQuitText);
+    QString why;
+    Keyring::Module* keyring = Keyring::Load(&why);
+    if (!keyring) return failNow(why);
+    keyring->start(operation, service(), key, text, [alive](const Keyring::Reply& reply) {
+        if (!alive || alive->answered()) {
+            ++gLateAnswers;
+            qCInfo(lcPlatform) << "the credential store answered after the wait ended; the answer is dropped";
+            return;
+        }
+        // Handed on from the event loop: the store's client may answer from inside its start.
+        QTimer::singleShot(0, alive, [alive, reply] {
+            if (alive) alive->answer(reply);
+        });
+    });
 }
 
 } // namespace
@@ -150,27 +275,47 @@ QString logItemName(const QString& logFile, const QString& entry) {
 }
 
 ReadResult read(const QString& key) {
-    ReadResult r;
-    const auto a = runJob(Keyring::Operation::Read, key);
-    switch (a->reply.result) {
-    case Keyring::Reply::Result::Ok:
-        r.status = Status::Ok;
-        r.text = a->reply.text;
-        break;
-    case Keyring::Reply::Result::NotFound:
-        r.status = Status::NotFound;
-        break;
-    case Keyring::Reply::Result::Failed:
-        r.status = Status::Failed;
-        r.error = describe(*a);
-        break;
-    }
-    return r;
+    if (const ReadResult* known = standing(key)) return *known;
+    return readResult(runJob(Keyring::Operation::Read, key)->reply);
+}
+
+void read(const QString& key, QObject* context, std::function<void(const ReadResult&)> done) {
+    startCall(Keyring::Operation::Read, key, {}, context,
+              [done = std::move(done)](const Keyring::Reply& reply) { done(readResult(reply)); });
+}
+
+void readThen(const QStringList& keys, QObject* context, std::function<void()> then) {
+    struct Gathered {
+        QHash<QString, ReadResult> answers;
+        qsizetype left = 0;
+        std::function<void()> then;
+    };
+    auto g = std::make_shared<Gathered>();
+    g->then = std::move(then);
+    const auto run = [g] {
+        gStanding.append(g->answers);
+        const qsizetype depth = gStanding.size();
+        g->then();
+        // Whatever the handler did meanwhile, its answers go with it.
+        gStanding.resize(depth - 1);
+    };
+    const QStringList unique(QSet<QString>(keys.cbegin(), keys.cend()).values());
+    g->left = unique.size();
+    // Nothing to ask: nothing to wait for.
+    if (unique.isEmpty()) return run();
+    for (const QString& key : unique)
+        read(key, context, [g, key, run](const ReadResult& r) {
+            g->answers.insert(key, r);
+            if (--g->left == 0) run();
+        });
 }
 
 bool remove(const QString& key, QString* error) {
     const auto a = runJob(Keyring::Operation::Remove, key);
-    if (a->reply.result != Keyring::Reply::Result::Failed) return true;
+    if (a->reply.result != Keyring::Reply::Result::Failed) {
+        stood(key, ReadResult{Status::NotFound, {}, {}});
+        return true;
+    }
     if (error) *error = describe(*a);
     return false;
 }
@@ -186,7 +331,10 @@ bool write(const QString& key, const QString& text, QString* error) {
     // Writing a text secret over a binary one would leave two items; start from none.
     if (now.status == Status::Ok && !remove(key, error)) return false;
     const auto a = runJob(Keyring::Operation::Write, key, text);
-    if (a->reply.result == Keyring::Reply::Result::Ok) return true;
+    if (a->reply.result == Keyring::Reply::Result::Ok) {
+        stood(key, ReadResult{Status::Ok, text, {}});
+        return true;
+    }
     if (error) *error = describe(*a);
     return false;
 }

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+
+class QObject;
 
 // Secrets (service passwords) live in the platform's credential store, never in a file: on Linux
 // the Secret Service (gnome-keyring, KWallet) through QtKeychain.
@@ -17,15 +20,23 @@
 // key; every later password of a log goes the same way. Secrets that belong to the program rather
 // than to a log use a key without "|".
 //
-// All calls wait for the store's answer with a local event loop (timers and painting go on), for
-// up to kTimeoutMs; a store that shows a prompt may take that long. Once the program's quit has
-// come (ProgramQuit: begun, or asked for by a signal), every call, the one waiting then and those
-// after it, waits only until kQuitWaitMs after that moment: the quit ends within its bound
-// whatever the store does. Input is held meanwhile: only that of the asking window when the
-// program installed a hold (setInputHold), else all of it. Never call them while a database
-// transaction is open or while a record set is being walked: the loop delivers other events, and
-// with a hold also other windows' clicks and keys. A call that gives up leaves its request with
-// the store: the answer, when it comes, is dropped safely (a late write is then in the store).
+// A read asks the store and goes on: its answer comes to a handler on the window's thread, from
+// the event loop (the store's client works asynchronously over D-Bus), while the windows take what
+// the operator types as typed. Where a caller needs secrets before it can go on, it continues in
+// the handler of readThen, where the synchronous read() of those keys answers at once with what the
+// store said, so code written for an answer in hand runs unchanged and waits for nothing.
+//
+// The synchronous calls otherwise wait for the store's answer with a local event loop (timers and
+// painting go on): a write or removal the operator asked for (a settings save, whose window must
+// not close or save twice under it), and a read outside a readThen. Input is held meanwhile: only
+// that of the asking window when the program installed a hold (setInputHold), else all of it.
+// Never call them while a database transaction is open or while a record set is being walked: the
+// loop delivers other events. Every call, waiting or not, is bounded by kTimeoutMs (a store that
+// shows a prompt may take that long); once the program's quit has come (ProgramQuit: begun, or
+// asked for by a signal), every call, the one out then and those after it, ends by kQuitWaitMs
+// after that moment: the quit ends within its bound whatever the store does. A call that gives up
+// leaves its request with the store: the answer, when it comes, is dropped safely (a late write is
+// then in the store).
 namespace CredentialStore {
 
 // How long a call waits for the store's answer, and how long all calls wait together once the
@@ -53,7 +64,17 @@ QString service();
 // The item key of a log file's secret (see the naming rule above).
 QString logItemName(const QString& logFile, const QString& entry);
 
+// Waits for the answer (see above); inside a readThen's handler, for one of its keys, answers at
+// once with what the store said.
 ReadResult read(const QString& key);
+// Asks and goes on: `done` gets the answer once, on the window's thread from the event loop (a
+// failure when the store is not there, did not answer within the bound or the quit's bound
+// passed), and never once `context` is gone (null: no context to outlive).
+void read(const QString& key, QObject* context, std::function<void(const ReadResult& result)> done);
+// Reads every one of `keys` without waiting and then runs `then`, once, as read(key, context, ...)
+// hands on its answers; during `then` read() of one of the keys answers at once with what the store
+// said (a write or removal of it in `then` keeps that in step). With no keys `then` runs at once.
+void readThen(const QStringList& keys, QObject* context, std::function<void()> then);
 
 // Stores `text` as a text secret under `key`, replacing whatever the item held (a binary item of
 // the same key is removed first: text and binary secrets are separate items); an item that holds
@@ -64,8 +85,9 @@ bool write(const QString& key, const QString& text, QString* error = nullptr);
 // Removes the item; a missing item counts as removed.
 bool remove(const QString& key, QString* error = nullptr);
 
-// Called with true when a call has waited for a while (the program shows a note: "waiting for the
-// keyring") and with false when the wait ends. Empty: nothing is shown.
+// Called with true when a call, waiting or not, has been out for a while (the program shows a
+// note: "waiting for the keyring") and with false when none is out any more. Empty: nothing is
+// shown.
 void setWaitNote(std::function<void(bool waiting)> note);
 // Called with true when a call begins to wait and with false when it ends (nested calls nest):
 // the program keeps back the input of the window the call came from, and the call's loop lets

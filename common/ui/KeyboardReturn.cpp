@@ -102,6 +102,8 @@ protected:
         case QEvent::WindowActivate:
         case QEvent::WindowDeactivate:
         case QEvent::Hide:
+        case QEvent::Show:
+        case QEvent::Close:
             break;
         default:
             return false;
@@ -109,6 +111,14 @@ protected:
         if (!o->isWidgetType()) return false;
         auto* w = static_cast<QWidget*>(o);
         if (!w->isWindow() || !followed(w)) return false;
+        if (e->type() == QEvent::Show || e->type() == QEvent::Close) {
+            if (!platformDrawn(w)) return false;
+            if (e->type() == QEvent::Show)
+                platformShown(w);
+            else
+                going(w);
+            return false;
+        }
         if (e->type() == QEvent::WindowActivate) {
             activated(w);
         } else if (e->type() == QEvent::WindowDeactivate) {
@@ -140,6 +150,17 @@ private:
         return true;
     }
 
+    // A dialog the platform draws itself (GTK's file or colour dialog through the desktop's
+    // platform theme): Qt shows the dialog's widget without putting it on the screen, and the
+    // window the operator sees and types in is the platform's, which Qt never counts as one of the
+    // program's. It counts here as the window the operator went to from the one they were in.
+    static bool platformDrawn(const QWidget* w) { return w->testAttribute(Qt::WA_DontShowOnScreen); }
+    void platformShown(QWidget* w) {
+        QWidget* from = QApplication::activeWindow() ? QApplication::activeWindow() : last_.data();
+        if (from && from != w && from->isVisible() && !cameFrom(w)) from_.emplace_back(w, from);
+        last_ = w;
+    }
+
     void activated(QWidget* w) {
         if (last_ != w && last_ && last_->isVisible() && !cameFrom(w)) from_.emplace_back(w, last_);
         last_ = w;
@@ -156,8 +177,17 @@ private:
     // choice to give it to (one the program showed by itself, a notice that takes none, its own),
     // however late the program runs on. The keys typed from then on reach that window as typed.
     // A minimised window cannot take it so; the window manager is asked for it as the window hides.
+    //
+    // A dialog the platform draws goes at its widget's close, before the platform's toolkit tells
+    // the X server over its own connection (it does so when the event loop runs on): the keyboard is
+    // the platform window's then, which Qt counts as none of the program's (none active). Where one
+    // of the program's windows has it, the operator went there: their move stands.
     void going(QWidget* w) {
         if (last_ != w) return;
+        if (platformDrawn(w)) {
+            const QWidget* active = QApplication::activeWindow();
+            if (!w->isVisible() || (active && active != cameFrom(w))) return;
+        }
         QWidget* back = cameFrom(w);
         if (!back || back == w || !back->isVisible() || back->isMinimized() || !QuietShow::GiveKeyboard(back))
             return;
@@ -176,12 +206,15 @@ private:
         // Only the window that had the keyboard last hands it back (Qt lets go of it as the window
         // hides); when another had it since, the operator moved on.
         const QWidget* active = QApplication::activeWindow();
-        if (last_ != w || (active && active != w) || !back || back == w || !back->isVisible()) return;
+        if (last_ != w || (active && active != w && !(platformDrawn(w) && active == back)) || !back || back == w ||
+            !back->isVisible())
+            return;
         returnTo_ = back;
         once_ = true;
         // Handed back as the window went: a request of the window manager's, carried out when the
-        // program runs on, would take the keyboard from a window the operator went to meanwhile.
-        if (!given) activate(back);
+        // program runs on, would take the keyboard from a window the operator went to meanwhile. A
+        // platform's dialog whose close was not seen still goes ahead of its toolkit's unmapping.
+        if (!given && !(platformDrawn(w) && !back->isMinimized() && QuietShow::GiveKeyboard(back))) activate(back);
     }
 
     QWidget* cameFrom(const QWidget* w) const {

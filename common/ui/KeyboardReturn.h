@@ -9,12 +9,16 @@ class QWidget;
 // came from when it first becomes active; when it closes while it still has the keyboard, that
 // window is activated again if it is still shown. A window that no longer has the keyboard when it
 // closes (the operator went elsewhere meanwhile) hands nothing on: the operator's move stands.
+// A dialog the platform draws itself counts alike (GTK's file, colour and font dialogs through the
+// desktop's platform theme, whose window belongs to GTK, not to Qt): it is the window the operator
+// went to from the one they were in, from its showing until it closes.
 //
 // On an X display the window that closes with the keyboard gives it to that window itself as it
 // goes, before the window manager learns of its going, so the manager has no window of its own
 // choice to give it to (one the program opened by itself, a notice, its own) however late the
 // program runs on a busy machine: the keys typed after the close reach the window gone back to as
-// typed there.
+// typed there. A platform's dialog gives it so at its close, before its toolkit asks the X server
+// (over a connection of its own, once the event loop runs on) to take its window away.
 //
 // Where the window manager still gives the keyboard to a window of its own choice before the way
 // back arrives, the keys typed meanwhile come to that window. So from the moment the operator's

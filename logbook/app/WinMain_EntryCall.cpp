@@ -155,7 +155,9 @@ void WinMain_Entry::EditCall_TextChange() {
     if (!w().QSOedit && PopupDate->currentIndex() == 2)
         setBackground(EditTime, call.isEmpty() ? normalBackground() : kClockStopped);
     // The call analysis, at the date of the date field.
-    if (call.size() >= 2 && ValueOf(call) < 10) {
+    // The analysis needs the country tables: while the start loads them it waits, and runs once
+    // they are in.
+    if (!w().EntryWaitsForCountryData() && call.size() >= 2 && ValueOf(call) < 10) {
         if (EditDate->text().size() == 10) {
             const QDate date = dateOfField(EditDate->text());
             // Ten characters that are no calendar date leave today's date.

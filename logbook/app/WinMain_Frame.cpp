@@ -3,6 +3,7 @@
 
 #include "logbook/formats/ADIF.h"
 
+#include "common/platform/CredentialStore.h"
 #include "common/platform/LocalLink.h"
 #include "common/platform/Notifier.h"
 #include "common/platform/Paths.h"
@@ -19,6 +20,7 @@
 #include "logbook/formats/AdifSettings.h"
 #include "logbook/online/HamQTH.h"
 #include "logbook/online/QRZ.h"
+#include "logbook/online/QRZInfo.h"
 #include "logbook/online/UCSDB.h"
 #include "logbook/operating/FLdigi.h"
 #include "logbook/rig/TRCVR.h"
@@ -165,20 +167,9 @@ void WinMain_Frame::Event_Open() {
 }
 
 void WinMain_Frame::HoldEntryForCountryData() {
-    // The fields and buttons the design places on the entry panel, and Save; only those enabled
-    // now, so what a mode keeps disabled stays so after.
-    QList<QWidget*> controls{PushSaveQSO};
-    for (QWidget* c : Form->content()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        const FormDesign* row = Form->row(c->objectName());
-        if (row && QLatin1String(row->parent) == QLatin1String("Rect(2)") &&
-            (qobject_cast<QLineEdit*>(c) || qobject_cast<QComboBox*>(c) || qobject_cast<QAbstractButton*>(c)))
-            controls << c;
-    }
-    for (QWidget* c : controls)
-        if (c->isEnabled()) {
-            c->setEnabled(false);
-            heldControls_.push_back(c);
-        }
+    // The fields stay open: keys typed into a disabled field in the first second of the start (a
+    // busy machine's load of the tables) would be lost. Only what needs the tables waits.
+    entryHeld_ = true;
 }
 
 void WinMain_Frame::ReleaseEntryForCountryData() {
@@ -193,16 +184,10 @@ void WinMain_Frame::ReleaseEntryForCountryData() {
             w().RefreshStatusLabels();
         }
     }
-    if (heldControls_.empty()) return;
-    for (const QPointer<QWidget>& c : std::exchange(heldControls_, {}))
-        if (c) c->setEnabled(true);
-    // The call field takes the focus it could not take while held, unless the operator is typing
-    // elsewhere meanwhile.
-    const auto* typing = qobject_cast<const QLineEdit*>(QApplication::focusWidget());
-    if (!typing || typing->text().isEmpty()) {
-        EditCall->setFocus();
-        EditCall->end(false);
-    }
+    if (!std::exchange(entryHeld_, false)) return;
+    // What the operator typed meanwhile: its call's analysis, then the Save they asked for.
+    if (!EditCall->text().isEmpty()) w().EditCall_TextChange();
+    if (std::exchange(SaveAfterCountryData, false)) w().PushSaveQSO_Action();
 }
 
 void WinMain_Frame::AfterFirstPaint(std::function<void()> task) {
@@ -372,9 +357,18 @@ void WinMain_Frame::ReadMapLookupCWSettings(plistDict& d) {
         // A quit that comes before the first paint ends a program whose look-ups never ran: their
         // keyring reads would only hold the quit (and one given up would store an empty key).
         if (ProgramQuit::isComing()) return;
-        QRZ::QRZInit();
-        HamQTH::QTHInit();
-        lookupsUnread_ = false;
+        // The keyring answers through the event loop while the operator types on; the look-ups
+        // take their secrets from the answers in hand.
+        using LookupSecrets::Item;
+        QStringList keys;
+        for (Item item : {Item::QRZPassword, Item::QRZSessionKey, Item::HamQTHPassword, Item::HamQTHSessionKey})
+            keys << LookupSecrets::ItemName(item);
+        CredentialStore::readThen(keys, &w(), [this] {
+            if (ProgramQuit::isComing()) return;
+            QRZ::QRZInit();
+            HamQTH::QTHInit();
+            lookupsUnread_ = false;
+        });
     });
     for (int n = 1; n <= 8; ++n)
         w().CW_Text[n] = d.GetString(QStringLiteral("CWText%1").arg(n), QString());

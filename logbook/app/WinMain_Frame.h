@@ -52,9 +52,14 @@ public:
     // (the controls still hold the form's defaults); until the windows of the last run were all
     // reopened, the quit leaves what is remembered of them as it was.
     bool WindowsReopened() const { return windowsReopened_; }
-    // While the country tables load, the entry form is held: a QSO logged then would get no country.
+    // While the country tables load, the entry form takes what the operator types as typed, but a
+    // QSO logged then would get no country: its Save waits for the tables and is made once they are
+    // in, with the call's analysis (EntryWaitsForCountryData).
     void HoldEntryForCountryData();
     void ReleaseEntryForCountryData();
+    bool EntryWaitsForCountryData() const { return entryHeld_; }
+    // A Save asked for while the tables load, made once they are in.
+    bool SaveAfterCountryData = false;
     // The opened log's country keys are still to be checked against the tables being loaded.
     bool CountryCheckAfterLoad = false;
     // Start-up work the first paint does not need (the look-up services' keyring reads) waits for
@@ -143,5 +148,5 @@ private:
     bool windowsReopened_ = false;
     // Start-up has yet to start the look-up services, which read their accounts and session keys.
     bool lookupsUnread_ = false;
-    std::vector<QPointer<QWidget>> heldControls_;
+    bool entryHeld_ = false;
 };

@@ -3,6 +3,7 @@
 #include "logbook/app/WinMain.h"
 
 #include "common/ui/MenuTable.h"
+#include "common/platform/CredentialStore.h"
 
 #include "common/platform/Notifier.h"
 #include "common/platform/Paths.h"
@@ -211,8 +212,19 @@ void WinMain_LogFile::LogInit(const QString& file, ListAfterOpening list) {
     });
     // Its uploads of the opening wait for the passwords.
     Clublog::Init();
-    // A round trip to the keyring each: at start-up after the first paint.
-    w().AfterFirstPaint([this] { w().NeedLogPasswords(); });
+    // A round trip to the keyring each: at start-up after the first paint. The keyring answers
+    // through the event loop while the operator types on; the passwords are then put in place from
+    // the answers in hand.
+    w().AfterFirstPaint([this, log = DBModul::DBase()->file()] {
+        QStringList keys;
+        for (int pos = 1; pos < DBModul::kMyInfoSize; ++pos)
+            if (DBModul::IsPasswordPosition(pos))
+                keys << CredentialStore::logItemName(log, DBModul::MyInfoEntries()[pos]);
+        CredentialStore::readThen(keys, &w(), [this, log] {
+            // Another log opened meanwhile reads its own.
+            if (DBModul::DBase() && DBModul::DBase()->file() == log) w().NeedLogPasswords();
+        });
+    });
     // The log's country keys against the country tables: at start-up once the tables are in.
     if (DXCC::DXCCLoading())
         w().CountryCheckAfterLoad = true;

@@ -78,7 +78,12 @@ void WinMain_Save::PushSaveQSO_Action() {
         Beep();
         return;
     }
-    // A QSO saved before the country tables are in would be stored with the unknown country.
+    // A QSO saved before the country tables are in would be stored with the unknown country: it is
+    // saved once they are in, as the form then stands (what is typed meanwhile goes into it).
+    if (w().EntryWaitsForCountryData()) {
+        w().SaveAfterCountryData = true;
+        return;
+    }
     if (DXCC::DXCCLoading()) {
         Beep();
         return;

@@ -68,16 +68,21 @@ void Queue::Send(const QString& to, const QString& subject, const QString& body)
 }
 
 void Queue::pump() {
-    // Reading the settings may wait for the credential store, and events run meanwhile: a second
-    // alert then only joins the queue, so the mails keep their order.
-    if (pumping_) return;
+    // The settings' password comes from the credential store, through the event loop: a second
+    // alert meanwhile only joins the queue, so the mails keep their order.
+    if (pumping_ || waiting_.empty() || socket_->IsSending()) return;
     pumping_ = true;
-    while (!waiting_.empty() && !socket_->IsSending()) {
-        const Mail m = waiting_.front();
-        waiting_.pop_front();
-        one(m);
-    }
-    pumping_ = false;
+    const Mail m = waiting_.front();
+    waiting_.pop_front();
+    // Only the program's own sender has a password to read.
+    const bool ownSender =
+        plist(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist"))).root->GetInteger(QStringLiteral("MailApp"), 0) == 0;
+    CredentialStore::readThen(ownSender ? QStringList{QStringLiteral("MailPassword")} : QStringList(), this,
+                              [this, m] {
+                                  one(m);
+                                  pumping_ = false;
+                                  pump();
+                              });
 }
 
 void Queue::one(const Mail& m) {

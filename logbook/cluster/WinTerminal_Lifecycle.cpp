@@ -4,6 +4,7 @@
 
 #include "common/platform/ExternalActions.h"
 #include "common/platform/Notifier.h"
+#include "common/platform/CredentialStore.h"
 #include "common/platform/Paths.h"
 #include "common/prefs/plist.h"
 #include "common/ui/WindowPlacement.h"
@@ -189,24 +190,26 @@ bool WinTerminal::Event_Open() {
 
 void WinTerminal::loadPasswords() {
     if (passwordsRead_ || loadingPasswords_ || closing_) return;
-    // Each read turns the event loop while it waits: the window may close meanwhile, a connect
-    // asked for meanwhile waits for the end, and the list is only written while it is still the
-    // one that was read.
+    // The keyring answers through the event loop: the window may close meanwhile, a connect asked
+    // for meanwhile waits for the answers, and the list is only written while it is still the one
+    // that was read.
     loadingPasswords_ = true;
-    const QPointer<WinTerminal> self(this);
     const std::vector<Cluster> asked = DXCluster;
-    for (size_t i = 1; i < asked.size(); ++i) {
-        Cluster c = asked[i];
-        c.LoadPassword();
-        if (!self) return;
-        if (closing_) break;
-        if (i < DXCluster.size() && DXCluster[i].CredentialKey() == c.CredentialKey())
-            DXCluster[i].Password = c.Password;
-    }
-    loadingPasswords_ = false;
-    if (closing_) return;
-    passwordsRead_ = true;
-    if (std::exchange(connectWaiting_, false)) connectTo();
+    QStringList keys;
+    for (size_t i = 1; i < asked.size(); ++i)
+        keys << asked[i].CredentialKey();
+    CredentialStore::readThen(keys, this, [this, asked] {
+        loadingPasswords_ = false;
+        if (closing_) return;
+        for (size_t i = 1; i < asked.size(); ++i) {
+            Cluster c = asked[i];
+            c.LoadPassword();
+            if (i < DXCluster.size() && DXCluster[i].CredentialKey() == c.CredentialKey())
+                DXCluster[i].Password = c.Password;
+        }
+        passwordsRead_ = true;
+        if (std::exchange(connectWaiting_, false)) connectTo();
+    });
 }
 
 void WinTerminal::ConnectAtOpen() {

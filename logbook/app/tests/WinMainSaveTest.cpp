@@ -118,9 +118,10 @@ TEST_F(WinMainSaveTest, TypedCallTabSaveIsLoggedListedCountedQueuedAndStillThere
     EXPECT_EQ(w->ListLog->cell(0, 3), "DL1ABC");
 }
 
-// While the country tables load, the form is held: the operator's typing, Return and Save log
-// nothing; once they are in, the call field has the focus and the QSO is logged with its country.
-TEST_F(WinMainSaveTest, NothingIsLoggedBeforeTheCountryDataIsInAndTheQSOIsAfter) {
+// While the country tables load, the form takes the operator's keys as typed but logs nothing: a
+// QSO then would get no country. Its Return and Save wait, as one Save, for the tables; once they
+// are in the QSO typed meanwhile is logged with its country.
+TEST_F(WinMainSaveTest, TheQSOTypedBeforeTheCountryDataIsInIsLoggedOnceItIsWithItsCountry) {
     makeLog();
     const QString log = DBModul::DBase()->file();
     writePrefs([&](plistDict& d) {
@@ -144,20 +145,16 @@ TEST_F(WinMainSaveTest, NothingIsLoggedBeforeTheCountryDataIsInAndTheQSOIsAfter)
     driver.type("EditCall", "DL1ABC");
     driver.key("EditCall", Qt::Key_Return);
     driver.click("PushSaveQSO");
-    EXPECT_TRUE(w->EditCall->text().isEmpty());
-    EXPECT_FALSE(w->EditCall->isEnabled());
+    EXPECT_EQ(w->EditCall->text(), QStringLiteral("DL1ABC")) << "the keys typed while the tables load were lost";
     EXPECT_EQ(count("select count(*) from logbook"), 0);
     EXPECT_TRUE(DXCC::DXCCLoading());
 
     gate.set_value();
-    ASSERT_TRUE(WindowDriver::waitUntil([&] { return w->PushSaveQSO->isEnabled(); }));
-    EXPECT_TRUE(w->EditCall->hasFocus());
-    w->EditCall->clear();
-    driver.type("EditCall", "DL1ABC");
-    driver.key("EditCall", Qt::Key_Tab);
-    driver.click("PushSaveQSO");
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return count("select count(*) from logbook") > 0; }))
+        << "the QSO typed meanwhile was logged once the tables were in";
     EXPECT_EQ(count("select count(*) from logbook where callsign='DL1ABC'"), 1);
     EXPECT_EQ(text("select dxcc from logbook where callsign='DL1ABC'"), "DL");
+    EXPECT_TRUE(w->EditCall->text().isEmpty());
 }
 
 // With the settings of a first run (real-time clock, "Show all QSOs", no sorted column) the list

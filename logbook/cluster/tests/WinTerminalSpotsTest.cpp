@@ -61,6 +61,9 @@ protected:
         options(*p.root);
         p.Save();
         WinTerminal* t = open();
+        // This window's own connection (it connects once the keyring has answered for the node's
+        // password): the node's log of lines holds those of an earlier window too.
+        EXPECT_TRUE(t && WindowDriver::waitUntil([&] { return connected(t); }, 10000)) << "the terminal connected";
         EXPECT_TRUE(node.waitForReceived("sh/dx/50"));
         return t;
     }
