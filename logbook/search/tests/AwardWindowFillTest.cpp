@@ -19,12 +19,22 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
 
 #include <memory>
 
 namespace {
+
+// The descriptors of this process open on `path`: a fill's own connection holds one while it runs.
+int openOn(const QString& path) {
+    const QString file = QFileInfo(path).canonicalFilePath();
+    int n = 0;
+    for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System))
+        if (fd.symLinkTarget() == file) ++n;
+    return n;
+}
 
 class AwardWindowFillTest : public ::testing::Test {
 public:
@@ -112,10 +122,14 @@ TEST_F(AwardWindowFillTest, ACloseOrAQuitDuringAFillEndsItWithinItsBound) {
     ASSERT_TRUE(w);
     SqliteLock lock(DBModul::DBase()->file());
     ASSERT_TRUE(lock.waitLocked()) << "the other program's lock";
+    const QString file = DBModul::DBase()->file();
+    const int open = openOn(file);
     QPointer<WinCQ> gone = w;
     w->PopQSL->setCurrentIndex(1);
     ASSERT_TRUE(w->isFilling());
     w->close();
+    // The fill's connection is closed once the close returns: its wait gave up at the stop.
+    EXPECT_EQ(openOn(file), open) << "the fill still waits after the window's close";
     ASSERT_TRUE(WindowDriver::waitUntil([&] { return gone.isNull(); })) << "the window's end";
 
     QPointer<WinCQ> again = AwardWindow::Show<WinCQ>();
@@ -124,6 +138,7 @@ TEST_F(AwardWindowFillTest, ACloseOrAQuitDuringAFillEndsItWithinItsBound) {
     const QString before = again->ListCQ->cell(4, 2);
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     QCoreApplication::exec();
+    EXPECT_EQ(openOn(file), open) << "the fill still waits after the quit";
     // The quit may take the tool windows with it; one that stays has ended its fill.
     if (again) {
         EXPECT_FALSE(again->isFilling()) << "the fill outlived the quit";
