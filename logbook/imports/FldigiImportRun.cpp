@@ -75,35 +75,37 @@ qint64 FldigiImportRun::progressMaximum() const {
 bool FldigiImportRun::begin() {
     const QString file = file_;
     const QDateTime since = since_;
-    const bool started = reader_->start([this, file, since, observer = readObserver()](
-                                            const OwnedThread::Job& job) -> std::function<void()> {
-        auto read = std::make_shared<Read>();
-        read->newest = since;
-        AdifFileReader reader(file, AdifFileReader::Threading::OneThread);
-        if (!reader.open()) {
-            read->error = reader.errorString().isEmpty() ? QStringLiteral("the file cannot be opened") : reader.errorString();
-        } else {
-            QSO qso;
-            QString text;
-            for (qint64 n = 1; !job.stopping() && reader.next(qso, &text); ++n) {
-                if (observer && n % kObservedRecords == 0) observer(n, job.stopFlag());
-                // The fields after the last end-of-record mark are no record (fldigi writes on).
-                if (!reader.endedWithEor()) continue;
-                // A record that cannot be read is told (below), whatever its date.
-                const QDateTime when = qso.id < 0 ? QDateTime() : QsoDateTime(qso.DateTime);
-                if (qso.id >= 0 && !when.isValid()) continue;
-                if (when.isValid() && when > read->newest) read->newest = when;
-                if (when.isValid() && when < since) continue;
-                read->records.push_back({std::move(qso), reader.recordZones(), std::move(text)});
-                qso = QSO();
+    const bool started = reader_->start(
+        [this, file, since, observer = readObserver()](const OwnedThread::Job& job) -> std::function<void()> {
+            auto read = std::make_shared<Read>();
+            read->newest = since;
+            AdifFileReader reader(file, AdifFileReader::Threading::OneThread);
+            if (!reader.open()) {
+                read->error = reader.errorString().isEmpty() ? QStringLiteral("the file cannot be opened")
+                                                             : reader.errorString();
+            } else {
+                QSO qso;
+                QString text;
+                for (qint64 n = 1; !job.stopping() && reader.next(qso, &text); ++n) {
+                    if (observer && n % kObservedRecords == 0) observer(n, job.stopFlag());
+                    // The fields after the last end-of-record mark are no record (fldigi writes on).
+                    if (!reader.endedWithEor()) continue;
+                    // A record that cannot be read is told (below), whatever its date.
+                    const QDateTime when = qso.id < 0 ? QDateTime() : QsoDateTime(qso.DateTime);
+                    if (qso.id >= 0 && !when.isValid()) continue;
+                    if (when.isValid() && when > read->newest) read->newest = when;
+                    if (when.isValid() && when < since) continue;
+                    read->records.push_back({std::move(qso), reader.recordZones(), std::move(text)});
+                    qso = QSO();
+                }
+                if (!reader.errorString().isEmpty()) read->error = reader.errorString();
+                if (job.stopping()) read->error = QStringLiteral("stopped");
             }
-            if (!reader.errorString().isEmpty()) read->error = reader.errorString();
-            if (job.stopping()) read->error = QStringLiteral("stopped");
-        }
-        return [this, read] { fileRead(read); };
-    });
+            return [this, read] { fileRead(read); };
+        });
     if (!started) {
-        note(QStringLiteral("fldigi's log cannot be read: no thread could be started for it"), RejectedColour());
+        note(QStringLiteral("fldigi's log cannot be read: no thread could be started for it"),
+             RejectedColour());
         readFailed_ = true;
         return false;
     }

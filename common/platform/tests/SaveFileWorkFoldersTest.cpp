@@ -44,7 +44,8 @@ QString exportInAChild(QProcess& child, const QString& target) {
     QDeadlineTimer deadline(60000);
     const auto line = [&] {
         const qsizetype at = said.indexOf("writing ");
-        return at < 0 || said.indexOf('\n', at) < 0 ? QByteArray() : said.mid(at + 8, said.indexOf('\n', at) - at - 8);
+        return at < 0 || said.indexOf('\n', at) < 0 ? QByteArray()
+                                                    : said.mid(at + 8, said.indexOf('\n', at) - at - 8);
     };
     while (line().isEmpty() && !deadline.hasExpired()) {
         if (!child.waitForReadyRead(1000) && child.state() != QProcess::Running) break;
@@ -65,9 +66,10 @@ TEST(SaveFileWorkFolders, Child) {
     SaveFile::Writer file(target, SaveFile::Writer::Readers::AsTarget);
     ASSERT_TRUE(file.open()) << file.error().toStdString();
     ASSERT_TRUE(file.write("<EOH>\n", 6));
-    const QString work = QDir(QFileInfo(target).absolutePath())
-                             .entryList({"." + QFileInfo(target).fileName() + ".new-*"}, QDir::Files | QDir::Hidden)
-                             .value(0);
+    const QString work =
+        QDir(QFileInfo(target).absolutePath())
+            .entryList({"." + QFileInfo(target).fileName() + ".new-*"}, QDir::Files | QDir::Hidden)
+            .value(0);
     std::printf("writing %s\n", QFile::encodeName(QFileInfo(target).absolutePath() + "/" + work).constData());
     std::fflush(stdout);
     QEventLoop().exec();
@@ -105,7 +107,8 @@ TEST(SaveFileWorkFolders, TheStartRemovesWhatAKilledExportLeftAndNothingElse) {
     holder.start("flock", {"-x", held, "-c", "echo held; read x"});
     ASSERT_TRUE(holder.waitForReadyRead(20000)) << "the holder never took the lock";
     // The operator's own files with names like a work file's.
-    const QStringList operators = {exports.filePath(".cut.adif.new-notes"), exports.filePath(".cut.adif.new-" + dead),
+    const QStringList operators = {exports.filePath(".cut.adif.new-notes"),
+                                   exports.filePath(".cut.adif.new-" + dead),
                                    exports.filePath(".cut.adif.new-" + dead + "-xyz"),
                                    exports.filePath("cut.adif.new-" + dead + "-1a2b"),
                                    exports.filePath(".cut.adif.new-" + dead + "-123456789")};

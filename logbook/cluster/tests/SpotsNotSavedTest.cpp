@@ -62,8 +62,8 @@ TEST_F(SpotsNotSavedTest, TheTextIsWrittenWholeBesideTheOldOneAndTheNextStartTel
     EXPECT_EQ(session->notifier.notices, QStringList{"At the last quit: 3 spots were not saved."});
     EXPECT_FALSE(QFile::exists(marker));
     // Nothing but the marker is left in the data folder: no work file.
-    const QStringList left = QDir(QFileInfo(marker).absolutePath()).entryList({".SpotsNotSaved*"},
-                                                                              QDir::Files | QDir::Hidden);
+    const QStringList left =
+        QDir(QFileInfo(marker).absolutePath()).entryList({".SpotsNotSaved*"}, QDir::Files | QDir::Hidden);
     EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
 }
 

@@ -28,7 +28,8 @@ QByteArray bigLog(int count) {
     for (int i = 0; i < count; ++i) {
         const QByteArray call = "DL" + QByteArray::number(100000 + i);
         out += "<CALL:" + QByteArray::number(call.size()) + ">" + call +
-               QStringLiteral("<MODE:5>PSK31<QSO_DATE:8>20240601<TIME_ON:6>%1%2%3<BAND:3>20m<FREQ:9>14.071500<EOR>\n")
+               QStringLiteral(
+                   "<MODE:5>PSK31<QSO_DATE:8>20240601<TIME_ON:6>%1%2%3<BAND:3>20m<FREQ:9>14.071500<EOR>\n")
                    .arg(i / 3600, 2, 10, QLatin1Char('0'))
                    .arg(i / 60 % 60, 2, 10, QLatin1Char('0'))
                    .arg(i % 60, 2, 10, QLatin1Char('0'))
@@ -62,7 +63,8 @@ protected:
     }
     QString newestStored() const {
         SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READONLY);
-        return QString::fromStdString(db.execAndGet("select callsign || ' ' || datetime from logbook order by id limit 1").getString());
+        return QString::fromStdString(
+            db.execAndGet("select callsign || ' ' || datetime from logbook order by id limit 1").getString());
     }
 };
 
@@ -82,7 +84,8 @@ TEST_F(FLdigiImportLargeTest, TheWindowsLoopTurnsWhileALargeLogIsReadAndEveryQso
     EXPECT_TRUE(FLdigi::ImportRunning()) << "the check imported on the window's thread";
     // A second look meanwhile starts nothing.
     FLdigi::CheckForNewQso();
-    ASSERT_TRUE(WindowDriver::waitUntil([] { return !FLdigi::ImportRunning(); }, 300000)) << "the import's end";
+    ASSERT_TRUE(WindowDriver::waitUntil([] { return !FLdigi::ImportRunning(); }, 300000))
+        << "the import's end";
     watch.stop();
     EXPECT_TRUE(onAThread) << "the file was read on the window's thread";
     EXPECT_TRUE(turned) << "the window's loop stood still while the file was read";
@@ -126,7 +129,8 @@ TEST_F(FLdigiImportLargeTest, AQuitDuringTheReadingEndsItWithinItsBoundAndLosesN
     for (auto* left : QCoreApplication::instance()->findChildren<Imports::FldigiImportRun*>())
         delete left;
     FLdigi::CheckForNewQso();
-    ASSERT_TRUE(WindowDriver::waitUntil([] { return !FLdigi::ImportRunning(); }, 300000)) << "the import's end";
+    ASSERT_TRUE(WindowDriver::waitUntil([] { return !FLdigi::ImportRunning(); }, 300000))
+        << "the import's end";
     EXPECT_EQ(stored(), kRecords);
     EXPECT_EQ(prefString("FldLastQSO"), "2024-06-01 05:33:19");
 }

@@ -31,7 +31,8 @@ namespace {
 int openOn(const QString& path) {
     const QString file = QFileInfo(path).canonicalFilePath();
     int n = 0;
-    for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System))
+    for (const QFileInfo& fd :
+         QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System))
         if (fd.symLinkTarget() == file) ++n;
     return n;
 }
@@ -47,7 +48,8 @@ public:
         ASSERT_TRUE(awards::saveFixtureLog(s.xdg.path("Log")));
         // Many QSOs: the fixture's, doubled until the log holds more than 50,000.
         {
-            SQLite::Database db(QFile::encodeName(DBModul::DBase()->file()).toStdString(), SQLite::OPEN_READWRITE);
+            SQLite::Database db(QFile::encodeName(DBModul::DBase()->file()).toStdString(),
+                                SQLite::OPEN_READWRITE);
             QStringList columns = DBModul::LogbookColumns();
             columns.removeAll(QStringLiteral("id"));
             const std::string copy = QStringLiteral("insert into logbook (%1) select %1 from logbook")
@@ -67,7 +69,8 @@ public:
         WinCQ* w = AwardWindow::Show<WinCQ>();
         EXPECT_TRUE(w);
         if (w) {
-            EXPECT_TRUE(WindowDriver::waitUntil([w] { return w->fillsDone() > 0 && !w->isFilling(); }, 60000));
+            EXPECT_TRUE(
+                WindowDriver::waitUntil([w] { return w->fillsDone() > 0 && !w->isFilling(); }, 60000));
         }
         return w;
     }

@@ -46,16 +46,18 @@ TEST_F(RecountWindowWrittenTest, AfterTheCommitTheWindowSaysSoAndOffersNoCancel)
     std::vector<Seen> seen; // at each turn of the listing, as its rows arrive
     QObject::connect(w->ListError->model(), &QAbstractItemModel::rowsInserted, w, [&] {
         const int rows = w->ListError->topLevelItemCount();
-        if (!seen.empty() && seen.back().rows / DBModul::Recount::kChangesPerTurn ==
-                                 rows / DBModul::Recount::kChangesPerTurn)
+        if (!seen.empty() &&
+            seen.back().rows / DBModul::Recount::kChangesPerTurn == rows / DBModul::Recount::kChangesPerTurn)
             return;
-        seen.push_back({d.text("StaticText1"), w->PushCancel->isEnabled(), w->StaticCancel->isVisible(), rows});
+        seen.push_back(
+            {d.text("StaticText1"), w->PushCancel->isEnabled(), w->StaticCancel->isVisible(), rows});
         // What the operator does now: Cancel and Escape.
         d.click("PushCancel");
         d.key("ListError", Qt::Key_Escape);
     });
     d.click("PushClose");
-    ASSERT_TRUE(WindowDriver::waitUntil([&] { return w && d.text("PushClose") == QLatin1String("Close"); }, 30000))
+    ASSERT_TRUE(
+        WindowDriver::waitUntil([&] { return w && d.text("PushClose") == QLatin1String("Close"); }, 30000))
         << "the recount's end";
     ASSERT_GE(seen.size(), 2u);
     for (const Seen& s : seen) {
