@@ -4,6 +4,7 @@
 #include "common/platform/Logging.h"
 #include "common/platform/Notifier.h"
 #include "common/platform/Paths.h"
+#include "common/platform/Resets.h"
 #include "common/prefs/plist.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/imports/FldigiImportRun.h"
@@ -24,6 +25,9 @@ QPointer<Imports::FldigiImportRun>& running() {
     static QPointer<Imports::FldigiImportRun> run;
     return run;
 }
+
+// A reset (a test's end) ends an import still under way, as the program's end would.
+const Resets::Registration kReset(QStringLiteral("FLdigi import"), [] { delete running().data(); });
 
 // The import has ended: where it stored every QSO of the file since the mark, the marks move on
 // (the newest QSO seen, the file's change); otherwise neither moves, so the next check tries again.
