@@ -21,6 +21,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -101,16 +103,26 @@ Fixture& fixture() {
     return *theFixture;
 }
 
-// One fill of a window, as a pop-up change runs it.
+// Until the fill under way (off the window's thread) has written its marks, at most ten minutes.
+bool filled(AwardWindow* w) {
+    const QDeadlineTimer deadline(600000);
+    while (w->isFilling() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return !w->isFilling();
+}
+
+// One fill of a window, as a pop-up change runs it, to its marks in the list.
 template <class W> void BM_Fill(benchmark::State& state) {
     fixture();
     W* w = AwardWindow::Show<W>();
-    if (!w) {
+    if (!w || !filled(w)) {
         state.SkipWithError("the window did not open");
         return;
     }
-    for (auto _ : state)
+    for (auto _ : state) {
         w->FillList();
+        if (!filled(w)) state.SkipWithError("the fill did not end");
+    }
     state.counters["rows"] = w->ListCQ->rowCount();
     AwardWindow::CloseInstance<W>();
 }

@@ -5,6 +5,7 @@
 #include "common/platform/NetworkThreads.h"
 #include "common/platform/Notifier.h"
 #include "common/platform/PrivateCopy.h"
+#include "common/platform/SaveFile.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -112,8 +113,10 @@ std::optional<int> ProgramStart::claim(const QStringList& files) {
         if (ProgramQuit::isSignalled()) return 0;
         break;
     }
-    // The start goes on: what an earlier run that was killed left of its private copies goes.
+    // The start goes on: what an earlier run that was killed left of its private copies goes, and
+    // so do the work files of its exports in the folders it exported to.
     PrivateCopy::RemoveLeftovers();
+    SaveFile::removeDeadWorkFilesInWorkFolders();
     return std::nullopt;
 }
 

@@ -1,6 +1,8 @@
 #include "common/platform/SaveFile.h"
 
 #include "common/platform/LockedFile.h"
+#include "common/platform/Logging.h"
+#include "common/platform/Paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +12,7 @@
 #include <QSaveFile>
 
 #include <atomic>
+#include <mutex>
 #include <cerrno>
 #include <cstdint>
 #include <csignal>
@@ -104,6 +107,12 @@ Writer::~Writer() {
     cancel();
 }
 
+namespace {
+
+void rememberWorkFolder(const QString& folder);
+
+} // namespace
+
 bool Writer::open() {
     if (work_) return !failed_;
     if (QFileInfo(target_).isDir()) {
@@ -124,6 +133,8 @@ bool Writer::open() {
         return false;
     }
     work_ = std::move(work);
+    // Where a kill would leave this work file: the next start looks there.
+    if (readers_ == Readers::AsTarget) rememberWorkFolder(QFileInfo(target_).absolutePath());
     return true;
 }
 
@@ -151,12 +162,12 @@ void Writer::fail(const QString& why) {
     failed_ = true;
 }
 
-bool Writer::commit() {
+bool Writer::commit(Sync sync) {
     if (failed_ || !work_) {
         cancel();
         return false;
     }
-    if (::fsync(work_->fd()) != 0) {
+    if (sync == Sync::Yes && ::fsync(work_->fd()) != 0) {
         fail(qt_error_string(errno));
         cancel();
         return false;
@@ -178,15 +189,103 @@ void Writer::cancel() {
     work_.reset();
 }
 
-int writeWhole(const QString& path, const QByteArray& bytes) {
+int writeWhole(const QString& path, const QByteArray& bytes, Writer::Sync sync) {
     Writer file(path);
     if (!file.open()) return 1;
     if (!file.write(bytes.constData(), bytes.size())) return 2;
-    return file.commit() ? 0 : 2;
+    return file.commit(sync) ? 0 : 2;
 }
 
 void setWrittenHook(WrittenHook hook) {
     writtenHook.store(hook);
+}
+
+namespace {
+
+// Whether the work file `name` in `folder` (without a companion's ending: `id` is what follows its
+// ".new-") is one an ended process left.
+bool leftByAnEndedProcess(const QDir& folder, const QString& prefix, const QString& id, bool olderForm) {
+    static const QRegularExpression withPid(QStringLiteral("^(\\d+)-[0-9a-f]{1,8}$"));
+    static const QRegularExpression older(QStringLiteral("^[0-9a-f]{12}$"));
+    const QRegularExpressionMatch m = withPid.match(id);
+    // A companion is judged by its work file's lock: SQLite's journal of a file being built.
+    if (m.hasMatch())
+        return !processAlive(m.captured(1).toLongLong()) &&
+               !heldByAnother(QFile::encodeName(folder.filePath(prefix + id)));
+    return olderForm && older.match(id).hasMatch();
+}
+
+// Removes `name` of `folder` when it is a plain file of this user's: nothing another user put
+// there is ours to remove.
+bool removeOwnFile(const QDir& folder, const QString& name) {
+    struct stat st {};
+    const QByteArray full = QFile::encodeName(folder.filePath(name));
+    if (::lstat(full.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid()) return false;
+    return ::unlink(full.constData()) == 0;
+}
+
+QString withoutCompanion(QString id) {
+    for (const char* c : kCompanions)
+        if (id.endsWith(QLatin1String(c))) {
+            id.chop(qsizetype(qstrlen(c)));
+            break;
+        }
+    return id;
+}
+
+std::mutex workFoldersMutex;
+
+QString workFoldersFile() {
+    return Paths::preferencesFile(QStringLiteral("WorkFolders.txt"));
+}
+
+QStringList readWorkFolders() {
+    QFile f(workFoldersFile());
+    QStringList folders;
+    // A few lines of paths; anything larger is no list of ours.
+    if (!f.open(QIODevice::ReadOnly) || f.size() > 64 * 1024) return folders;
+    for (const QString& line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (QDir::isAbsolutePath(line) && !folders.contains(line)) folders << line;
+    return folders.mid(0, kWorkFoldersKept);
+}
+
+void rememberWorkFolder(const QString& folder) {
+    const std::lock_guard lock(workFoldersMutex);
+    QStringList folders = readWorkFolders();
+    if (folders.value(0) == folder) return;
+    folders.removeAll(folder);
+    folders.prepend(folder);
+    // No sync: the list only helps a later start clean up, and an export waits for no disk for it.
+    if (writeWhole(workFoldersFile(), folders.mid(0, kWorkFoldersKept).join(QLatin1Char('\n')).toUtf8() + '\n',
+                   Writer::Sync::No) != 0)
+        qCWarning(lcPlatform).noquote() << "the folder of a work file cannot be noted in" << workFoldersFile();
+}
+
+} // namespace
+
+QStringList workFolders() {
+    const std::lock_guard lock(workFoldersMutex);
+    return readWorkFolders();
+}
+
+int removeDeadWorkFilesInWorkFolders() {
+    int removed = 0;
+    static const QRegularExpression workName(QStringLiteral("^(\\..+\\.new-)(\\d+-[0-9a-f]{1,8}(?:-journal|-wal|-shm)?)$"));
+    for (const QString& path : workFolders()) {
+        const QDir folder(path);
+        if (!folder.exists()) continue;
+        const QStringList names = folder.entryList({QStringLiteral(".*.new-*")}, QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString& name : names) {
+            const QRegularExpressionMatch m = workName.match(name);
+            if (!m.hasMatch()) continue;
+            if (!leftByAnEndedProcess(folder, m.captured(1), withoutCompanion(m.captured(2)), false)) continue;
+            if (removeOwnFile(folder, name)) {
+                ++removed;
+                qCInfo(lcPlatform).noquote() << "removed what a killed save left:" << folder.filePath(name);
+            }
+        }
+    }
+    return removed;
 }
 
 int removeStaleWorkFiles(const QString& target) {
@@ -194,31 +293,13 @@ int removeStaleWorkFiles(const QString& target) {
     QDir folder(info.absolutePath());
     if (!folder.exists()) return 0;
     const QString prefix = workPrefix(info);
-    static const QRegularExpression withPid(QStringLiteral("^(\\d+)-[0-9a-f]+$"));
-    static const QRegularExpression older(QStringLiteral("^[0-9a-f]{12}$"));
     int removed = 0;
     const QStringList names =
         folder.entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : names) {
-        QString id = name.mid(prefix.size());
-        for (const char* c : kCompanions)
-            if (id.endsWith(QLatin1String(c))) {
-                id.chop(qsizetype(qstrlen(c)));
-                break;
-            }
-        const QRegularExpressionMatch m = withPid.match(id);
-        // A companion is judged by its work file's lock: SQLite's journal of a file being built.
-        const bool stale = m.hasMatch()
-                               ? !processAlive(m.captured(1).toLongLong()) &&
-                                     !heldByAnother(QFile::encodeName(folder.filePath(prefix + id)))
-                               : older.match(id).hasMatch();
-        if (!stale) continue;
-        struct stat st {};
-        const QByteArray full = QFile::encodeName(folder.filePath(name));
-        // Only plain files of our own: nothing another user put there is ours to remove.
-        if (::lstat(full.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid()) continue;
-        if (::unlink(full.constData()) == 0) ++removed;
-    }
+    for (const QString& name : names)
+        if (leftByAnEndedProcess(folder, prefix, withoutCompanion(name.mid(prefix.size())), true) &&
+            removeOwnFile(folder, name))
+            ++removed;
     return removed;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -69,7 +70,11 @@ public:
     void fail(const QString& why);
     bool failed() const { return failed_; }
     // Syncs the work file and renames it over the target; false with error() (the target as it was).
-    bool commit();
+    // Without the sync (Sync::No: a small file written where the disk may not finish one, at a
+    // quit), a process killed at any moment still leaves the old file or the new one whole; only a
+    // machine that loses its power before the page cache reached the disk may lose the new one.
+    enum class Sync { Yes, No };
+    bool commit(Sync sync = Sync::Yes);
     // Removes the work file; the target stays as it was.
     void cancel();
     const QString& error() const { return error_; }
@@ -85,7 +90,7 @@ private:
 // Writes `bytes` to a work file beside `path` (mode 0600) and renames it over `path` (a Writer), so
 // the old file stays whole until the new one is complete; a symbolic link is written through.
 // 0: written; 1: the work file could not be created; 2: it could not be written whole.
-int writeWhole(const QString& path, const QByteArray& bytes);
+int writeWhole(const QString& path, const QByteArray& bytes, Writer::Sync sync = Writer::Sync::Yes);
 
 // Called by every commit (writeWhole's too) with the work file's path once it holds every byte,
 // before it replaces the target; none unless a test sets one (to hold a save at that moment).
@@ -98,5 +103,19 @@ void setWrittenHook(WrittenHook hook);
 // no one holds locked (a WorkFile), and those of the older naming without a process id ("<name>.new-"
 // and twelve hex digits). Returns how many.
 int removeStaleWorkFiles(const QString& target);
+
+// The folders where writers for the operator's own files (Readers::AsTarget: the exports) made
+// their work files, newest first: each such writer's open records its folder (at most
+// kWorkFoldersKept, in the settings folder's WorkFolders.txt, written whole), so that the next start
+// knows where a killed export may have left its work file. An export's name is the operator's
+// choice, and only these folders are looked in.
+constexpr int kWorkFoldersKept = 20;
+QStringList workFolders();
+// Removes in those folders the work files of any target that an ended process left: only names of
+// this form with a process id ("." target ".new-" process id "-" hex digits, or a companion of
+// one), whose process is gone, whose work file no one holds locked, a plain file of this user's.
+// Nothing else is touched, a file the operator named like one neither. For the start, beside
+// PrivateCopy::RemoveLeftovers. Returns how many.
+int removeDeadWorkFilesInWorkFolders();
 
 } // namespace SaveFile

@@ -26,6 +26,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -174,7 +175,8 @@ SingleInstance::Guard::Take SingleInstance::Guard::take(const QString& path, int
 
 SingleInstance::SingleInstance(const QString& program, QObject* parent)
     : QObject(parent)
-    , path_(socketPath(program)) {}
+    , path_(socketPath(program))
+    , lockBase_(lockPath(program)) {}
 
 SingleInstance::~SingleInstance() {
     if (server_) server_->close(); // removes the socket file
@@ -214,7 +216,16 @@ QString SingleInstance::guardFolder() {
 }
 
 bool SingleInstance::makeGuardFolder() {
+    // The settings folder: the profile's own, which only its user may write (Paths makes it 0700).
+    const QString settings = QFileInfo(lockBase_).absolutePath();
+    struct stat own {};
+    if (::lstat(QFile::encodeName(settings).constData(), &own) != 0 || !S_ISDIR(own.st_mode) ||
+        own.st_uid != ::geteuid() || (own.st_mode & 022) != 0) {
+        failure_ = QStringLiteral("the settings folder %1 belongs to another user or is open to others").arg(settings);
+        return false;
+    }
     const QString folder = QFileInfo(path_).absolutePath();
+    if (folder == settings) return true;
     const QByteArray name = QFile::encodeName(folder);
     if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) {
         failure_ = QStringLiteral("the folder %1 cannot be made: %2").arg(folder, qt_error_string(errno));
@@ -230,14 +241,19 @@ bool SingleInstance::makeGuardFolder() {
     return true;
 }
 
+QString SingleInstance::lockPath(const QString& program) {
+    return Paths::preferencesFolder() + QStringLiteral("/.") + program + QStringLiteral(".instance");
+}
+
 QString SingleInstance::socketPath(const QString& program) {
-    const QString folder = guardFolder();
+    const QString inSettings = lockPath(program);
+    // A socket's whole path fits in sockaddr_un's sun_path (108 bytes with its end).
+    if (QFile::encodeName(inSettings).size() < qsizetype(sizeof(sockaddr_un{}.sun_path))) return inSettings;
     const QByteArray settings =
         QCryptographicHash::hash(QFile::encodeName(Paths::preferencesFolder()), QCryptographicHash::Sha1)
             .toHex()
             .left(12);
-    return QStringLiteral("%1/%2-%3-%4.instance")
-        .arg(folder, program, QString::number(::geteuid()), QString::fromLatin1(settings));
+    return QStringLiteral("%1/%2-%3.instance").arg(guardFolder(), program, QString::fromLatin1(settings));
 }
 
 QString SingleInstance::failureText(const QString& program) const {
@@ -286,15 +302,15 @@ SingleInstance::Outcome SingleInstance::claim(const QStringList& files, int time
     for (;;) {
         {
             std::unique_ptr<Guard> lock;
-            const QString lockPath = path_ + QStringLiteral(".lock");
+            const QString lockPath = lockBase_ + QStringLiteral(".lock");
             QDeadlineTimer lockDeadline(timeoutMs);
             for (;;) {
                 QString why;
                 const Guard::Take took = Guard::take(lockPath, 30000, &lock, &why);
                 if (took == Guard::Take::Had) break;
                 if (took == Guard::Take::Failed || lockDeadline.hasExpired()) {
-                    failure_ = took == Guard::Take::Failed ? QStringLiteral("the lock %1.lock cannot be made").arg(path_)
-                                                           : QStringLiteral("the lock %1.lock stays held").arg(path_);
+                    failure_ = took == Guard::Take::Failed ? QStringLiteral("the lock %1 cannot be made").arg(lockPath)
+                                                           : QStringLiteral("the lock %1 stays held").arg(lockPath);
                     qCWarning(lcPlatform).noquote() << "single instance:" << failure_ << why;
                     return Outcome::Failed;
                 }
@@ -304,7 +320,7 @@ SingleInstance::Outcome SingleInstance::claim(const QStringList& files, int time
             // Held while the process lives: never stale by age, only once its holder is gone.
             std::unique_ptr<Guard> alive;
             QString why;
-            const Guard::Take took = Guard::take(path_ + QStringLiteral(".alive"), 0, &alive, &why);
+            const Guard::Take took = Guard::take(lockBase_ + QStringLiteral(".alive"), 0, &alive, &why);
             if (took == Guard::Take::Had) {
                 if (waited) qCInfo(lcPlatform) << "single instance: the quitting instance has ended";
                 if (!listen()) {
@@ -315,7 +331,7 @@ SingleInstance::Outcome SingleInstance::claim(const QStringList& files, int time
                 return Outcome::Running;
             }
             if (took == Guard::Take::Failed) {
-                failure_ = QStringLiteral("the lock %1.alive cannot be made").arg(path_);
+                failure_ = QStringLiteral("the lock %1.alive cannot be made").arg(lockBase_);
                 qCWarning(lcPlatform).noquote() << "single instance:" << failure_ << why;
                 return Outcome::Failed;
             }

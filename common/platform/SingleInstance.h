@@ -10,19 +10,23 @@
 class QLocalServer;
 class QLocalSocket;
 
-// A program runs once per user and settings folder, as on the original platform: a second start
+// A program runs once per settings folder (a profile), as on the original platform: a second start
 // finds the running one on its local socket, asks it to come to the front and to open the files
 // named on the second command line, and ends.
 //
-// The socket and its lock lie in a folder only the user can write: $XDG_RUNTIME_DIR when it is
-// such a folder, else "/tmp/talvor-<uid>" (made with mode 0700; one of that name that is not the
-// user's private folder makes the claim fail). Not $TMPDIR's: two starts with different ones in the
-// same settings folder would each find its own guard. They are named after the
-// program, the user and the settings folder, so test runs with their own folders never meet the user's
-// program. Both sides accept the other only when it runs as the same user; the socket is
-// owner-only, and a stale one is removed only when it is the same user's.
+// The guard is the profile's, not the user id's: its locks lie in the settings folder itself, so two
+// starts on one profile meet whatever user id each has (a sandbox's user namespace maps the user to
+// root or to another id, and may have a runtime or temporary folder of its own), and two profiles
+// never meet. The socket lies there too, named after the program ("<settings>/.Talvor.instance");
+// only a settings folder whose path leaves no room for a socket's name puts the socket in a folder
+// only the user can write: $XDG_RUNTIME_DIR when it is such a folder, else "/tmp/talvor-<uid>"
+// (made with mode 0700; one of that name that is not the user's private folder makes the claim
+// fail), named after the program and the settings folder. A start that then cannot reach the
+// socket (another namespace's folder) still finds the profile's lock held and does not run beside
+// it. Both sides accept the other only when it runs as the same user, as each sees the other; the
+// socket is owner-only, and a stale one is removed only when it is the same user's.
 //
-// The running instance holds a second lock beside the socket for as long as its process lives. When
+// The running instance holds a second lock beside the first for as long as its process lives. When
 // its quit begins it stops taking requests (StopServing); a start meanwhile finds no one to hand its
 // request to while that lock is still held, and waits for the old process to end before it starts.
 // Both locks are locks on open files (flock), which the system drops with their holder however it
@@ -57,15 +61,19 @@ public:
     // goes, at the end of the process.
     void StopServing();
 
+    // The socket's path; the locks are lockBase() + ".lock" and ".alive".
     QString path() const { return path_; }
+    QString lockBase() const { return lockBase_; }
     // Why the last claim failed, for the log.
     QString failure() const { return failure_; }
     // What to tell the user after a failed claim (the guard is off, and why) or an Ending one.
     QString failureText(const QString& program) const;
-    // The folder the guard lives in (see above).
+    // The folder of a socket whose name the settings folder has no room for (see above).
     static QString guardFolder();
-    // The socket path of a program for this user and the current settings folder.
+    // The socket path of a program for the current settings folder.
     static QString socketPath(const QString& program);
+    // Where the locks of a program's guard lie in the current settings folder.
+    static QString lockPath(const QString& program);
 
     // The text of one request and its reading back (files are absolute paths); false when the
     // bytes are no whole request.
@@ -85,6 +93,7 @@ private:
     void serve(QLocalSocket* s);
 
     QString path_;
+    QString lockBase_;
     QString failure_;
     bool ending_ = false; // the last claim found an instance that was quitting
     std::function<bool(bool)> waitStep_;

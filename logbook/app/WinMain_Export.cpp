@@ -8,7 +8,7 @@
 #include "common/platform/ExternalActions.h"
 #include "common/platform/Notifier.h"
 #include "logbook/db/DBModul.h"
-#include "logbook/search/ExportRun.h"
+#include "logbook/imports/ExportRun.h"
 #include "logbook/search/SearchExport.h"
 #include "logbook/texts/Localisations.h"
 

@@ -7,6 +7,7 @@
 #include "common/platform/Notifier.h"
 #include "common/platform/Paths.h"
 #include "common/platform/ProgramQuit.h"
+#include "common/platform/SaveFile.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -24,12 +25,14 @@ QString markerPath() {
     return Paths::dataFile(QStringLiteral("SpotsNotSaved.txt"));
 }
 
-// No sync: the disk the store gave up on may not finish one, and a quit must not wait for it. The
-// page cache has the text when the process ends, whatever the disk does after.
+// Written whole under another name and renamed into place, so that a kill at any moment leaves the
+// text told before or this one, never an empty file that the next start drops. No sync: the disk
+// the store gave up on may not finish one, and a quit must not wait for it. The page cache has the
+// text when the process ends, whatever the disk does after.
 void writeMarker(const QString& text) {
-    QFile marker(markerPath());
-    if (!marker.open(QIODevice::WriteOnly | QIODevice::Truncate) || marker.write(text.toUtf8()) < 0)
-        qCWarning(lcCluster).noquote() << "the next start cannot tell it:" << marker.errorString();
+    if (SaveFile::writeWhole(markerPath(), text.toUtf8(), SaveFile::Writer::Sync::No) != 0)
+        qCWarning(lcCluster).noquote() << "the next start cannot tell it: the file" << markerPath()
+                                       << "cannot be written";
 }
 
 } // namespace

@@ -5,8 +5,10 @@
 #include "common/platform/Paths.h"
 #include "common/records/DXCC.h"
 #include "logbook/db/DBModul.h"
+#include "logbook/db/DBModul_ImportQueries.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <sqlite3.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -30,10 +32,21 @@ BandMask bandBit(const QString& name, int first, int last) {
     return b >= first && b <= last && DXCC::XtoMband(b) == name ? bit(b) : 0;
 }
 
+// The connection of a fill's own thread while OnOwnConnection runs there, and where its first
+// failure goes.
+thread_local LogDatabase* tOwn = nullptr;
+thread_local QString* tError = nullptr;
+
 // One select on the log. A failure that is not the missing log's (already shown by Query) is
-// shown once here, with the database's message.
+// shown once here, with the database's message; on a fill's own connection it is handed back.
 std::optional<RecordSet> select(const QString& sql, const Values& values = {}) {
     qCDebug(lcDb()).noquote() << "award marks:" << sql;
+    if (tOwn) {
+        std::optional<RecordSet> rs = tOwn->SQLSelect(sql, values);
+        if (!rs && tError && tError->isEmpty())
+            *tError = tOwn->ErrorMessage().isEmpty() ? QStringLiteral("the log could not be read") : tOwn->ErrorMessage();
+        return rs;
+    }
     std::optional<RecordSet> rs = Query(sql, values);
     if (!rs) {
         if (LogDatabase* db = DBase(); db && db->IsConnected() && db->Error()) Error(*db);
@@ -136,6 +149,29 @@ QString asciiLower(const QString& s) {
 }
 
 } // namespace
+
+bool OnOwnConnection(const QString& logFile, const std::atomic<bool>& stop, const std::function<void()>& read,
+                     QString* error) {
+    QString why;
+    std::unique_ptr<LogDatabase> db = OpenToRead(logFile, &stop, &why);
+    if (!db) {
+        if (error) *error = why.isEmpty() ? QStringLiteral("the log cannot be opened") : why;
+        return false;
+    }
+    if (SQLite::Database* h = db->handle())
+        sqlite3_progress_handler(
+            h->getHandle(), 1000, [](void* flag) { return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0; },
+            const_cast<std::atomic<bool>*>(&stop));
+    QString failed;
+    tOwn = db.get();
+    tError = &failed;
+    read();
+    tOwn = nullptr;
+    tError = nullptr;
+    db->Close();
+    if (error) *error = failed;
+    return true;
+}
 
 bool has(BandMask mask, int band) {
     return (mask & bit(band)) != 0;

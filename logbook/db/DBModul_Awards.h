@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -37,6 +39,16 @@ struct Filter {
 };
 QString ModeClause(const Filter& f);
 QString QSLClause(const Filter& f);
+
+// ---- Off the window's thread ---------------------------------------------------------------------
+
+// Runs `read` on the calling thread (a fill's own) with the marks and rows below asking a
+// connection of its own on `logFile`, read only, never the window's: a statement under way gives
+// up once `stop` is set, and a lock another connection holds is waited for as an import's reads
+// wait. A failed statement is shown by nobody there: `error` gets the first one's message for the
+// window to show. False (with `error`) when the log cannot be opened.
+bool OnOwnConnection(const QString& logFile, const std::atomic<bool>& stop, const std::function<void()>& read,
+                     QString* error);
 
 // ---- Reference files -----------------------------------------------------------------------------
 

@@ -89,6 +89,9 @@ public:
     virtual void SetCancelHintVisible(bool visible) = 0;
     virtual void SetStartEnabled(bool enabled) = 0;
     virtual void SetStartCaption(const QString& caption) = 0;
+    // Whether the sheet offers its cancel: not once the log is written, when nothing is left to
+    // cancel but the listing of the changes.
+    virtual void SetCancelEnabled(bool) {}
     // One row of the change list: call, key in the log, new key.
     virtual void AddChange(const QString& call, const QString& oldKey, const QString& newKey) = 0;
     // The cancel request the sheet's cancel button sets, read at each report of progress.

@@ -432,6 +432,13 @@ bool Recount::start(bool keepZones, RecountView* view, std::function<void()> don
             if (result->end == Result::End::Written)
                 if (std::function<void()> done = std::move(done_)) done();
             if (result->end == Result::End::Written && view_) {
+                // Committed: a cancel could undo nothing now, so none is offered while the changes
+                // are listed (a million of them take seconds).
+                if (!result->changes.empty()) {
+                    view_->SetLabel(QStringLiteral("Written; listing %1 changes...").arg(result->changes.size()));
+                    view_->SetCancelHintVisible(false);
+                    view_->SetCancelEnabled(false);
+                }
                 fed_ = 0;
                 feeding_ = true;
                 feedChanges();
@@ -482,6 +489,7 @@ void Recount::finish() {
             view_->SetProgressVisible(false);
         }
         view_->SetCancelHintVisible(false);
+        view_->SetCancelEnabled(true);
         view_->SetStartEnabled(true);
         view_->SetStartCaption(QStringLiteral("Close"));
     }

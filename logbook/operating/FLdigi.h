@@ -129,8 +129,12 @@ void ParseData(MainWindowFace& w, const QString& request, const QByteArray& cont
 
 // --- Import of fldigi's log -----------------------------------------------------------------------
 
-// Imports fldigi's log when its modification time moved on (the log timer, the menu command).
+// Imports fldigi's log when its modification time moved on (the log timer, the menu command): it
+// starts the import (Imports::FldigiImportRun), which reads, checks and stores off the window's
+// thread and moves the marks at its end; nothing while one runs.
 void CheckForNewQso();
+// An import started by CheckForNewQso has not ended yet.
+bool ImportRunning();
 // True when the log holds no QSO with the QSO's call, date-time, mode and band. When `ok` is given,
 // it tells whether the log could be asked at all (false: the answer is false and means nothing).
 bool QsoIsNew(const QSO& qso, bool* ok = nullptr);

@@ -1,7 +1,9 @@
 #include "logbook/search/AwardWindow.h"
 #include "logbook/search/AwardForms.h"
 
+#include "common/platform/EndWithTheLoop.h"
 #include "common/platform/Logging.h"
+#include "common/platform/OwnedThread.h"
 #include "common/platform/Notifier.h"
 #include "common/platform/Paths.h"
 #include "common/prefs/plist.h"
@@ -20,6 +22,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QPainter>
+#include <QTimer>
 
 namespace {
 
@@ -43,7 +46,10 @@ void registerAwardWindow(const char* name, std::function<void()> show, std::func
 AwardWindow::AwardWindow(const Descriptor& d, QWidget* parent)
     : ToolWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                               Qt::WindowMinimizeButtonHint)
-    , d_(d) {
+    , d_(d)
+    , fill_(std::make_unique<OwnedThread>(this, kFillEndMs)) {
+    // A quit does not delete the window: its fill ends with the loop.
+    EndWithTheLoop(this, [this] { endFill(); });
     setObjectName(QLatin1String(d.name));
     setWindowTitle(d.title());
     auto* content = new QWidget(this);
@@ -68,7 +74,9 @@ AwardWindow::AwardWindow(const Descriptor& d, QWidget* parent)
     };
 }
 
-AwardWindow::~AwardWindow() = default;
+AwardWindow::~AwardWindow() {
+    endFill();
+}
 
 void AwardWindow::buildForm() {
     form_ = new FormBuilder(centralWidget(), d_.size, this);
@@ -132,21 +140,18 @@ void AwardWindow::StartUp() {
 }
 
 void AwardWindow::FillList() {
+    if (closing_) return;
     if (filling_) {
         // Once more after the running fill, with the choices then current.
         pending_ = true;
         return;
     }
-    filling_ = true;
-    do {
-        pending_ = false;
-        runFill();
-    } while (pending_ && !closing_);
-    filling_ = false;
-    if (closing_) deleteLater();
+    runFill();
 }
 
 void AwardWindow::runFill() {
+    filling_ = true;
+    pending_ = false;
     if (d_.waitCursor) {
         if (d_.progressSheet)
             QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -154,22 +159,61 @@ void AwardWindow::runFill() {
             setCursor(Qt::WaitCursor);
     }
     if (d_.progressSheet) {
+        // The reads run elsewhere, with no rows counted: the busy bar.
         WinProgress& p = WinProgress::instance();
         p.SetLabelVisible(false);
-        p.SetMaximum(qMax(0, ListCQ->rowCount() - 1));
+        p.SetMaximum(0);
         p.ShowWithin(this);
         if (d_.progressWidth != 0)
             p.setFixedWidth(d_.progressWidth > 0 ? d_.progressWidth : width() + d_.progressWidth);
     }
-    bool ok = true;
-    if (Yield(10) && (d_.fillsEmptyList || ListCQ->rowCount() > 0)) {
-        // One repaint of the list when the marks stand, not one at every pass of the event loop.
+    if (!(d_.fillsEmptyList || ListCQ->rowCount() > 0)) {
+        QTimer::singleShot(0, this, [this] { fillRead([] { return true; }, {}); });
+        return;
+    }
+    const QString file = DBModul::DBase() ? DBModul::DBase()->file() : QString();
+    if (file.isEmpty()) {
+        // No log to read the marks of (a window that stays without one): the rows stand unmarked.
+        QTimer::singleShot(0, this, [this] { fillRead(nullptr, {}); });
+        return;
+    }
+    Read read = Fill();
+    const bool started = fill_->start([this, file, read = std::move(read)](const OwnedThread::Job& job) {
+        auto write = std::make_shared<Write>();
+        auto error = std::make_shared<QString>();
+        if (!DBModul::Awards::OnOwnConnection(file, job.stopFlag(), [&] { *write = read(); }, error.get()))
+            *write = nullptr;
+        return std::function<void()>([this, write, error] { fillRead(*write, *error); });
+    });
+    if (!started) {
+        filling_ = false;
+        endFillShow();
+        qCWarning(lcSearch()).noquote() << d_.name << "fill not started: no thread could be made";
+    }
+}
+
+void AwardWindow::fillRead(const Write& write, const QString& error) {
+    bool ok = false;
+    if (write && !closing_) {
+        // One repaint of the list when the marks stand, not one per row.
         ListCQ->setUpdatesEnabled(false);
-        ok = Fill();
+        ok = write();
         ListCQ->setUpdatesEnabled(true);
     }
-    if (DBModul::LogDatabase* db = DBModul::DBase()) db->Close();
-    if (!ok) qCWarning(lcSearch()).noquote() << d_.name << "fill ended by a failed statement";
+    if (!ok && !closing_) {
+        qCWarning(lcSearch()).noquote() << d_.name << "fill ended by a failed statement:" << error;
+        if (!error.isEmpty()) {
+            Beep();
+            MsgBox(Localisations::Msg_Databaseerror() + QLatin1Char('\n') + error);
+        }
+    }
+    filling_ = false;
+    endFillShow();
+    ++fillsDone_;
+    if (pending_ && !closing_) runFill();
+}
+
+void AwardWindow::endFillShow() {
     if (d_.progressSheet) {
         if (WinProgress* p = WinProgress::existing()) p->Close();
     }
@@ -178,31 +222,6 @@ void AwardWindow::runFill() {
             QApplication::restoreOverrideCursor();
         else
             unsetCursor();
-    }
-    ++fillsDone_;
-}
-
-bool AwardWindow::Step(int row) {
-    if (row % 5 != 0) return !closing_;
-    if (d_.progressSheet) {
-        if (WinProgress* p = WinProgress::existing()) p->SetValue(row);
-    }
-    return Yield();
-}
-
-bool AwardWindow::Yield(int ms) {
-    if (closing_) return false;
-    if (ms > 0) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, ms);
-    } else {
-        QCoreApplication::processEvents();
-    }
-    return !closing_;
-}
-
-void AwardWindow::SetProgressMaximum(int rows) {
-    if (d_.progressSheet) {
-        if (WinProgress* p = WinProgress::existing()) p->SetMaximum(qMax(0, rows - 1));
     }
 }
 
@@ -261,6 +280,17 @@ void AwardWindow::closeEvent(QCloseEvent* event) {
     saveBounds();
     closing_ = true;
     event->accept();
-    // A running fill ends at its next pass and deletes the window; else it goes now.
-    if (!filling_) deleteLater();
+    endFill();
+    deleteLater();
+}
+
+void AwardWindow::endFill() {
+    // A fill under way gives up at its next step (its statement is interrupted); what it read
+    // arrives no more.
+    pending_ = false;
+    fill_->end(kFillEndMs);
+    if (filling_) {
+        filling_ = false;
+        endFillShow();
+    }
 }

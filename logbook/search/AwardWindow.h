@@ -13,10 +13,12 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 
 class FormBuilder;
+class OwnedThread;
 
 // The frame of the award windows: one list of award references with their marks, the mode and
 // confirmation pop-ups below it, the window's bounds in the settings, the colour scheme and the
@@ -24,8 +26,11 @@ class FormBuilder;
 // window of its own: its form table, its descriptor, and how it loads its rows, fills its marks and
 // builds the search of a row.
 //
-// One fill at a time: a pop-up change or the timer during a fill runs one more fill after it;
-// closing during a fill ends it at its next pass and the window goes when it has ended.
+// A fill reads the marks off the window's thread, on a connection of its own to the log (as every
+// work that grows with the log does, OwnedThread's form), and hands them to the window, which
+// writes them into its rows: the window answers meanwhile. One fill at a time: a pop-up change or
+// the timer during a fill runs one more fill after it, with the choices then current; closing the
+// window, or the quit, during a fill ends it within kFillEndMs (a statement under way gives up).
 class AwardWindow : public ToolWindow<AwardWindow> {
     Q_OBJECT
 public:
@@ -78,7 +83,10 @@ public:
     virtual void PushShow_Action() {}
     bool ListCQ_CellBackgroundPaint(QPainter& g, const QRect& area, int row);
 
-    bool isFilling() const { return filling_; }
+    // A fill runs, or one is to follow it.
+    bool isFilling() const { return filling_ || pending_; }
+    // How long the window's close or the quit waits for the fill under way.
+    static constexpr int kFillEndMs = 2000;
     // Fills run so far (tests wait for one).
     int fillsDone() const { return fillsDone_; }
     // Whether the start-up closed the window again (no log, for the windows that need one).
@@ -97,20 +105,22 @@ protected:
     void StartUp();
     // The award's rows at start-up (nothing for the windows whose fill builds them).
     virtual void LoadRows() {}
-    // The marks (and the rows of the windows whose fill builds them); false when a statement failed.
-    virtual bool Fill() = 0;
+    // What a fill writes into the list once its reads are done, on the window's thread: the marks
+    // (and the rows of the windows whose fill builds them); false when a statement failed.
+    using Write = std::function<bool()>;
+    // A fill's reads, run on the fill's thread (the marks and rows of DBModul::Awards, which ask the
+    // fill's own connection there, and the reference files): it gives the Write of what it read,
+    // or nothing when a statement failed. It works on what it captured only, never on the window.
+    using Read = std::function<Write()>;
+    // Made on the window's thread with what the fill needs of the window (the pop-ups' filter, the
+    // rows' keys).
+    virtual Read Fill() = 0;
     // The search for a row of the list; nothing for a row that has none (the totals row).
     virtual std::optional<DBModul::Statement> Search(int row) const = 0;
     // Hands a search to the main log list in search mode.
     void HandOver(const DBModul::Statement& search);
-    // Progress and the event loop at every fifth row; false when the window is closing.
-    bool Step(int row);
-    // Lets the event loop run; false when the window is closing.
-    bool Yield(int ms = -1);
     // The count label: the number and the descriptor's text.
     void SetStatus(int count);
-    // The progress bar's range, for a fill that has just built its rows.
-    void SetProgressMaximum(int rows);
     // The rows as they stand: a fill writes through these, so a sort during it moves nothing.
     QList<QTreeWidgetItem*> Rows() const;
     // A row's band marks "X" or " " for bands 1..lastBand from column `anyColumn` + 1 on, and its
@@ -122,6 +132,12 @@ protected:
 private:
     void buildForm();
     void runFill();
+    // The fill's reads are back: `write` (nothing when a statement failed, `error` its words).
+    void fillRead(const Write& write, const QString& error);
+    // Ends what a fill showed (the progress sheet, the wait cursor).
+    void endFillShow();
+    // Ends the fill under way within kFillEndMs, and the one to follow it.
+    void endFill();
     void saveBounds();
     template <class W> static QPointer<W>& slot();
 
@@ -129,6 +145,7 @@ private:
     FormBuilder* form_ = nullptr;
     bool filling_ = false, pending_ = false, closing_ = false, closedAtStartUp_ = false;
     int fillsDone_ = 0;
+    std::unique_ptr<OwnedThread> fill_;
 };
 
 // ---- The single instance -------------------------------------------------------------------------
@@ -163,7 +180,7 @@ template <class W> W* AwardWindow::Show() {
 template <class W> void AwardWindow::CloseInstance() {
     if (W* w = slot<W>().data()) {
         w->close();
-        if (!w->filling_) delete w;
+        delete w;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/records/QSO.h"
 #include "logbook/formats/ADIF.h"
+#include "logbook/imports/ExportRows.h"
 
 #include <QItemSelectionModel>
 #include <QString>
@@ -25,28 +26,8 @@ using Choice = std::array<bool, kColumns>;
 // The text of one cell of the row at hand, by column.
 using Cells = std::function<QString(int column)>;
 
-// Rows as ranges [first, last], ascending and apart, so a selection of a million rows stays small.
-using RowRanges = std::vector<std::pair<int, int>>;
 // The rows selected in a view's selection model (nothing without one).
 RowRanges SelectedRanges(const QItemSelectionModel* selection);
-
-// The rows an export reads, as the list stands at each moment of the export.
-class Rows {
-public:
-    virtual ~Rows() = default;
-    virtual int RowCount() const = 0;
-    virtual QString Cell(int row, int column) const = 0;
-    // The selected rows.
-    virtual RowRanges SelectedRows() const = 0;
-    // A row whose QSO the log no longer holds, which no export writes.
-    virtual bool Gone([[maybe_unused]] int row) const { return false; }
-    // The export is to end now (its owner stopped it, or the rows cannot be read): what it wrote is
-    // not put in place.
-    virtual bool Stopping() const { return false; }
-    // What the writing of a file reads while it waits for the disk (the stop of the export's
-    // thread); nothing for rows without one.
-    virtual const std::atomic<bool>* StopFlag() const { return nullptr; }
-};
 
 // Runs `take` for every exported row: the selected ones, or every row when none is selected, in
 // the list's order, but for the rows gone from the log. `take` returns false to stop; so does the

@@ -1,6 +1,5 @@
 #include "logbook/search/WinDOK.h"
 
-#include "logbook/db/DBModul.h"
 #include "logbook/search/AwardForms.h"
 #include "logbook/texts/Localisations.h"
 
@@ -40,35 +39,38 @@ const AwardWindow::Descriptor WinDOK::kDescriptor = {
 WinDOK::WinDOK()
     : AwardWindow(kDescriptor) {}
 
-void WinDOK::LoadRows() {
-    const auto doks = DokRows();
-    if (!doks) return;
-    const auto names = Doks();
-    for (const QString& dok : *doks) {
-        QStringList cells{dok};
-        if (names) {
-            const auto it = names->constFind(dok);
-            if (it == names->constEnd())
-                cells << QString() << QStringLiteral("Special DOK");
-            else
-                cells << it->district << it->name;
-        }
-        ListCQ->addRow(cells);
-    }
-    if (DBModul::LogDatabase* db = DBModul::DBase()) db->Close();
-}
 
-bool WinDOK::Fill() {
-    const auto marks = DokMarks(filter());
-    if (!marks) return false;
-    const QList<QTreeWidgetItem*> rows = Rows();
-    for (int r = 0; r < rows.size(); ++r) {
-        const BandMask m = marks->value(rows[r]->text(0));
-        WriteBandMarks(rows[r], m, 3, 12);
-        if (!Step(r)) return true;
-    }
-    SetStatus(int(rows.size()));
-    return true;
+AwardWindow::Read WinDOK::Fill() {
+    // The rows come with the first fill: the log's DOKs are read off the window's thread too.
+    return [this, needRows = ListCQ->rowCount() == 0, f = filter()]() -> Write {
+        QList<QStringList> cells;
+        if (needRows) {
+            const auto doks = DokRows();
+            if (!doks) return nullptr;
+            const auto names = Doks();
+            for (const QString& dok : *doks) {
+                QStringList row{dok};
+                if (names) {
+                    const auto it = names->constFind(dok);
+                    if (it == names->constEnd())
+                        row << QString() << QStringLiteral("Special DOK");
+                    else
+                        row << it->district << it->name;
+                }
+                cells << row;
+            }
+        }
+        auto marks = DokMarks(f);
+        if (!marks) return nullptr;
+        return [this, cells = std::move(cells), marks = std::move(*marks)] {
+            if (!cells.isEmpty() && ListCQ->rowCount() == 0) ListCQ->addRows(cells);
+            const QList<QTreeWidgetItem*> rows = Rows();
+            for (QTreeWidgetItem* row : rows)
+                WriteBandMarks(row, marks.value(row->text(0)), 3, 12);
+            SetStatus(int(rows.size()));
+            return true;
+        };
+    };
 }
 
 std::optional<DBModul::Statement> WinDOK::Search(int row) const {

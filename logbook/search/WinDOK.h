@@ -2,8 +2,8 @@
 
 #include "logbook/search/AwardWindow.h"
 
-// The German DOK window: every DOK of the German QSOs with its district and name from IOTA.rsd,
-// marked on twelve bands under the shared progress sheet.
+// The German DOK window: every DOK of the German QSOs with its district and name from IOTA.rsd
+// (read with the first fill), marked on twelve bands under the shared progress sheet.
 class WinDOK final : public AwardWindow {
     Q_OBJECT
 public:
@@ -11,7 +11,6 @@ public:
     WinDOK();
 
 protected:
-    void LoadRows() override;
-    bool Fill() override;
+    Read Fill() override;
     std::optional<DBModul::Statement> Search(int row) const override;
 };

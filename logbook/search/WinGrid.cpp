@@ -38,27 +38,29 @@ const AwardWindow::Descriptor WinGrid::kDescriptor = {
 WinGrid::WinGrid()
     : AwardWindow(kDescriptor) {}
 
-bool WinGrid::Fill() {
-    ListCQ->clear();
-    const auto squares = GridRows();
-    if (!squares) return false;
-    QList<QStringList> cells;
-    for (const QString& s : *squares)
-        cells << QStringList{s};
-    ListCQ->addRows(cells);
-    SetProgressMaximum(ListCQ->rowCount());
-    const auto marks = GridMarksOf(filter());
-    if (!marks) return false;
-    const QList<QTreeWidgetItem*> rows = Rows();
-    for (int r = 0; r < rows.size(); ++r) {
-        const GridMark m = GridMarkOf(*marks, rows[r]->text(0));
-        for (int b = 9; b <= 12; ++b)
-            if (has(m.bands, b)) rows[r]->setText(b - 8, QStringLiteral("X"));
-        if (m.sat) rows[r]->setText(5, QStringLiteral("X"));
-        if (!Step(r)) return true;
-    }
-    SetStatus(int(rows.size()));
-    return true;
+AwardWindow::Read WinGrid::Fill() {
+    return [this, f = filter()]() -> Write {
+        auto squares = GridRows();
+        if (!squares) return nullptr;
+        auto marks = GridMarksOf(f);
+        if (!marks) return nullptr;
+        QList<QStringList> cells;
+        for (const QString& s : *squares) {
+            QStringList row(6);
+            row[0] = s;
+            const GridMark m = GridMarkOf(*marks, s);
+            for (int b = 9; b <= 12; ++b)
+                if (has(m.bands, b)) row[b - 8] = QStringLiteral("X");
+            if (m.sat) row[5] = QStringLiteral("X");
+            cells << row;
+        }
+        return [this, cells = std::move(cells)] {
+            ListCQ->clear();
+            ListCQ->addRows(cells);
+            SetStatus(ListCQ->rowCount());
+            return true;
+        };
+    };
 }
 
 std::optional<DBModul::Statement> WinGrid::Search(int row) const {

@@ -11,6 +11,6 @@ public:
     WinGrid();
 
 protected:
-    bool Fill() override;
+    Read Fill() override;
     std::optional<DBModul::Statement> Search(int row) const override;
 };

@@ -60,29 +60,31 @@ WinIota::WinIota()
     connect(PopArea, &QComboBox::currentIndexChanged, this, [this] { PopArea_Change(); });
 }
 
-bool WinIota::Fill() {
-    ListIota->clear();
-    QList<QStringList> cells;
-    for (const Island& i : Islands(PopArea->currentIndex()))
-        cells << QStringList{i.reference, i.name, i.region};
-    ListIota->addRows(cells);
-    const auto marks = IotaMarks();
-    const QList<QTreeWidgetItem*> rows = Rows();
-    if (marks) {
-        for (int r = 0; r < rows.size(); ++r) {
-            const IotaStatus s = marks->value(rows[r]->text(0));
-            const bool cells[] = {s.worked, s.paper, s.lotw, s.eqsl};
-            for (int k = 0; k < 4; ++k)
-                rows[r]->setText(3 + k, cells[k] ? QStringLiteral("X") : QString());
-            if (!Step(r)) return true;
-        }
-    }
-    const int item = PopQSL->currentIndex();
-    for (QTreeWidgetItem* row : rows)
-        if (!kept(item, row)) delete row;
-    SetStatus(ListIota->rowCount());
-    ListIota->scrollToTop(0);
-    return marks.has_value();
+AwardWindow::Read WinIota::Fill() {
+    return [this, area = PopArea->currentIndex(), item = PopQSL->currentIndex()]() -> Write {
+        QList<QStringList> cells;
+        for (const Island& i : Islands(area))
+            cells << QStringList{i.reference, i.name, i.region};
+        auto marks = IotaMarks();
+        return [this, cells = std::move(cells), marks = std::move(marks), item] {
+            ListIota->clear();
+            ListIota->addRows(cells);
+            const QList<QTreeWidgetItem*> rows = Rows();
+            if (marks) {
+                for (QTreeWidgetItem* row : rows) {
+                    const IotaStatus s = marks->value(row->text(0));
+                    const bool set[] = {s.worked, s.paper, s.lotw, s.eqsl};
+                    for (int k = 0; k < 4; ++k)
+                        row->setText(3 + k, set[k] ? QStringLiteral("X") : QString());
+                }
+            }
+            for (QTreeWidgetItem* row : rows)
+                if (!kept(item, row)) delete row;
+            SetStatus(ListIota->rowCount());
+            ListIota->scrollToTop(0);
+            return marks.has_value();
+        };
+    };
 }
 
 std::optional<DBModul::Statement> WinIota::Search(int row) const {

@@ -18,6 +18,6 @@ public:
     void PushShow_Action() override;
 
 protected:
-    bool Fill() override;
+    Read Fill() override;
     std::optional<DBModul::Statement> Search(int row) const override;
 };

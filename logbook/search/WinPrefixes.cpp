@@ -3,6 +3,8 @@
 #include "logbook/search/AwardForms.h"
 #include "logbook/texts/Localisations.h"
 
+#include <array>
+
 using namespace DBModul::Awards;
 
 namespace {
@@ -55,35 +57,40 @@ Filter LogKeyWindow::filter() const {
     return f;
 }
 
-bool LogKeyWindow::Fill() {
-    ListCQ->clear();
-    const auto rows = KeyRows(key_, filter());
-    if (!rows) return false;
-    QList<QStringList> cells;
-    cells.reserve(qsizetype(rows->size()));
-    for (const KeyMarks& k : *rows) {
-        QStringList row{k.key};
-        for (int b = 1; b <= 10; ++b)
-            row << (has(k.bands, b) ? QStringLiteral("X") : QStringLiteral(" "));
-        cells << row;
-        if (!Step(int(cells.size()) - 1)) return true;
-    }
-    ListCQ->addRows(cells);
-    const int n = int(rows->size());
-    SetStatus(n);
-    ListCQ->insertRow(0);
-    QTreeWidgetItem* totals = ListCQ->topLevelItem(0);
-    totals->setData(0, kTotalsRole, true);
-    if (key_ == LogKey::County) totals->setText(0, QString::number(n));
-    if (n > 0) {
-        for (int b = 1; b <= 10; ++b) {
-            int count = 0;
-            for (const KeyMarks& k : *rows)
-                count += has(k.bands, b) ? 1 : 0;
-            totals->setText(b, QString::number(count));
+AwardWindow::Read LogKeyWindow::Fill() {
+    return [this, key = key_, f = filter()]() -> Write {
+        auto rows = KeyRows(key, f);
+        if (!rows) return nullptr;
+        // The rows' texts and the totals are made here: a large log has tens of thousands.
+        QList<QStringList> cells;
+        cells.reserve(qsizetype(rows->size()));
+        QStringList totals(11);
+        std::array<int, 11> perBand{};
+        for (const KeyMarks& k : *rows) {
+            QStringList row{k.key};
+            for (int b = 1; b <= 10; ++b) {
+                row << (has(k.bands, b) ? QStringLiteral("X") : QStringLiteral(" "));
+                perBand[std::size_t(b)] += has(k.bands, b) ? 1 : 0;
+            }
+            cells << row;
         }
-    }
-    return true;
+        const int n = int(rows->size());
+        if (key == LogKey::County) totals[0] = QString::number(n);
+        if (n > 0)
+            for (int b = 1; b <= 10; ++b)
+                totals[b] = QString::number(perBand[std::size_t(b)]);
+        return [this, cells = std::move(cells), totals = std::move(totals), n] {
+            ListCQ->clear();
+            ListCQ->addRows(cells);
+            SetStatus(n);
+            ListCQ->insertRow(0);
+            QTreeWidgetItem* row = ListCQ->topLevelItem(0);
+            row->setData(0, kTotalsRole, true);
+            for (int c = 0; c < totals.size(); ++c)
+                if (!totals[c].isEmpty()) row->setText(c, totals[c]);
+            return true;
+        };
+    };
 }
 
 std::optional<DBModul::Statement> LogKeyWindow::Search(int row) const {

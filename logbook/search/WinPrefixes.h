@@ -13,7 +13,7 @@ public:
 
 protected:
     LogKeyWindow(const Descriptor& d, DBModul::Awards::LogKey key);
-    bool Fill() override;
+    Read Fill() override;
     std::optional<DBModul::Statement> Search(int row) const override;
 
 private:

@@ -107,20 +107,21 @@ void RegionWindow::LoadRows() {
         ListCQ->addRow(byBand() ? QStringList{r.code, r.name} : QStringList{r.group, r.code, r.name});
 }
 
-bool RegionWindow::Fill() {
-    const auto marks = RegionMarksOf(region_, filter());
-    if (!marks) return false;
-    const QList<QTreeWidgetItem*> rows = Rows();
-    for (int r = 0; r < rows.size(); ++r) {
-        const BandMask m = RegionMark(*marks, region_, rows[r]->text(codeColumn()));
-        if (byBand()) {
-            WriteBandMarks(rows[r], m, 2, 10);
-        } else {
-            rows[r]->setText(3, m ? QStringLiteral("X") : QString());
-        }
-        if (!Step(r)) return true;
-    }
-    return true;
+AwardWindow::Read RegionWindow::Fill() {
+    return [this, region = region_, f = filter()]() -> Write {
+        auto marks = RegionMarksOf(region, f);
+        if (!marks) return nullptr;
+        return [this, marks = std::move(*marks)] {
+            for (QTreeWidgetItem* row : Rows()) {
+                const BandMask m = RegionMark(marks, region_, row->text(codeColumn()));
+                if (byBand())
+                    WriteBandMarks(row, m, 2, 10);
+                else
+                    row->setText(3, m ? QStringLiteral("X") : QString());
+            }
+            return true;
+        };
+    };
 }
 
 std::optional<DBModul::Statement> RegionWindow::Search(int row) const {

@@ -10,7 +10,7 @@ class RegionWindow : public AwardWindow {
 protected:
     RegionWindow(const Descriptor& d, DBModul::Awards::Region region);
     void LoadRows() override;
-    bool Fill() override;
+    Read Fill() override;
     std::optional<DBModul::Statement> Search(int row) const override;
 
 private:

@@ -14,7 +14,7 @@
 #include "logbook/app/App.h"
 #include "logbook/db/DBModul_Export.h"
 #include "logbook/formats/AdifSettings.h"
-#include "logbook/search/ExportRun.h"
+#include "logbook/imports/ExportRun.h"
 #include "logbook/search/SearchExport.h"
 #include "logbook/search/SearchLists.h"
 #include "logbook/search/WinSave.h"

@@ -64,16 +64,16 @@ QString WinStates::StateCode(const QString& nameCell) {
     return nameCell.section(QLatin1Char(','), 1, 1).trimmed();
 }
 
-bool WinStates::Fill() {
-    const auto marks = StateMarks(filter());
-    if (!marks) return false;
-    const QList<QTreeWidgetItem*> rows = Rows();
-    for (int r = 0; r < rows.size(); ++r) {
-        const BandMask m = marks->value(StateCode(rows[r]->text(1)).toUpper());
-        WriteBandMarks(rows[r], m, 2, 10);
-        if (!Step(r)) return true;
-    }
-    return true;
+AwardWindow::Read WinStates::Fill() {
+    return [this, f = filter()]() -> Write {
+        auto marks = StateMarks(f);
+        if (!marks) return nullptr;
+        return [this, marks = std::move(*marks)] {
+            for (QTreeWidgetItem* row : Rows())
+                WriteBandMarks(row, marks.value(StateCode(row->text(1)).toUpper()), 2, 10);
+            return true;
+        };
+    };
 }
 
 std::optional<DBModul::Statement> WinStates::Search(int row) const {

@@ -23,6 +23,6 @@ public:
     static QString StateCode(const QString& nameCell);
 
 protected:
-    bool Fill() override;
+    Read Fill() override;
     std::optional<DBModul::Statement> Search(int row) const override;
 };

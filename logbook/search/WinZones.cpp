@@ -88,16 +88,16 @@ void ZoneWindow::LoadRows() {
     }
 }
 
-bool ZoneWindow::Fill() {
-    const auto marks = ZoneMarks(zone_, filter());
-    if (!marks) return false;
-    const QList<QTreeWidgetItem*> rows = Rows();
-    for (int r = 0; r < rows.size(); ++r) {
-        const BandMask m = marks->value(rows[r]->text(0));
-        WriteBandMarks(rows[r], m, 1, 10);
-        if (!Step(r)) return true;
-    }
-    return true;
+AwardWindow::Read ZoneWindow::Fill() {
+    return [this, zone = zone_, f = filter()]() -> Write {
+        auto marks = ZoneMarks(zone, f);
+        if (!marks) return nullptr;
+        return [this, marks = std::move(*marks)] {
+            for (QTreeWidgetItem* row : Rows())
+                WriteBandMarks(row, marks.value(row->text(0)), 1, 10);
+            return true;
+        };
+    };
 }
 
 std::optional<DBModul::Statement> ZoneWindow::Search(int row) const {

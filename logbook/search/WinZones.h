@@ -8,7 +8,7 @@ class ZoneWindow : public AwardWindow {
 protected:
     ZoneWindow(const Descriptor& d, DBModul::Awards::Zone zone, int zones);
     void LoadRows() override;
-    bool Fill() override;
+    Read Fill() override;
     std::optional<DBModul::Statement> Search(int row) const override;
 
 private:

@@ -65,7 +65,8 @@ TEST_F(SingleInstanceTest, ASecondClaimHandsItsFilesToTheFirstAndEnds) {
     ASSERT_EQ(first.claim({}), SingleInstance::Outcome::Running);
     QFileInfo socket(first.path());
     ASSERT_TRUE(socket.exists());
-    EXPECT_TRUE(socket.path() == runtime.path());
+    // The profile's guard: in its settings folder, whatever the runtime folder.
+    EXPECT_EQ(socket.path(), xdg.configFolder());
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(first.path()).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -114,10 +115,15 @@ TEST_F(SingleInstanceTest, AStaleSocketIsReplacedAndAFileThatIsNoSocketIsLeftAlo
     EXPECT_EQ(plain.readAll(), "mine");
 }
 
-// Without a private runtime folder the guard lives in a folder of the user's own in /tmp, whatever
-// TMPDIR says (two starts with different ones are still one): what another user plants in the
-// shared temporary folder neither turns it off nor goes unsaid.
+// A settings folder whose path leaves no room for a socket's name puts the socket in the runtime
+// folder, and without a private one in a folder of the user's own in /tmp, whatever TMPDIR says
+// (two starts with different ones are still one): what another user plants in the shared temporary
+// folder neither turns it off nor goes unsaid. The locks stay in the settings folder.
 TEST_F(SingleInstanceTest, WithoutARuntimeFolderTheGuardKeepsToAPrivateFolder) {
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(xdg.path(QString(100, QLatin1Char('c')))));
+    Paths::reset();
+    EXPECT_EQ(QFileInfo(SingleInstance::lockPath("Talvor")).absolutePath(), Paths::preferencesFolder());
     QTemporaryDir shared, otherTmp;
     const QByteArray oldTmp = qgetenv("TMPDIR");
     ::chmod(QFile::encodeName(shared.path()).constData(), 01777);
@@ -167,6 +173,8 @@ TEST_F(SingleInstanceTest, WithoutARuntimeFolderTheGuardKeepsToAPrivateFolder) {
         ::chown(QFile::encodeName(own).constData(), ::geteuid(), ::getegid());
     }
     qputenv("TMPDIR", oldTmp);
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+    Paths::reset();
 }
 
 // Once the running instance's quit begins it takes no request: one it has not answered yet is cut
@@ -287,14 +295,14 @@ TEST(SingleInstanceSandbox, Child) {
     }
     std::unique_ptr<QLockFile> older;
     if (mode == "older") {
-        older = std::make_unique<QLockFile>(instance.path() + ".alive");
+        older = std::make_unique<QLockFile>(instance.lockBase() + ".alive");
         older->setStaleLockTime(0);
         ASSERT_TRUE(older->tryLock(0));
     } else {
         ASSERT_EQ(instance.claim({}), SingleInstance::Outcome::Running) << instance.failure().toStdString();
         if (mode == "quitting") instance.StopServing();
     }
-    std::printf("holding %s\n", QFile::encodeName(instance.path()).constData());
+    std::printf("holding %s\n", QFile::encodeName(instance.lockBase()).constData());
     std::fflush(stdout);
     QEventLoop().exec();
 }
@@ -324,6 +332,69 @@ TEST_F(SingleInstanceTest, AHolderInASandboxKeepsOutWhileItLivesAndNotOnceKilled
         // What the holder left names process 1, which the next start in a sandbox is too.
         EXPECT_TRUE(readAll(alive).startsWith("1\n")) << readAll(alive).toStdString();
         EXPECT_EQ(claimInSandbox(0), Outcome::Running);
+    }
+}
+
+// The guard is the profile's: a start in a sandbox whose user namespace gives the user another id
+// (root, for a user who is not; another id for root) and a private runtime folder, and a start
+// outside it, on one settings folder, never run side by side: the second is handed to the first,
+// whichever starts first. Another settings folder is another guard.
+TEST_F(SingleInstanceTest, AStartUnderAnotherUserIdOnTheSameProfileIsHandedToTheFirst) {
+    const QStringList mapped = {"unshare", "--user", ::geteuid() == 0 ? "--map-user=4242" : "--map-root-user"};
+    if (QProcess::execute(mapped.first(), mapped.mid(1) + QStringList{"true"}) != 0)
+        GTEST_SKIP() << "no user namespace can be made here (unprivileged user namespaces off?)";
+    QTemporaryDir sandboxRuntime;
+    const auto startMapped = [&](QProcess& child, const QString& mode, int endingWaitMs = 0) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(kChildModeVar, mode);
+        env.insert(kChildConfigVar, qEnvironmentVariable("XDG_CONFIG_HOME"));
+        env.insert(kChildWaitVar, QString::number(endingWaitMs));
+        env.insert("XDG_RUNTIME_DIR", sandboxRuntime.path());
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        const QStringList command =
+            mapped + QStringList{QCoreApplication::applicationFilePath(), "--gtest_filter=SingleInstanceSandbox.Child"};
+        child.start(command.first(), command.mid(1));
+    };
+    {
+        // The sandbox's start first: the one outside is handed to it.
+        QProcess holder;
+        startMapped(holder, "serving");
+        ASSERT_FALSE(lineOf(holder, "holding ").isEmpty()) << "the sandbox's start never held the guard";
+        SingleInstance outside(QStringLiteral("Cartelle"));
+        EXPECT_EQ(outside.claim({}, 5000, 400), SingleInstance::Outcome::Forwarded) << outside.failure().toStdString();
+        holder.kill();
+        ASSERT_TRUE(holder.waitForFinished(60000));
+    }
+    {
+        // The start outside first: the sandbox's is handed to it.
+        SingleInstance outside(QStringLiteral("Cartelle"));
+        ASSERT_EQ(outside.claim({}), SingleInstance::Outcome::Running) << outside.failure().toStdString();
+        QSignalSpy asked(&outside, &SingleInstance::activationRequested);
+        QProcess child;
+        startMapped(child, "claim", 400);
+        QByteArray line;
+        // The request reaches this start's event loop while the child waits for its answer.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                line += child.readAllStandardOutput();
+                return line.contains("outcome ") || child.state() == QProcess::NotRunning;
+            },
+            60000))
+            << "the sandbox's claim said no outcome";
+        child.waitForFinished(60000);
+        line += child.readAllStandardOutput();
+        EXPECT_TRUE(line.contains(QByteArray("outcome ") + QByteArray::number(int(SingleInstance::Outcome::Forwarded))))
+            << line.toStdString();
+        EXPECT_EQ(asked.count(), 1);
+
+        // Another profile, in the sandbox: a guard of its own, which runs.
+        TempXdg other;
+        QProcess elsewhere;
+        startMapped(elsewhere, "claim", 400);
+        const QByteArray said = lineOf(elsewhere, "outcome ");
+        elsewhere.waitForFinished(60000);
+        EXPECT_EQ(said, QByteArray("outcome ") + QByteArray::number(int(SingleInstance::Outcome::Running)));
     }
 }
 
@@ -360,7 +431,7 @@ TEST_F(SingleInstanceTest, AnOlderBuildsGuardNobodyHoldsIsJudgedByItsProcessOnly
         {"another boot", text(sleeper.processId(), "sleep", "0b"), SingleInstance::Outcome::Running},
         {"this build's", text(sleeper.processId(), "sleep", boot) + "held by its lock\n", SingleInstance::Outcome::Running},
     };
-    const QString alive = SingleInstance::socketPath(QStringLiteral("Cartelle")) + ".alive";
+    const QString alive = SingleInstance::lockPath(QStringLiteral("Cartelle")) + ".alive";
     ASSERT_TRUE(QDir().mkpath(QFileInfo(alive).absolutePath()));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

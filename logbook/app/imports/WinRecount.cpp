@@ -156,6 +156,10 @@ void WinRecount::SetStartCaption(const QString& caption) {
     PushClose->setText(caption);
 }
 
+void WinRecount::SetCancelEnabled(bool enabled) {
+    PushCancel->setEnabled(enabled);
+}
+
 void WinRecount::AddChange(const QString& call, const QString& oldKey, const QString& newKey) {
     auto* item = new QTreeWidgetItem(ListError, {call, oldKey, newKey});
     // Alternating rows: even rows in the second list colour, odd rows in the first.

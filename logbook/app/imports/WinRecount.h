@@ -45,6 +45,7 @@ public:
     void SetCancelHintVisible(bool visible) override;
     void SetStartEnabled(bool enabled) override;
     void SetStartCaption(const QString& caption) override;
+    void SetCancelEnabled(bool enabled) override;
     void AddChange(const QString& call, const QString& oldKey, const QString& newKey) override;
     bool BreakSet() const override { return breakSet; }
     void ClearBreak() override { breakSet = false; }

@@ -25,6 +25,8 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <unistd.h>
+
 namespace {
 
 // Start-up of a program built with the sanitizers takes a few seconds.
@@ -148,6 +150,41 @@ TEST_F(SecondStartTest, TheEditorAndTheRouterRunOnceEach) {
         EXPECT_EQ(first->state(), QProcess::Running);
         first->kill();
         first->waitForFinished(10000);
+    }
+}
+
+// A sandbox that gives the user another user id (a user namespace mapping them to root, or root to
+// another id) and a runtime folder of its own, on the same settings folder: the editor started
+// there and one started outside never run side by side, whichever comes first; the second is
+// handed to the first and ends.
+TEST_F(SecondStartTest, AStartUnderAnotherUserIdOnTheSameProfileIsHandedToTheFirst) {
+    const QStringList mapped = {"unshare", "--user", ::geteuid() == 0 ? "--map-user=4242" : "--map-root-user"};
+    if (QProcess::execute(mapped.first(), mapped.mid(1) + QStringList{"true"}) != 0)
+        GTEST_SKIP() << "no user namespace can be made here (unprivileged user namespaces off?)";
+    QTemporaryDir sandboxRuntime;
+    const QProcessEnvironment outside = env;
+    const auto inSandbox = [&] {
+        env.insert("XDG_RUNTIME_DIR", sandboxRuntime.path());
+        QProcess* p = run(mapped.first(), mapped.mid(1) + QStringList{program("Cartelle")});
+        env = outside;
+        return p;
+    };
+    const QString socket = SingleInstance::socketPath(QStringLiteral("Cartelle"));
+    const auto upAndListening = [&](QProcess* p) {
+        return WindowDriver::waitUntil([&] { return QFileInfo::exists(socket) || p->state() == QProcess::NotRunning; },
+                                       kStartMs) &&
+               p->state() == QProcess::Running;
+    };
+    for (const bool sandboxFirst : {true, false}) {
+        SCOPED_TRACE(sandboxFirst ? "the sandbox's start first" : "the start outside first");
+        QProcess* first = sandboxFirst ? inSandbox() : start("Cartelle");
+        ASSERT_TRUE(upAndListening(first)) << "the first start's guard";
+        expectEndsAtOnce(sandboxFirst ? start("Cartelle") : inSandbox());
+        EXPECT_EQ(first->state(), QProcess::Running);
+        first->kill();
+        ASSERT_TRUE(first->waitForFinished(kStartMs));
+        // The killed start's socket stays, with nobody listening: the next first start takes its place.
+        QFile::remove(socket);
     }
 }
 

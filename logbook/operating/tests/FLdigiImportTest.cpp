@@ -2,6 +2,7 @@
 #include "logbook/operating/tests/FLdigiTestSupport.h"
 
 #include "logbook/app/LogListModel.h"
+#include "testing/WindowDriver.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -60,6 +61,11 @@ protected:
         }
         return out;
     }
+    // One look at fldigi's log, to the import's end (it runs off the window's thread).
+    void check() {
+        FLdigi::CheckForNewQso();
+        ASSERT_TRUE(WindowDriver::waitUntil([] { return !FLdigi::ImportRunning(); }, 60000)) << "the import's end";
+    }
     void exec(const char* sql) {
         SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READWRITE);
         db.exec(sql);
@@ -69,7 +75,7 @@ protected:
 TEST_F(FLdigiImportTest, NewQsosAreSavedNewestFirstAndTheMarkMoves) {
     writeFldigiLog(record("DL1AAA", "20240601", "100000") + record("DL2BBB", "20240601", "100500") +
                    record("DL3CCC", "20240601", "101000"));
-    FLdigi::CheckForNewQso();
+    check();
     const QStringList r = rows();
     ASSERT_EQ(r.size(), 3);
     EXPECT_TRUE(r[0].startsWith("DL3CCC 2024-06-01 10:10:00")) << r[0].toStdString();
@@ -81,21 +87,21 @@ TEST_F(FLdigiImportTest, NewQsosAreSavedNewestFirstAndTheMarkMoves) {
 
     // Unchanged file: no import (the deleted QSO does not come back).
     exec("delete from logbook where callsign = 'DL3CCC'");
-    FLdigi::CheckForNewQso();
+    check();
     EXPECT_EQ(rows().size(), 2);
     // Touched: the QSO at the mark comes back, one before it does not, the mark is not rewritten.
     exec("delete from logbook where callsign = 'DL2BBB'");
     touch(10);
-    FLdigi::CheckForNewQso();
+    check();
     EXPECT_EQ(rows().size(), 2);
     EXPECT_TRUE(rows().join('|').contains("DL3CCC"));
     EXPECT_FALSE(rows().join('|').contains("DL2BBB"));
     EXPECT_EQ(prefString("FldLastQSO"), "2024-06-01 10:10:00");
     // A second look and a fresh start add nothing.
     touch(20);
-    FLdigi::CheckForNewQso();
+    check();
     FLdigi::FldInit(face());
-    FLdigi::CheckForNewQso();
+    check();
     EXPECT_EQ(rows().size(), 2);
 }
 
@@ -104,7 +110,7 @@ TEST_F(FLdigiImportTest, RecordsAreCompletedAsTheLogKeepsThem) {
                    record("DL2BBB", "20240601", "100500", "<DXCC:3>230<CQZ:2>14<ITUZ:2>28<QSL_RCVD:1>Y<EQSL_QSL_RCVD:1>R") +
                    record("DL4DDD", "20240601", "101500", "", "<eor>") + "<CALL:6>DL5EEE<MODE:2>CW<BAND:3>20m" +
                    record("XX9XX", "notadate", "101000"));
-    FLdigi::CheckForNewQso();
+    check();
     const QStringList r = rows();
     ASSERT_EQ(r.size(), 3) << r.join('\n').toStdString();
     // Lower-case end marks split the same way; the fields after the last one are no record.
@@ -142,7 +148,7 @@ TEST_F(FLdigiImportTest, RecordsAreCompletedAsTheLogKeepsThem) {
         want.prepend(QString::fromLatin1(c.stored)); // saved newest first
     }
     writeFldigiLog(zoned, 10);
-    FLdigi::CheckForNewQso();
+    check();
     QStringList got;
     for (const QString& row : rows().mid(3)) {
         const QStringList f = row.split(' ');
@@ -156,15 +162,15 @@ TEST_F(FLdigiImportTest, NoFileNoLogOrAFailedStepLeaveTheMarks) {
     // "Nil" in any letter case, a relative path, a folder: no file.
     for (const QString& path : {QStringLiteral("nil"), QStringLiteral("logbook.adif"), session->xdg.root()}) {
         FLdigi::FlDigiPath = path;
-        FLdigi::CheckForNewQso();
+        check();
         EXPECT_EQ(FLdigi::LastChange, QDateTime(QDate(1978, 1, 1), QTime(0, 0), QTimeZone::utc())) << path.toStdString();
     }
     FLdigi::FlDigiPath = fldigiLog;
 
     // No open log: told once per change of the file, the QSOs wait for a later check.
     DBModul::ClearDBase();
-    FLdigi::CheckForNewQso();
-    FLdigi::CheckForNewQso();
+    check();
+    check();
     EXPECT_EQ(session->notifier.messages, QStringList{"There is no open Log file!"});
     EXPECT_EQ(FLdigi::LastQSO, QDateTime(QDate(1978, 1, 1), QTime(0, 0), QTimeZone::utc()));
     DBModul::SetDBase(log);
@@ -172,7 +178,7 @@ TEST_F(FLdigiImportTest, NoFileNoLogOrAFailedStepLeaveTheMarks) {
     // A save the log refuses: nothing moves, the next check tries again.
     exec("create trigger refuse before insert on logbook begin select raise(abort, 'refused'); end");
     touch(10);
-    FLdigi::CheckForNewQso();
+    check();
     const QDateTime heldChange = FLdigi::LastChange;
     EXPECT_TRUE(rows().isEmpty());
     EXPECT_EQ(FLdigi::LastQSO, QDateTime(QDate(1978, 1, 1), QTime(0, 0), QTimeZone::utc()));
@@ -186,13 +192,13 @@ TEST_F(FLdigiImportTest, NoFileNoLogOrAFailedStepLeaveTheMarks) {
     b.write(QByteArray(4096, 'x'));
     b.close();
     DBModul::SetDBase(broken);
-    FLdigi::CheckForNewQso();
+    check();
     EXPECT_EQ(FLdigi::LastChange, heldChange);
     EXPECT_EQ(FLdigi::LastQSO, QDateTime(QDate(1978, 1, 1), QTime(0, 0), QTimeZone::utc()));
     // Back on a good log, the same file is imported without a new change.
     DBModul::SetDBase(log);
     session->notifier.messages.clear();
-    FLdigi::CheckForNewQso();
+    check();
     EXPECT_EQ(rows().size(), 1);
     EXPECT_EQ(prefString("FldLastQSO"), "2024-06-01 10:00:00");
 }

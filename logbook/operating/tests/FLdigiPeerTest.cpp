@@ -6,6 +6,7 @@
 #include "common/ui/FormControls.h"
 #include "common/ui/MenuTarget.h"
 #include "testing/FldigiSuite.h"
+#include "testing/WindowDriver.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -105,12 +106,17 @@ TEST_F(FLdigiPeerTest, AQsoFldigiLogsIsImportedOnce) {
         return out;
     };
     const QString expected = QStringLiteral("DL2XYZ %1 %2").arg(mhz, 0, 'f', 6).arg(mode.captured(1));
+    // The import runs off the window's thread: each check is waited for to its end.
+    const auto imported = [] { return WindowDriver::waitUntil([] { return !FLdigi::ImportRunning(); }, 60000); };
     EXPECT_TRUE(app->menu_Menu_DigiMenu_Fldigi_Man_CheckLog_Action());
+    ASSERT_TRUE(imported()) << "the import's end";
     EXPECT_EQ(qsos(), QStringList{expected});
     // A second check, and a check after the settings were read again as at a start, add nothing.
     EXPECT_TRUE(app->menu_Menu_DigiMenu_Fldigi_Man_CheckLog_Action());
+    ASSERT_TRUE(imported()) << "the import's end";
     FLdigi::FldInit(face());
     EXPECT_TRUE(app->menu_Menu_DigiMenu_Fldigi_Man_CheckLog_Action());
+    ASSERT_TRUE(imported()) << "the import's end";
     EXPECT_EQ(qsos(), QStringList{expected});
     EXPECT_TRUE(session->notifier.messages.isEmpty()) << session->notifier.messages.join('\n').toStdString();
 }

@@ -83,12 +83,17 @@ public:
         }
         return w;
     }
+    // The fills the pop-ups' changes started have ended (they run off the window's thread).
+    static void settle(AwardWindow* w) {
+        ASSERT_TRUE(WindowDriver::waitUntil([w] { return !w->isFilling(); }, 60000)) << "the fill's end";
+    }
     // Every pop-up combination of a window.
     template <class F> void eachChoice(AwardWindow* w, int modes, F&& check) {
         for (int m = 0; m < modes; ++m)
             for (int q = 0; q < w->PopQSL->count(); ++q) {
                 if (w->PopMode) w->PopMode->setCurrentIndex(m);
                 w->PopQSL->setCurrentIndex(q);
+                settle(w);
                 SCOPED_TRACE(testing::Message() << w->objectName().toStdString() << " mode " << m << " qsl " << q);
                 check(m, q);
             }
@@ -137,6 +142,7 @@ TEST_F(AwardWindowsTest, ZoneTablesEqualTheCellsOwnSelects) {
             // Zone 14's CW QSOs on all bands.
             w->PopMode->setCurrentIndex(1);
             w->PopQSL->setCurrentIndex(0);
+            settle(w);
             EXPECT_EQ(doubleClick(w, 4), ref->ids("select id from logbook where cq=5 and mode='CW'"));
             // Sorted by the zone column, 9 before 10; descending the other way.
             w->ListCQ->sortBy(0, Qt::DescendingOrder);
@@ -165,6 +171,7 @@ TEST_F(AwardWindowsTest, StatesTableFollowsItsRowsAndSearchesByEntity) {
     });
     w->PopMode->setCurrentIndex(0);
     w->PopQSL->setCurrentIndex(0);
+    settle(w);
     auto rowOf = [w](const QString& code) {
         for (int r = 0; r < w->ListCQ->rowCount(); ++r)
             if (WinStates::StateCode(w->ListCQ->cell(r, 1)) == code) return r;
@@ -203,6 +210,7 @@ TEST_F(AwardWindowsTest, PrefixAndCountyTablesHaveTheirTotalsRow) {
         });
         w->PopMode->setCurrentIndex(0);
         w->PopQSL->setCurrentIndex(0);
+        settle(w);
         // The totals row hands over nothing.
         EXPECT_EQ(doubleClick(w, 0), QList<qint64>{-1});
         const QString quoted = prefixes ? "O'1" : "O'Brien";
@@ -242,6 +250,7 @@ TEST_F(AwardWindowsTest, DokTableWithDistrictsNamesAndMarks) {
     EXPECT_EQ(table(w->ListCQ)[2].mid(0, 3), (QStringList{"C05", "", "Special DOK"}));
     w->PopMode->setCurrentIndex(0);
     w->PopQSL->setCurrentIndex(0);
+    settle(w);
     EXPECT_EQ(doubleClick(w, 0), ref->ids("select id from logbook where dxcc='DL' and upper(state)='A01'"));
     EXPECT_EQ(doubleClick(w, 4), ref->ids("select id from logbook where dxcc='DL' and upper(state)='Q''1'"));
     w->close();
@@ -283,6 +292,7 @@ TEST_F(AwardWindowsTest, RegionTablesEqualTheCellsOwnSelects) {
         });
         w->PopMode->setCurrentIndex(0);
         w->PopQSL->setCurrentIndex(0);
+        settle(w);
         const int first = c.region == Region::FrenchDepartments ? 6 : 0; // "971" by entity
         const int entity = RegionEntity(c.region, rows[std::size_t(first)].code);
         EXPECT_EQ(doubleClick(w, first),
@@ -306,6 +316,7 @@ TEST_F(AwardWindowsTest, GridAndIotaTablesEqualTheCellsOwnSelects) {
         EXPECT_EQ(g->StaticStatus->text(), QString::number(squares.size()) + " entries");
     });
     g->PopQSL->setCurrentIndex(0);
+    settle(g);
     for (int r = 0; r < g->ListCQ->rowCount(); ++r) {
         if (g->ListCQ->cell(r, 0) != "jo31") continue;
         EXPECT_EQ(doubleClick(g, r), ref->ids("select id from logbook where locator like 'jo31%' and (band in "
@@ -319,6 +330,7 @@ TEST_F(AwardWindowsTest, GridAndIotaTablesEqualTheCellsOwnSelects) {
         for (int q = 0; q < w->PopQSL->count(); ++q) {
             w->PopArea->setCurrentIndex(area);
             w->PopQSL->setCurrentIndex(q);
+            settle(w);
             Table want;
             for (const Island& i : Islands(area)) {
                 const auto st = ref->iota(i.reference);
@@ -334,6 +346,7 @@ TEST_F(AwardWindowsTest, GridAndIotaTablesEqualTheCellsOwnSelects) {
         }
     w->PopArea->setCurrentIndex(0);
     w->PopQSL->setCurrentIndex(3);
+    settle(w);
     EXPECT_EQ(doubleClick(w, 0), ref->ids("select id from logbook where iota='EU-011' and lotwqsl='X'"));
     DBModul::SetLogListQuery({});
     w->PushShow->click();
@@ -341,6 +354,7 @@ TEST_F(AwardWindowsTest, GridAndIotaTablesEqualTheCellsOwnSelects) {
     // Show with no worked island hands over nothing.
     w->PopArea->setCurrentIndex(3);
     w->PopQSL->setCurrentIndex(0);
+    settle(w);
     DBModul::SetLogListQuery({});
     w->PushShow->click();
     EXPECT_TRUE(DBModul::LogListQuery().isEmpty());
@@ -373,9 +387,11 @@ TEST_F(AwardWindowsTest, APopUpChangeOrACloseDuringAFillEndCleanly) {
     WinDOK* w = open<WinDOK>();
     ASSERT_TRUE(w);
     const int before = w->fillsDone();
-    // The change arrives while the fill lets the event loop run: one more fill follows it.
+    // The change arrives while the fill reads (the event loop turns meanwhile): one more fill
+    // follows it.
     QTimer::singleShot(0, w, [w] { w->PopMode->setCurrentIndex(1); });
     w->PopQSL->setCurrentIndex(1);
+    settle(w);
     EXPECT_EQ(w->fillsDone(), before + 2);
     EXPECT_EQ(w->ListCQ->cell(0, 3 + 3), ref->dokCells("A01", 1, 1).mid(2, 1));
     EXPECT_EQ(WinProgress::existing(), nullptr);
@@ -418,6 +434,7 @@ TEST_F(AwardWindowsTest, EveryRowsSearchListsWhatItsMarksCount) {
         for (const auto& [m, q] : {std::pair{0, 0}, std::pair{1, 1}, std::pair{2, 3}}) {
             if (w->PopMode) w->PopMode->setCurrentIndex(m);
             w->PopQSL->setCurrentIndex(q);
+            settle(w);
             const int first = qobject_cast<WinPrefixes*>(w) ? 1 : 0; // past the totals row
             for (int r = first; r < w->ListCQ->rowCount(); ++r) {
                 if (doubleClick(w, r) == QList<qint64>{-1}) {
@@ -508,6 +525,7 @@ TEST_F(AwardWindowsTest, AFailingStatementEndsTheFillWithOneMessage) {
     s.notifier.clear();
     const QString before = w->ListCQ->cell(2, 2);
     w->PopQSL->setCurrentIndex(1);
+    settle(w);
     EXPECT_EQ(s.notifier.messages.size(), 1);
     EXPECT_EQ(w->ListCQ->cell(2, 2), before); // the marks stand as they were
     EXPECT_EQ(WinProgress::existing(), nullptr);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "logbook/db/LogDatabase.h"
-#include "logbook/search/SearchExport.h"
+#include "logbook/imports/ExportRows.h"
 
 #include <QObject>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "logbook/search/ExportRun.h"
+#include "logbook/imports/ExportRun.h"
 
 #include "common/platform/EndWithTheLoop.h"
 #include "common/platform/Logging.h"
@@ -113,7 +113,7 @@ ExportRun::ExportRun(QObject* owner)
     // the operator, who is told nothing on the screen then, finds it where a quit's words go.
     EndWithTheLoop(this, [this] {
         if (running())
-            qCWarning(lcSearch()).noquote()
+            qCWarning(lcFormats()).noquote()
                 << "the quit ended an export to" << path_
                 << "before its end was shown: the file is whole if the export was done, else as it was";
         end();
