@@ -3,7 +3,7 @@
 
 #include "logbook/app/MainWindow.h"
 
-#include "common/platform/HttpReader.h"
+#include "common/platform/HttpTransfer.h"
 #include "common/platform/LocalLink.h"
 #include "logbook/app/WinMain.h"
 #include "logbook/operating/FLdigi.h"
@@ -81,11 +81,11 @@ void RenewK3KeyAsk() {
         w->TimerK3askKY->start();
 }
 
-HttpReader* PostToFldigi(MainWindowFace& window, const QUrl& url, const QByteArray& body, const QString& method,
+HttpTransfer* PostToFldigi(MainWindowFace& window, const QUrl& url, const QByteArray& body, const QString& method,
                          const QList<QPair<QByteArray, QByteArray>>& headers) {
     WinMain& w = static_cast<WinMain&>(window);
-    HttpReader* reader = FLdigi::Post(&w, url, body, method, headers);
-    QObject::connect(reader, &HttpReader::finished, &w, [&w, reader] {
+    HttpTransfer* reader = FLdigi::Post(&w, url, body, method, headers);
+    QObject::connect(reader, &HttpTransfer::finished, &w, [&w, reader] {
         const FLdigi::Answer answer = FLdigi::TakeAnswer(reader);
         reader->deleteLater();
         w.HTTPRPC_PageReceived(answer.status, answer.body);

@@ -2,7 +2,7 @@
 #include "logbook/online/QRZInfo.h"
 
 #include "common/platform/CredentialStore.h"
-#include "common/platform/HttpReader.h"
+#include "common/platform/HttpTransfer.h"
 #include "common/platform/Logging.h"
 #include "common/platform/OwnedThread.h"
 #include "common/platform/Paths.h"
@@ -286,8 +286,8 @@ std::optional<QImage> DecodePicture(const QByteArray& body) {
 namespace {
 
 // The fetch of the picture under way, the application object's: it goes before the program does.
-QPointer<HttpReader>& pictureReader() {
-    static QPointer<HttpReader> r;
+QPointer<HttpTransfer>& pictureReader() {
+    static QPointer<HttpTransfer> r;
     return r;
 }
 
@@ -381,7 +381,7 @@ void decodeAndShow(const QByteArray& body, const QString& call) {
 }
 
 void abandonFetch() {
-    if (HttpReader* old = std::exchange(pictureReader(), nullptr)) {
+    if (HttpTransfer* old = std::exchange(pictureReader(), nullptr)) {
         old->abort();
         old->deleteLater();
     }
@@ -410,7 +410,7 @@ void FetchPicture(const QString& address, const QString& call) {
         if (theApp().WinDrawerIsOpen) showNoPicture(call);
         return;
     }
-    HttpReader::Request request;
+    HttpTransfer::Request request;
     request.url = url;
     // No byte for 30 s: given up.
     request.idleMs = 30000;
@@ -418,9 +418,9 @@ void FetchPicture(const QString& address, const QString& call) {
     request.maxRedirects = 20;
     // Given up at the limit, having read no more than the read-ahead past it however fast it comes.
     request.maxBytes = kPictureMaxBytes;
-    auto* reader = new HttpReader(&theApp());
+    auto* reader = new HttpTransfer(&theApp());
     pictureReader() = reader;
-    QObject::connect(reader, &HttpReader::finished, reader, [reader, call] {
+    QObject::connect(reader, &HttpTransfer::finished, reader, [reader, call] {
         reader->deleteLater();
         if (pictureReader() == reader) pictureReader() = nullptr;
         QByteArray body;

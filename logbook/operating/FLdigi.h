@@ -16,7 +16,7 @@
 #include <QStringList>
 #include <QUrl>
 
-class HttpReader;
+class HttpTransfer;
 class MainWindowFace;
 class QObject;
 
@@ -92,14 +92,14 @@ constexpr int kReplyDeadlineMs = 10000;
 // "Content-Type: text/xml" and the headers given ("Host", "User-Agent"), held to those bounds:
 // past the size it is given up having read no more than a little past it, however fast it comes.
 // `idleMs`: no byte for this long, given up (0: only the bounds above). finished() always follows.
-HttpReader* Post(QObject* owner, const QUrl& url, const QByteArray& body, const QString& method,
+HttpTransfer* Post(QObject* owner, const QUrl& url, const QByteArray& body, const QString& method,
                  const QList<QPair<QByteArray, QByteArray>>& headers = {}, int idleMs = 0);
 // A finished answer of Post: its HTTP status (0 when it failed or was given up) and its body.
 struct Answer {
     int status = 0;
     QByteArray body;
 };
-Answer TakeAnswer(HttpReader* reader);
+Answer TakeAnswer(HttpTransfer* reader);
 
 // What a reply body holds, taking the first node at each level (whitespace-only text is none).
 struct ReplyValue {

@@ -3,7 +3,7 @@
 #include "logbook/operating/FLdigi.h"
 
 #include "common/platform/Logging.h"
-#include "common/platform/HttpReader.h"
+#include "common/platform/HttpTransfer.h"
 
 #include <QNetworkReply>
 #include <QRegularExpression>
@@ -181,9 +181,9 @@ constexpr qint64 kReadAheadBytes = 64 * 1024;
 
 } // namespace
 
-HttpReader* Post(QObject* owner, const QUrl& url, const QByteArray& body, const QString& method,
+HttpTransfer* Post(QObject* owner, const QUrl& url, const QByteArray& body, const QString& method,
                  const QList<QPair<QByteArray, QByteArray>>& headers, int idleMs) {
-    HttpReader::Request request;
+    HttpTransfer::Request request;
     request.method = "POST";
     request.url = url;
     request.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("text/xml")));
@@ -192,7 +192,7 @@ HttpReader* Post(QObject* owner, const QUrl& url, const QByteArray& body, const 
     request.idleMs = idleMs;
     request.maxBytes = kReplyMaxBytes;
     request.readAheadBytes = kReadAheadBytes;
-    auto* reader = new HttpReader(owner);
+    auto* reader = new HttpTransfer(owner);
     // The time since it was asked, however steadily it comes: an answer that never ends is given up.
     auto* deadline = new QTimer(reader);
     deadline->setSingleShot(true);
@@ -202,9 +202,9 @@ HttpReader* Post(QObject* owner, const QUrl& url, const QByteArray& body, const 
                                            << QStringLiteral("was given up: it did not end within %1 s").arg(kReplyDeadlineMs / 1000);
         reader->giveUp(QNetworkReply::OperationCanceledError, QStringLiteral("not ended in time"));
     });
-    QObject::connect(reader, &HttpReader::finished, deadline, [reader, deadline, method] {
+    QObject::connect(reader, &HttpTransfer::finished, deadline, [reader, deadline, method] {
         deadline->stop();
-        if (reader->error() == HttpReader::kTooLarge)
+        if (reader->error() == HttpTransfer::kTooLarge)
             qCWarning(lcOperating()).noquote() << "fldigi's answer to" << method
                                                << QStringLiteral("was given up: it is larger than %1 KiB").arg(kReplyMaxBytes / 1024);
     });
@@ -213,7 +213,7 @@ HttpReader* Post(QObject* owner, const QUrl& url, const QByteArray& body, const 
     return reader;
 }
 
-Answer TakeAnswer(HttpReader* reader) {
+Answer TakeAnswer(HttpTransfer* reader) {
     // Given up, refused or broken off: nothing of it stands for fldigi's answer.
     if (reader->error() != 0) return {};
     Answer a;

@@ -1,7 +1,7 @@
 // HTMLViewer: pages and pictures over http(s) into a rich-text browser, with history and events.
 #include "logbook/widgets/HTMLViewer.h"
 
-#include "common/platform/HttpReader.h"
+#include "common/platform/HttpTransfer.h"
 #include "common/platform/OwnedThread.h"
 #include "common/ui/PictureReader.h"
 
@@ -198,7 +198,7 @@ HTMLViewer::~HTMLViewer() {
     // dropped.
     endWorks();
     // Answers end with this view and tell it nothing any more.
-    for (HttpReader* r : findChildren<HttpReader*>(Qt::FindDirectChildrenOnly))
+    for (HttpTransfer* r : findChildren<HttpTransfer*>(Qt::FindDirectChildrenOnly))
         r->abort();
 }
 
@@ -216,15 +216,15 @@ QUrl HTMLViewer::resolve(const QString& link) const {
     return base_.resolved(url);
 }
 
-HttpReader* HTMLViewer::get(const QUrl& url, qint64 limit) {
-    HttpReader::Request request;
+HttpTransfer* HTMLViewer::get(const QUrl& url, qint64 limit) {
+    HttpTransfer::Request request;
     request.url = url;
     request.idleMs = limits_.idleMs;
     request.maxRedirects = 5;
     request.maxBytes = limit;
     request.readAheadBytes = kReadAheadBytes;
     request.headers = {{"User-Agent", "Talvor"}};
-    auto* reader = new HttpReader(this);
+    auto* reader = new HttpTransfer(this);
     reader->start(request);
     return reader;
 }
@@ -255,18 +255,18 @@ void HTMLViewer::start(const QString& address, bool addToHistory) {
     }
     pending_ = address;
     pendingHistory_ = addToHistory;
-    HttpReader* reader = get(url, limits_.pageBytes);
+    HttpTransfer* reader = get(url, limits_.pageBytes);
     page_ = reader;
-    connect(reader, &HttpReader::finished, this, [this, reader] { pageArrived(reader); });
+    connect(reader, &HttpTransfer::finished, this, [this, reader] { pageArrived(reader); });
 }
 
-void HTMLViewer::pageArrived(HttpReader* reader) {
+void HTMLViewer::pageArrived(HttpTransfer* reader) {
     reader->deleteLater();
     if (reader != page_) return;
     page_ = nullptr;
     const QString address = pending_;
     QString reason;
-    if (reader->error() == HttpReader::kTooLarge)
+    if (reader->error() == HttpTransfer::kTooLarge)
         reason = QStringLiteral("too big");
     else if (reader->error())
         reason = reader->errorString();
@@ -417,7 +417,7 @@ void HTMLViewer::pushHistory(const Entry& e) {
 }
 
 void HTMLViewer::Cancel() {
-    if (HttpReader* r = page_) {
+    if (HttpTransfer* r = page_) {
         page_ = nullptr;
         r->abort();
         r->deleteLater();
@@ -426,7 +426,7 @@ void HTMLViewer::Cancel() {
 }
 
 void HTMLViewer::abortImages() {
-    for (const QPointer<HttpReader>& r : std::as_const(images_))
+    for (const QPointer<HttpTransfer>& r : std::as_const(images_))
         if (r) {
             r->abort();
             r->deleteLater();
@@ -508,13 +508,13 @@ void HTMLViewer::requestPictures() {
     constexpr int kAtOnce = 6;
     while (!waiting_.isEmpty() && images_.size() < kAtOnce) {
         const QUrl name = waiting_.takeFirst();
-        HttpReader* reader = get(resolve(name.toString()), limits_.imageBytes);
+        HttpTransfer* reader = get(resolve(name.toString()), limits_.imageBytes);
         images_.insert(name, reader);
-        connect(reader, &HttpReader::finished, this, [this, reader, name] { imageArrived(reader, name); });
+        connect(reader, &HttpTransfer::finished, this, [this, reader, name] { imageArrived(reader, name); });
     }
 }
 
-void HTMLViewer::imageArrived(HttpReader* reader, const QUrl& key) {
+void HTMLViewer::imageArrived(HttpTransfer* reader, const QUrl& key) {
     reader->deleteLater();
     if (images_.value(key) != reader) return;
     images_.remove(key);

@@ -1,6 +1,6 @@
 // The program's HTTP reader against a server on 127.0.0.1, plain and over TLS: the framings of a
 // body, interim answers, redirects, what it refuses and where it stops.
-#include "common/platform/HttpReader.h"
+#include "common/platform/HttpTransfer.h"
 
 #include "testing/LocalHttpServer.h"
 #include "testing/LocalHttpServerThread.h"
@@ -23,15 +23,16 @@ struct Result {
     int finishedSignals = 0;
     int status = 0;
     int error = 0;
+    QString words;
     QByteArray body;
     QUrl url;
 };
 
-Result fetch(const HttpReader::Request& request) {
-    HttpReader reader;
+Result fetch(const HttpTransfer::Request& request) {
+    HttpTransfer reader;
     Result r;
-    QObject::connect(&reader, &HttpReader::readyRead, [&] { r.body += reader.readAll(); });
-    QObject::connect(&reader, &HttpReader::finished, [&] { ++r.finishedSignals; });
+    QObject::connect(&reader, &HttpTransfer::readyRead, [&] { r.body += reader.readAll(); });
+    QObject::connect(&reader, &HttpTransfer::finished, [&] { ++r.finishedSignals; });
     reader.start(request);
     r.ended = QTest::qWaitFor([&] { return r.finishedSignals > 0; }, 60000);
     // Nothing follows the end.
@@ -39,6 +40,7 @@ Result fetch(const HttpReader::Request& request) {
     r.body += reader.readAll();
     r.status = reader.status();
     r.error = reader.error();
+    r.words = reader.errorString();
     r.url = reader.url();
     EXPECT_FALSE(reader.isRunning());
     return r;
@@ -46,7 +48,7 @@ Result fetch(const HttpReader::Request& request) {
 
 } // namespace
 
-TEST(HttpReader, BodiesOfEveryFramingRedirectsAndRefusalsPlainAndOverTls) {
+TEST(HttpTransfer, BodiesOfEveryFramingRedirectsAndRefusalsPlainAndOverTls) {
     TestCa::TrustedByDefault trusted;
     LocalHttpServer plain;
     ASSERT_TRUE(plain.isListening());
@@ -128,8 +130,8 @@ TEST(HttpReader, BodiesOfEveryFramingRedirectsAndRefusalsPlainAndOverTls) {
             {"redirects followed", "GET", "/hop1", 5, -1, 0, 200, none, "sized body", "/length"},
             {"a redirect loop", "GET", "/loop", 3, -1, 0, 302, QNetworkReply::TooManyRedirectsError, "", "/loop"},
             {"see other: the post becomes a get", "POST", "/form", 5, -1, 0, 200, none, "sized body", "/length"},
-            {"an announced length past the limit", "GET", "/length", 0, 5, 0, 200, HttpReader::kTooLarge, "", "/length"},
-            {"chunks past the limit", "GET", "/chunked", 0, 1000, 0, 200, HttpReader::kTooLarge, "", "/chunked"},
+            {"an announced length past the limit", "GET", "/length", 0, 5, 0, 200, HttpTransfer::kTooLarge, "", "/length"},
+            {"chunks past the limit", "GET", "/chunked", 0, 1000, 0, 200, HttpTransfer::kTooLarge, "", "/chunked"},
             {"small chunks and their framing within the limit", "GET", "/chunked", 0, 10000, 0, 200, none, long5000,
              "/chunked"},
             {"a header line too long", "GET", "/long-header", 0, -1, 0, 200, QNetworkReply::ProtocolFailure, "",
@@ -140,7 +142,7 @@ TEST(HttpReader, BodiesOfEveryFramingRedirectsAndRefusalsPlainAndOverTls) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(tls ? "https: " : "http: ") + c.name);
             server.clearRequests();
-            HttpReader::Request q;
+            HttpTransfer::Request q;
             q.method = c.method;
             q.url = QUrl(server.url(c.path));
             q.maxRedirects = c.maxRedirects;
@@ -150,11 +152,11 @@ TEST(HttpReader, BodiesOfEveryFramingRedirectsAndRefusalsPlainAndOverTls) {
             const Result r = fetch(q);
             ASSERT_TRUE(r.ended) << "no end within 60 s";
             EXPECT_EQ(r.finishedSignals, 1);
-            EXPECT_EQ(r.error, c.error);
+            EXPECT_EQ(r.error, c.error) << r.words.toStdString();
             if (c.error == none || c.error == QNetworkReply::RemoteHostClosedError) {
                 EXPECT_EQ(r.status, c.status);
                 EXPECT_EQ(r.body, c.body);
-            } else if (c.error == HttpReader::kTooLarge) {
+            } else if (c.error == HttpTransfer::kTooLarge) {
                 EXPECT_LE(r.body.size(), c.maxBytes) << "what came past the limit was handed on";
             }
             EXPECT_EQ(r.url.path(), c.endPath);
@@ -167,7 +169,7 @@ TEST(HttpReader, BodiesOfEveryFramingRedirectsAndRefusalsPlainAndOverTls) {
         if (tls) {
             // A secure address never leads to a plain one.
             plain.clearRequests();
-            HttpReader::Request q;
+            HttpTransfer::Request q;
             q.url = QUrl(server.url("/down"));
             q.maxRedirects = 5;
             const Result r = fetch(q);
@@ -179,9 +181,10 @@ TEST(HttpReader, BodiesOfEveryFramingRedirectsAndRefusalsPlainAndOverTls) {
 }
 
 // A server that keeps one answer going by what frames it rather than by its body, as fast as it can
-// send: the read ends at the answer's limit, and what was read stays within it and the read-ahead
-// (without a bound the whole flood is read, then the connection's close ends it).
-TEST(HttpReader, AnAnswerKeptGoingByItsFramingEndsAtItsLimitHoweverFastItComes) {
+// send: the read ends at the answer's limit (or at the first piece of framing that is none), and
+// what was read stays within it and the read-ahead (without a bound the whole flood is read, then
+// the connection's close ends it).
+TEST(HttpTransfer, AnAnswerKeptGoingByItsFramingEndsAtItsLimitHoweverFastItComes) {
     if (ProcessReadBytes() < 0) GTEST_SKIP() << "no count of the bytes read in /proc/self/io";
     constexpr qint64 kFlood = 16 * 1024 * 1024;
     const auto flood = [](const QByteArray& head, const QByteArray& unit) {
@@ -196,13 +199,17 @@ TEST(HttpReader, AnAnswerKeptGoingByItsFramingEndsAtItsLimitHoweverFastItComes) 
         const char* name;
         QString path;
         QByteArray raw;
+        int error;
     };
     const QList<Case> cases = {
-        {"interim answers without end", "/interim", flood({}, "HTTP/1.1 100 Continue\r\n\r\n")},
-        {"trailers without end", "/trailers", flood(chunked + "1\r\na\r\n0\r\n", "X-Trailer: 1\r\n")},
+        {"interim answers without end", "/interim", flood({}, "HTTP/1.1 100 Continue\r\n\r\n"), HttpTransfer::kTooLarge},
+        {"trailers without end", "/trailers", flood(chunked + "1\r\na\r\n0\r\n", "X-Trailer: 1\r\n"),
+         HttpTransfer::kTooLarge},
         {"chunks of one byte with long extensions", "/extensions",
-         flood(chunked, "1;" + QByteArray(1000, 'e') + "\r\na\r\n")},
-        {"chunks of one byte with long line ends", "/ends", flood(chunked, "1\r\na" + QByteArray(1000, 'j') + "\r\n")},
+         flood(chunked, "1;" + QByteArray(1000, 'e') + "\r\na\r\n"), HttpTransfer::kTooLarge},
+        // A chunk's line end that is none is refused at the first one.
+        {"chunks of one byte with long line ends", "/ends", flood(chunked, "1\r\na" + QByteArray(1000, 'j') + "\r\n"),
+         QNetworkReply::ProtocolFailure},
     };
     LocalHttpServerThread server([&cases](LocalHttpServer& s) {
         for (const Case& c : cases) {
@@ -214,7 +221,7 @@ TEST(HttpReader, AnAnswerKeptGoingByItsFramingEndsAtItsLimitHoweverFastItComes) 
     ASSERT_TRUE(server.isListening());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        HttpReader::Request q;
+        HttpTransfer::Request q;
         q.url = QUrl(server.url(c.path));
         q.maxBytes = 1024 * 1024;
         const qint64 before = ProcessReadBytes();
@@ -222,20 +229,20 @@ TEST(HttpReader, AnAnswerKeptGoingByItsFramingEndsAtItsLimitHoweverFastItComes) 
         const qint64 read = ProcessReadBytes() - before;
         ASSERT_TRUE(r.ended) << "no end within 60 s";
         EXPECT_EQ(r.finishedSignals, 1);
-        EXPECT_EQ(r.error, HttpReader::kTooLarge);
+        EXPECT_EQ(r.error, c.error) << r.words.toStdString();
         EXPECT_LE(r.body.size(), q.maxBytes);
         // The limit, the headers' bound (256 KiB), the read-ahead and the process's other reads.
-        EXPECT_LE(read, q.maxBytes + 4 * HttpReader::kDefaultReadAheadBytes) << read << " bytes read";
+        EXPECT_LE(read, q.maxBytes + 4 * HttpTransfer::kDefaultReadAheadBytes) << read << " bytes read";
     }
 }
 
 // What the caller gives goes out as given: the method, the path, its headers (a "Host" of its own
 // among them) and the body; a header that would break the request's lines is not sent.
-TEST(HttpReader, TheRequestGoesOutAsTheCallerGaveIt) {
+TEST(HttpTransfer, TheRequestGoesOutAsTheCallerGaveIt) {
     LocalHttpServer server;
     ASSERT_TRUE(server.isListening());
     server.route("POST", "/RPC2", Reply::text(200, "<methodResponse/>"));
-    HttpReader::Request q;
+    HttpTransfer::Request q;
     q.method = "POST";
     q.url = QUrl(server.url("/RPC2"));
     q.headers = {{"Content-Type", "text/xml"},
