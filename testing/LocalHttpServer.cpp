@@ -152,6 +152,7 @@ QSslConfiguration LocalHttpServer::clientConfiguration() const {
 }
 
 void LocalHttpServer::accept(QTcpSocket* socket) {
+    ++accepted_;
     connections_.insert(socket, std::make_shared<Connection>());
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
         const auto it = connections_.find(socket);

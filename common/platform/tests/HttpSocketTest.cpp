@@ -351,6 +351,30 @@ TEST(HttpSocket, AnswersTooLargeOrTooSlowAreGivenUpWithNothingKept) {
     EXPECT_LT(sentInAll, qint64(200) * 1024 * 1024);
 }
 
+// A socket's requests to one server go over one connection, plain or over TLS (one handshake).
+TEST(HttpSocket, ItsRequestsToOneServerShareAConnection) {
+    TestCa::TrustedByDefault trusted;
+    for (const auto scheme : {LocalHttpServer::Scheme::Http, LocalHttpServer::Scheme::Https}) {
+        SCOPED_TRACE(scheme == LocalHttpServer::Scheme::Https ? "https" : "http");
+        LocalHttpServer server(scheme);
+        ASSERT_TRUE(server.isListening()) << server.errorString().toStdString();
+        server.route("GET", "/a", Reply::text(200, "first"));
+        server.route("POST", "/b", Reply::text(200, "second"));
+        HttpSocket socket(QStringLiteral("HTTPtest"));
+        Events e(socket);
+        socket.get(QUrl(server.url("/a")));
+        ASSERT_TRUE(e.waitFor(1, 60000)) << "no first answer within 60 s";
+        socket.postForm(QUrl(server.url("/b")), {{"call", "DL1ABC"}});
+        ASSERT_TRUE(e.waitFor(2, 60000)) << "no second answer within 60 s";
+        socket.get(QUrl(server.url("/a")));
+        ASSERT_TRUE(e.waitFor(3, 60000)) << "no third answer within 60 s";
+        ASSERT_EQ(e.pages.size(), 3) << socket.errorText().toStdString();
+        EXPECT_EQ(e.pages[1].body, "second");
+        EXPECT_EQ(server.requests().size(), 3);
+        EXPECT_EQ(server.connectionsAccepted(), 1);
+    }
+}
+
 // A redirect to itself is one answer handed to the caller, never a loop.
 TEST(HttpSocket, ARedirectLoopIsOneAnswer) {
     LocalHttpServer server;

@@ -103,6 +103,34 @@ TEST(HttpTransfer, BodiesOfEveryFramingRedirectsAndRefusalsPlainAndOverTls) {
         Reply notHttp;
         notHttp.raw = "SSH-2.0-OpenSSH\r\n\r\n";
         server.route("GET", "/not-http", notHttp);
+        // Two lengths: which of them holds is anybody's guess.
+        Reply twoLengths;
+        twoLengths.raw = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nContent-Length: 50\r\n\r\n" + QByteArray(50, 'b');
+        server.route("GET", "/two-lengths", twoLengths);
+        // A transfer coding beside chunked that curl does not undo: the body would stay coded.
+        Reply codedChunks;
+        const QByteArray coded = qCompress(QByteArray("the page")).mid(4);
+        codedChunks.raw = "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n" +
+                          QByteArray::number(coded.size(), 16) + "\r\n" + coded + "\r\n0\r\n\r\n";
+        server.route("GET", "/coded-chunks", codedChunks);
+        // A page that sets a cookie and sends the browser back to itself: it loads with the cookie.
+        server.route("GET", "/cookie", [](const LocalHttpServer::Request& r) {
+            if (r.header("cookie") == "seen=1") return Reply::text(200, "welcome back");
+            Reply again = Reply::text(302, "set");
+            again.headers = {{"Set-Cookie", "seen=1; Path=/"}, {"Location", "/cookie"}};
+            return again;
+        });
+        // Compression asked for and undone; a small coded body that unpacks past the limit.
+        const auto compressed = [](const QByteArray& plain) {
+            return [plain](const LocalHttpServer::Request& r) {
+                if (!r.header("accept-encoding").contains("deflate")) return Reply::text(200, plain);
+                Reply packed = Reply::text(200, qCompress(plain).mid(4)); // the zlib stream, as "deflate" is
+                packed.headers = {{"Content-Encoding", "deflate"}};
+                return packed;
+            };
+        };
+        server.route("GET", "/deflated", compressed(long5000));
+        server.route("GET", "/bomb", compressed(QByteArray(4 * 1024 * 1024, '\0')));
 
         struct Case {
             const char* name;
@@ -138,6 +166,13 @@ TEST(HttpTransfer, BodiesOfEveryFramingRedirectsAndRefusalsPlainAndOverTls) {
              "/long-header"},
             {"no answer within the idle time", "GET", "/late", 0, -1, 300, 0, QNetworkReply::TimeoutError, "", "/late"},
             {"no HTTP", "GET", "/not-http", 0, -1, 0, 0, QNetworkReply::ProtocolFailure, "", "/not-http"},
+            {"two different lengths", "GET", "/two-lengths", 0, -1, 0, 0, QNetworkReply::ProtocolFailure, "",
+             "/two-lengths"},
+            {"a coding beside chunked", "GET", "/coded-chunks", 0, -1, 0, 0, QNetworkReply::ProtocolFailure, "",
+             "/coded-chunks"},
+            {"a cookie and a redirect to itself", "GET", "/cookie", 5, -1, 0, 200, none, "welcome back", "/cookie"},
+            {"compressed", "GET", "/deflated", 0, 10000, 0, 200, none, long5000, "/deflated"},
+            {"compressed past the limit", "GET", "/bomb", 0, 1024 * 1024, 0, 200, HttpTransfer::kTooLarge, "", "/bomb"},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(tls ? "https: " : "http: ") + c.name);
@@ -160,6 +195,10 @@ TEST(HttpTransfer, BodiesOfEveryFramingRedirectsAndRefusalsPlainAndOverTls) {
                 EXPECT_LE(r.body.size(), c.maxBytes) << "what came past the limit was handed on";
             }
             EXPECT_EQ(r.url.path(), c.endPath);
+            if (QByteArray(c.name).startsWith("compressed")) {
+                ASSERT_EQ(server.requests().size(), 1);
+                EXPECT_TRUE(server.requests()[0].header("accept-encoding").contains("deflate"));
+            }
             if (QByteArray(c.name).startsWith("see other")) {
                 ASSERT_EQ(server.requests().size(), 2);
                 EXPECT_EQ(server.requests()[1].method, "GET");
@@ -265,4 +304,27 @@ TEST(HttpTransfer, TheRequestGoesOutAsTheCallerGaveIt) {
     EXPECT_TRUE(got.header("x-broken").isEmpty());
     EXPECT_TRUE(got.header("x-injected").isEmpty());
     EXPECT_EQ(got.body, q.body);
+}
+
+// An address the URL parser refuses is refused with its reason, before anything goes out (never a
+// request for "/" with an empty host).
+TEST(HttpTransfer, AnInvalidAddressIsRefusedWithItsReason) {
+    LocalHttpServer server;
+    ASSERT_TRUE(server.isListening());
+    server.setFallback([](const LocalHttpServer::Request&) { return Reply::text(200, "a page"); });
+    const QString port = QString::number(server.port());
+    for (const QString& address : {QStringLiteral("http://127.0.0.1:%1000000/x").arg(port),
+                                   QStringLiteral("http://127.0.0.1:%1a/x").arg(port),
+                                   QStringLiteral("http://[127.0.0.1:%1/x").arg(port), QStringLiteral("http://exa mple.com/"),
+                                   QStringLiteral("http:///x")}) {
+        SCOPED_TRACE(address.toStdString());
+        HttpTransfer::Request q;
+        q.url = QUrl(address);
+        const Result r = fetch(q);
+        ASSERT_TRUE(r.ended);
+        EXPECT_EQ(r.error, QNetworkReply::ProtocolUnknownError);
+        EXPECT_TRUE(r.words.startsWith("the address is not valid")) << r.words.toStdString();
+        EXPECT_TRUE(r.body.isEmpty());
+    }
+    EXPECT_TRUE(server.requests().isEmpty());
 }
