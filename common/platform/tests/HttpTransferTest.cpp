@@ -328,3 +328,44 @@ TEST(HttpTransfer, AnInvalidAddressIsRefusedWithItsReason) {
     }
     EXPECT_TRUE(server.requests().isEmpty());
 }
+
+// A request's secrets stay with its own host: a redirect elsewhere (another port is another
+// server) gets neither the caller's Authorization nor its Cookie header, and a body that a 307
+// would carry there is refused before anything goes to that host.
+TEST(HttpTransfer, ASecretNeverFollowsARedirectToAnotherHost) {
+    LocalHttpServer here, there;
+    ASSERT_TRUE(here.isListening());
+    ASSERT_TRUE(there.isListening());
+    there.setFallback([](const LocalHttpServer::Request&) { return Reply::text(200, "elsewhere"); });
+    Reply away = Reply::text(302, "away");
+    away.headers = {{"Location", there.url("/page").toUtf8()}};
+    here.route("GET", "/away", away);
+    Reply keep = Reply::text(307, "keep");
+    keep.headers = {{"Location", there.url("/form").toUtf8()}};
+    here.route("POST", "/keep", keep);
+
+    HttpTransfer::Request q;
+    q.url = QUrl(here.url("/away"));
+    q.maxRedirects = 5;
+    q.headers = {{"Authorization", "Basic c2VjcmV0"}, {"Cookie", "session=secret"}};
+    const Result r = fetch(q);
+    ASSERT_TRUE(r.ended);
+    EXPECT_EQ(r.error, 0) << r.words.toStdString();
+    EXPECT_EQ(r.body, "elsewhere");
+    ASSERT_EQ(here.requests().size(), 1);
+    EXPECT_EQ(here.requests()[0].header("authorization"), "Basic c2VjcmV0");
+    ASSERT_EQ(there.requests().size(), 1);
+    EXPECT_TRUE(there.requests()[0].header("authorization").isEmpty());
+    EXPECT_TRUE(there.requests()[0].header("cookie").isEmpty());
+
+    HttpTransfer::Request form;
+    form.method = "POST";
+    form.url = QUrl(here.url("/keep"));
+    form.maxRedirects = 5;
+    form.body = "user=DL1ABC&password=secret";
+    const Result f = fetch(form);
+    ASSERT_TRUE(f.ended);
+    EXPECT_EQ(f.error, QNetworkReply::ProtocolUnknownError);
+    EXPECT_EQ(f.words, QStringLiteral("a redirect to another host would carry the request's body"));
+    EXPECT_EQ(there.requests().size(), 1) << "the form went to the other host";
+}
