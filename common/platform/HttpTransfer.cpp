@@ -1,7 +1,10 @@
 #include "common/platform/HttpTransfer.h"
 
 #include "common/platform/CurlLibrary.h"
+#include "common/platform/EndWithTheLoop.h"
 #include "common/platform/OwnedThread.h"
+
+#include <QCoreApplication>
 
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -9,8 +12,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -122,6 +127,8 @@ struct HttpTransfer::Job {
 
     // The work's own, while it runs.
     const OwnedThread::Job* work = nullptr;
+    // Set by the program's quit (EndAll), for works whose owners do not end them.
+    std::atomic<bool> quit{false};
     Clock::time_point lastActivity = Clock::now();
     qint64 headerBytes = 0, raw = 0, decoded = 0;
     int failCode = 0;
@@ -162,11 +169,24 @@ struct HttpTransfer::Job {
     void post(std::function<void()> f) const {
         if (work) work->post(std::move(f));
     }
+    bool stopping() const { return quit.load() || (work && work->stopping()); }
 };
 
 namespace {
 
 using Job = HttpTransfer::Job;
+
+// The works under way, for the quit's end of them. Never destroyed: a work left running may end
+// while the program's statics go.
+struct Running {
+    std::mutex mutex;
+    std::condition_variable none;
+    std::vector<Job*> jobs;
+};
+Running& running() {
+    static Running* r = new Running;
+    return *r;
+}
 
 // The end of one answer's headers: an interim one, the proxy's answer to a tunnel, a redirect that
 // is followed, or the answer handed on. False when the transfer is to be given up.
@@ -310,7 +330,8 @@ int onDebug(CURL*, curl_infotype type, char*, size_t size, void* user) {
 
 int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded) {
     Job& job = *static_cast<Job*>(user);
-    if (job.failCode || (job.work && job.work->stopping())) return 1;
+    if (job.stopping()) job.failWith(QNetworkReply::OperationCanceledError, QStringLiteral("the request was cancelled"));
+    if (job.failCode) return 1;
     if (!job.body.isEmpty() && uploaded > job.lastUpload) {
         job.lastUpload = uploaded;
         job.post([f = job.onUpload, sent = qint64(uploaded)] { f(sent); });
@@ -399,7 +420,7 @@ void perform(Job& job) {
                 done = true;
             }
         if (done || running == 0) break;
-        if (job.work->stopping()) {
+        if (job.stopping()) {
             job.failWith(QNetworkReply::OperationCanceledError, QStringLiteral("the request was cancelled"));
             break;
         }
@@ -509,6 +530,14 @@ int outcome(const Job& job, QString& words, QString& certificate) {
 }
 
 } // namespace
+
+bool HttpTransfer::EndAll(int ms) {
+    Running& r = running();
+    std::unique_lock<std::mutex> lock(r.mutex);
+    for (Job* job : r.jobs)
+        job->quit = true;
+    return r.none.wait_for(lock, std::chrono::milliseconds(std::max(0, ms)), [&] { return r.jobs.empty(); });
+}
 
 void HttpTransfer::SetExtraAuthorities(const QString& pemFile) {
     const std::lock_guard<std::mutex> lock(authoritiesMutex());
@@ -667,10 +696,23 @@ void HttpTransfer::start(const Request& request) {
     work_ = std::make_unique<OwnedThread>(this, kEndMs);
     // The work holds the job only; `this` is used by what it hands back, on this object's thread,
     // which arrives only while this object has not ended the work.
+    static bool endsWithTheLoop = false;
+    if (!std::exchange(endsWithTheLoop, true))
+        if (QCoreApplication* app = QCoreApplication::instance()) EndWithTheLoop(app, [] { EndAll(kEndMs); });
     const bool started = work_->start([this, job](const OwnedThread::Job& work) -> std::function<void()> {
+        Running& r = running();
+        {
+            const std::lock_guard<std::mutex> lock(r.mutex);
+            r.jobs.push_back(job.get());
+        }
         job->work = &work;
         perform(*job);
         job->work = nullptr;
+        {
+            const std::lock_guard<std::mutex> lock(r.mutex);
+            std::erase(r.jobs, job.get());
+            if (r.jobs.empty()) r.none.notify_all();
+        }
         return [this, job] { ended(job); };
     });
     if (!started) {

@@ -52,9 +52,13 @@ public:
 
     // The codes of error(): those of QNetworkReply::NetworkError, and this one of our own.
     static constexpr int kTooLarge = 1001;
-    // What this object's end waits for the work at most; a work then still inside curl ends on its
-    // own, holding only what it works on.
+    // What the quit waits for the transfers under way at most. An owner's end, or abort(), waits
+    // for none: the work stops within one short wait for the connection and ends on its own,
+    // holding only what it works on.
     static constexpr int kEndMs = 1000;
+    // Asks every transfer under way to stop (the program's quit does, for the transfers of windows
+    // that are not deleted) and waits at most `ms` for them; true when none runs any more.
+    static bool EndAll(int ms);
 
     // A file of authorities trusted beside the system's from the next transfer on (empty: none),
     // for a server whose certificate a private authority signed (the tests' one).

@@ -369,3 +369,24 @@ TEST(HttpTransfer, ASecretNeverFollowsARedirectToAnotherHost) {
     EXPECT_EQ(f.words, QStringLiteral("a redirect to another host would carry the request's body"));
     EXPECT_EQ(there.requests().size(), 1) << "the form went to the other host";
 }
+
+// The quit ends a transfer under way within its bound, however long the server holds its answer
+// back: the transfer then ends as cancelled.
+TEST(HttpTransfer, TheQuitEndsATransferUnderWay) {
+    LocalHttpServer server;
+    ASSERT_TRUE(server.isListening());
+    Reply late = Reply::text(200, "late");
+    late.delayMs = 30000;
+    server.route("GET", "/late", late);
+    HttpTransfer transfer;
+    int finished = 0;
+    QObject::connect(&transfer, &HttpTransfer::finished, [&] { ++finished; });
+    HttpTransfer::Request q;
+    q.url = QUrl(server.url("/late"));
+    transfer.start(q);
+    ASSERT_TRUE(server.waitForRequests(1, 60000)) << "the request did not reach the server within 60 s";
+    EXPECT_TRUE(HttpTransfer::EndAll(HttpTransfer::kEndMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished > 0; }, 60000)) << "no end within 60 s";
+    EXPECT_EQ(transfer.error(), QNetworkReply::OperationCanceledError);
+    EXPECT_FALSE(transfer.isRunning());
+}
