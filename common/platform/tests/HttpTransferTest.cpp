@@ -7,12 +7,16 @@
 #include "testing/ProcessReads.h"
 #include "testing/TestCa.h"
 
+#include <QCoreApplication>
 #include <QNetworkReply>
+#include <QProcess>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -389,4 +393,48 @@ TEST(HttpTransfer, TheQuitEndsATransferUnderWay) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished > 0; }, 60000)) << "no end within 60 s";
     EXPECT_EQ(transfer.error(), QNetworkReply::OperationCanceledError);
     EXPECT_FALSE(transfer.isRunning());
+}
+
+namespace {
+
+constexpr const char* kLeftChildVar = "TALVOR_TRANSFERS_LEFT_CHILD";
+
+} // namespace
+
+// The child of the test below: TLS transfers whose server holds its answers back, their owners
+// gone while they are under way, and the process ending at once.
+TEST(HttpTransferEnd, ChildThatLeavesTransfersRunning) {
+    if (qEnvironmentVariableIsEmpty(kLeftChildVar)) GTEST_SKIP() << "only run as the child of the end test";
+    TestCa::TrustedByDefault trusted;
+    LocalHttpServer server(LocalHttpServer::Scheme::Https);
+    ASSERT_TRUE(server.isListening()) << server.errorString().toStdString();
+    Reply late = Reply::text(200, "late");
+    late.delayMs = 30000;
+    server.route("GET", "/late", late);
+    std::vector<std::unique_ptr<HttpTransfer>> transfers;
+    for (int i = 0; i < 6; ++i) {
+        transfers.push_back(std::make_unique<HttpTransfer>());
+        HttpTransfer::Request q;
+        q.url = QUrl(server.url("/late"));
+        transfers.back()->start(q);
+    }
+    ASSERT_TRUE(server.waitForRequests(6, 60000)) << "the requests did not reach the server within 60 s";
+    transfers.clear();
+}
+
+// An owner's end waits for none of its transfer: the work stops and ends on its own. A program
+// that ends right after is clean (no sanitizer's report, no crash) however far its works have come.
+TEST(HttpTransfer, TransfersLeftRunningEndCleanlyWithTheProgram) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kLeftChildVar, QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=HttpTransferEnd.ChildThatLeavesTransfersRunning"});
+    ASSERT_TRUE(child.waitForStarted(60000));
+    ASSERT_TRUE(child.waitForFinished(240000)) << "the child did not end";
+    const QByteArray out = child.readAllStandardOutput(), err = child.readAllStandardError();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString() << err.toStdString();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+    EXPECT_FALSE(err.contains("Sanitizer")) << err.toStdString();
 }
