@@ -402,7 +402,7 @@ constexpr const char* kLeftChildVar = "TALVOR_TRANSFERS_LEFT_CHILD";
 } // namespace
 
 // The child of the test below: TLS transfers whose server holds its answers back, their owners
-// gone while they are under way, and the process ending at once.
+// gone while they are under way, and the process ending as soon as their works have.
 TEST(HttpTransferEnd, ChildThatLeavesTransfersRunning) {
     if (qEnvironmentVariableIsEmpty(kLeftChildVar)) GTEST_SKIP() << "only run as the child of the end test";
     TestCa::TrustedByDefault trusted;
@@ -420,6 +420,8 @@ TEST(HttpTransferEnd, ChildThatLeavesTransfersRunning) {
     }
     ASSERT_TRUE(server.waitForRequests(6, 60000)) << "the requests did not reach the server within 60 s";
     transfers.clear();
+    // Their works end within the quit's bound, touching nothing of their owners.
+    EXPECT_TRUE(HttpTransfer::EndAll(HttpTransfer::kEndMs));
 }
 
 // An owner's end waits for none of its transfer: the work stops and ends on its own. A program
