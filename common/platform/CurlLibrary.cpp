@@ -48,7 +48,8 @@ bool Load(const char* soname, Api& api, QString& error) {
                      resolve(handle, "curl_multi_perform", found.multi_perform, error) &&
                      resolve(handle, "curl_multi_poll", found.multi_poll, error) &&
                      resolve(handle, "curl_multi_info_read", found.multi_info_read, error) &&
-                     resolve(handle, "curl_multi_cleanup", found.multi_cleanup, error);
+                     resolve(handle, "curl_multi_cleanup", found.multi_cleanup, error) &&
+                     resolve(handle, "curl_multi_wakeup", found.multi_wakeup, error);
     if (!all) {
         dlclose(handle);
         return false;

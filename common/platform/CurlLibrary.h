@@ -30,6 +30,7 @@ struct Api {
     decltype(&::curl_multi_poll) multi_poll = nullptr;
     decltype(&::curl_multi_info_read) multi_info_read = nullptr;
     decltype(&::curl_multi_cleanup) multi_cleanup = nullptr;
+    decltype(&::curl_multi_wakeup) multi_wakeup = nullptr;
 };
 
 // The system's libcurl ("libcurl.so.4", found by the dynamic loader's own search), loaded and

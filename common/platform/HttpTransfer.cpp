@@ -68,16 +68,23 @@ QString certificateWords(long verify, const QString& detail) {
         return QStringLiteral("for another host");
     switch (verify) {
     case 18: // the certificate itself is self-signed
-    case 19: return QStringLiteral("self-signed"); // a self-signed one in its chain
-    case 10: return QStringLiteral("expired");
-    case 9: return QStringLiteral("not valid yet");
-    case 23: return QStringLiteral("revoked");
-    case 62: return QStringLiteral("for another host");
+    case 19:
+        return QStringLiteral("self-signed"); // a self-signed one in its chain
+    case 10:
+        return QStringLiteral("expired");
+    case 9:
+        return QStringLiteral("not valid yet");
+    case 23:
+        return QStringLiteral("revoked");
+    case 62:
+        return QStringLiteral("for another host");
     case 2:
     case 20:
     case 21:
-    case 27: return QStringLiteral("issued by an unknown authority");
-    default: return detail;
+    case 27:
+        return QStringLiteral("issued by an unknown authority");
+    default:
+        return detail;
     }
 }
 
@@ -170,6 +177,15 @@ struct HttpTransfer::Job {
         if (work) work->post(std::move(f));
     }
     bool stopping() const { return quit.load() || (work && work->stopping()); }
+    // Asks the work to stop and wakes it from its wait for the connection, so that it ends at once.
+    void stop() {
+        quit = true;
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (multi)
+            if (const CurlLibrary::Api* c = CurlLibrary::Get()) c->multi_wakeup(multi);
+    }
+    // The work's multi handle while it waits on it (under the mutex).
+    CURLM* multi = nullptr;
 };
 
 namespace {
@@ -205,7 +221,8 @@ bool headersDone(Job& job) {
         return true;
     }
     const QByteArray location = job.header("Location");
-    if (job.maxRedirects > 0 && isRedirect(job.status) && !location.isEmpty() && job.redirects < job.maxRedirects) {
+    if (job.maxRedirects > 0 && isRedirect(job.status) && !location.isEmpty() &&
+        job.redirects < job.maxRedirects) {
         const QUrl next = job.current.resolved(QUrl::fromEncoded(location));
         // Only 307 and 308 keep the body (a form, perhaps with a password): never to another host.
         if ((job.status == 307 || job.status == 308) && !job.body.isEmpty() && !sameHost(next, job.current)) {
@@ -233,7 +250,8 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
     if (job.failCode) return 0;
     job.headerBytes += qint64(n);
     if (job.headerBytes > kMaxHeaders) {
-        job.failWith(HttpTransfer::kTooLarge, QStringLiteral("the answer's headers are larger than their limit"));
+        job.failWith(HttpTransfer::kTooLarge,
+                     QStringLiteral("the answer's headers are larger than their limit"));
         return 0;
     }
     QByteArray line(data, qsizetype(n));
@@ -262,12 +280,14 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
             bool ok = false;
             const qint64 length = part.trimmed().toLongLong(&ok);
             if (!ok || length < 0) {
-                job.failWith(QNetworkReply::ProtocolFailure, QStringLiteral("the answer's length is not a number"));
+                job.failWith(QNetworkReply::ProtocolFailure,
+                             QStringLiteral("the answer's length is not a number"));
                 return 0;
             }
             if (job.length >= 0 && length != job.length) {
-                job.failWith(QNetworkReply::ProtocolFailure,
-                             QStringLiteral("the answer gives two lengths (%1 and %2)").arg(job.length).arg(length));
+                job.failWith(
+                    QNetworkReply::ProtocolFailure,
+                    QStringLiteral("the answer gives two lengths (%1 and %2)").arg(job.length).arg(length));
                 return 0;
             }
             job.length = length;
@@ -322,15 +342,19 @@ int onDebug(CURL*, curl_infotype type, char*, size_t size, void* user) {
     case CURLINFO_HEADER_OUT:
     case CURLINFO_DATA_OUT:
     case CURLINFO_SSL_DATA_IN:
-    case CURLINFO_SSL_DATA_OUT: job.touch(); break;
-    default: break;
+    case CURLINFO_SSL_DATA_OUT:
+        job.touch();
+        break;
+    default:
+        break;
     }
     return 0;
 }
 
 int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded) {
     Job& job = *static_cast<Job*>(user);
-    if (job.stopping()) job.failWith(QNetworkReply::OperationCanceledError, QStringLiteral("the request was cancelled"));
+    if (job.stopping())
+        job.failWith(QNetworkReply::OperationCanceledError, QStringLiteral("the request was cancelled"));
     if (job.failCode) return 1;
     if (!job.body.isEmpty() && uploaded > job.lastUpload) {
         job.lastUpload = uploaded;
@@ -353,6 +377,10 @@ void perform(Job& job) {
         c->easy_cleanup(e);
         job.result = CURLE_FAILED_INIT;
         return;
+    }
+    {
+        const std::lock_guard<std::mutex> lock(job.mutex);
+        job.multi = m;
     }
     curl_slist* lines = nullptr;
     for (const QByteArray& line : std::as_const(job.headerLines))
@@ -426,15 +454,22 @@ void perform(Job& job) {
         }
         if (job.failCode) break;
         if (job.idleMs > 0 && Clock::now() - job.lastActivity > std::chrono::milliseconds(job.idleMs)) {
-            job.failWith(QNetworkReply::TimeoutError, QStringLiteral("no data within %1 s").arg(job.idleMs / 1000.0));
+            job.failWith(QNetworkReply::TimeoutError,
+                         QStringLiteral("no data within %1 s").arg(job.idleMs / 1000.0));
             break;
         }
         c->multi_poll(m, nullptr, 0, kPollMs, nullptr);
     }
-    if (!done && !job.failCode) job.failWith(QNetworkReply::UnknownNetworkError, QStringLiteral("the transfer failed"));
+    if (!done && !job.failCode)
+        job.failWith(QNetworkReply::UnknownNetworkError, QStringLiteral("the transfer failed"));
     c->easy_getinfo(e, CURLINFO_SSL_VERIFYRESULT, &job.verify);
     char* effective = nullptr;
-    if (c->easy_getinfo(e, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective) job.effectiveUrl = effective;
+    if (c->easy_getinfo(e, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
+        job.effectiveUrl = effective;
+    {
+        const std::lock_guard<std::mutex> lock(job.mutex);
+        job.multi = nullptr;
+    }
     // An answer not read to its end closes its connection here; a whole one stays for the next.
     c->multi_remove_handle(m, e);
     c->easy_cleanup(e);
@@ -473,7 +508,9 @@ int outcome(const Job& job, QString& words, QString& certificate) {
             return QNetworkReply::ProtocolFailure;
         }
         return 0;
-    case CURLE_URL_MALFORMAT: words = QStringLiteral("the address is not valid: ") + detail; return QNetworkReply::ProtocolUnknownError;
+    case CURLE_URL_MALFORMAT:
+        words = QStringLiteral("the address is not valid: ") + detail;
+        return QNetworkReply::ProtocolUnknownError;
     case CURLE_UNSUPPORTED_PROTOCOL:
         if (detail.contains(QLatin1String("HTTP/0.9"))) {
             words = QStringLiteral("the answer is no HTTP answer");
@@ -485,8 +522,12 @@ int outcome(const Job& job, QString& words, QString& certificate) {
         }
         words = QStringLiteral("a redirect to another scheme");
         return QNetworkReply::ProtocolUnknownError;
-    case CURLE_COULDNT_RESOLVE_PROXY: words = QStringLiteral("the proxy was not found: ") + detail; return QNetworkReply::ProxyNotFoundError;
-    case CURLE_COULDNT_RESOLVE_HOST: words = QStringLiteral("host not found"); return QNetworkReply::HostNotFoundError;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        words = QStringLiteral("the proxy was not found: ") + detail;
+        return QNetworkReply::ProxyNotFoundError;
+    case CURLE_COULDNT_RESOLVE_HOST:
+        words = QStringLiteral("host not found");
+        return QNetworkReply::HostNotFoundError;
     case CURLE_COULDNT_CONNECT:
         if (job.proxied) {
             words = QStringLiteral("the proxy refused the connection: ") + detail;
@@ -494,7 +535,9 @@ int outcome(const Job& job, QString& words, QString& certificate) {
         }
         words = QStringLiteral("the connection was refused");
         return QNetworkReply::ConnectionRefusedError;
-    case CURLE_OPERATION_TIMEDOUT: words = QStringLiteral("the server stopped answering"); return QNetworkReply::TimeoutError;
+    case CURLE_OPERATION_TIMEDOUT:
+        words = QStringLiteral("the server stopped answering");
+        return QNetworkReply::TimeoutError;
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_SSL_CERTPROBLEM:
@@ -506,26 +549,37 @@ int outcome(const Job& job, QString& words, QString& certificate) {
         words = QStringLiteral("the server's certificate is not trusted") +
                 (certificate.isEmpty() ? QString() : QStringLiteral(": ") + certificate);
         return QNetworkReply::SslHandshakeFailedError;
-    case CURLE_TOO_MANY_REDIRECTS: words = QStringLiteral("too many redirects"); return QNetworkReply::TooManyRedirectsError;
+    case CURLE_TOO_MANY_REDIRECTS:
+        words = QStringLiteral("too many redirects");
+        return QNetworkReply::TooManyRedirectsError;
     case CURLE_BAD_CONTENT_ENCODING:
         words = QStringLiteral("the answer's content coding is not understood");
         return QNetworkReply::ProtocolFailure;
-    case CURLE_WEIRD_SERVER_REPLY: words = QStringLiteral("the answer is no HTTP answer"); return QNetworkReply::ProtocolFailure;
+    case CURLE_WEIRD_SERVER_REPLY:
+        words = QStringLiteral("the answer is no HTTP answer");
+        return QNetworkReply::ProtocolFailure;
     case CURLE_OUT_OF_MEMORY:
         // What curl says when a header line passes its own bound (100 KiB).
         words = QStringLiteral("a line of the answer is too long");
         return QNetworkReply::ProtocolFailure;
-    case CURLE_GOT_NOTHING: words = QStringLiteral("the connection was closed"); return QNetworkReply::RemoteHostClosedError;
-    case CURLE_PARTIAL_FILE: words = QStringLiteral("the answer broke off"); return QNetworkReply::RemoteHostClosedError;
+    case CURLE_GOT_NOTHING:
+        words = QStringLiteral("the connection was closed");
+        return QNetworkReply::RemoteHostClosedError;
+    case CURLE_PARTIAL_FILE:
+        words = QStringLiteral("the answer broke off");
+        return QNetworkReply::RemoteHostClosedError;
     case CURLE_RECV_ERROR:
     case CURLE_SEND_ERROR:
         if (detail.contains(QLatin1String("chunk"), Qt::CaseInsensitive)) {
             words = QStringLiteral("the answer's chunks are broken");
             return QNetworkReply::ProtocolFailure;
         }
-        words = job.status ? QStringLiteral("the answer broke off") : QStringLiteral("the connection was closed");
+        words =
+            job.status ? QStringLiteral("the answer broke off") : QStringLiteral("the connection was closed");
         return QNetworkReply::RemoteHostClosedError;
-    default: words = detail.isEmpty() ? QStringLiteral("a network error") : detail; return QNetworkReply::UnknownNetworkError;
+    default:
+        words = detail.isEmpty() ? QStringLiteral("a network error") : detail;
+        return QNetworkReply::UnknownNetworkError;
     }
 }
 
@@ -535,7 +589,7 @@ bool HttpTransfer::EndAll(int ms) {
     Running& r = running();
     std::unique_lock<std::mutex> lock(r.mutex);
     for (Job* job : r.jobs)
-        job->quit = true;
+        job->stop();
     return r.none.wait_for(lock, std::chrono::milliseconds(std::max(0, ms)), [&] { return r.jobs.empty(); });
 }
 
@@ -554,8 +608,8 @@ HttpTransfer::HttpTransfer(QObject* parent)
     , kept_(std::make_shared<Kept>()) {}
 
 HttpTransfer::~HttpTransfer() {
-    // The work is asked to stop and left to end on its own (within one short wait for the
-    // connection): it holds only its job and the kept connections, never this object.
+    // The work is woken and asked to stop (see dropWork): it holds only its job and the kept
+    // connections, never this object.
     dropWork();
 }
 
@@ -574,7 +628,11 @@ QByteArray HttpTransfer::readAll() {
 
 void HttpTransfer::dropWork() {
     if (work_) {
-        work_->end(0);
+        // Woken from its wait, the work ends within a moment and its thread is joined; one still
+        // inside a step of curl's after the bound (a name look-up of the system's) is left to end
+        // on its own.
+        if (job_) job_->stop();
+        work_->end(kDropMs);
         work_.reset();
     }
     job_.reset();
@@ -640,7 +698,8 @@ void HttpTransfer::start(const Request& request) {
         const QString address = QStringLiteral("%1:%2").arg(host).arg(p.port());
         if (p.type() == QNetworkProxy::NoProxy) {
             job->noProxy = true;
-        } else if (p.type() == QNetworkProxy::HttpProxy || (p.type() == QNetworkProxy::HttpCachingProxy && !tls)) {
+        } else if (p.type() == QNetworkProxy::HttpProxy ||
+                   (p.type() == QNetworkProxy::HttpCachingProxy && !tls)) {
             job->proxy = (QStringLiteral("http://") + address).toUtf8();
         } else if (p.type() == QNetworkProxy::Socks5Proxy) {
             job->proxy = (QStringLiteral("socks5h://") + address).toUtf8();
@@ -673,8 +732,8 @@ void HttpTransfer::start(const Request& request) {
     for (const auto& [name, value] : request.headers) {
         const QByteArray lower = name.trimmed().toLower();
         // What frames the exchange is curl's own; a line break would start a header of its own.
-        if (lower == "content-length" || lower == "connection" || lower == "transfer-encoding" || lower == "expect" ||
-            !oneLine(name, value))
+        if (lower == "content-length" || lower == "connection" || lower == "transfer-encoding" ||
+            lower == "expect" || !oneLine(name, value))
             continue;
         // "Name;" is curl's way to send a header with no value ("Name:" would remove it).
         job->headerLines << (value.isEmpty() ? name.trimmed() + ';' : name.trimmed() + ": " + value);

@@ -52,10 +52,12 @@ public:
 
     // The codes of error(): those of QNetworkReply::NetworkError, and this one of our own.
     static constexpr int kTooLarge = 1001;
-    // What the quit waits for the transfers under way at most. An owner's end, or abort(), waits
-    // for none: the work stops within one short wait for the connection and ends on its own,
-    // holding only what it works on.
+    // What the quit waits for the transfers under way at most.
     static constexpr int kEndMs = 1000;
+    // What abort() and this object's end wait for the work at most: woken from its wait for the
+    // connection, it ends within a moment; one still inside a step of curl's after that ends on
+    // its own, holding only what it works on.
+    static constexpr int kDropMs = 50;
     // Asks every transfer under way to stop (the program's quit does, for the transfers of windows
     // that are not deleted) and waits at most `ms` for them; true when none runs any more.
     static bool EndAll(int ms);

@@ -143,7 +143,7 @@ void CheckFldigiLog(bool on);
 // its answer carried into the form when it comes; its frequency asked periodically, or no longer;
 // while it is asked, the next question a full period from now.
 HttpTransfer* PostToFldigi(MainWindowFace& window, const QUrl& url, const QByteArray& body, const QString& method,
-                         const QList<QPair<QByteArray, QByteArray>>& headers);
+                           const QList<QPair<QByteArray, QByteArray>>& headers);
 void ReadFldigiQRG(MainWindowFace& window, bool on);
 void RenewFldigiReadQRG(MainWindowFace& window);
 // The digital-mode window's text in the main window: its button shown (on a window wide enough);

@@ -82,15 +82,15 @@ void RenewK3KeyAsk() {
 }
 
 HttpTransfer* PostToFldigi(MainWindowFace& window, const QUrl& url, const QByteArray& body, const QString& method,
-                         const QList<QPair<QByteArray, QByteArray>>& headers) {
+                           const QList<QPair<QByteArray, QByteArray>>& headers) {
     WinMain& w = static_cast<WinMain&>(window);
-    HttpTransfer* reader = FLdigi::Post(&w, url, body, method, headers);
-    QObject::connect(reader, &HttpTransfer::finished, &w, [&w, reader] {
-        const FLdigi::Answer answer = FLdigi::TakeAnswer(reader);
-        reader->deleteLater();
+    HttpTransfer* transfer = FLdigi::Post(&w, url, body, method, headers);
+    QObject::connect(transfer, &HttpTransfer::finished, &w, [&w, transfer] {
+        const FLdigi::Answer answer = FLdigi::TakeAnswer(transfer);
+        transfer->deleteLater();
         w.HTTPRPC_PageReceived(answer.status, answer.body);
     });
-    return reader;
+    return transfer;
 }
 
 void ReadFldigiQRG(MainWindowFace& window, bool on) {

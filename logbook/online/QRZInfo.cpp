@@ -286,7 +286,7 @@ std::optional<QImage> DecodePicture(const QByteArray& body) {
 namespace {
 
 // The fetch of the picture under way, the application object's: it goes before the program does.
-QPointer<HttpTransfer>& pictureReader() {
+QPointer<HttpTransfer>& pictureTransfer() {
     static QPointer<HttpTransfer> r;
     return r;
 }
@@ -381,7 +381,7 @@ void decodeAndShow(const QByteArray& body, const QString& call) {
 }
 
 void abandonFetch() {
-    if (HttpTransfer* old = std::exchange(pictureReader(), nullptr)) {
+    if (HttpTransfer* old = std::exchange(pictureTransfer(), nullptr)) {
         old->abort();
         old->deleteLater();
     }
@@ -418,20 +418,20 @@ void FetchPicture(const QString& address, const QString& call) {
     request.maxRedirects = 20;
     // Given up at the limit, having read no more than the read-ahead past it however fast it comes.
     request.maxBytes = kPictureMaxBytes;
-    auto* reader = new HttpTransfer(&theApp());
-    pictureReader() = reader;
-    QObject::connect(reader, &HttpTransfer::finished, reader, [reader, call] {
-        reader->deleteLater();
-        if (pictureReader() == reader) pictureReader() = nullptr;
+    auto* transfer = new HttpTransfer(&theApp());
+    pictureTransfer() = transfer;
+    QObject::connect(transfer, &HttpTransfer::finished, transfer, [transfer, call] {
+        transfer->deleteLater();
+        if (pictureTransfer() == transfer) pictureTransfer() = nullptr;
         QByteArray body;
-        if (reader->error() == 0 && reader->status() / 100 == 2) body = reader->readAll();
+        if (transfer->error() == 0 && transfer->status() / 100 == 2) body = transfer->readAll();
         if (!drawerShows(call)) return;
         if (body.isEmpty())
             showNoPicture(call);
         else
             decodeAndShow(body, call);
     });
-    reader->start(request);
+    transfer->start(request);
 }
 
 } // namespace LookupResult

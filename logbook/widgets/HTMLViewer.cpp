@@ -224,9 +224,9 @@ HttpTransfer* HTMLViewer::get(const QUrl& url, qint64 limit) {
     request.maxBytes = limit;
     request.readAheadBytes = kReadAheadBytes;
     request.headers = {{"User-Agent", "Talvor"}};
-    auto* reader = new HttpTransfer(this);
-    reader->start(request);
-    return reader;
+    auto* transfer = new HttpTransfer(this);
+    transfer->start(request);
+    return transfer;
 }
 
 void HTMLViewer::LoadURL(const QString& address) {
@@ -255,31 +255,31 @@ void HTMLViewer::start(const QString& address, bool addToHistory) {
     }
     pending_ = address;
     pendingHistory_ = addToHistory;
-    HttpTransfer* reader = get(url, limits_.pageBytes);
-    page_ = reader;
-    connect(reader, &HttpTransfer::finished, this, [this, reader] { pageArrived(reader); });
+    HttpTransfer* transfer = get(url, limits_.pageBytes);
+    page_ = transfer;
+    connect(transfer, &HttpTransfer::finished, this, [this, transfer] { pageArrived(transfer); });
 }
 
-void HTMLViewer::pageArrived(HttpTransfer* reader) {
-    reader->deleteLater();
-    if (reader != page_) return;
+void HTMLViewer::pageArrived(HttpTransfer* transfer) {
+    transfer->deleteLater();
+    if (transfer != page_) return;
     page_ = nullptr;
     const QString address = pending_;
     QString reason;
-    if (reader->error() == HttpTransfer::kTooLarge)
+    if (transfer->error() == HttpTransfer::kTooLarge)
         reason = QStringLiteral("too big");
-    else if (reader->error())
-        reason = reader->errorString();
-    else if (reader->status() >= 400)
-        reason = QStringLiteral("the server answered %1 %2").arg(reader->status()).arg(QString::fromLatin1(reader->reason()));
+    else if (transfer->error())
+        reason = transfer->errorString();
+    else if (transfer->status() >= 400)
+        reason = QStringLiteral("the server answered %1 %2").arg(transfer->status()).arg(QString::fromLatin1(transfer->reason()));
     if (!reason.isEmpty()) {
         qCInfo(lcWebView) << "load failed:" << reason;
         emit LoadFailed(address, reason);
         return;
     }
-    const QByteArray body = reader->readAll();
-    const QByteArray type = reader->header("Content-Type");
-    const QUrl where = reader->url();
+    const QByteArray body = transfer->readAll();
+    const QByteArray type = transfer->header("Content-Type");
+    const QUrl where = transfer->url();
     if (pendingHistory_) pushHistory({address, QString()});
     const bool html = type.toLower().contains("html");
     if (html || !(type.toLower().startsWith("image/") || type.isEmpty())) return showBody(body, type, where, address);
@@ -508,19 +508,19 @@ void HTMLViewer::requestPictures() {
     constexpr int kAtOnce = 6;
     while (!waiting_.isEmpty() && images_.size() < kAtOnce) {
         const QUrl name = waiting_.takeFirst();
-        HttpTransfer* reader = get(resolve(name.toString()), limits_.imageBytes);
-        images_.insert(name, reader);
-        connect(reader, &HttpTransfer::finished, this, [this, reader, name] { imageArrived(reader, name); });
+        HttpTransfer* transfer = get(resolve(name.toString()), limits_.imageBytes);
+        images_.insert(name, transfer);
+        connect(transfer, &HttpTransfer::finished, this, [this, transfer, name] { imageArrived(transfer, name); });
     }
 }
 
-void HTMLViewer::imageArrived(HttpTransfer* reader, const QUrl& key) {
-    reader->deleteLater();
-    if (images_.value(key) != reader) return;
+void HTMLViewer::imageArrived(HttpTransfer* transfer, const QUrl& key) {
+    transfer->deleteLater();
+    if (images_.value(key) != transfer) return;
     images_.remove(key);
     requestPictures();
-    if (reader->error() || reader->status() >= 400) return;
-    toDecode_.append({key, reader->readAll()});
+    if (transfer->error() || transfer->status() >= 400) return;
+    toDecode_.append({key, transfer->readAll()});
     if (!decoding_) decodePictures();
 }
 

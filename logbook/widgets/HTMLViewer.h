@@ -110,8 +110,8 @@ private:
     };
     void follow(const QUrl& link);
     void start(const QString& address, bool addToHistory);
-    void pageArrived(HttpTransfer* reader);
-    void imageArrived(HttpTransfer* reader, const QUrl& key);
+    void pageArrived(HttpTransfer* transfer);
+    void imageArrived(HttpTransfer* transfer, const QUrl& key);
     void showBody(const QByteArray& body, const QByteArray& type, const QUrl& where, const QString& address);
     void showPicture(const QImage& picture, const QUrl& where, const QString& address);
     void decodePictures();

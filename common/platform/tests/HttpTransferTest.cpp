@@ -424,8 +424,9 @@ TEST(HttpTransferEnd, ChildThatLeavesTransfersRunning) {
     EXPECT_TRUE(HttpTransfer::EndAll(HttpTransfer::kEndMs));
 }
 
-// An owner's end waits for none of its transfer: the work stops and ends on its own. A program
-// that ends right after is clean (no sanitizer's report, no crash) however far its works have come.
+// An owner's end wakes its transfer's work and waits for it no more than a moment. A program that
+// ends right after is clean (no sanitizer's report: no thread of TLS still alive, nothing freed
+// twice) however far its works had come.
 TEST(HttpTransfer, TransfersLeftRunningEndCleanlyWithTheProgram) {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
