@@ -14,7 +14,7 @@
 
 HttpSocket::HttpSocket(const QString& name, QObject* parent)
     : QObject(parent)
-    , reader_(new HttpTransfer(this))
+    , transfer_(new HttpTransfer(this))
     , timer_(new QTimer(this))
     , deadline_(new QTimer(this))
     , category_(&lcPlatform) {
@@ -23,30 +23,30 @@ HttpSocket::HttpSocket(const QString& name, QObject* parent)
     deadline_->setSingleShot(true);
     connect(timer_, &QTimer::timeout, this, [this] { fail(QNetworkReply::TimeoutError); });
     connect(deadline_, &QTimer::timeout, this, [this] { fail(kTooSlow); });
-    connect(reader_, &HttpTransfer::uploadProgress, this, [this](qint64 sent, qint64 total) {
+    connect(transfer_, &HttpTransfer::uploadProgress, this, [this](qint64 sent, qint64 total) {
         timer_->start(TimeoutMs);
         markConnected();
         emit sendProgress(sent, total - sent);
     });
-    connect(reader_, &HttpTransfer::headersReceived, this, [this] {
+    connect(transfer_, &HttpTransfer::headersReceived, this, [this] {
         timer_->start(TimeoutMs);
         markConnected();
         Reply r;
         r.request = request_;
-        r.status = reader_->status();
-        r.headers = reader_->headers();
+        r.status = transfer_->status();
+        r.headers = transfer_->headers();
         emit headersReceived(r);
     });
-    connect(reader_, &HttpTransfer::readyRead, this, [this] {
+    connect(transfer_, &HttpTransfer::readyRead, this, [this] {
         timer_->start(TimeoutMs);
-        const QByteArray chunk = reader_->readAll();
+        const QByteArray chunk = transfer_->readAll();
         if (!file_) {
             body_ += chunk;
             return;
         }
         if (!fileFailed_ && file_->write(chunk) != chunk.size()) fileFailed_ = true;
     });
-    connect(reader_, &HttpTransfer::finished, this, &HttpSocket::finished);
+    connect(transfer_, &HttpTransfer::finished, this, &HttpSocket::finished);
 }
 
 void HttpSocket::markConnected() {
@@ -151,14 +151,14 @@ void HttpSocket::download(const QUrl& url, const QString& file, const QVariant& 
 }
 
 bool HttpSocket::busy() const {
-    return reader_->isRunning();
+    return transfer_->isRunning();
 }
 
 void HttpSocket::abandon() {
     timer_->stop();
     deadline_->stop();
-    if (reader_->isRunning()) {
-        reader_->abort();
+    if (transfer_->isRunning()) {
+        transfer_->abort();
         qCDebug(category_()).noquote()
             << objectName() << "abandoned" << request_.method << where(request_.url);
     }
@@ -193,7 +193,7 @@ void HttpSocket::send(const Request& request) {
     }
     qCDebug(category_()).noquote() << objectName() << request.method << where(request.url)
                                    << request.body.size() << "bytes";
-    reader_->start(q);
+    transfer_->start(q);
     timer_->start(TimeoutMs);
     deadline_->start(DeadlineMs);
 }
@@ -229,30 +229,30 @@ void HttpSocket::describe(int code, const QString& detail) {
 void HttpSocket::finished() {
     timer_->stop();
     deadline_->stop();
-    const int code = reader_->error();
+    const int code = transfer_->error();
     if (code == HttpTransfer::kTooLarge) {
         fail(kTooLarge);
         return;
     }
-    if (!reader_->status()) {
+    if (!transfer_->status()) {
         // No HTTP answer at all: refused, lost, a malformed reply, a certificate not trusted.
         if (code == QNetworkReply::SslHandshakeFailedError && sslWords_.isEmpty())
-            sslWords_ = reader_->certificateWords();
-        fail(code ? code : int(QNetworkReply::ProtocolFailure), reader_->errorString());
+            sslWords_ = transfer_->certificateWords();
+        fail(code ? code : int(QNetworkReply::ProtocolFailure), transfer_->errorString());
         return;
     }
-    if (request_.wantsBody && reader_->status() / 100 != 2 && !code) {
+    if (request_.wantsBody && transfer_->status() / 100 != 2 && !code) {
         // An error page is no report: nothing of it is handed on.
         fail(kErrorStatus, QStringLiteral("the server answered %1 %2")
-                               .arg(reader_->status())
-                               .arg(QString::fromLatin1(reader_->reason())));
+                               .arg(transfer_->status())
+                               .arg(QString::fromLatin1(transfer_->reason())));
         return;
     }
     Reply r;
     r.request = request_;
-    r.status = reader_->status();
-    r.headers = reader_->headers();
-    const QByteArray rest = reader_->readAll();
+    r.status = transfer_->status();
+    r.headers = transfer_->headers();
+    const QByteArray rest = transfer_->readAll();
     if (file_) {
         if (!fileFailed_ && file_->write(rest) != rest.size()) fileFailed_ = true;
     } else {
@@ -267,7 +267,7 @@ void HttpSocket::finished() {
             file_ = nullptr;
         }
         qCDebug(category_()).noquote() << objectName() << "answer broken off" << where(r.request.url);
-        describe(code, reader_->errorString());
+        describe(code, transfer_->errorString());
         emit error(code, r.request);
         return;
     }

@@ -17,8 +17,9 @@ class QTimer;
 // request outstanding at a time (a new one abandons the one before, silently: the abandoned request
 // gets no event), its reply handed back together with the request and whatever context the caller
 // gave it, failures and time-outs as error(code). TLS certificates are always verified; redirects
-// are handed to the caller, never followed; the connection stays for the socket's next request. The log names the method, host and path only: never a query, a form
-// value or a body, which may carry a password.
+// are handed to the caller, never followed; the connection stays for the socket's next request.
+// The log names the method, host and path only: never a query, a form value or a body, which may
+// carry a password.
 class HttpSocket : public QObject {
     Q_OBJECT
 public:
@@ -114,7 +115,7 @@ private:
     void finishDownload(Reply& r);
     QString where(const QUrl& url) const;
 
-    HttpTransfer* reader_;
+    HttpTransfer* transfer_;
     Request request_;
     QSaveFile* file_ = nullptr;
     bool fileFailed_ = false;

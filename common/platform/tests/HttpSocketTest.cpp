@@ -172,8 +172,8 @@ QList<pid_t> networkThreads() {
 
 } // namespace
 
-// The child of the end test: refused TLS requests of a few network managers (the program's own
-// network access beside HttpSocket: fldigi's XML-RPC, the station picture);
+// The child of the end test: refused TLS requests of a few network managers (Qt's network access,
+// whose threads the program's end still waits for, though its own requests are libcurl's);
 // their network threads then run only while the rest of the program waits (all of it on one
 // processor, the threads at the lowest priority), so that their ends come after their managers'
 // ends have returned, as on a busy machine. Says how many network threads still run once the
