@@ -31,6 +31,10 @@ QByteArray reason(int status) {
         return "Moved Permanently";
     case 302:
         return "Found";
+    case 303:
+        return "See Other";
+    case 307:
+        return "Temporary Redirect";
     case 400:
         return "Bad Request";
     case 401:
@@ -39,6 +43,8 @@ QByteArray reason(int status) {
         return "Forbidden";
     case 404:
         return "Not Found";
+    case 407:
+        return "Proxy Authentication Required";
     case 429:
         return "Too Many Requests";
     case 500:
@@ -146,6 +152,7 @@ QSslConfiguration LocalHttpServer::clientConfiguration() const {
 }
 
 void LocalHttpServer::accept(QTcpSocket* socket) {
+    ++accepted_;
     connections_.insert(socket, std::make_shared<Connection>());
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
         const auto it = connections_.find(socket);

@@ -121,6 +121,8 @@ public:
     void setCertificate(TestCa::Certificate kind);
     // Bytes of streamed bodies written so far (also from another thread than the server's).
     qint64 streamedBytes() const { return streamed_; }
+    // Connections accepted so far (a client that keeps its connection makes one for many requests).
+    int connectionsAccepted() const { return accepted_; }
 
 signals:
     void requestReceived(const LocalHttpServer::Request& request);
@@ -132,6 +134,7 @@ private:
     static void send(QTcpSocket* socket, const Reply& reply);
     void stream(QTcpSocket* socket, const Reply& reply);
     std::atomic<qint64> streamed_ = 0;
+    int accepted_ = 0;
 
     Scheme scheme_;
     QTcpServer* server_ = nullptr;

@@ -1,5 +1,7 @@
 #include "testing/TestCa.h"
 
+#include "common/platform/HttpTransfer.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
@@ -167,10 +169,14 @@ QSslConfiguration TestCa::clientConfiguration() const {
 }
 
 TestCa::TrustedByDefault::TrustedByDefault()
-    : previous_(QSslConfiguration::defaultConfiguration()) {
+    : previous_(QSslConfiguration::defaultConfiguration())
+    , previousFile_(HttpTransfer::ExtraAuthorities()) {
     QSslConfiguration::setDefaultConfiguration(shared().clientConfiguration());
+    // The program's web transfers are libcurl's, which reads its authorities from files.
+    HttpTransfer::SetExtraAuthorities(shared().caCertificatePath());
 }
 
 TestCa::TrustedByDefault::~TrustedByDefault() {
     QSslConfiguration::setDefaultConfiguration(previous_);
+    HttpTransfer::SetExtraAuthorities(previousFile_);
 }

@@ -34,7 +34,8 @@ public:
     // The default client configuration with this CA added to the trusted ones.
     QSslConfiguration clientConfiguration() const;
 
-    // Makes every client configuration created from now on trust the CA, until destroyed.
+    // Makes every client configuration created from now on, and every HttpTransfer started from
+    // now on, trust the CA, until destroyed.
     class TrustedByDefault {
     public:
         TrustedByDefault();
@@ -44,6 +45,7 @@ public:
 
     private:
         QSslConfiguration previous_;
+        QString previousFile_;
     };
 
 private:

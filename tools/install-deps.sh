@@ -32,6 +32,8 @@ test_packages=(
   qt6-gtk-platformtheme
   xvfb xauth openbox dbus dbus-x11 gnome-keyring libsecret-tools socat sqlite3 poppler-utils python3 python3-aiosmtpd openssl
   fldigi
+  # A real web proxy whose refusals the web transfers tell in its words.
+  tinyproxy
 )
 tests=false
 if [ "${1:-}" = "--tests" ]; then

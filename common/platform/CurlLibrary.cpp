@@ -41,7 +41,15 @@ bool Load(const char* soname, Api& api, QString& error) {
                      resolve(handle, "curl_easy_cleanup", found.easy_cleanup, error) &&
                      resolve(handle, "curl_easy_strerror", found.easy_strerror, error) &&
                      resolve(handle, "curl_slist_append", found.slist_append, error) &&
-                     resolve(handle, "curl_slist_free_all", found.slist_free_all, error);
+                     resolve(handle, "curl_slist_free_all", found.slist_free_all, error) &&
+                     resolve(handle, "curl_multi_init", found.multi_init, error) &&
+                     resolve(handle, "curl_multi_add_handle", found.multi_add_handle, error) &&
+                     resolve(handle, "curl_multi_remove_handle", found.multi_remove_handle, error) &&
+                     resolve(handle, "curl_multi_perform", found.multi_perform, error) &&
+                     resolve(handle, "curl_multi_poll", found.multi_poll, error) &&
+                     resolve(handle, "curl_multi_info_read", found.multi_info_read, error) &&
+                     resolve(handle, "curl_multi_cleanup", found.multi_cleanup, error) &&
+                     resolve(handle, "curl_multi_wakeup", found.multi_wakeup, error);
     if (!all) {
         dlclose(handle);
         return false;

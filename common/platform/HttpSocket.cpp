@@ -3,19 +3,18 @@
 #include "common/platform/Logging.h"
 #include "common/platform/SaveFile.h"
 
-#include "common/platform/HttpReader.h"
+#include "common/platform/HttpTransfer.h"
 
 #include <QNetworkReply>
 #include <QHostAddress>
 #include <QSaveFile>
-#include <QSslError>
 #include <QTimer>
 
 #include <memory>
 
 HttpSocket::HttpSocket(const QString& name, QObject* parent)
     : QObject(parent)
-    , reader_(new HttpReader(this))
+    , transfer_(new HttpTransfer(this))
     , timer_(new QTimer(this))
     , deadline_(new QTimer(this))
     , category_(&lcPlatform) {
@@ -24,30 +23,30 @@ HttpSocket::HttpSocket(const QString& name, QObject* parent)
     deadline_->setSingleShot(true);
     connect(timer_, &QTimer::timeout, this, [this] { fail(QNetworkReply::TimeoutError); });
     connect(deadline_, &QTimer::timeout, this, [this] { fail(kTooSlow); });
-    connect(reader_, &HttpReader::uploadProgress, this, [this](qint64 sent, qint64 total) {
+    connect(transfer_, &HttpTransfer::uploadProgress, this, [this](qint64 sent, qint64 total) {
         timer_->start(TimeoutMs);
         markConnected();
         emit sendProgress(sent, total - sent);
     });
-    connect(reader_, &HttpReader::headersReceived, this, [this] {
+    connect(transfer_, &HttpTransfer::headersReceived, this, [this] {
         timer_->start(TimeoutMs);
         markConnected();
         Reply r;
         r.request = request_;
-        r.status = reader_->status();
-        r.headers = reader_->headers();
+        r.status = transfer_->status();
+        r.headers = transfer_->headers();
         emit headersReceived(r);
     });
-    connect(reader_, &HttpReader::readyRead, this, [this] {
+    connect(transfer_, &HttpTransfer::readyRead, this, [this] {
         timer_->start(TimeoutMs);
-        const QByteArray chunk = reader_->readAll();
+        const QByteArray chunk = transfer_->readAll();
         if (!file_) {
             body_ += chunk;
             return;
         }
         if (!fileFailed_ && file_->write(chunk) != chunk.size()) fileFailed_ = true;
     });
-    connect(reader_, &HttpReader::finished, this, &HttpSocket::finished);
+    connect(transfer_, &HttpTransfer::finished, this, &HttpSocket::finished);
 }
 
 void HttpSocket::markConnected() {
@@ -55,25 +54,6 @@ void HttpSocket::markConnected() {
     connected_ = true;
     emit connected();
 }
-
-namespace {
-
-QString certificateWords(const QSslError& e) {
-    switch (e.error()) {
-    case QSslError::SelfSignedCertificate:
-    case QSslError::SelfSignedCertificateInChain: return QStringLiteral("self-signed");
-    case QSslError::CertificateExpired: return QStringLiteral("expired");
-    case QSslError::CertificateNotYetValid: return QStringLiteral("not valid yet");
-    case QSslError::HostNameMismatch: return QStringLiteral("for another host");
-    case QSslError::CertificateRevoked: return QStringLiteral("revoked");
-    case QSslError::UnableToGetLocalIssuerCertificate:
-    case QSslError::UnableToGetIssuerCertificate:
-    case QSslError::CertificateUntrusted: return QStringLiteral("issued by an unknown authority");
-    default: return e.errorString();
-    }
-}
-
-} // namespace
 
 QString HttpSocket::ErrorWords(int code) {
     switch (code) {
@@ -86,11 +66,11 @@ QString HttpSocket::ErrorWords(int code) {
     case QNetworkReply::SslHandshakeFailedError: return QStringLiteral("the server's certificate is not trusted");
     case QNetworkReply::TemporaryNetworkFailureError:
     case QNetworkReply::NetworkSessionFailedError: return QStringLiteral("the network is not available");
-    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionRefusedError: return QStringLiteral("the proxy refused the connection");
+    case QNetworkReply::ProxyAuthenticationRequiredError: return QStringLiteral("the proxy asks for a log-in");
     case QNetworkReply::ProxyConnectionClosedError:
     case QNetworkReply::ProxyNotFoundError:
-    case QNetworkReply::ProxyTimeoutError:
-    case QNetworkReply::ProxyAuthenticationRequiredError: return QStringLiteral("the proxy failed");
+    case QNetworkReply::ProxyTimeoutError: return QStringLiteral("the proxy failed");
     case QNetworkReply::ProtocolFailure:
     case QNetworkReply::ProtocolUnknownError:
     case QNetworkReply::ProtocolInvalidOperationError: return QStringLiteral("the answer was not understood");
@@ -99,6 +79,7 @@ QString HttpSocket::ErrorWords(int code) {
     case kTooLarge: return QStringLiteral("the answer was larger than expected");
     case kTooSlow: return QStringLiteral("the answer took too long");
     case kPlainRefused: return QStringLiteral("a password is never sent over plain http");
+    case kErrorStatus: return QStringLiteral("the server answered with an error");
     default: return QStringLiteral("a network error");
     }
 }
@@ -170,14 +151,14 @@ void HttpSocket::download(const QUrl& url, const QString& file, const QVariant& 
 }
 
 bool HttpSocket::busy() const {
-    return reader_->isRunning();
+    return transfer_->isRunning();
 }
 
 void HttpSocket::abandon() {
     timer_->stop();
     deadline_->stop();
-    if (reader_->isRunning()) {
-        reader_->abort();
+    if (transfer_->isRunning()) {
+        transfer_->abort();
         qCDebug(category_()).noquote()
             << objectName() << "abandoned" << request_.method << where(request_.url);
     }
@@ -196,7 +177,7 @@ void HttpSocket::send(const Request& request) {
     body_.clear();
     errorText_.clear();
     sslWords_.clear();
-    HttpReader::Request q;
+    HttpTransfer::Request q;
     q.method = request.method;
     q.url = request.url;
     q.body = request.body;
@@ -212,22 +193,30 @@ void HttpSocket::send(const Request& request) {
     }
     qCDebug(category_()).noquote() << objectName() << request.method << where(request.url)
                                    << request.body.size() << "bytes";
-    reader_->start(q);
+    transfer_->start(q);
     timer_->start(TimeoutMs);
     deadline_->start(DeadlineMs);
 }
 
-void HttpSocket::fail(int code) {
+void HttpSocket::fail(int code, const QString& detail) {
     const Request request = request_;
     qCDebug(category_()).noquote() << objectName() << "failed" << code << request.method
                                    << where(request.url);
     abandon();
-    describe(code);
+    describe(code, detail);
     emit error(code, request);
 }
 
-void HttpSocket::describe(int code) {
-    if (code == QNetworkReply::SslHandshakeFailedError && !sslWords_.isEmpty())
+void HttpSocket::describe(int code, const QString& detail) {
+    // A proxy's own words, the reason an answer or an address was refused: more than the code says.
+    const bool ownWords = code == QNetworkReply::ProxyConnectionRefusedError ||
+                          code == QNetworkReply::ProxyAuthenticationRequiredError ||
+                          code == QNetworkReply::ProxyNotFoundError || code == QNetworkReply::ProtocolFailure ||
+                          code == QNetworkReply::ProtocolUnknownError || code == QNetworkReply::InsecureRedirectError ||
+                          code == kErrorStatus;
+    if (ownWords && !detail.isEmpty())
+        errorText_ = detail;
+    else if (code == QNetworkReply::SslHandshakeFailedError && !sslWords_.isEmpty())
         errorText_ = ErrorWords(code) + QStringLiteral(": ") + sslWords_;
     else if (code == kTooLarge)
         errorText_ = QStringLiteral("the answer was larger than %1 MB").arg(double(MaxBytes) / (1024 * 1024), 0, 'f', 1);
@@ -240,23 +229,30 @@ void HttpSocket::describe(int code) {
 void HttpSocket::finished() {
     timer_->stop();
     deadline_->stop();
-    const int code = reader_->error();
-    if (code == HttpReader::kTooLarge) {
+    const int code = transfer_->error();
+    if (code == HttpTransfer::kTooLarge) {
         fail(kTooLarge);
         return;
     }
-    if (!reader_->status()) {
+    if (!transfer_->status()) {
         // No HTTP answer at all: refused, lost, a malformed reply, a certificate not trusted.
-        if (code == QNetworkReply::SslHandshakeFailedError && sslWords_.isEmpty() && !reader_->sslErrors().isEmpty())
-            sslWords_ = certificateWords(reader_->sslErrors().first());
-        fail(code ? code : int(QNetworkReply::ProtocolFailure));
+        if (code == QNetworkReply::SslHandshakeFailedError && sslWords_.isEmpty())
+            sslWords_ = transfer_->certificateWords();
+        fail(code ? code : int(QNetworkReply::ProtocolFailure), transfer_->errorString());
+        return;
+    }
+    if (request_.wantsBody && transfer_->status() / 100 != 2 && !code) {
+        // An error page is no report: nothing of it is handed on.
+        fail(kErrorStatus, QStringLiteral("the server answered %1 %2")
+                               .arg(transfer_->status())
+                               .arg(QString::fromLatin1(transfer_->reason())));
         return;
     }
     Reply r;
     r.request = request_;
-    r.status = reader_->status();
-    r.headers = reader_->headers();
-    const QByteArray rest = reader_->readAll();
+    r.status = transfer_->status();
+    r.headers = transfer_->headers();
+    const QByteArray rest = transfer_->readAll();
     if (file_) {
         if (!fileFailed_ && file_->write(rest) != rest.size()) fileFailed_ = true;
     } else {
@@ -271,7 +267,7 @@ void HttpSocket::finished() {
             file_ = nullptr;
         }
         qCDebug(category_()).noquote() << objectName() << "answer broken off" << where(r.request.url);
-        describe(code);
+        describe(code, transfer_->errorString());
         emit error(code, r.request);
         return;
     }

@@ -9,16 +9,17 @@
 #include <QUrl>
 #include <QVariant>
 
-class HttpReader;
+class HttpTransfer;
 class QSaveFile;
 class QTimer;
 
-// An HTTP client socket of a window, over the program's one HTTP reader: one request outstanding at a time
-// (a new one abandons the one before, silently: the abandoned request gets no event), its reply
-// handed back together with the request and whatever context the caller gave it, failures and
-// time-outs as error(code). TLS certificates are always verified; redirects are handed to the
-// caller, never followed. The log names the method, host and path only: never a query, a form
-// value or a body, which may carry a password.
+// An HTTP client socket of a window, over one HttpTransfer (libcurl, off the window's thread): one
+// request outstanding at a time (a new one abandons the one before, silently: the abandoned request
+// gets no event), its reply handed back together with the request and whatever context the caller
+// gave it, failures and time-outs as error(code). TLS certificates are always verified; redirects
+// are handed to the caller, never followed; the connection stays for the socket's next request.
+// The log names the method, host and path only: never a query, a form value or a body, which may
+// carry a password.
 class HttpSocket : public QObject {
     Q_OBJECT
 public:
@@ -30,6 +31,9 @@ public:
         QList<QPair<QByteArray, QByteArray>> headers; // in the order they are to be sent
         QString downloadFile; // non-empty: the reply body goes to this file (written whole)
         QVariant context;     // the caller's, handed back with the reply or the error
+        // The body is what was asked for (a report, a list): an answer of another status than 2xx
+        // is then error(kErrorStatus), its words naming the status, and its body is never handed on.
+        bool wantsBody = false;
     };
     struct Reply {
         Request request;
@@ -47,6 +51,7 @@ public:
     static constexpr int kTooLarge = 1001;       // the answer passed MaxBytes
     static constexpr int kTooSlow = 1002;        // the answer was not complete within DeadlineMs
     static constexpr int kPlainRefused = 1003;   // a secret for another host over plain http
+    static constexpr int kErrorStatus = 1004;    // an error status where a body was asked for
 
     explicit HttpSocket(const QString& name, QObject* parent = nullptr);
     ~HttpSocket() override;
@@ -104,12 +109,13 @@ signals:
 private:
     void finished();
     void markConnected();
-    void fail(int code);
-    void describe(int code);
+    void fail(int code, const QString& detail = {});
+    // errorText() for `code`, with the transfer's own words where they say more than the code.
+    void describe(int code, const QString& detail = {});
     void finishDownload(Reply& r);
     QString where(const QUrl& url) const;
 
-    HttpReader* reader_;
+    HttpTransfer* transfer_;
     Request request_;
     QSaveFile* file_ = nullptr;
     bool fileFailed_ = false;

@@ -20,7 +20,7 @@
 
 class QColor;
 class QMainWindow;
-class HttpReader;
+class HttpTransfer;
 class QUrl;
 class MainWindowFace;
 class WinMain;
@@ -142,8 +142,8 @@ void CheckFldigiLog(bool on);
 // fldigi's XML-RPC link of the window behind `window`: a call posted (FLdigi::Post, the window's),
 // its answer carried into the form when it comes; its frequency asked periodically, or no longer;
 // while it is asked, the next question a full period from now.
-HttpReader* PostToFldigi(MainWindowFace& window, const QUrl& url, const QByteArray& body, const QString& method,
-                         const QList<QPair<QByteArray, QByteArray>>& headers);
+HttpTransfer* PostToFldigi(MainWindowFace& window, const QUrl& url, const QByteArray& body, const QString& method,
+                           const QList<QPair<QByteArray, QByteArray>>& headers);
 void ReadFldigiQRG(MainWindowFace& window, bool on);
 void RenewFldigiReadQRG(MainWindowFace& window);
 // The digital-mode window's text in the main window: its button shown (on a window wide enough);

@@ -3,7 +3,7 @@
 
 #include "logbook/app/MainWindow.h"
 
-#include "common/platform/HttpReader.h"
+#include "common/platform/HttpTransfer.h"
 #include "common/platform/LocalLink.h"
 #include "logbook/app/WinMain.h"
 #include "logbook/operating/FLdigi.h"
@@ -81,16 +81,16 @@ void RenewK3KeyAsk() {
         w->TimerK3askKY->start();
 }
 
-HttpReader* PostToFldigi(MainWindowFace& window, const QUrl& url, const QByteArray& body, const QString& method,
-                         const QList<QPair<QByteArray, QByteArray>>& headers) {
+HttpTransfer* PostToFldigi(MainWindowFace& window, const QUrl& url, const QByteArray& body, const QString& method,
+                           const QList<QPair<QByteArray, QByteArray>>& headers) {
     WinMain& w = static_cast<WinMain&>(window);
-    HttpReader* reader = FLdigi::Post(&w, url, body, method, headers);
-    QObject::connect(reader, &HttpReader::finished, &w, [&w, reader] {
-        const FLdigi::Answer answer = FLdigi::TakeAnswer(reader);
-        reader->deleteLater();
+    HttpTransfer* transfer = FLdigi::Post(&w, url, body, method, headers);
+    QObject::connect(transfer, &HttpTransfer::finished, &w, [&w, transfer] {
+        const FLdigi::Answer answer = FLdigi::TakeAnswer(transfer);
+        transfer->deleteLater();
         w.HTTPRPC_PageReceived(answer.status, answer.body);
     });
-    return reader;
+    return transfer;
 }
 
 void ReadFldigiQRG(MainWindowFace& window, bool on) {

@@ -2,7 +2,7 @@
 #include "logbook/online/QRZInfo.h"
 
 #include "common/platform/CredentialStore.h"
-#include "common/platform/HttpReader.h"
+#include "common/platform/HttpTransfer.h"
 #include "common/platform/Logging.h"
 #include "common/platform/OwnedThread.h"
 #include "common/platform/Paths.h"
@@ -286,8 +286,8 @@ std::optional<QImage> DecodePicture(const QByteArray& body) {
 namespace {
 
 // The fetch of the picture under way, the application object's: it goes before the program does.
-QPointer<HttpReader>& pictureReader() {
-    static QPointer<HttpReader> r;
+QPointer<HttpTransfer>& pictureTransfer() {
+    static QPointer<HttpTransfer> r;
     return r;
 }
 
@@ -381,7 +381,7 @@ void decodeAndShow(const QByteArray& body, const QString& call) {
 }
 
 void abandonFetch() {
-    if (HttpReader* old = std::exchange(pictureReader(), nullptr)) {
+    if (HttpTransfer* old = std::exchange(pictureTransfer(), nullptr)) {
         old->abort();
         old->deleteLater();
     }
@@ -410,7 +410,7 @@ void FetchPicture(const QString& address, const QString& call) {
         if (theApp().WinDrawerIsOpen) showNoPicture(call);
         return;
     }
-    HttpReader::Request request;
+    HttpTransfer::Request request;
     request.url = url;
     // No byte for 30 s: given up.
     request.idleMs = 30000;
@@ -418,20 +418,20 @@ void FetchPicture(const QString& address, const QString& call) {
     request.maxRedirects = 20;
     // Given up at the limit, having read no more than the read-ahead past it however fast it comes.
     request.maxBytes = kPictureMaxBytes;
-    auto* reader = new HttpReader(&theApp());
-    pictureReader() = reader;
-    QObject::connect(reader, &HttpReader::finished, reader, [reader, call] {
-        reader->deleteLater();
-        if (pictureReader() == reader) pictureReader() = nullptr;
+    auto* transfer = new HttpTransfer(&theApp());
+    pictureTransfer() = transfer;
+    QObject::connect(transfer, &HttpTransfer::finished, transfer, [transfer, call] {
+        transfer->deleteLater();
+        if (pictureTransfer() == transfer) pictureTransfer() = nullptr;
         QByteArray body;
-        if (reader->error() == 0 && reader->status() / 100 == 2) body = reader->readAll();
+        if (transfer->error() == 0 && transfer->status() / 100 == 2) body = transfer->readAll();
         if (!drawerShows(call)) return;
         if (body.isEmpty())
             showNoPicture(call);
         else
             decodeAndShow(body, call);
     });
-    reader->start(request);
+    transfer->start(request);
 }
 
 } // namespace LookupResult

@@ -141,7 +141,7 @@ bool WinMain_Online::menu_Menu_QSLMenu_QSL_eQSL_Direct_Out_Action() {
     }
     request.body = EqslUploadBody(eQSLid);
     request.contentType = "multipart/form-data; boundary=" + kBoundary;
-    // No compression is asked for (the reader undoes none): the answer comes as it is.
+    // Compression is asked for and undone by the transfer.
     request.headers = {
         {"Connection", "keep-alive"},
         {"Accept",

@@ -1,7 +1,7 @@
 // The fldigi link's state, its settings, the command queue and the six requests.
 #include "logbook/operating/FLdigi.h"
 
-#include "common/platform/HttpReader.h"
+#include "common/platform/HttpTransfer.h"
 #include "common/platform/Logging.h"
 #include "common/platform/Paths.h"
 #include "common/platform/Resets.h"
@@ -38,7 +38,7 @@ const QString kSqlFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 const QDateTime kLongAgo = QDateTime(QDate(1978, 1, 1), QTime(0, 0), QTimeZone::utc());
 
 // The request whose answer is awaited: an abandoned one's answer never reaches the form.
-QPointer<HttpReader> inFlight;
+QPointer<HttpTransfer> inFlight;
 QString inFlightCall;
 
 QDateTime sqlDateTime(const QString& text) {
@@ -51,7 +51,7 @@ QDateTime sqlDateTime(const QString& text) {
 // A newer request abandons the one in flight: its reply, should it still come, is not ours.
 void abandonInFlight() {
     if (!inFlight) return;
-    HttpReader* old = inFlight;
+    HttpTransfer* old = inFlight;
     inFlight = nullptr;
     old->abort();
     old->deleteLater();

@@ -16,7 +16,7 @@
 #include <QStringList>
 #include <QUrl>
 
-class HttpReader;
+class HttpTransfer;
 class MainWindowFace;
 class QObject;
 
@@ -88,18 +88,18 @@ QUrl RpcUrl(const QString& host, int port);
 // this long after it was asked, is given up (with a warning saying which) and nothing of it is read.
 constexpr qint64 kReplyMaxBytes = 1024 * 1024;
 constexpr int kReplyDeadlineMs = 10000;
-// Posts the XML-RPC call `body` (to the call `method`) to `url` on a reader of `owner`'s, with
+// Posts the XML-RPC call `body` (to the call `method`) to `url` on a transfer of `owner`'s, with
 // "Content-Type: text/xml" and the headers given ("Host", "User-Agent"), held to those bounds:
 // past the size it is given up having read no more than a little past it, however fast it comes.
 // `idleMs`: no byte for this long, given up (0: only the bounds above). finished() always follows.
-HttpReader* Post(QObject* owner, const QUrl& url, const QByteArray& body, const QString& method,
-                 const QList<QPair<QByteArray, QByteArray>>& headers = {}, int idleMs = 0);
+HttpTransfer* Post(QObject* owner, const QUrl& url, const QByteArray& body, const QString& method,
+                   const QList<QPair<QByteArray, QByteArray>>& headers = {}, int idleMs = 0);
 // A finished answer of Post: its HTTP status (0 when it failed or was given up) and its body.
 struct Answer {
     int status = 0;
     QByteArray body;
 };
-Answer TakeAnswer(HttpReader* reader);
+Answer TakeAnswer(HttpTransfer* transfer);
 
 // What a reply body holds, taking the first node at each level (whitespace-only text is none).
 struct ReplyValue {

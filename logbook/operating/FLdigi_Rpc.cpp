@@ -3,7 +3,7 @@
 #include "logbook/operating/FLdigi.h"
 
 #include "common/platform/Logging.h"
-#include "common/platform/HttpReader.h"
+#include "common/platform/HttpTransfer.h"
 
 #include <QNetworkReply>
 #include <QRegularExpression>
@@ -181,9 +181,9 @@ constexpr qint64 kReadAheadBytes = 64 * 1024;
 
 } // namespace
 
-HttpReader* Post(QObject* owner, const QUrl& url, const QByteArray& body, const QString& method,
-                 const QList<QPair<QByteArray, QByteArray>>& headers, int idleMs) {
-    HttpReader::Request request;
+HttpTransfer* Post(QObject* owner, const QUrl& url, const QByteArray& body, const QString& method,
+                   const QList<QPair<QByteArray, QByteArray>>& headers, int idleMs) {
+    HttpTransfer::Request request;
     request.method = "POST";
     request.url = url;
     request.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("text/xml")));
@@ -192,33 +192,33 @@ HttpReader* Post(QObject* owner, const QUrl& url, const QByteArray& body, const 
     request.idleMs = idleMs;
     request.maxBytes = kReplyMaxBytes;
     request.readAheadBytes = kReadAheadBytes;
-    auto* reader = new HttpReader(owner);
+    auto* transfer = new HttpTransfer(owner);
     // The time since it was asked, however steadily it comes: an answer that never ends is given up.
-    auto* deadline = new QTimer(reader);
+    auto* deadline = new QTimer(transfer);
     deadline->setSingleShot(true);
-    QObject::connect(deadline, &QTimer::timeout, reader, [reader, method] {
-        if (!reader->isRunning()) return;
+    QObject::connect(deadline, &QTimer::timeout, transfer, [transfer, method] {
+        if (!transfer->isRunning()) return;
         qCWarning(lcOperating()).noquote() << "fldigi's answer to" << method
                                            << QStringLiteral("was given up: it did not end within %1 s").arg(kReplyDeadlineMs / 1000);
-        reader->giveUp(QNetworkReply::OperationCanceledError, QStringLiteral("not ended in time"));
+        transfer->giveUp(QNetworkReply::OperationCanceledError, QStringLiteral("not ended in time"));
     });
-    QObject::connect(reader, &HttpReader::finished, deadline, [reader, deadline, method] {
+    QObject::connect(transfer, &HttpTransfer::finished, deadline, [transfer, deadline, method] {
         deadline->stop();
-        if (reader->error() == HttpReader::kTooLarge)
+        if (transfer->error() == HttpTransfer::kTooLarge)
             qCWarning(lcOperating()).noquote() << "fldigi's answer to" << method
                                                << QStringLiteral("was given up: it is larger than %1 KiB").arg(kReplyMaxBytes / 1024);
     });
-    reader->start(request);
+    transfer->start(request);
     deadline->start(kReplyDeadlineMs);
-    return reader;
+    return transfer;
 }
 
-Answer TakeAnswer(HttpReader* reader) {
+Answer TakeAnswer(HttpTransfer* transfer) {
     // Given up, refused or broken off: nothing of it stands for fldigi's answer.
-    if (reader->error() != 0) return {};
+    if (transfer->error() != 0) return {};
     Answer a;
-    a.status = reader->status();
-    a.body = reader->readAll();
+    a.status = transfer->status();
+    a.body = transfer->readAll();
     return a;
 }
 

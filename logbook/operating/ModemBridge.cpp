@@ -1,7 +1,7 @@
 // ModemBridge: the modem scripts as XML-RPC calls to fldigi, one call in flight at a time.
 #include "logbook/operating/ModemBridge.h"
 
-#include "common/platform/HttpReader.h"
+#include "common/platform/HttpTransfer.h"
 #include "common/platform/Logging.h"
 #include "common/platform/Resets.h"
 #include "logbook/operating/FLdigi.h"
@@ -207,9 +207,9 @@ void ModemBridge::sendNext() {
     const QUrl url = FLdigi::RpcUrl(server.host.isEmpty() ? QStringLiteral("127.0.0.1") : server.host, server.port);
     const Call& c = job.calls.at(callIndex_);
     // No byte for 3 s: fldigi is taken as not there.
-    HttpReader* r = FLdigi::Post(this, url, FLdigi::RequestBody(c.method, c.type, c.argument), c.method, {}, 3000);
+    HttpTransfer* r = FLdigi::Post(this, url, FLdigi::RequestBody(c.method, c.type, c.argument), c.method, {}, 3000);
     reply_ = r;
-    connect(r, &HttpReader::finished, this, [this, g = generation_, r] {
+    connect(r, &HttpTransfer::finished, this, [this, g = generation_, r] {
         r->deleteLater();
         if (g != generation_) return;
         if (r->error() != 0) {

@@ -18,7 +18,7 @@
 #include <deque>
 #include <functional>
 
-class HttpReader;
+class HttpTransfer;
 class QTimer;
 
 class ModemBridge final : public QObject {
@@ -82,7 +82,7 @@ private:
     bool inFlight_ = false;
     int callIndex_ = 0;
     QString lastValue_;
-    QPointer<HttpReader> reply_;
+    QPointer<HttpTransfer> reply_;
     quint64 generation_ = 0;
     // fldigi's receive and transmit audio frequencies as last set (-1 unknown).
     int rxCarrier_ = -1, txCarrier_ = -1;

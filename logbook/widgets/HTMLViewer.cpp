@@ -1,7 +1,7 @@
 // HTMLViewer: pages and pictures over http(s) into a rich-text browser, with history and events.
 #include "logbook/widgets/HTMLViewer.h"
 
-#include "common/platform/HttpReader.h"
+#include "common/platform/HttpTransfer.h"
 #include "common/platform/OwnedThread.h"
 #include "common/ui/PictureReader.h"
 
@@ -198,7 +198,7 @@ HTMLViewer::~HTMLViewer() {
     // dropped.
     endWorks();
     // Answers end with this view and tell it nothing any more.
-    for (HttpReader* r : findChildren<HttpReader*>(Qt::FindDirectChildrenOnly))
+    for (HttpTransfer* r : findChildren<HttpTransfer*>(Qt::FindDirectChildrenOnly))
         r->abort();
 }
 
@@ -216,17 +216,17 @@ QUrl HTMLViewer::resolve(const QString& link) const {
     return base_.resolved(url);
 }
 
-HttpReader* HTMLViewer::get(const QUrl& url, qint64 limit) {
-    HttpReader::Request request;
+HttpTransfer* HTMLViewer::get(const QUrl& url, qint64 limit) {
+    HttpTransfer::Request request;
     request.url = url;
     request.idleMs = limits_.idleMs;
     request.maxRedirects = 5;
     request.maxBytes = limit;
     request.readAheadBytes = kReadAheadBytes;
     request.headers = {{"User-Agent", "Talvor"}};
-    auto* reader = new HttpReader(this);
-    reader->start(request);
-    return reader;
+    auto* transfer = new HttpTransfer(this);
+    transfer->start(request);
+    return transfer;
 }
 
 void HTMLViewer::LoadURL(const QString& address) {
@@ -255,31 +255,31 @@ void HTMLViewer::start(const QString& address, bool addToHistory) {
     }
     pending_ = address;
     pendingHistory_ = addToHistory;
-    HttpReader* reader = get(url, limits_.pageBytes);
-    page_ = reader;
-    connect(reader, &HttpReader::finished, this, [this, reader] { pageArrived(reader); });
+    HttpTransfer* transfer = get(url, limits_.pageBytes);
+    page_ = transfer;
+    connect(transfer, &HttpTransfer::finished, this, [this, transfer] { pageArrived(transfer); });
 }
 
-void HTMLViewer::pageArrived(HttpReader* reader) {
-    reader->deleteLater();
-    if (reader != page_) return;
+void HTMLViewer::pageArrived(HttpTransfer* transfer) {
+    transfer->deleteLater();
+    if (transfer != page_) return;
     page_ = nullptr;
     const QString address = pending_;
     QString reason;
-    if (reader->error() == HttpReader::kTooLarge)
+    if (transfer->error() == HttpTransfer::kTooLarge)
         reason = QStringLiteral("too big");
-    else if (reader->error())
-        reason = reader->errorString();
-    else if (reader->status() >= 400)
-        reason = QStringLiteral("the server answered %1 %2").arg(reader->status()).arg(QString::fromLatin1(reader->reason()));
+    else if (transfer->error())
+        reason = transfer->errorString();
+    else if (transfer->status() >= 400)
+        reason = QStringLiteral("the server answered %1 %2").arg(transfer->status()).arg(QString::fromLatin1(transfer->reason()));
     if (!reason.isEmpty()) {
         qCInfo(lcWebView) << "load failed:" << reason;
         emit LoadFailed(address, reason);
         return;
     }
-    const QByteArray body = reader->readAll();
-    const QByteArray type = reader->header("Content-Type");
-    const QUrl where = reader->url();
+    const QByteArray body = transfer->readAll();
+    const QByteArray type = transfer->header("Content-Type");
+    const QUrl where = transfer->url();
     if (pendingHistory_) pushHistory({address, QString()});
     const bool html = type.toLower().contains("html");
     if (html || !(type.toLower().startsWith("image/") || type.isEmpty())) return showBody(body, type, where, address);
@@ -417,7 +417,7 @@ void HTMLViewer::pushHistory(const Entry& e) {
 }
 
 void HTMLViewer::Cancel() {
-    if (HttpReader* r = page_) {
+    if (HttpTransfer* r = page_) {
         page_ = nullptr;
         r->abort();
         r->deleteLater();
@@ -426,7 +426,7 @@ void HTMLViewer::Cancel() {
 }
 
 void HTMLViewer::abortImages() {
-    for (const QPointer<HttpReader>& r : std::as_const(images_))
+    for (const QPointer<HttpTransfer>& r : std::as_const(images_))
         if (r) {
             r->abort();
             r->deleteLater();
@@ -508,19 +508,19 @@ void HTMLViewer::requestPictures() {
     constexpr int kAtOnce = 6;
     while (!waiting_.isEmpty() && images_.size() < kAtOnce) {
         const QUrl name = waiting_.takeFirst();
-        HttpReader* reader = get(resolve(name.toString()), limits_.imageBytes);
-        images_.insert(name, reader);
-        connect(reader, &HttpReader::finished, this, [this, reader, name] { imageArrived(reader, name); });
+        HttpTransfer* transfer = get(resolve(name.toString()), limits_.imageBytes);
+        images_.insert(name, transfer);
+        connect(transfer, &HttpTransfer::finished, this, [this, transfer, name] { imageArrived(transfer, name); });
     }
 }
 
-void HTMLViewer::imageArrived(HttpReader* reader, const QUrl& key) {
-    reader->deleteLater();
-    if (images_.value(key) != reader) return;
+void HTMLViewer::imageArrived(HttpTransfer* transfer, const QUrl& key) {
+    transfer->deleteLater();
+    if (images_.value(key) != transfer) return;
     images_.remove(key);
     requestPictures();
-    if (reader->error() || reader->status() >= 400) return;
-    toDecode_.append({key, reader->readAll()});
+    if (transfer->error() || transfer->status() >= 400) return;
+    toDecode_.append({key, transfer->readAll()});
     if (!decoding_) decodePictures();
 }
 

@@ -26,7 +26,7 @@
 #include <utility>
 #include <vector>
 
-class HttpReader;
+class HttpTransfer;
 class OwnedThread;
 class QImage;
 class QTimer;
@@ -110,8 +110,8 @@ private:
     };
     void follow(const QUrl& link);
     void start(const QString& address, bool addToHistory);
-    void pageArrived(HttpReader* reader);
-    void imageArrived(HttpReader* reader, const QUrl& key);
+    void pageArrived(HttpTransfer* transfer);
+    void imageArrived(HttpTransfer* transfer, const QUrl& key);
     void showBody(const QByteArray& body, const QByteArray& type, const QUrl& where, const QString& address);
     void showPicture(const QImage& picture, const QUrl& where, const QString& address);
     void decodePictures();
@@ -125,11 +125,11 @@ private:
     void pushHistory(const Entry& e);
     void abortImages();
     void endWorks();
-    HttpReader* get(const QUrl& url, qint64 limit);
+    HttpTransfer* get(const QUrl& url, qint64 limit);
     QUrl resolve(const QString& link) const;
 
     Limits limits_;
-    QPointer<HttpReader> page_;
+    QPointer<HttpTransfer> page_;
     QString pending_;           // address being loaded
     bool pendingHistory_ = true;
     QString address_;           // address shown
@@ -139,7 +139,7 @@ private:
     std::vector<Entry> history_;
     int index_ = -1;
     QSet<QString> newWindowLinks_;
-    QHash<QUrl, QPointer<HttpReader>> images_;
+    QHash<QUrl, QPointer<HttpTransfer>> images_;
     // Pictures asked for and not yet requested: a few go out at a time, as their replies come in.
     QList<QUrl> waiting_;
     // Pictures in since the last layout: only their places are laid out again.

@@ -172,8 +172,8 @@ QList<pid_t> networkThreads() {
 
 } // namespace
 
-// The child of the end test: refused TLS requests of a few network managers (the program's own
-// network access beside HttpSocket: fldigi's XML-RPC, the station picture);
+// The child of the end test: refused TLS requests of a few network managers (Qt's network access,
+// whose threads the program's end still waits for, though its own requests are libcurl's);
 // their network threads then run only while the rest of the program waits (all of it on one
 // processor, the threads at the lowest priority), so that their ends come after their managers'
 // ends have returned, as on a busy machine. Says how many network threads still run once the
@@ -351,6 +351,30 @@ TEST(HttpSocket, AnswersTooLargeOrTooSlowAreGivenUpWithNothingKept) {
     EXPECT_LT(sentInAll, qint64(200) * 1024 * 1024);
 }
 
+// A socket's requests to one server go over one connection, plain or over TLS (one handshake).
+TEST(HttpSocket, ItsRequestsToOneServerShareAConnection) {
+    TestCa::TrustedByDefault trusted;
+    for (const auto scheme : {LocalHttpServer::Scheme::Http, LocalHttpServer::Scheme::Https}) {
+        SCOPED_TRACE(scheme == LocalHttpServer::Scheme::Https ? "https" : "http");
+        LocalHttpServer server(scheme);
+        ASSERT_TRUE(server.isListening()) << server.errorString().toStdString();
+        server.route("GET", "/a", Reply::text(200, "first"));
+        server.route("POST", "/b", Reply::text(200, "second"));
+        HttpSocket socket(QStringLiteral("HTTPtest"));
+        Events e(socket);
+        socket.get(QUrl(server.url("/a")));
+        ASSERT_TRUE(e.waitFor(1, 60000)) << "no first answer within 60 s";
+        socket.postForm(QUrl(server.url("/b")), {{"call", "DL1ABC"}});
+        ASSERT_TRUE(e.waitFor(2, 60000)) << "no second answer within 60 s";
+        socket.get(QUrl(server.url("/a")));
+        ASSERT_TRUE(e.waitFor(3, 60000)) << "no third answer within 60 s";
+        ASSERT_EQ(e.pages.size(), 3) << socket.errorText().toStdString();
+        EXPECT_EQ(e.pages[1].body, "second");
+        EXPECT_EQ(server.requests().size(), 3);
+        EXPECT_EQ(server.connectionsAccepted(), 1);
+    }
+}
+
 // A redirect to itself is one answer handed to the caller, never a loop.
 TEST(HttpSocket, ARedirectLoopIsOneAnswer) {
     LocalHttpServer server;
@@ -391,7 +415,7 @@ TEST(HttpSocket, RefusedCertificatesAndAClosedConnectionAreToldInWords) {
         ASSERT_TRUE(e.waitFor(1));
         ASSERT_EQ(e.errors.size(), 1);
         EXPECT_EQ(e.errors[0], QNetworkReply::SslHandshakeFailedError);
-        EXPECT_EQ(socket.errorText(), QLatin1String(c.words));
+        EXPECT_EQ(socket.errorText(), QLatin1String(c.words)) << socket.errorText().toStdString();
         EXPECT_TRUE(server.requests().isEmpty());
     }
     LocalHttpServer server;
@@ -459,12 +483,21 @@ TEST(HttpSocket, AnAnswerPastTheLimitIsReadNoFurtherThanALittlePastIt) {
 }
 
 // Requests go where the application's proxy settings send them: a plain address is fetched by the
-// web proxy (asked for the whole address, with the proxy's log-in), a secure one is tunnelled
-// through it, never sent to the proxy in the clear.
+// web proxy (asked for the whole address, with the proxy's log-in once it asks for it), a secure one
+// is tunnelled through it, never sent to the proxy in the clear; what the proxy refuses is told in
+// its own words.
 TEST(HttpSocket, ARequestGoesThroughTheApplicationsProxy) {
     LocalHttpServer proxy;
     ASSERT_TRUE(proxy.isListening());
-    proxy.route("GET", "/page", Reply::text(200, "through the proxy"));
+    const QByteArray login = "Basic " + QByteArray("op:pw").toBase64();
+    const auto challenge = [] {
+        Reply r = Reply::text(407, "log in first");
+        r.headers = {{"Proxy-Authenticate", "Basic realm=\"proxy\""}};
+        return r;
+    };
+    proxy.route("GET", "/page", [&](const LocalHttpServer::Request& r) {
+        return r.header("proxy-authorization") == login ? Reply::text(200, "through the proxy") : challenge();
+    });
     struct NoProxyAfter {
         ~NoProxyAfter() { QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy); }
     } after;
@@ -475,12 +508,13 @@ TEST(HttpSocket, ARequestGoesThroughTheApplicationsProxy) {
         Events e(socket);
         socket.get(QUrl(QStringLiteral("http://service.example.invalid/page?call=DL1ABC")));
         ASSERT_TRUE(e.waitFor(1, 60000)) << "no answer nor error within 60 s";
-        ASSERT_EQ(e.pages.size(), 1) << socket.errorText().toStdString();
+        ASSERT_EQ(e.pages.size(), 1) << e.errors.value(0) << " " << socket.errorText().toStdString();
         EXPECT_EQ(e.pages[0].body, "through the proxy");
-        ASSERT_EQ(proxy.requests().size(), 1);
-        EXPECT_EQ(proxy.requests()[0].target, "http://service.example.invalid/page?call=DL1ABC");
-        EXPECT_EQ(proxy.requests()[0].header("host"), "service.example.invalid");
-        EXPECT_EQ(proxy.requests()[0].header("proxy-authorization"), "Basic " + QByteArray("op:pw").toBase64());
+        ASSERT_FALSE(proxy.requests().isEmpty());
+        EXPECT_LE(proxy.requests().size(), 2) << "asked without the log-in at most once";
+        EXPECT_EQ(proxy.requests().last().target, "http://service.example.invalid/page?call=DL1ABC");
+        EXPECT_EQ(proxy.requests().last().header("host"), "service.example.invalid");
+        EXPECT_EQ(proxy.requests().last().header("proxy-authorization"), login);
     }
     proxy.clearRequests();
     {
@@ -488,10 +522,27 @@ TEST(HttpSocket, ARequestGoesThroughTheApplicationsProxy) {
         Events e(socket);
         socket.get(QUrl(QStringLiteral("https://secure.example.invalid/page?password=secret")));
         ASSERT_TRUE(e.waitFor(1, 60000)) << "no answer nor error within 60 s";
-        // This proxy tunnels nothing: the request goes no further.
-        EXPECT_EQ(e.errors.size(), 1);
-        ASSERT_EQ(proxy.requests().size(), 1);
-        EXPECT_EQ(proxy.requests()[0].method, "CONNECT");
-        EXPECT_EQ(proxy.requests()[0].target, "secure.example.invalid:443");
+        // This proxy tunnels nothing: the request goes no further, and its refusal is its own.
+        EXPECT_EQ(e.errors, QList<int>{QNetworkReply::ProxyConnectionRefusedError});
+        EXPECT_EQ(socket.errorText(), QStringLiteral("the proxy refused the tunnel: 404 Not Found"));
+        ASSERT_FALSE(proxy.requests().isEmpty());
+        for (const LocalHttpServer::Request& r : proxy.requests()) {
+            EXPECT_EQ(r.method, "CONNECT");
+            EXPECT_EQ(r.target, "secure.example.invalid:443");
+        }
+    }
+    // Without a log-in the proxy's challenge is a refusal, told as the proxy put it, for a plain
+    // address as for a tunnel.
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), proxy.port()));
+    proxy.setFallback([&](const LocalHttpServer::Request&) { return challenge(); });
+    for (const char* address : {"http://service.example.invalid/page", "https://secure.example.invalid/page"}) {
+        SCOPED_TRACE(address);
+        HttpSocket socket(QStringLiteral("HTTPtest"));
+        Events e(socket);
+        socket.get(QUrl(QString::fromLatin1(address)));
+        ASSERT_TRUE(e.waitFor(1, 60000)) << "no answer nor error within 60 s";
+        EXPECT_EQ(e.errors, QList<int>{QNetworkReply::ProxyAuthenticationRequiredError});
+        EXPECT_EQ(socket.errorText(), QStringLiteral("the proxy asks for a log-in: 407 Proxy Authentication Required"));
+        EXPECT_TRUE(e.pages.isEmpty());
     }
 }

@@ -34,6 +34,8 @@ bool ReportClient::request(const RequestOptions& o, int generation) {
     HttpSocket::Request r;
     r.url = ReportUrl(o);
     r.context = generation;
+    // An error page with a whole report in it is still no report of the service's.
+    r.wantsBody = true;
     socket_.sendSecret(r, QStringLiteral("LoTWReportURL"));
     return true;
 }

@@ -184,9 +184,12 @@ void WineQSLin::PushReadeQSL_Action() {
     CheckAutoeQSL->hide();
     StaticText1->setText(QStringLiteral("Connecting eQSL Server...."));
     const QStringList nicknames = MainWindow::Get<WinMain_Online>()->eQSLQTH.split(u',', Qt::SkipEmptyParts);
-    TCPARRL.get(Eqsl::InboxRequest(Host, MainWindow::Get<WinMain_Online>()->eQSLUser,
-                                   MainWindow::Get<WinMain_Online>()->eQSLPassWord, !nicknames.isEmpty(),
-                                   PopNickQTH->currentText(), walkSince_));
+    // The account's password is in the address: never sent over plain http to another computer.
+    HttpSocket::Request request;
+    request.url = Eqsl::InboxRequest(Host, MainWindow::Get<WinMain_Online>()->eQSLUser,
+                                     MainWindow::Get<WinMain_Online>()->eQSLPassWord, !nicknames.isEmpty(),
+                                     PopNickQTH->currentText(), walkSince_);
+    TCPARRL.sendSecret(request, QStringLiteral("eQSLURL"));
 }
 
 void WineQSLin::TCPARRL_Error(int code) {

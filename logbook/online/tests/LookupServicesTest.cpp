@@ -3,7 +3,7 @@
 #include "logbook/online/tests/OnlineTestSupport.h"
 
 #include "common/platform/CredentialStore.h"
-#include "common/platform/HttpReader.h"
+#include "common/platform/HttpTransfer.h"
 #include "logbook/app/LogListModel.h"
 #include "logbook/app/Windows.h"
 #include "logbook/online/LookupViews.h"
@@ -243,7 +243,7 @@ TEST_F(Lookups2, AStationWhosePictureCannotBeReadClearsTheOtherStationsPicture) 
             // look-up and the process's other reads; without that bound a late thread takes in
             // whatever the system's buffers hold at once.
             const qint64 read = ProcessReadBytes() - readBefore;
-            EXPECT_LE(read, LookupResult::kPictureMaxBytes + 8 * HttpReader::kDefaultReadAheadBytes) << read << " bytes read";
+            EXPECT_LE(read, LookupResult::kPictureMaxBytes + 8 * HttpTransfer::kDefaultReadAheadBytes) << read << " bytes read";
             EXPECT_GT(fast.streamedBytes(), LookupResult::kPictureMaxBytes) << "the server sent past the limit";
         }
         EXPECT_EQ(drawer.ImageQrz->text(), c.said);

@@ -211,6 +211,21 @@ TEST_F(EqslWindow, AnErrorPageEndsTheWalkAndKeepsTheStamp) {
     EXPECT_EQ(tls.requests().size(), 1);
 }
 
+// The inbox's address carries the password: a plain address of another computer sends nothing, as
+// the upload and the other services refuse it.
+TEST_F(EqslWindow, APlainAddressOfAnotherComputerSendsNothing) {
+    openLog({{"K1ABC"}});
+    WineQSLin* win = WineQSLin::Show();
+    ASSERT_NE(win, nullptr);
+    win->Host = "http://www.eqsl.example";
+    win->PushReadeQSL->click();
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return win->StaticText1->text().startsWith("TCP Error - "); }));
+    EXPECT_EQ(win->StaticText1->text(),
+              QStringLiteral("TCP Error - 1003 (a password is never sent over plain http to www.eqsl.example; use an "
+                             "https address in the setting \"eQSLURL\")"));
+    EXPECT_TRUE(tls.requests().isEmpty());
+}
+
 QStringList& captured() {
     static QStringList lines;
     return lines;

@@ -105,6 +105,19 @@ TEST_F(LotwRequestTest, AStallTimesOut) {
     EXPECT_EQ(e.errors, QList<int>({HttpSocket::kTimeout}));
 }
 
+// An error page is no report, however whole a report it holds: nothing of it is imported.
+TEST_F(LotwRequestTest, AnErrorStatusIsNoReport) {
+    TestCa::TrustedByDefault trust;
+    services.answer("/lotwuser/", LocalHttpServer::Reply::text(500, "<PROGRAMID:4>LoTW<eoh><APP_LoTW_EOF>"));
+    ReportClient client;
+    Events e(client);
+    client.request({endpoint(), "DL1AB", "secret"}, 1);
+    ASSERT_TRUE(e.waitFor(1));
+    EXPECT_TRUE(e.pages.isEmpty());
+    EXPECT_EQ(e.errors, QList<int>({HttpSocket::kErrorStatus}));
+    EXPECT_EQ(client.socket().errorText(), QStringLiteral("the server answered 500 Internal Server Error"));
+}
+
 QStringList& captured() {
     static QStringList lines;
     return lines;

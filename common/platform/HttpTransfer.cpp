@@ -1,0 +1,799 @@
+#include "common/platform/HttpTransfer.h"
+
+#include "common/platform/CurlLibrary.h"
+#include "common/platform/EndWithTheLoop.h"
+#include "common/platform/OwnedThread.h"
+
+#include <QCoreApplication>
+
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// What frames the answers of one chain outside their bodies, in all.
+constexpr qint64 kMaxHeaders = 256 * 1024;
+// The longest wait for the connection between two looks at the stop and the idle time.
+constexpr int kPollMs = 50;
+// curl's receive buffer is at most this large (CURL_MAX_READ_SIZE of the version Debian ships).
+constexpr qint64 kMaxBuffer = 512 * 1024;
+
+std::mutex& authoritiesMutex() {
+    static std::mutex m;
+    return m;
+}
+QString& authorities() {
+    static QString file;
+    return file;
+}
+
+bool isRedirect(int status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+bool isWeb(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+bool isTls(const QUrl& url) {
+    return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+}
+
+bool sameHost(const QUrl& a, const QUrl& b) {
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
+           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
+           a.port(isTls(a) ? 443 : 80) == b.port(isTls(b) ? 443 : 80);
+}
+
+bool oneLine(const QByteArray& name, const QByteArray& value) {
+    return !name.contains('\r') && !name.contains('\n') && !value.contains('\r') && !value.contains('\n') &&
+           !name.contains(':') && !name.trimmed().isEmpty();
+}
+
+// What the verification of the server's certificate said, in words (OpenSSL's X509_V_ERR codes).
+QString certificateWords(long verify, const QString& detail) {
+    // curl checks the name itself, after a chain that verified.
+    if (detail.contains(QLatin1String("subject name")) || detail.contains(QLatin1String("host name")))
+        return QStringLiteral("for another host");
+    switch (verify) {
+    case 18: // the certificate itself is self-signed
+    case 19:
+        return QStringLiteral("self-signed"); // a self-signed one in its chain
+    case 10:
+        return QStringLiteral("expired");
+    case 9:
+        return QStringLiteral("not valid yet");
+    case 23:
+        return QStringLiteral("revoked");
+    case 62:
+        return QStringLiteral("for another host");
+    case 2:
+    case 20:
+    case 21:
+    case 27:
+        return QStringLiteral("issued by an unknown authority");
+    default:
+        return detail;
+    }
+}
+
+} // namespace
+
+struct HttpTransfer::Kept {
+    std::mutex mutex;
+    CURLM* multi = nullptr;
+    ~Kept() {
+        if (multi)
+            if (const CurlLibrary::Api* c = CurlLibrary::Get()) c->multi_cleanup(multi);
+    }
+    CURLM* take() {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return std::exchange(multi, nullptr);
+    }
+    // False when another transfer's connections are kept already: the caller lets its own go.
+    bool give(CURLM* m) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (multi) return false;
+        multi = m;
+        return true;
+    }
+};
+
+struct HttpTransfer::Job {
+    struct Head {
+        int status = 0;
+        QByteArray reason;
+        QList<QPair<QByteArray, QByteArray>> headers;
+        qint64 length = -1;
+        QUrl url;
+    };
+
+    // Inputs, fixed before the work starts.
+    QByteArray method, url, body, proxy, proxyUser, proxyPassword, caFile;
+    QList<QByteArray> headerLines;
+    bool noProxy = false, proxied = false, tunnel = false, httpsStart = false;
+    int maxRedirects = 0, idleMs = 0;
+    qint64 maxBytes = -1, readAhead = kDefaultReadAheadBytes;
+    QUrl current;
+    std::shared_ptr<Kept> kept;
+    // What reaches the owner, on its thread, while it has not ended the work.
+    std::function<void(const Head&)> onHeaders;
+    std::function<void()> onReady;
+    std::function<void(qint64)> onUpload;
+
+    // The work's own, while it runs.
+    const OwnedThread::Job* work = nullptr;
+    // Set by the program's quit (EndAll), for works whose owners do not end them.
+    std::atomic<bool> quit{false};
+    Clock::time_point lastActivity = Clock::now();
+    qint64 headerBytes = 0, raw = 0, decoded = 0;
+    int failCode = 0;
+    QString failWords;
+    int status = 0;
+    QByteArray reason, statusLine;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    qint64 length = -1;
+    int redirects = 0;
+    bool tunnelUp = false;
+    int proxyStatus = 0;
+    QByteArray proxyLine;
+    curl_off_t lastUpload = 0;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    // The body, shared with the owner.
+    std::mutex mutex;
+    QByteArray taken;
+    bool readyPosted = false;
+
+    // Read on the owner's thread once the work has ended.
+    CURLcode result = CURLE_OK;
+    long verify = 0;
+    QByteArray effectiveUrl;
+    QString loadFailure;
+
+    void touch() { lastActivity = Clock::now(); }
+    void failWith(int code, const QString& words) {
+        if (failCode) return;
+        failCode = code;
+        failWords = words;
+    }
+    QByteArray header(const QByteArray& name) const {
+        for (const auto& [n, v] : headers)
+            if (n.compare(name, Qt::CaseInsensitive) == 0) return v;
+        return {};
+    }
+    void post(std::function<void()> f) const {
+        if (work) work->post(std::move(f));
+    }
+    bool stopping() const { return quit.load() || (work && work->stopping()); }
+    // Asks the work to stop and wakes it from its wait for the connection, so that it ends at once.
+    void stop() {
+        quit = true;
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (multi)
+            if (const CurlLibrary::Api* c = CurlLibrary::Get()) c->multi_wakeup(multi);
+    }
+    // The work's multi handle while it waits on it (under the mutex).
+    CURLM* multi = nullptr;
+};
+
+namespace {
+
+using Job = HttpTransfer::Job;
+
+// The works under way, for the quit's end of them. Never destroyed: a work left running may end
+// while the program's statics go.
+struct Running {
+    std::mutex mutex;
+    std::condition_variable none;
+    std::vector<Job*> jobs;
+};
+Running& running() {
+    static Running* r = new Running;
+    return *r;
+}
+
+// The end of one answer's headers: an interim one, the proxy's answer to a tunnel, a redirect that
+// is followed, or the answer handed on. False when the transfer is to be given up.
+bool headersDone(Job& job) {
+    if (job.status >= 100 && job.status < 200) return true;
+    if (job.tunnel && !job.tunnelUp) {
+        job.proxyStatus = job.status;
+        job.proxyLine = job.statusLine;
+        if (job.status / 100 == 2) job.tunnelUp = true;
+        return true;
+    }
+    // A proxy's challenge that curl answers with the log-in, or its refusal told at the end.
+    if (job.proxied && job.status == 407) {
+        job.proxyStatus = job.status;
+        job.proxyLine = job.statusLine;
+        return true;
+    }
+    const QByteArray location = job.header("Location");
+    if (job.maxRedirects > 0 && isRedirect(job.status) && !location.isEmpty() &&
+        job.redirects < job.maxRedirects) {
+        const QUrl next = job.current.resolved(QUrl::fromEncoded(location));
+        // Only 307 and 308 keep the body (a form, perhaps with a password): never to another host.
+        if ((job.status == 307 || job.status == 308) && !job.body.isEmpty() && !sameHost(next, job.current)) {
+            job.failWith(QNetworkReply::ProtocolUnknownError,
+                         QStringLiteral("a redirect to another host would carry the request's body"));
+            return false;
+        }
+        ++job.redirects;
+        job.current = next;
+        return true;
+    }
+    if (job.maxBytes >= 0 && job.length > job.maxBytes) {
+        job.failWith(HttpTransfer::kTooLarge, QStringLiteral("the answer is larger than its limit"));
+        return false;
+    }
+    Job::Head head{job.status, job.reason, job.headers, job.length, job.current};
+    job.post([f = job.onHeaders, head] { f(head); });
+    return true;
+}
+
+size_t onHeader(char* data, size_t size, size_t count, void* user) {
+    Job& job = *static_cast<Job*>(user);
+    const size_t n = size * count;
+    job.touch();
+    if (job.failCode) return 0;
+    job.headerBytes += qint64(n);
+    if (job.headerBytes > kMaxHeaders) {
+        job.failWith(HttpTransfer::kTooLarge,
+                     QStringLiteral("the answer's headers are larger than their limit"));
+        return 0;
+    }
+    QByteArray line(data, qsizetype(n));
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    if (line.startsWith("HTTP/")) {
+        // "HTTP/1.1 200 OK": a new answer; its body is counted afresh.
+        const qsizetype space = line.indexOf(' ');
+        job.statusLine = space < 0 ? QByteArray() : line.mid(space + 1);
+        const qsizetype second = job.statusLine.indexOf(' ');
+        job.status = (second < 0 ? job.statusLine : job.statusLine.left(second)).toInt();
+        job.reason = second < 0 ? QByteArray() : job.statusLine.mid(second + 1);
+        job.headers.clear();
+        job.length = -1;
+        job.raw = 0;
+        job.decoded = 0;
+        return n;
+    }
+    if (line.isEmpty()) return headersDone(job) ? n : 0;
+    const qsizetype colon = line.indexOf(':');
+    if (colon <= 0) return n; // a folded or broken line: nothing of it is relied on
+    const QByteArray name = line.left(colon).trimmed(), value = line.mid(colon + 1).trimmed();
+    job.headers.append({name, value});
+    if (name.compare("Content-Length", Qt::CaseInsensitive) == 0) {
+        for (const QByteArray& part : value.split(',')) {
+            bool ok = false;
+            const qint64 length = part.trimmed().toLongLong(&ok);
+            if (!ok || length < 0) {
+                job.failWith(QNetworkReply::ProtocolFailure,
+                             QStringLiteral("the answer's length is not a number"));
+                return 0;
+            }
+            if (job.length >= 0 && length != job.length) {
+                job.failWith(
+                    QNetworkReply::ProtocolFailure,
+                    QStringLiteral("the answer gives two lengths (%1 and %2)").arg(job.length).arg(length));
+                return 0;
+            }
+            job.length = length;
+        }
+    } else if (name.compare("Transfer-Encoding", Qt::CaseInsensitive) == 0) {
+        // curl undoes only "chunked" here, and would hand on a body still in any other coding.
+        for (const QByteArray& part : value.split(',')) {
+            const QByteArray coding = part.trimmed().toLower();
+            if (coding.isEmpty() || coding == "chunked" || coding == "identity") continue;
+            job.failWith(QNetworkReply::ProtocolFailure,
+                         QStringLiteral("the answer's transfer coding \"%1\" is not understood")
+                             .arg(QString::fromLatin1(coding)));
+            return 0;
+        }
+    }
+    return n;
+}
+
+size_t onBody(char* data, size_t size, size_t count, void* user) {
+    Job& job = *static_cast<Job*>(user);
+    const size_t n = size * count;
+    if (job.failCode) return 0;
+    job.touch();
+    // What curl has decoded: a small compressed answer may unpack to any size.
+    job.decoded += qint64(n);
+    if (job.maxBytes >= 0 && job.decoded > job.maxBytes) {
+        job.failWith(HttpTransfer::kTooLarge, QStringLiteral("the answer is larger than its limit"));
+        return 0;
+    }
+    bool post = false;
+    {
+        const std::lock_guard<std::mutex> lock(job.mutex);
+        job.taken.append(data, qsizetype(n));
+        post = !std::exchange(job.readyPosted, true);
+    }
+    if (post) job.post(job.onReady);
+    return n;
+}
+
+int onDebug(CURL*, curl_infotype type, char*, size_t size, void* user) {
+    Job& job = *static_cast<Job*>(user);
+    switch (type) {
+    case CURLINFO_DATA_IN:
+        // The body as it came from the connection, before curl takes its chunks apart: their
+        // framing costs as much as the body and counts with it.
+        job.touch();
+        job.raw += qint64(size);
+        if (job.maxBytes >= 0 && job.raw > job.maxBytes)
+            job.failWith(HttpTransfer::kTooLarge, QStringLiteral("the answer is larger than its limit"));
+        break;
+    case CURLINFO_HEADER_IN:
+    case CURLINFO_HEADER_OUT:
+    case CURLINFO_DATA_OUT:
+    case CURLINFO_SSL_DATA_IN:
+    case CURLINFO_SSL_DATA_OUT:
+        job.touch();
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded) {
+    Job& job = *static_cast<Job*>(user);
+    if (job.stopping())
+        job.failWith(QNetworkReply::OperationCanceledError, QStringLiteral("the request was cancelled"));
+    if (job.failCode) return 1;
+    if (!job.body.isEmpty() && uploaded > job.lastUpload) {
+        job.lastUpload = uploaded;
+        job.post([f = job.onUpload, sent = qint64(uploaded)] { f(sent); });
+    }
+    return 0;
+}
+
+void perform(Job& job) {
+    // Loaded here, on the work's thread, at the first transfer: the window's thread never waits for it.
+    const CurlLibrary::Api* c = CurlLibrary::Get(&job.loadFailure);
+    CURL* e = c ? c->easy_init() : nullptr;
+    if (!e) {
+        job.result = CURLE_FAILED_INIT;
+        return;
+    }
+    CURLM* m = job.kept->take();
+    if (!m) m = c->multi_init();
+    if (!m) {
+        c->easy_cleanup(e);
+        job.result = CURLE_FAILED_INIT;
+        return;
+    }
+    {
+        const std::lock_guard<std::mutex> lock(job.mutex);
+        job.multi = m;
+    }
+    curl_slist* lines = nullptr;
+    for (const QByteArray& line : std::as_const(job.headerLines))
+        lines = c->slist_append(lines, line.constData());
+    const auto set = [&](CURLoption option, auto value) { c->easy_setopt(e, option, value); };
+    set(CURLOPT_URL, job.url.constData());
+    set(CURLOPT_NOSIGNAL, 1L);
+    set(CURLOPT_ERRORBUFFER, job.errorBuffer);
+    set(CURLOPT_PROTOCOLS_STR, "http,https");
+    // A secure address never leads to a plain one.
+    set(CURLOPT_REDIR_PROTOCOLS_STR, job.httpsStart ? "https" : "http,https");
+    set(CURLOPT_FOLLOWLOCATION, job.maxRedirects > 0 ? 1L : 0L);
+    // Not for none: curl counts the repeat of a request with a proxy's log-in against it too.
+    if (job.maxRedirects > 0) set(CURLOPT_MAXREDIRS, long(job.maxRedirects));
+    set(CURLOPT_UNRESTRICTED_AUTH, 0L);
+    // Cookies live within this chain of redirects, never beyond it.
+    set(CURLOPT_COOKIEFILE, "");
+    set(CURLOPT_ACCEPT_ENCODING, "");
+    set(CURLOPT_SSL_VERIFYPEER, 1L);
+    set(CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!job.caFile.isEmpty()) set(CURLOPT_CAINFO, job.caFile.constData());
+    set(CURLOPT_BUFFERSIZE, long(std::clamp<qint64>(job.readAhead, 1024, kMaxBuffer)));
+    if (job.noProxy) {
+        set(CURLOPT_PROXY, "");
+    } else {
+        set(CURLOPT_PROXY, job.proxy.constData());
+        if (!job.proxyUser.isEmpty()) {
+            set(CURLOPT_PROXYUSERNAME, job.proxyUser.constData());
+            set(CURLOPT_PROXYPASSWORD, job.proxyPassword.constData());
+            set(CURLOPT_PROXYAUTH, long(CURLAUTH_ANY));
+        }
+    }
+    set(CURLOPT_USERAGENT, "Mozilla/5.0");
+    set(CURLOPT_HTTPHEADER, lines);
+    if (job.method == "HEAD") {
+        set(CURLOPT_NOBODY, 1L);
+    } else if (job.method == "GET" && job.body.isEmpty()) {
+        set(CURLOPT_HTTPGET, 1L);
+    } else {
+        if (job.method != "POST") set(CURLOPT_CUSTOMREQUEST, job.method.constData());
+        set(CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(job.body.size()));
+        set(CURLOPT_POSTFIELDS, job.body.constData());
+    }
+    set(CURLOPT_HEADERFUNCTION, onHeader);
+    set(CURLOPT_HEADERDATA, &job);
+    set(CURLOPT_WRITEFUNCTION, onBody);
+    set(CURLOPT_WRITEDATA, &job);
+    set(CURLOPT_NOPROGRESS, 0L);
+    set(CURLOPT_XFERINFOFUNCTION, onProgress);
+    set(CURLOPT_XFERINFODATA, &job);
+    set(CURLOPT_VERBOSE, 1L);
+    set(CURLOPT_DEBUGFUNCTION, onDebug);
+    set(CURLOPT_DEBUGDATA, &job);
+
+    c->multi_add_handle(m, e);
+    job.touch();
+    bool done = false;
+    for (;;) {
+        int running = 0;
+        if (c->multi_perform(m, &running) != CURLM_OK) break;
+        int left = 0;
+        while (CURLMsg* msg = c->multi_info_read(m, &left))
+            if (msg->msg == CURLMSG_DONE && msg->easy_handle == e) {
+                job.result = msg->data.result;
+                done = true;
+            }
+        if (done || running == 0) break;
+        if (job.stopping()) {
+            job.failWith(QNetworkReply::OperationCanceledError, QStringLiteral("the request was cancelled"));
+            break;
+        }
+        if (job.failCode) break;
+        if (job.idleMs > 0 && Clock::now() - job.lastActivity > std::chrono::milliseconds(job.idleMs)) {
+            job.failWith(QNetworkReply::TimeoutError,
+                         QStringLiteral("no data within %1 s").arg(job.idleMs / 1000.0));
+            break;
+        }
+        c->multi_poll(m, nullptr, 0, kPollMs, nullptr);
+    }
+    if (!done && !job.failCode)
+        job.failWith(QNetworkReply::UnknownNetworkError, QStringLiteral("the transfer failed"));
+    c->easy_getinfo(e, CURLINFO_SSL_VERIFYRESULT, &job.verify);
+    char* effective = nullptr;
+    if (c->easy_getinfo(e, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
+        job.effectiveUrl = effective;
+    {
+        const std::lock_guard<std::mutex> lock(job.mutex);
+        job.multi = nullptr;
+    }
+    // An answer not read to its end closes its connection here; a whole one stays for the next.
+    c->multi_remove_handle(m, e);
+    c->easy_cleanup(e);
+    c->slist_free_all(lines);
+    if (!job.kept->give(m)) c->multi_cleanup(m);
+}
+
+// The outcome of an ended transfer: 0 or a code of QNetworkReply's, with words.
+int outcome(const Job& job, QString& words, QString& certificate) {
+    if (!job.loadFailure.isEmpty()) {
+        words = job.loadFailure;
+        return QNetworkReply::UnknownNetworkError;
+    }
+    const QString detail = QString::fromUtf8(job.errorBuffer);
+    if (job.failCode) {
+        words = job.failWords;
+        return job.failCode;
+    }
+    const QString proxyWords = QString::fromLatin1(job.proxyLine);
+    if (job.result != CURLE_OK && job.tunnel && !job.tunnelUp && job.proxyStatus > 0) {
+        if (job.proxyStatus == 407) {
+            words = QStringLiteral("the proxy asks for a log-in: ") + proxyWords;
+            return QNetworkReply::ProxyAuthenticationRequiredError;
+        }
+        words = QStringLiteral("the proxy refused the tunnel: ") + proxyWords;
+        return QNetworkReply::ProxyConnectionRefusedError;
+    }
+    switch (job.result) {
+    case CURLE_OK:
+        if (job.proxied && job.status == 407) {
+            words = QStringLiteral("the proxy asks for a log-in: ") + proxyWords;
+            return QNetworkReply::ProxyAuthenticationRequiredError;
+        }
+        if (job.status == 0) {
+            words = QStringLiteral("the answer is no HTTP answer");
+            return QNetworkReply::ProtocolFailure;
+        }
+        return 0;
+    case CURLE_URL_MALFORMAT:
+        words = QStringLiteral("the address is not valid: ") + detail;
+        return QNetworkReply::ProtocolUnknownError;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        if (detail.contains(QLatin1String("HTTP/0.9"))) {
+            words = QStringLiteral("the answer is no HTTP answer");
+            return QNetworkReply::ProtocolFailure;
+        }
+        if (job.httpsStart && job.redirects > 0) {
+            words = QStringLiteral("a redirect from https to plain http");
+            return QNetworkReply::InsecureRedirectError;
+        }
+        words = QStringLiteral("a redirect to another scheme");
+        return QNetworkReply::ProtocolUnknownError;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        words = QStringLiteral("the proxy was not found: ") + detail;
+        return QNetworkReply::ProxyNotFoundError;
+    case CURLE_COULDNT_RESOLVE_HOST:
+        words = QStringLiteral("host not found");
+        return QNetworkReply::HostNotFoundError;
+    case CURLE_COULDNT_CONNECT:
+        if (job.proxied) {
+            words = QStringLiteral("the proxy refused the connection: ") + detail;
+            return QNetworkReply::ProxyConnectionRefusedError;
+        }
+        words = QStringLiteral("the connection was refused");
+        return QNetworkReply::ConnectionRefusedError;
+    case CURLE_OPERATION_TIMEDOUT:
+        words = QStringLiteral("the server stopped answering");
+        return QNetworkReply::TimeoutError;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+        certificate = certificateWords(job.verify, detail);
+        words = QStringLiteral("the server's certificate is not trusted") +
+                (certificate.isEmpty() ? QString() : QStringLiteral(": ") + certificate);
+        return QNetworkReply::SslHandshakeFailedError;
+    case CURLE_TOO_MANY_REDIRECTS:
+        words = QStringLiteral("too many redirects");
+        return QNetworkReply::TooManyRedirectsError;
+    case CURLE_BAD_CONTENT_ENCODING:
+        words = QStringLiteral("the answer's content coding is not understood");
+        return QNetworkReply::ProtocolFailure;
+    case CURLE_WEIRD_SERVER_REPLY:
+        words = QStringLiteral("the answer is no HTTP answer");
+        return QNetworkReply::ProtocolFailure;
+    case CURLE_OUT_OF_MEMORY:
+        // What curl says when a header line passes its own bound (100 KiB).
+        words = QStringLiteral("a line of the answer is too long");
+        return QNetworkReply::ProtocolFailure;
+    case CURLE_GOT_NOTHING:
+        words = QStringLiteral("the connection was closed");
+        return QNetworkReply::RemoteHostClosedError;
+    case CURLE_PARTIAL_FILE:
+        words = QStringLiteral("the answer broke off");
+        return QNetworkReply::RemoteHostClosedError;
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+        if (detail.contains(QLatin1String("chunk"), Qt::CaseInsensitive)) {
+            words = QStringLiteral("the answer's chunks are broken");
+            return QNetworkReply::ProtocolFailure;
+        }
+        words =
+            job.status ? QStringLiteral("the answer broke off") : QStringLiteral("the connection was closed");
+        return QNetworkReply::RemoteHostClosedError;
+    default:
+        words = detail.isEmpty() ? QStringLiteral("a network error") : detail;
+        return QNetworkReply::UnknownNetworkError;
+    }
+}
+
+} // namespace
+
+bool HttpTransfer::EndAll(int ms) {
+    Running& r = running();
+    std::unique_lock<std::mutex> lock(r.mutex);
+    for (Job* job : r.jobs)
+        job->stop();
+    return r.none.wait_for(lock, std::chrono::milliseconds(std::max(0, ms)), [&] { return r.jobs.empty(); });
+}
+
+void HttpTransfer::SetExtraAuthorities(const QString& pemFile) {
+    const std::lock_guard<std::mutex> lock(authoritiesMutex());
+    authorities() = pemFile;
+}
+
+QString HttpTransfer::ExtraAuthorities() {
+    const std::lock_guard<std::mutex> lock(authoritiesMutex());
+    return authorities();
+}
+
+HttpTransfer::HttpTransfer(QObject* parent)
+    : QObject(parent)
+    , kept_(std::make_shared<Kept>()) {}
+
+HttpTransfer::~HttpTransfer() {
+    // The work is woken and asked to stop (see dropWork): it holds only its job and the kept
+    // connections, never this object.
+    dropWork();
+}
+
+QByteArray HttpTransfer::header(const QByteArray& name) const {
+    for (const auto& [n, value] : headers_)
+        if (n.compare(name, Qt::CaseInsensitive) == 0) return value;
+    return {};
+}
+
+QByteArray HttpTransfer::readAll() {
+    if (!job_) return {};
+    const std::lock_guard<std::mutex> lock(job_->mutex);
+    job_->readyPosted = false;
+    return std::exchange(job_->taken, {});
+}
+
+void HttpTransfer::dropWork() {
+    if (work_) {
+        // Woken from its wait, the work ends within a moment and its thread is joined; one still
+        // inside a step of curl's after the bound (a name look-up of the system's) is left to end
+        // on its own.
+        if (job_) job_->stop();
+        work_->end(kDropMs);
+        work_.reset();
+    }
+    job_.reset();
+}
+
+void HttpTransfer::abort() {
+    dropWork();
+    running_ = false;
+}
+
+void HttpTransfer::giveUp(int code, const QString& words) {
+    if (!running_) return;
+    dropWork();
+    fail(code, words);
+}
+
+void HttpTransfer::fail(int code, const QString& words) {
+    running_ = false;
+    finished_ = true;
+    error_ = code;
+    errorString_ = words;
+    emit finished();
+}
+
+void HttpTransfer::start(const Request& request) {
+    abort();
+    finished_ = false;
+    status_ = 0;
+    reason_.clear();
+    headers_.clear();
+    contentLength_ = -1;
+    url_ = request.url;
+    error_ = 0;
+    errorString_.clear();
+    certificateWords_.clear();
+    running_ = true;
+
+    auto job = std::make_shared<Job>();
+    job_ = job;
+    const auto later = [this, job](int code, const QString& words) {
+        // After the caller's command has returned, as any other failure.
+        QTimer::singleShot(0, this, [this, job, code, words] {
+            if (job == job_) fail(code, words);
+        });
+    };
+    const QUrl& url = request.url;
+    if (!isWeb(url)) {
+        later(QNetworkReply::ProtocolUnknownError, QStringLiteral("not a web address"));
+        return;
+    }
+    if (!url.isValid() || url.host().isEmpty()) {
+        later(QNetworkReply::ProtocolUnknownError,
+              QStringLiteral("the address is not valid: ") +
+                  (url.isValid() ? QStringLiteral("it names no host") : url.errorString()));
+        return;
+    }
+    const bool tls = isTls(url);
+    // As the toolkit's network access chooses from the application's proxy settings (its
+    // factory, its proxy, the system's): the first that can carry the request.
+    bool found = false;
+    for (const QNetworkProxy& p : QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url))) {
+        const QString host = p.hostName().contains(u':') ? u'[' + p.hostName() + u']' : p.hostName();
+        const QString address = QStringLiteral("%1:%2").arg(host).arg(p.port());
+        if (p.type() == QNetworkProxy::NoProxy) {
+            job->noProxy = true;
+        } else if (p.type() == QNetworkProxy::HttpProxy ||
+                   (p.type() == QNetworkProxy::HttpCachingProxy && !tls)) {
+            job->proxy = (QStringLiteral("http://") + address).toUtf8();
+        } else if (p.type() == QNetworkProxy::Socks5Proxy) {
+            job->proxy = (QStringLiteral("socks5h://") + address).toUtf8();
+        } else {
+            continue;
+        }
+        job->proxied = !job->noProxy;
+        job->proxyUser = p.user().toUtf8();
+        job->proxyPassword = p.password().toUtf8();
+        found = true;
+        break;
+    }
+    if (!found) {
+        later(QNetworkReply::ProxyNotFoundError, QStringLiteral("no proxy can carry the request"));
+        return;
+    }
+    job->tunnel = job->proxied && tls;
+    job->httpsStart = tls;
+    // Never a log-in in the address: it would go as the server's authentication.
+    job->url = url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveFragment).toEncoded();
+    job->current = url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveFragment);
+    job->method = request.method.toUpper();
+    job->body = request.body;
+    job->maxRedirects = std::max(0, request.maxRedirects);
+    job->idleMs = request.idleMs;
+    job->maxBytes = request.maxBytes;
+    job->readAhead = request.readAheadBytes > 0 ? request.readAheadBytes : kDefaultReadAheadBytes;
+    job->caFile = ExtraAuthorities().toLocal8Bit();
+    job->kept = kept_;
+    for (const auto& [name, value] : request.headers) {
+        const QByteArray lower = name.trimmed().toLower();
+        // What frames the exchange is curl's own; a line break would start a header of its own.
+        if (lower == "content-length" || lower == "connection" || lower == "transfer-encoding" ||
+            lower == "expect" || !oneLine(name, value))
+            continue;
+        // "Name;" is curl's way to send a header with no value ("Name:" would remove it).
+        job->headerLines << (value.isEmpty() ? name.trimmed() + ';' : name.trimmed() + ": " + value);
+    }
+    // curl would ask whether a larger body may come and wait for the answer.
+    job->headerLines << "Expect:";
+    job->onHeaders = [this](const Job::Head& head) {
+        status_ = head.status;
+        reason_ = head.reason;
+        headers_ = head.headers;
+        contentLength_ = head.length;
+        url_ = head.url;
+        emit headersReceived();
+    };
+    job->onReady = [this] { emit readyRead(); };
+    job->onUpload = [this, total = qint64(request.body.size())](qint64 sent) {
+        emit uploadProgress(std::min(sent, total), total);
+    };
+    work_ = std::make_unique<OwnedThread>(this, kEndMs);
+    // The work holds the job only; `this` is used by what it hands back, on this object's thread,
+    // which arrives only while this object has not ended the work.
+    static bool endsWithTheLoop = false;
+    if (!std::exchange(endsWithTheLoop, true))
+        if (QCoreApplication* app = QCoreApplication::instance()) EndWithTheLoop(app, [] { EndAll(kEndMs); });
+    const bool started = work_->start([this, job](const OwnedThread::Job& work) -> std::function<void()> {
+        Running& r = running();
+        {
+            const std::lock_guard<std::mutex> lock(r.mutex);
+            r.jobs.push_back(job.get());
+        }
+        job->work = &work;
+        perform(*job);
+        job->work = nullptr;
+        {
+            const std::lock_guard<std::mutex> lock(r.mutex);
+            std::erase(r.jobs, job.get());
+            if (r.jobs.empty()) r.none.notify_all();
+        }
+        return [this, job] { ended(job); };
+    });
+    if (!started) {
+        work_.reset();
+        later(QNetworkReply::UnknownNetworkError, QStringLiteral("the transfer could not be started"));
+    }
+}
+
+void HttpTransfer::ended(const std::shared_ptr<Job>& job) {
+    if (job != job_) return;
+    QString words, certificate;
+    const int code = outcome(*job, words, certificate);
+    if (!job->effectiveUrl.isEmpty()) url_ = QUrl::fromEncoded(job->effectiveUrl);
+    if (job->failCode == kTooLarge) {
+        // Nothing past the limit is handed on.
+        const std::lock_guard<std::mutex> lock(job->mutex);
+        job->taken.clear();
+    }
+    certificateWords_ = certificate;
+    running_ = false;
+    finished_ = true;
+    error_ = code;
+    errorString_ = words;
+    emit finished();
+}
