@@ -67,8 +67,8 @@ public:
 };
 
 // What a file opens as in the media player: a movie with a picture, a sound (also a movie whose
-// picture has no width or height), or neither of them.
-enum class FileKind { Neither, Movie, Sound };
+// picture has no width or height), or neither of them; or no answer within the time given.
+enum class FileKind { Neither, Movie, Sound, NotInTime };
 
 // A file being opened to tell its kind. Deleting it ends the look at once, without an answer.
 class Probe {
@@ -83,11 +83,11 @@ public:
     virtual std::unique_ptr<Sound> createEffect(const QUrl& source) = 0;
     // An operator's file of any format the media player reads.
     virtual std::unique_ptr<Sound> createFilePlayer(const QUrl& file) = 0;
-    // Opens the file `path` in a player of its own, with no sound and no picture shown, and calls
-    // `done` once, from the event loop and never from inside this call, with what it opened as:
-    // Neither when it cannot be opened or is not loaded within `timeoutMs` (a movie loaded but
-    // without a frame by then counts as one without a picture). Its format is told by its bytes,
-    // which the player reads itself, off the window's thread.
+    // Has the media library look at the file `path` in a child process (a private copy's name in
+    // this process opens the same file there) and calls `done` once, from the event loop and never
+    // from inside this call, with what it opens as: Neither when it cannot be opened, NotInTime
+    // when the library has not answered within `timeoutMs` (the child is killed then). Its format
+    // is told by its bytes. Nothing of the library runs in this process for it.
     virtual std::unique_ptr<Probe> probeFile(const QString& path, int timeoutMs,
                                              std::function<void(FileKind)> done) = 0;
 

@@ -2,6 +2,7 @@
 
 #include "common/platform/Logging.h"
 #include "common/platform/MultimediaModule.h"
+#include "logbook/media/DBModul_Media.h"
 
 #include <QDeadlineTimer>
 #include <QObject>
@@ -11,13 +12,18 @@
 
 namespace MediaKind {
 
+QString NotInTimeText() {
+    return QStringLiteral("The media library did not tell within %1 seconds whether it is a movie or a sound.")
+        .arg(kProbeMs / 1000);
+}
+
 namespace {
 
 // Holds one probe for its owner, so that the probe ends with the owner, and what its tries share.
 class Holder final : public QObject {
 public:
     Holder(QObject* owner, const QString& path, const QString& name,
-           std::function<void(const QString& kind)> done)
+           std::function<void(const QString& kind, const QString& why)> done)
         : QObject(owner)
         , path(path)
         , name(name)
@@ -25,7 +31,7 @@ public:
 
     const QString path;
     const QString name;
-    const std::function<void(const QString& kind)> done;
+    const std::function<void(const QString& kind, const QString& why)> done;
     QDeadlineTimer deadline{kProbeMs};
     int tries = 0;
     std::unique_ptr<Multimedia::Probe> probe;
@@ -35,9 +41,12 @@ public:
         QString text;
         if (kind == Multimedia::FileKind::Movie) text = QStringLiteral("Movie");
         if (kind == Multimedia::FileKind::Sound) text = QStringLiteral("Sound");
+        QString why;
+        if (kind == Multimedia::FileKind::Neither) why = DBModul::OfNoKindText();
+        if (kind == Multimedia::FileKind::NotInTime) why = NotInTimeText();
         qCDebug(lcMedia) << name << "opens as"
-                         << (text.isEmpty() ? QStringLiteral("neither movie nor sound") : text);
-        if (done) done(text);
+                         << (text.isEmpty() ? QStringLiteral("neither movie nor sound: ") + why : text);
+        if (done) done(text, why);
     }
 
     // One player on the file; another one, while tries and time are left, when it did not open.
@@ -52,6 +61,8 @@ public:
         ++tries;
         probe = module->probeFile(path, int(deadline.remainingTime()), [this](Multimedia::FileKind kind) {
             if (kind != Multimedia::FileKind::Neither || tries >= kTries || deadline.hasExpired()) {
+                // A try that ran into the bound is the answer of the check as a whole.
+                if (kind == Multimedia::FileKind::Neither && deadline.hasExpired()) kind = Multimedia::FileKind::NotInTime;
                 answer(kind);
                 return;
             }
@@ -71,7 +82,7 @@ public:
 } // namespace
 
 void Probe(const QString& path, const QString& name, QObject* owner,
-           std::function<void(const QString& kind)> done) {
+           std::function<void(const QString& kind, const QString& why)> done) {
     (new Holder(owner, path, name, std::move(done)))->tryOnce();
 }
 

@@ -170,14 +170,12 @@ protected:
         EXPECT_TRUE(m && QTest::qWaitForWindowExposed(m));
         return m;
     }
-    // The movie backend's own state (QMediaPlayer::PlaybackState: 0 stopped, 1 playing, 2 paused;
-    // -1 without a player).
+    // The movie backend's own state as it last told the window (QMediaPlayer::PlaybackState: 0
+    // stopped, 1 playing, 2 paused; -1 without a player).
     static int backendState(WinMedia* m) {
         Multimedia::Player* p = m->MoviePlayer1->player();
-        if (!p) return -1;
-        for (QObject* o : p->widget()->findChildren<QObject*>())
-            if (qstrcmp(o->metaObject()->className(), "QMediaPlayer") == 0) return o->property("playbackState").toInt();
-        return -1;
+        const QVariant state = p ? p->widget()->property("playbackState") : QVariant();
+        return state.isValid() ? state.toInt() : -1;
     }
     // The window active with no control focused, then Tab: the list, which has the keyboard then
     // (nullptr when it has not).
@@ -476,11 +474,11 @@ TEST_F(MediaTest, AFileOpenedForItsKindAnswersItsOwnerOnceAndAGoneOwnerNever) {
     int goneAnswers = 0;
     {
         QObject gone;
-        MediaKind::Probe(tone, "tone.wav", &gone, [&goneAnswers](const QString&) { ++goneAnswers; });
+        MediaKind::Probe(tone, "tone.wav", &gone, [&goneAnswers](const QString&, const QString&) { ++goneAnswers; });
     }
     QObject owner;
     QStringList answers;
-    MediaKind::Probe(tone, "tone.wav", &owner, [&answers](const QString& kind) { answers << kind; });
+    MediaKind::Probe(tone, "tone.wav", &owner, [&answers](const QString& kind, const QString&) { answers << kind; });
     EXPECT_TRUE(answers.isEmpty()) << "answered inside the call";
     ASSERT_TRUE(WindowDriver::waitTurning([&] { return !answers.isEmpty(); }, 20000))
         << "no answer for tone.wav";
@@ -506,7 +504,7 @@ TEST_F(MediaTest, AFileThePlayerFailsIsTriedAgainByANewPlayerWithinTheBound) {
         ASSERT_TRUE(backend.loaded()) << backend.why().toStdString();
         QObject owner;
         QStringList answers;
-        MediaKind::Probe(tone, "tone.wav", &owner, [&answers](const QString& kind) { answers << kind; });
+        MediaKind::Probe(tone, "tone.wav", &owner, [&answers](const QString& kind, const QString&) { answers << kind; });
         ASSERT_TRUE(WindowDriver::waitTurning([&] { return !answers.isEmpty(); }, 20000))
             << "no answer for tone.wav";
         QCoreApplication::processEvents();
@@ -993,9 +991,9 @@ TEST_F(MediaTest, AStoredSoundPlaysWheneverItIsSelected) {
 }
 
 // A playing movie left for another movie or a picture: the backend stops a playing file only
-// after the window's thread has taken the frame its streaming thread waits on, so the click
-// pauses it and the stop follows from the event loop (a stop inside the click stood the window
-// still the backend's 300 ms). The next movie plays; the window's loop turns throughout.
+// after the sink's thread has taken the frame its streaming thread waits on (a stop inside the
+// click stood the window still the backend's 300 ms): the click only asks the player's own
+// thread, and the stop follows there. The next movie plays; the window's loop turns throughout.
 TEST_F(MediaTest, APlayingMovieLeftIsStoppedFromTheEventLoopNotInsideTheClick) {
     makeLog();
     for (const char* name : {"one.webm", "two.webm"})
@@ -1019,7 +1017,7 @@ TEST_F(MediaTest, APlayingMovieLeftIsStoppedFromTheEventLoopNotInsideTheClick) {
     for (const int row : {1, 2}) {
         SCOPED_TRACE(row == 1 ? "another movie" : "a picture");
         clickRow(m, row);
-        EXPECT_EQ(backend(), 2) << "stopped inside the click";
+        EXPECT_NE(backend(), 0) << "stopped inside the click";
         if (row == 1) {
             ASSERT_TRUE(WindowDriver::waitTurning(plays, 30000)) << "the second movie never played";
         } else {
