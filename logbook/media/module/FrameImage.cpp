@@ -1,10 +1,13 @@
 #include "logbook/media/module/FrameImage.h"
 
+#include <QCoreApplication>
+#include <QThread>
 #include <QTransform>
 #include <QVideoFrame>
 #include <QVideoFrameFormat>
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -44,10 +47,6 @@ bool layoutOf(QVideoFrameFormat::PixelFormat format, Layout* l) {
         return true;
     case F::Format_YUYV:
         *l = {{0, 2, 0, 0, 0}, {0, 4, 1, 1, 0}, {0, 4, 3, 1, 0}, 1};
-        return true;
-    case F::Format_AYUV:
-    case F::Format_AYUV_Premultiplied:
-        *l = {{0, 4, 1, 0, 0}, {0, 4, 2, 0, 0}, {0, 4, 3, 0, 0}, 1};
         return true;
     // What a decoder of 10 and more bits gives (GStreamer hands the toolkit's sink P010 for them).
     case F::Format_P010:
@@ -140,8 +139,18 @@ QImage convert(QVideoFrame& f) {
 
 } // namespace
 
+namespace {
+std::atomic<int> onTheWindowsThread{0};
+}
+
+int FrameImagesOnTheWindowsThread() {
+    return onTheWindowsThread.load();
+}
+
 QImage FrameImage(const QVideoFrame& frame, bool* byToolkit) {
     if (byToolkit) *byToolkit = false;
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread()) ++onTheWindowsThread;
     if (!frame.isValid()) return {};
     QVideoFrame f = frame;
     QImage image;

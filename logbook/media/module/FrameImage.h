@@ -13,3 +13,7 @@ class QVideoFrame;
 // conversion, and `byToolkit` (when given) says so. The frame's turn and mirroring are applied.
 // Called on the player's converter thread, never the window's.
 QImage FrameImage(const QVideoFrame& frame, bool* byToolkit = nullptr);
+
+// How many frames were converted here on the application's own thread (the window's): none, as the
+// player converts on a thread of its own; for the tests.
+int FrameImagesOnTheWindowsThread();

@@ -1,5 +1,7 @@
 #include "logbook/media/module/PlayerWidget.h"
 
+#include "logbook/media/module/FrameImage.h"
+
 #include <QBoxLayout>
 #include <QCoreApplication>
 #include <QMediaPlayer>
@@ -249,6 +251,10 @@ bool PlayerWidget::hasVideo() const {
 
 QString PlayerWidget::errorString() const {
     return state_.error;
+}
+
+int PlayerWidget::conversionsOnTheWindowsThread() {
+    return FrameImagesOnTheWindowsThread();
 }
 
 bool PlayerWidget::eventFilter(QObject* watched, QEvent* event) {

@@ -21,6 +21,8 @@ class PlayerWidget final : public QWidget, public Multimedia::Player {
     Q_OBJECT
     // The backend's own state as it last told it (QMediaPlayer::PlaybackState), for the tests.
     Q_PROPERTY(int playbackState READ playbackState)
+    // The frames converted on the window's thread (by any player of the module), for the tests.
+    Q_PROPERTY(int conversionsOnTheWindowsThread READ conversionsOnTheWindowsThread)
 public:
     explicit PlayerWidget(QWidget* parent);
     // Returns at once: the player's thread lets go of the player and ends on its own, within
@@ -46,6 +48,7 @@ public:
         failed_ = std::move(failed);
     }
     int playbackState() const { return state_.playback; }
+    static int conversionsOnTheWindowsThread();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

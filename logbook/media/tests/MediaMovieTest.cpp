@@ -4,6 +4,7 @@
 #include "logbook/media/WinMedia.h"
 
 #include "common/platform/MultimediaModule.h"
+#include "common/platform/OwnedThread.h"
 #include "common/ui/FormList.h"
 #include "logbook/app/App.h"
 #include "logbook/app/tests/kit/EntryFormFixture.h"
@@ -23,9 +24,15 @@
 #include <QFile>
 #include <QHeaderView>
 
+#include <malloc.h>
 #include <optional>
 
 #include <sys/stat.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's runtime's own count (its header is not installed with the compiler here).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace {
 
@@ -83,6 +90,21 @@ int discoverers() {
         }
     }
     return n;
+}
+
+// The bytes the program holds allocated, the allocator's own count: with the address sanitizer the
+// resident set keeps what was freed (its quarantine), so only the count of what is live tells.
+qint64 heapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+    return qint64(__sanitizer_get_current_allocated_bytes());
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
+#endif
+}
+
+int entries(const QString& folder) {
+    return int(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
 }
 
 } // namespace
@@ -153,4 +175,123 @@ TEST_F(MediaMovieTest, AKindCheckTheLibraryNeverAnswersEndsWithinItsBoundWithIts
     EXPECT_GT(watch.ticks(), 20);
     std::printf("the check: longest wait %lld ms, %d ticks\n", watch.longestGapMs(), watch.ticks());
     ASSERT_TRUE(WindowDriver::waitTurning([] { return discoverers() == 0; }, 10000)) << "the child stays";
+}
+
+namespace {
+
+// Whether `frame` shows the test pattern's seven bars, left to right: 75 % white, yellow, cyan,
+// green, magenta, red, blue, each channel on (191) or off.
+testing::AssertionResult showsTheBars(const QImage& frame) {
+    const char* bars[] = {"111", "110", "011", "010", "101", "100", "001"};
+    for (int bar = 0; bar < 7; ++bar) {
+        const QRgb c = frame.pixel(frame.width() * (2 * bar + 1) / 14, frame.height() / 3);
+        std::string seen;
+        for (const int channel : {qRed(c), qGreen(c), qBlue(c)})
+            seen += channel > 140 ? '1' : channel < 60 ? '0' : '?';
+        if (seen != bars[bar])
+            return testing::AssertionFailure() << "bar " << bar << ": " << qRed(c) << "," << qGreen(c) << ","
+                                               << qBlue(c);
+    }
+    return testing::AssertionSuccess();
+}
+
+} // namespace
+
+// On an X display, where the toolkit's own conversion of a frame makes a GPU context on the thread
+// that asks: a 10-bit movie (its decoder gives the toolkit's sink P010) and a 4K one, each selected
+// and played, then twenty fast selections between them. Every frame is converted by the player
+// itself, off the window's thread, in its colours; the window's loop turns all the while, and its
+// longest wait is told.
+TEST_F(MediaMovieTest, TenBitAnd4KMoviesAreConvertedOffTheWindowsThread) {
+    if (XDisplay::RunTestThere(300000)) return;
+    makeLog();
+    ASSERT_TRUE(gstMake(xdg.path("ten.webm"), "videotestsrc num-buffers=60 ! "
+                                               "video/x-raw,width=1920,height=1080,framerate=30/1,format=I420_10LE ! "
+                                               "vp9enc deadline=1 cpu-used=8 ! webmmux"));
+    ASSERT_TRUE(movie("uhd.webm", 3, QSize(3840, 2160)));
+    DBModul::SaveMedia("DL1ABC", "Movie", xdg.path("ten.webm"), QString());
+    DBModul::SaveMedia("DL1ABC", "Movie", xdg.path("uhd.webm"), QString());
+    WinMedia* m = open();
+    ASSERT_EQ(m->ListTable->rowCount(), 2);
+    const QSize sizes[] = {QSize(1920, 1080), QSize(3840, 2160)};
+    for (const int row : {0, 1}) {
+        SCOPED_TRACE(row == 0 ? "10 bits" : "4K");
+        TickGapWatch watch(10);
+        watch.start();
+        clickRow(m, row);
+        ASSERT_TRUE(WindowDriver::waitTurning([&] { return plays(m); }, 60000)) << "never played";
+        const qint64 selection = watch.longestGapMs();
+        // Then as it plays, to its end.
+        ASSERT_TRUE(WindowDriver::waitTurning([&] { return !player(m)->playing(); }, 60000)) << "never ended";
+        watch.stop();
+        std::printf("%s: longest wait %lld ms at the selection, %lld ms in all, %d ticks\n",
+                    row == 0 ? "10 bits" : "4K", selection, watch.longestGapMs(), watch.ticks());
+        EXPECT_GT(watch.ticks(), 20);
+        EXPECT_EQ(player(m)->toolkitConversions(), 0) << "a frame went to the toolkit's conversion";
+        EXPECT_EQ(player(m)->widget()->property("conversionsOnTheWindowsThread").toInt(), 0)
+            << "frames were converted on the window's thread";
+        const QImage frame = m->MoviePlayer1->frame();
+        ASSERT_EQ(frame.size(), sizes[row]);
+        EXPECT_TRUE(showsTheBars(frame));
+    }
+    TickGapWatch watch(10);
+    watch.start();
+    for (int round = 0; round < 20; ++round) {
+        clickRow(m, round % 2);
+        // The operator's next click comes a moment later.
+        QTest::qWait(50);
+    }
+    ASSERT_TRUE(m->ListTable->isRowSelected(1));
+    ASSERT_TRUE(WindowDriver::waitTurning([&] { return plays(m); }, 60000)) << "the last one selected never played";
+    watch.stop();
+    std::printf("twenty selections: longest wait %lld ms, %d ticks\n", watch.longestGapMs(), watch.ticks());
+    EXPECT_GT(watch.ticks(), 20);
+    EXPECT_EQ(player(m)->toolkitConversions(), 0);
+    EXPECT_EQ(player(m)->widget()->property("conversionsOnTheWindowsThread").toInt(), 0);
+    EXPECT_EQ(m->MoviePlayer1->frame().size(), sizes[1]);
+}
+
+// What a movie holds (its player's pipeline, its frames, the private copy it plays) is given back
+// once it is left: six switches between movies leave the program within a bound of what it held
+// after the first one played, and the window's close gives back the rest.
+TEST_F(MediaMovieTest, WhatAMovieHeldIsGivenBackWhenItIsLeftOrTheWindowCloses) {
+    makeLog();
+    for (const char* name : {"a.webm", "b.webm", "c.webm"}) {
+        ASSERT_TRUE(movie(name, 3, QSize(1280, 720)));
+        DBModul::SaveMedia("DL1ABC", "Movie", xdg.path(name), QString());
+    }
+    // The library's plug-ins and the toolkit's first use come with the first window and movie.
+    {
+        WinMedia* m = open();
+        clickRow(m, 0);
+        ASSERT_TRUE(WindowDriver::waitTurning([&] { return plays(m); }, 30000)) << "the movie never played";
+        m->close();
+        ASSERT_TRUE(WindowDriver::waitTurning([] { return !WinMedia::instance(); }));
+        QTest::qWait(500);
+    }
+    const qint64 start = heapInUse(), startResident = ProcessMemory::resident();
+    const int threads = entries("/proc/self/task"), files = entries("/proc/self/fd");
+    WinMedia* m = open();
+    qint64 most = 0;
+    for (int round = 0; round < 7; ++round) {
+        clickRow(m, round % 3);
+        ASSERT_TRUE(WindowDriver::waitTurning([&] { return plays(m) && player(m)->position() > 300; }, 30000))
+            << "movie " << round % 3 << " never played";
+        most = std::max(most, heapInUse());
+    }
+    const qint64 afterSwitches = heapInUse();
+    m->close();
+    ASSERT_TRUE(WindowDriver::waitTurning([] { return !WinMedia::instance(); }));
+    // The player's thread ends on its own, and the copy is let go of on a thread.
+    ASSERT_TRUE(WindowDriver::waitTurning([&] { return entries("/proc/self/task") <= threads; }, 10000))
+        << entries("/proc/self/task") << " threads, " << threads << " at the start";
+    ASSERT_TRUE(OwnedThread::LetGoDone(5000));
+    const qint64 afterClose = heapInUse();
+    std::printf("in use: %lld MB at the start, %lld MB after six switches (at most %lld), %lld MB after the "
+                "close; resident %lld MB at the start, %lld MB at the end\n",
+                start >> 20, afterSwitches >> 20, most >> 20, afterClose >> 20, startResident >> 20,
+                ProcessMemory::resident() >> 20);
+    EXPECT_LT(afterSwitches - start, qint64(64) << 20);
+    EXPECT_LT(afterClose - start, qint64(16) << 20);
+    EXPECT_LE(entries("/proc/self/fd"), files) << "files still open";
 }
