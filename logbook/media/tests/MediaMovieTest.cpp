@@ -136,7 +136,47 @@ TEST_F(MediaMovieTest, AMovieSelectedWhileAnotherPlaysPlaysToItsOwnEnd) {
         20000))
         << "the second movie never ended";
     const Multimedia::Player* p = player(m);
-    EXPECT_EQ(int(p->mediaStatus()), int(Multimedia::MediaStatus::EndOfMedia));
+    // The backend tells its stop and its end one after the other.
+    EXPECT_TRUE(WindowDriver::waitTurning(
+        [&] { return p->mediaStatus() == Multimedia::MediaStatus::EndOfMedia; }, 5000))
+        << "stopped, not at its end: " << int(p->mediaStatus());
+    EXPECT_GE(furthest, 4500) << "it stopped at " << furthest << " ms of " << p->duration();
+}
+
+// The player handed another file under the name the one it plays had (a private copy's descriptor
+// name, which the system gives again once the earlier copy was closed): it plays the new file, to
+// its own end, not on with the earlier one.
+TEST_F(MediaMovieTest, AFileSetUnderTheNameOfTheOneThatPlaysIsPlayedAsItself) {
+    ASSERT_TRUE(movie("short.webm", 3));
+    ASSERT_TRUE(movie("long.webm", 5));
+    QString why;
+    Multimedia::Module* module = Multimedia::Load(&why);
+    ASSERT_NE(module, nullptr) << why.toStdString();
+    QWidget window;
+    window.resize(320, 240);
+    Multimedia::Player* p = module->createPlayer(&window);
+    window.show();
+    const QString name = xdg.path("shown.webm");
+    ASSERT_TRUE(QFile::copy(xdg.path("short.webm"), name));
+    p->setFile(name);
+    p->play();
+    ASSERT_TRUE(WindowDriver::waitTurning([&] { return p->playing() && p->position() > 500; }, 30000))
+        << "the first file never played";
+    // The player reads the first file by its own descriptor: the name now stands for another.
+    ASSERT_TRUE(QFile::remove(name));
+    ASSERT_TRUE(QFile::copy(xdg.path("long.webm"), name));
+    p->setFile(name);
+    p->play();
+    ASSERT_TRUE(WindowDriver::waitTurning([&] { return p->playing(); }, 30000)) << "the second file never played";
+    qint64 furthest = 0;
+    ASSERT_TRUE(WindowDriver::waitTurning(
+        [&] {
+            furthest = std::max(furthest, p->position());
+            return !p->playing();
+        },
+        20000))
+        << "the second file never ended";
+    EXPECT_EQ(p->duration(), 5000);
     EXPECT_GE(furthest, 4500) << "it stopped at " << furthest << " ms of " << p->duration();
 }
 
@@ -294,4 +334,35 @@ TEST_F(MediaMovieTest, WhatAMovieHeldIsGivenBackWhenItIsLeftOrTheWindowCloses) {
     EXPECT_LT(afterSwitches - start, qint64(64) << 20);
     EXPECT_LT(afterClose - start, qint64(16) << 20);
     EXPECT_LE(entries("/proc/self/fd"), files) << "files still open";
+}
+
+// A playing movie's row deleted: the movie stops on the player's thread and nothing of it stays in
+// the viewer, while the window's loop turns; its longest wait is told.
+TEST_F(MediaMovieTest, APlayingMoviesRowDeletedStopsItWhileTheWindowAnswers) {
+    makeLog();
+    ASSERT_TRUE(movie("long.webm", 10, QSize(1280, 720)));
+    DBModul::SaveMedia("DL1ABC", "Movie", xdg.path("long.webm"), QString());
+    WinMedia* m = open();
+    clickRow(m, 0);
+    ASSERT_TRUE(WindowDriver::waitTurning([&] { return plays(m) && player(m)->position() > 500; }, 30000))
+        << "the movie never played";
+    const auto backend = [m] { return player(m)->widget()->property("playbackState").toInt(); };
+    notes->answers = {0};
+    TickGapWatch watch(10);
+    watch.start();
+    QElapsedTimer click;
+    click.start();
+    ASSERT_TRUE(WindowDriver(m).click("PushDelete"));
+    const qint64 inTheClick = click.elapsed();
+    ASSERT_EQ(m->ListTable->rowCount(), 0);
+    EXPECT_FALSE(m->MoviePlayer1->hasMovie());
+    EXPECT_TRUE(m->MoviePlayer1->frame().isNull());
+    ASSERT_TRUE(WindowDriver::waitTurning([&] { return backend() == 0; }, 10000)) << "it plays on: " << backend();
+    // And a while after, as the player lets go of the file.
+    QTest::qWait(300);
+    watch.stop();
+    std::printf("the delete: %lld ms in the click, then longest wait %lld ms, %d ticks\n", inTheClick,
+                watch.longestGapMs(), watch.ticks());
+    EXPECT_GT(watch.ticks(), 5);
+    EXPECT_TRUE(m->MoviePlayer1->frame().isNull());
 }
