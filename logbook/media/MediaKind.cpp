@@ -49,7 +49,8 @@ public:
         if (done) done(text, why);
     }
 
-    // One player on the file; another one, while tries and time are left, when it did not open.
+    // One look at the file; another one, while tries and time are left, when it did not open. A
+    // look the library did not answer in time has used the time.
     void tryOnce() {
         QString why;
         Multimedia::Module* module = Multimedia::Load(&why);
@@ -61,13 +62,11 @@ public:
         ++tries;
         probe = module->probeFile(path, int(deadline.remainingTime()), [this](Multimedia::FileKind kind) {
             if (kind != Multimedia::FileKind::Neither || tries >= kTries || deadline.hasExpired()) {
-                // A try that ran into the bound is the answer of the check as a whole.
-                if (kind == Multimedia::FileKind::Neither && deadline.hasExpired()) kind = Multimedia::FileKind::NotInTime;
                 answer(kind);
                 return;
             }
             qCDebug(lcMedia) << name << "did not open on try" << tries << "of" << kTries
-                             << ": trying a new player";
+                             << ": looking again";
             // The probe is inside its own answer: it goes from the event loop, and its successor
             // comes a pause later, within the bound.
             QTimer::singleShot(0, this, [this] {
