@@ -300,6 +300,10 @@ TEST_F(MediaMovieTest, WhatAMovieHeldIsGivenBackWhenItIsLeftOrTheWindowCloses) {
         ASSERT_TRUE(movie(name, 3, QSize(1280, 720)));
         DBModul::SaveMedia("DL1ABC", "Movie", xdg.path(name), QString());
     }
+    QImage card(40, 30, QImage::Format_RGB32);
+    card.fill(Qt::darkCyan);
+    ASSERT_TRUE(card.save(xdg.path("card.png")));
+    DBModul::SaveMedia("DL1ABC", "Picture", xdg.path("card.png"), QString());
     // The library's plug-ins and the toolkit's first use come with the first window and movie.
     {
         WinMedia* m = open();
@@ -320,6 +324,12 @@ TEST_F(MediaMovieTest, WhatAMovieHeldIsGivenBackWhenItIsLeftOrTheWindowCloses) {
         most = std::max(most, heapInUse());
     }
     const qint64 afterSwitches = heapInUse();
+    // A picture selected: the movie is left.
+    clickRow(m, 3);
+    ASSERT_TRUE(WindowDriver::waitTurning([&] { return !m->pic.isNull(); })) << "the picture never showed";
+    ASSERT_TRUE(OwnedThread::LetGoDone(5000));
+    QTest::qWait(500);
+    const qint64 afterLeaving = heapInUse();
     m->close();
     ASSERT_TRUE(WindowDriver::waitTurning([] { return !WinMedia::instance(); }));
     // The player's thread ends on its own, and the copy is let go of on a thread.
@@ -327,11 +337,12 @@ TEST_F(MediaMovieTest, WhatAMovieHeldIsGivenBackWhenItIsLeftOrTheWindowCloses) {
         << entries("/proc/self/task") << " threads, " << threads << " at the start";
     ASSERT_TRUE(OwnedThread::LetGoDone(5000));
     const qint64 afterClose = heapInUse();
-    std::printf("in use: %lld MB at the start, %lld MB after six switches (at most %lld), %lld MB after the "
-                "close; resident %lld MB at the start, %lld MB at the end\n",
-                start >> 20, afterSwitches >> 20, most >> 20, afterClose >> 20, startResident >> 20,
-                ProcessMemory::resident() >> 20);
+    std::printf("in use: %lld MB at the start, %lld MB after six switches (at most %lld), %lld MB once the "
+                "movie was left, %lld MB after the close; resident %lld MB at the start, %lld MB at the end\n",
+                start >> 20, afterSwitches >> 20, most >> 20, afterLeaving >> 20, afterClose >> 20,
+                startResident >> 20, ProcessMemory::resident() >> 20);
     EXPECT_LT(afterSwitches - start, qint64(64) << 20);
+    EXPECT_LT(afterLeaving - start, qint64(16) << 20);
     EXPECT_LT(afterClose - start, qint64(16) << 20);
     EXPECT_LE(entries("/proc/self/fd"), files) << "files still open";
 }
