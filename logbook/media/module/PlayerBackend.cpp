@@ -3,8 +3,76 @@
 #include "logbook/media/module/FrameImage.h"
 
 #include <QAudioOutput>
+#include <QCoreApplication>
 #include <QMediaPlayer>
+#include <QThread>
 #include <QVideoSink>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// The threads of players whose widget has gone, each letting go of its player: each goes once it
+// has ended, and the program's end (the application object's) waits for those left at most
+// PlayerThread::kEndMs, as the player they hold is the toolkit's.
+struct Ending {
+    std::mutex mutex;
+    std::vector<QThread*> threads;
+};
+Ending& ending() {
+    static Ending* e = new Ending;
+    return *e;
+}
+
+void waitForEnding() {
+    std::vector<QThread*> left;
+    {
+        const std::lock_guard<std::mutex> lock(ending().mutex);
+        left.swap(ending().threads);
+    }
+    QDeadlineTimer bound(PlayerThread::kEndMs);
+    for (QThread* t : left)
+        if (t->wait(bound)) delete t;
+}
+
+void endOnItsOwn(QThread* thread) {
+    {
+        const std::lock_guard<std::mutex> lock(ending().mutex);
+        static const bool routine = (qAddPostRoutine(waitForEnding), true);
+        Q_UNUSED(routine);
+        ending().threads.push_back(thread);
+    }
+    QObject::connect(thread, &QThread::finished, QCoreApplication::instance(), [thread] {
+        {
+            const std::lock_guard<std::mutex> lock(ending().mutex);
+            auto& v = ending().threads;
+            const auto it = std::find(v.begin(), v.end(), thread);
+            if (it == v.end()) return;
+            v.erase(it);
+        }
+        // It has told its end: what is left of it is the return from its run.
+        thread->wait();
+        delete thread;
+    });
+}
+
+} // namespace
+
+namespace PlayerThread {
+
+QThread* Start(const QString& name) {
+    auto* thread = new QThread;
+    thread->setObjectName(name);
+    thread->start();
+    return thread;
+}
+
+void EndOnItsOwn(QThread* thread) {
+    endOnItsOwn(thread);
+}
+
+} // namespace PlayerThread
 
 FrameConverter::FrameConverter(Done done)
     : done_(std::move(done))

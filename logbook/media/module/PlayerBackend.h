@@ -14,7 +14,21 @@
 
 class QAudioOutput;
 class QMediaPlayer;
+class QThread;
 class QVideoSink;
+
+// The threads the media library's players live on (a movie player's, an operator's sound file's):
+// each has an event loop, as the library's player needs one, for as long as its owner lives.
+namespace PlayerThread {
+// How long the program's end (the application object's) waits for the threads still ending.
+inline constexpr int kEndMs = 3000;
+// A new thread, started.
+QThread* Start(const QString& name);
+// The owner has gone, and has asked the thread (after what it posted to it) to quit: the thread
+// ends on its own, and its object goes once it has ended; the program's end waits at most kEndMs
+// for those left, as the players they let go of are the toolkit's.
+void EndOnItsOwn(QThread* thread);
+} // namespace PlayerThread
 
 // What the player's own thread tells the window of the file it plays.
 struct PlayerState {

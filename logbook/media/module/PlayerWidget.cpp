@@ -13,9 +13,6 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include <algorithm>
-#include <mutex>
-#include <vector>
 
 namespace {
 
@@ -27,50 +24,6 @@ QString viewText(const char* text) {
 static_assert(int(Multimedia::MediaStatus::EndOfMedia) == QMediaPlayer::EndOfMedia &&
               int(Multimedia::MediaStatus::InvalidMedia) == QMediaPlayer::InvalidMedia);
 
-// The threads of players whose widget has gone, each letting go of its player: each goes once it
-// has ended, and the program's end (the application object's) waits for those left at most
-// PlayerWidget::kEndMs, as the player they hold is the toolkit's.
-struct Ending {
-    std::mutex mutex;
-    std::vector<QThread*> threads;
-};
-Ending& ending() {
-    static Ending* e = new Ending;
-    return *e;
-}
-
-void waitForEnding() {
-    std::vector<QThread*> left;
-    {
-        const std::lock_guard<std::mutex> lock(ending().mutex);
-        left.swap(ending().threads);
-    }
-    QDeadlineTimer bound(PlayerWidget::kEndMs);
-    for (QThread* t : left)
-        if (t->wait(bound)) delete t;
-}
-
-void endOnItsOwn(QThread* thread) {
-    {
-        const std::lock_guard<std::mutex> lock(ending().mutex);
-        static const bool routine = (qAddPostRoutine(waitForEnding), true);
-        Q_UNUSED(routine);
-        ending().threads.push_back(thread);
-    }
-    QObject::connect(thread, &QThread::finished, QCoreApplication::instance(), [thread] {
-        {
-            const std::lock_guard<std::mutex> lock(ending().mutex);
-            auto& v = ending().threads;
-            const auto it = std::find(v.begin(), v.end(), thread);
-            if (it == v.end()) return;
-            v.erase(it);
-        }
-        // It has told its end: what is left of it is the return from its run.
-        thread->wait();
-        delete thread;
-    });
-}
-
 } // namespace
 
 template <class F> void PlayerWidget::ask(F f) {
@@ -81,13 +34,11 @@ template <class F> void PlayerWidget::ask(F f) {
 PlayerWidget::PlayerWidget(QWidget* parent)
     : QWidget(parent) {
     qRegisterMetaType<PlayerState>();
-    thread_ = new QThread;
-    thread_->setObjectName(QStringLiteral("talvor player"));
+    thread_ = PlayerThread::Start(QStringLiteral("talvor player"));
     backend_ = new PlayerBackend;
     backend_->moveToThread(thread_);
     connect(backend_, &PlayerBackend::told, this, &PlayerWidget::told, Qt::QueuedConnection);
     connect(backend_, &PlayerBackend::converted, this, &PlayerWidget::converted, Qt::QueuedConnection);
-    thread_->start();
     ask([](PlayerBackend* b) { b->init(); });
 
     video_ = new QWidget(this);
@@ -143,7 +94,7 @@ PlayerWidget::~PlayerWidget() {
     disconnect(backend_, nullptr, this, nullptr);
     PlayerBackend* b = backend_;
     QThread* thread = thread_;
-    endOnItsOwn(thread);
+    PlayerThread::EndOnItsOwn(thread);
     QMetaObject::invokeMethod(
         b,
         [b, thread] {

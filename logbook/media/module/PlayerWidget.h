@@ -25,10 +25,9 @@ class PlayerWidget final : public QWidget, public Multimedia::Player {
     Q_PROPERTY(int conversionsOnTheWindowsThread READ conversionsOnTheWindowsThread)
 public:
     explicit PlayerWidget(QWidget* parent);
-    // Returns at once: the player's thread lets go of the player and ends on its own, within
-    // kEndMs; the program's end waits for it that long.
+    // Returns at once: the player's thread lets go of the player and ends on its own
+    // (PlayerThread::EndOnItsOwn).
     ~PlayerWidget() override;
-    static constexpr int kEndMs = 3000;
 
     QWidget* widget() override { return this; }
     void setFile(const QString& path) override;

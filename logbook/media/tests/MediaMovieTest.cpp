@@ -377,3 +377,43 @@ TEST_F(MediaMovieTest, APlayingMoviesRowDeletedStopsItWhileTheWindowAnswers) {
     EXPECT_GT(watch.ticks(), 5);
     EXPECT_TRUE(m->MoviePlayer1->frame().isNull());
 }
+
+// An operator's sound file (an alert sound of theirs) is the media library's player too, on a
+// thread of its own: it loads and plays, a file it cannot read is told, and its thread ends once
+// the sound has gone.
+TEST_F(MediaMovieTest, AnOperatorsSoundFileLoadsPlaysAndEndsItsThread) {
+    ASSERT_TRUE(gstMake(xdg.path("tone.mp3"), "audiotestsrc num-buffers=10 samplesperbuffer=4410 ! "
+                                               "audio/x-raw,rate=44100,channels=1 ! audioconvert ! lamemp3enc"));
+    QFile garbage(xdg.path("garbage.mp3"));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write("garbage text file\n");
+    garbage.close();
+    QString why;
+    Multimedia::Module* module = Multimedia::Load(&why);
+    ASSERT_NE(module, nullptr) << why.toStdString();
+    using S = Multimedia::SoundStatus;
+    // The library's own threads (its sound server's, its device monitor's) come with its first use.
+    {
+        auto first = module->createFilePlayer(QUrl::fromLocalFile(xdg.path("tone.mp3")));
+        ASSERT_TRUE(WindowDriver::waitTurning([&] { return first->status() != S::Loading; }, 20000));
+    }
+    QTest::qWait(500);
+    const int threads = entries("/proc/self/task");
+    const struct {
+        const char* name;
+        S status;
+    } cases[] = {{"tone.mp3", S::Ready}, {"garbage.mp3", S::Error}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<Multimedia::Sound> sound = module->createFilePlayer(QUrl::fromLocalFile(xdg.path(c.name)));
+        ASSERT_TRUE(WindowDriver::waitTurning([&] { return sound->status() != S::Loading; }, 20000))
+            << "never loaded";
+        EXPECT_EQ(int(sound->status()), int(c.status));
+        sound->setVolume(0.0f);
+        sound->play(2);
+        QTest::qWait(100);
+        sound.reset();
+    }
+    ASSERT_TRUE(WindowDriver::waitTurning([&] { return entries("/proc/self/task") <= threads; }, 10000))
+        << entries("/proc/self/task") << " threads, " << threads << " before the sounds";
+}
