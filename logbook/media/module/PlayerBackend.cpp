@@ -36,7 +36,11 @@ void waitForEnding() {
         if (t->wait(bound)) delete t;
 }
 
-void endOnItsOwn(QThread* thread) {
+} // namespace
+
+namespace PlayerThread {
+
+void EndOnItsOwn(QThread* thread) {
     {
         const std::lock_guard<std::mutex> lock(ending().mutex);
         static const bool routine = (qAddPostRoutine(waitForEnding), true);
@@ -57,19 +61,11 @@ void endOnItsOwn(QThread* thread) {
     });
 }
 
-} // namespace
-
-namespace PlayerThread {
-
 QThread* Start(const QString& name) {
     auto* thread = new QThread;
     thread->setObjectName(name);
     thread->start();
     return thread;
-}
-
-void EndOnItsOwn(QThread* thread) {
-    endOnItsOwn(thread);
 }
 
 } // namespace PlayerThread

@@ -107,6 +107,20 @@ int entries(const QString& folder) {
     return int(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
 }
 
+// The files this process has open, by their names (a private copy's shows as its folder's
+// "#<inode> (deleted)"); not the pipes, sockets and event counters of the libraries' loops.
+QStringList openFiles() {
+    QStringList names;
+    for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::NoDotAndDotDot)) {
+        const QString target = fd.symLinkTarget();
+        if (!target.contains(QLatin1String("anon_inode:")) && !target.contains(QLatin1String("pipe:")) &&
+            !target.contains(QLatin1String("socket:")))
+            names << target;
+    }
+    names.sort();
+    return names;
+}
+
 } // namespace
 
 // A movie selected while another one plays plays to its own end, however much of the earlier one
@@ -259,7 +273,13 @@ TEST_F(MediaMovieTest, TenBitAnd4KMoviesAreConvertedOffTheWindowsThread) {
         TickGapWatch watch(10);
         watch.start();
         clickRow(m, row);
-        ASSERT_TRUE(WindowDriver::waitTurning([&] { return plays(m); }, 60000)) << "never played";
+        // Shown and played: on a busy machine the decoder of a large picture may fall behind the
+        // clock, so that only its last frames are drawn.
+        ASSERT_TRUE(WindowDriver::waitTurning(
+            [&] { return !m->MoviePlayer1->frame().isNull() && player(m)->position() > 0; }, 60000))
+            << "never played: status " << int(player(m)->mediaStatus()) << ", playing " << player(m)->playing()
+            << " at " << player(m)->position() << ", a frame: " << !m->MoviePlayer1->frame().isNull()
+            << ", the view says: " << m->MoviePlayer1->unavailableText().toStdString();
         const qint64 selection = watch.longestGapMs();
         // Then as it plays, to its end.
         ASSERT_TRUE(WindowDriver::waitTurning([&] { return !player(m)->playing(); }, 60000)) << "never ended";
@@ -282,7 +302,11 @@ TEST_F(MediaMovieTest, TenBitAnd4KMoviesAreConvertedOffTheWindowsThread) {
         QTest::qWait(50);
     }
     ASSERT_TRUE(m->ListTable->isRowSelected(1));
-    ASSERT_TRUE(WindowDriver::waitTurning([&] { return plays(m); }, 60000)) << "the last one selected never played";
+    ASSERT_TRUE(WindowDriver::waitTurning(
+        [&] { return !m->MoviePlayer1->frame().isNull() && player(m)->position() > 0; }, 60000))
+        << "the last one selected never played: status " << int(player(m)->mediaStatus()) << ", playing "
+        << player(m)->playing() << " at " << player(m)->position() << ", a frame: " << !m->MoviePlayer1->frame().isNull()
+        << ", the view says: " << m->MoviePlayer1->unavailableText().toStdString();
     watch.stop();
     std::printf("twenty selections: longest wait %lld ms, %d ticks\n", watch.longestGapMs(), watch.ticks());
     EXPECT_GT(watch.ticks(), 20);
@@ -314,7 +338,8 @@ TEST_F(MediaMovieTest, WhatAMovieHeldIsGivenBackWhenItIsLeftOrTheWindowCloses) {
         QTest::qWait(500);
     }
     const qint64 start = heapInUse(), startResident = ProcessMemory::resident();
-    const int threads = entries("/proc/self/task"), files = entries("/proc/self/fd");
+    const int threads = entries("/proc/self/task");
+    const QStringList files = openFiles();
     WinMedia* m = open();
     qint64 most = 0;
     for (int round = 0; round < 7; ++round) {
@@ -344,7 +369,9 @@ TEST_F(MediaMovieTest, WhatAMovieHeldIsGivenBackWhenItIsLeftOrTheWindowCloses) {
     EXPECT_LT(afterSwitches - start, qint64(64) << 20);
     EXPECT_LT(afterLeaving - start, qint64(16) << 20);
     EXPECT_LT(afterClose - start, qint64(16) << 20);
-    EXPECT_LE(entries("/proc/self/fd"), files) << "files still open";
+    // The library closes what it read as its pipeline ends, on its own threads.
+    EXPECT_TRUE(WindowDriver::waitTurning([&] { return openFiles().size() <= files.size(); }, 10000))
+        << "open: " << openFiles().join(", ").toStdString() << "; at the start: " << files.join(", ").toStdString();
 }
 
 // A playing movie's row deleted: the movie stops on the player's thread and nothing of it stays in
