@@ -129,9 +129,8 @@ void PlayerBackend::init() {
     player_->setAudioOutput(audio_);
     sink_ = new QVideoSink(this);
     player_->setVideoOutput(sink_);
-    converter_ = std::make_unique<FrameConverter>([this](int generation, const QImage& image, bool byToolkit) {
-        emit converted(generation, image, byToolkit);
-    });
+    converter_ = std::make_unique<FrameConverter>(
+        [this](int generation, const QImage& image, bool byToolkit) { handOver(generation, image, byToolkit); });
     settling_ = new QTimer(this);
     settling_->setSingleShot(true);
     settling_->setInterval(kSettleMs);
@@ -188,6 +187,42 @@ PlayerBackend::~PlayerBackend() {
     player_->setVideoOutput(nullptr);
     delete player_;
     player_ = nullptr;
+}
+
+void PlayerBackend::handOver(int generation, const QImage& image, bool byToolkit) {
+    QImage older;
+    int count = 0;
+    {
+        const std::lock_guard<std::mutex> lock(handing_);
+        if (byToolkit) ++byToolkit_;
+        if (onItsWay_) {
+            // The picture it replaces goes outside the lock.
+            older = std::move(waitingImage_);
+            waitingImage_ = image;
+            waitingGeneration_ = generation;
+            return;
+        }
+        onItsWay_ = true;
+        count = byToolkit_;
+    }
+    emit converted(generation, image, count);
+}
+
+void PlayerBackend::taken() {
+    QImage next;
+    int generation = -1, count = 0;
+    {
+        const std::lock_guard<std::mutex> lock(handing_);
+        if (waitingImage_.isNull()) {
+            onItsWay_ = false;
+            return;
+        }
+        next = std::move(waitingImage_);
+        waitingImage_ = QImage();
+        generation = waitingGeneration_;
+        count = byToolkit_;
+    }
+    emit converted(generation, next, count);
 }
 
 bool PlayerBackend::current() const {

@@ -92,10 +92,14 @@ public:
     void stepBy(qint64 ms);
     void setVolume(float volume);
 
+    // The window has taken the frame handed to it (called on its thread): the next one comes.
+    void taken();
+
 signals:
     void told(const PlayerState& state);
-    // A frame of the file of `generation`, converted (on the converter's thread).
-    void converted(int generation, const QImage& image, bool byToolkit);
+    // A frame of the file of `generation`, converted (on the converter's thread, or the window's
+    // in taken()); `byToolkit` frames of all converted so far went to the toolkit's conversion.
+    void converted(int generation, const QImage& image, int byToolkit);
 
 private:
     // Stopping or replacing a playing file waits for the backend's streaming thread, which itself
@@ -121,6 +125,14 @@ private:
     bool started_ = false, failed_ = false;
     int restarts_ = 0;
     QString error_;
+    // The window takes one frame at a time: one converted while another is on its way there waits
+    // in place of any before it, so that the window's queue never holds more than one picture.
+    void handOver(int generation, const QImage& image, bool byToolkit);
+    std::mutex handing_;
+    bool onItsWay_ = false;
+    int waitingGeneration_ = -1;
+    QImage waitingImage_;
+    int byToolkit_ = 0;
     // Last: its thread ends before the rest goes.
     std::unique_ptr<FrameConverter> converter_;
 };

@@ -118,9 +118,11 @@ void PlayerWidget::told(const PlayerState& state) {
     if (state.failed) failed(state.error);
 }
 
-void PlayerWidget::converted(int generation, const QImage& image, bool byToolkit) {
+void PlayerWidget::converted(int generation, const QImage& image, int byToolkit) {
+    // The next one comes once this one is taken (whether it is shown or not).
+    backend_->taken();
     if (generation != generation_ || !hasMovie()) return;
-    if (byToolkit) ++toolkitConversions_;
+    toolkitConversions_ = byToolkit;
     frame_ = image;
     video_->update();
 }

@@ -54,7 +54,7 @@ protected:
 
 private:
     void told(const PlayerState& state);
-    void converted(int generation, const QImage& image, bool byToolkit);
+    void converted(int generation, const QImage& image, int byToolkit);
     void failed(const QString& why);
     // Whether what the backend told is of the file set (not of one let go of).
     bool current() const { return state_.generation == generation_ && hasMovie(); }

@@ -353,7 +353,8 @@ TEST_F(MediaMovieTest, WhatAMovieHeldIsGivenBackWhenItIsLeftOrTheWindowCloses) {
     clickRow(m, 3);
     ASSERT_TRUE(WindowDriver::waitTurning([&] { return !m->pic.isNull(); })) << "the picture never showed";
     ASSERT_TRUE(OwnedThread::LetGoDone(5000));
-    QTest::qWait(500);
+    // The library lets go of the pipeline on its own threads, a busy machine's while later.
+    WindowDriver::waitTurning([&] { return heapInUse() - start < (qint64(16) << 20); }, 10000);
     const qint64 afterLeaving = heapInUse();
     m->close();
     ASSERT_TRUE(WindowDriver::waitTurning([] { return !WinMedia::instance(); }));
@@ -361,6 +362,7 @@ TEST_F(MediaMovieTest, WhatAMovieHeldIsGivenBackWhenItIsLeftOrTheWindowCloses) {
     ASSERT_TRUE(WindowDriver::waitTurning([&] { return entries("/proc/self/task") <= threads; }, 10000))
         << entries("/proc/self/task") << " threads, " << threads << " at the start";
     ASSERT_TRUE(OwnedThread::LetGoDone(5000));
+    WindowDriver::waitTurning([&] { return heapInUse() - start < (qint64(16) << 20); }, 10000);
     const qint64 afterClose = heapInUse();
     std::printf("in use: %lld MB at the start, %lld MB after six switches (at most %lld), %lld MB once the "
                 "movie was left, %lld MB after the close; resident %lld MB at the start, %lld MB at the end\n",

@@ -1081,7 +1081,10 @@ TEST_F(MediaTest, AMoviesFirstSelectionLeavesTheWindowAnswering) {
         TickGapWatch watch(10);
         watch.start();
         clickRow(m, row);
-        ASSERT_TRUE(WindowDriver::waitTurning(plays, 30000)) << "never played";
+        ASSERT_TRUE(WindowDriver::waitTurning(plays, 30000))
+            << "never played: status " << int(m->MoviePlayer1->player()->mediaStatus()) << " at "
+            << m->MoviePlayer1->player()->position() << ", a frame: " << !m->MoviePlayer1->frame().isNull()
+            << ", the view says: " << m->MoviePlayer1->unavailableText().toStdString();
         watch.stop();
         // Told, not judged: a busy machine stretches any gap.
         std::printf("movie %d: longest wait %lld ms, %d ticks\n", row, watch.longestGapMs(), watch.ticks());
