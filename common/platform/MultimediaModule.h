@@ -23,8 +23,10 @@ enum class MediaStatus { NoMedia, Loading, Loaded, Stalled, Buffering, Buffered,
 enum class SoundStatus { Null, Loading, Ready, Error };
 
 // The media window's movie and sound player: the picture above a controller with play, step back
-// and forward, the position and the volume. It is a widget of the module; deleting the widget
-// (with its parent) deletes the player.
+// and forward, the position and the volume. It is a widget of the module; the media library's
+// player behind it lives on a thread of its own, which the widget asks and which tells it back, so
+// what it answers here is what that thread last told. Deleting the widget (with its parent) lets go
+// of the player on that thread without waiting for it.
 class Player {
 public:
     virtual QWidget* widget() = 0;
@@ -43,9 +45,10 @@ public:
     virtual QString errorString() const = 0;
     // The frame last shown (null before the first one).
     virtual const QImage& frame() const = 0;
-    // How many frames shown went to the toolkit's own conversion, whose first use on the window's
-    // thread stands it still where there is no drawing hardware (the player converts the forms a
-    // software decoder gives itself).
+    // How many frames shown went to the toolkit's own conversion (the player converts the forms a
+    // software decoder gives itself, 8 and 10 bits, on a thread of its own: the toolkit's makes a
+    // GPU context on the thread that asks, which stands that thread still where there is no
+    // drawing hardware).
     virtual int toolkitConversions() const = 0;
     // Called once per file, from the event loop, when the player cannot play it (the backend's
     // error or a file it cannot read), with the backend's words; the handler may delete the player.
@@ -67,8 +70,8 @@ public:
 };
 
 // What a file opens as in the media player: a movie with a picture, a sound (also a movie whose
-// picture has no width or height), or neither of them.
-enum class FileKind { Neither, Movie, Sound };
+// picture has no width or height), or neither of them; or no answer within the time given.
+enum class FileKind { Neither, Movie, Sound, NotInTime };
 
 // A file being opened to tell its kind. Deleting it ends the look at once, without an answer.
 class Probe {
@@ -83,11 +86,11 @@ public:
     virtual std::unique_ptr<Sound> createEffect(const QUrl& source) = 0;
     // An operator's file of any format the media player reads.
     virtual std::unique_ptr<Sound> createFilePlayer(const QUrl& file) = 0;
-    // Opens the file `path` in a player of its own, with no sound and no picture shown, and calls
-    // `done` once, from the event loop and never from inside this call, with what it opened as:
-    // Neither when it cannot be opened or is not loaded within `timeoutMs` (a movie loaded but
-    // without a frame by then counts as one without a picture). Its format is told by its bytes,
-    // which the player reads itself, off the window's thread.
+    // Has the media library look at the file `path` in a child process (a private copy's name in
+    // this process opens the same file there) and calls `done` once, from the event loop and never
+    // from inside this call, with what it opens as: Neither when it cannot be opened, NotInTime
+    // when the library has not answered within `timeoutMs` (the child is killed then). Its format
+    // is told by its bytes. Nothing of the library runs in this process for it.
     virtual std::unique_ptr<Probe> probeFile(const QString& path, int timeoutMs,
                                              std::function<void(FileKind)> done) = 0;
 
@@ -96,7 +99,7 @@ protected:
 };
 
 // The module, loaded from the program's own folder at the first call (on the window's thread, as
-// sounds and players live there) and kept for the program's life. Null when it cannot be loaded, with the reason in `why`; the first failure is logged once.
+// sounds and players' widgets live there) and kept for the program's life. Null when it cannot be loaded, with the reason in `why`; the first failure is logged once.
 Module* Load(QString* why = nullptr);
 
 // Loads a module file (a test's missing one); null with the reason when it cannot be loaded or

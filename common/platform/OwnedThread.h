@@ -54,6 +54,12 @@
 //   cannot give; the next load or a reset waits for it.
 // - the spot store's writer (DXSpots::Writer): its own queue of saves on one thread, sharing its
 //   state with it; bounded at the quit (its End waits at most its bound).
+// - the media library's player threads (logbook/media/module: PlayerThread, FrameConverter): the
+//   media window's player and an operator's sound file live on a thread with an event loop of its
+//   own for as long as their owner does, and a movie's frames are converted on one more; they are
+//   not works with an end but the player's home. The owner's end lets its thread end on its own,
+//   and the program's end
+//   waits for those left at most PlayerThread::kEndMs.
 // - threads of the libraries themselves: SQLite's sorters while an index is built (DBModul's
 //   PRAGMA threads, inside one statement).
 // Nothing else starts a thread of its own for work that grows with a file or a log.

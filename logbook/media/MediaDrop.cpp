@@ -170,12 +170,13 @@ void MediaDrop::copied(const std::shared_ptr<Job>& job) {
     if (job->picture) return kindTold(job, QStringLiteral("Picture"));
     // Only opening it tells a movie from a sound or from a file that merely carries such a name.
     MediaKind::Probe(job->copy->path(), job->name, this,
-                     [this, job](const QString& kind) { kindTold(job, kind); });
+                     [this, job](const QString& kind, const QString& why) { kindTold(job, kind, why); });
 }
 
-void MediaDrop::kindTold(const std::shared_ptr<Job>& job, const QString& kind) {
+void MediaDrop::kindTold(const std::shared_ptr<Job>& job, const QString& kind, const QString& why) {
     if (job != current_) return;
-    if (kind.isEmpty()) return finish(DBModul::NotAddedText(job->name, DBModul::OfNoKindText()));
+    if (kind.isEmpty())
+        return finish(DBModul::NotAddedText(job->name, why.isEmpty() ? DBModul::OfNoKindText() : why));
     if (logGone()) return finish(DBModul::NotAddedText(job->name, kLogClosed));
     job->kind = kind;
     if (kind == QLatin1String("Movie")) WinMedia::PlayMovie(job->copy);

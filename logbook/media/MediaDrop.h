@@ -42,7 +42,7 @@ private:
     struct Job;
     void next();
     void copied(const std::shared_ptr<Job>& job);
-    void kindTold(const std::shared_ptr<Job>& job, const QString& kind);
+    void kindTold(const std::shared_ptr<Job>& job, const QString& kind, const QString& why = {});
     void written(const std::shared_ptr<Job>& job, int outcome, const QString& message);
     void finish(const QString& text);
     bool logGone() const;

@@ -2,6 +2,7 @@
 
 #include "common/platform/Logging.h"
 #include "common/platform/MultimediaModule.h"
+#include "logbook/media/DBModul_Media.h"
 
 #include <QDeadlineTimer>
 #include <QObject>
@@ -11,13 +12,18 @@
 
 namespace MediaKind {
 
+QString NotInTimeText() {
+    return QStringLiteral("The media library did not tell within %1 seconds whether it is a movie or a sound.")
+        .arg(kProbeMs / 1000);
+}
+
 namespace {
 
 // Holds one probe for its owner, so that the probe ends with the owner, and what its tries share.
 class Holder final : public QObject {
 public:
     Holder(QObject* owner, const QString& path, const QString& name,
-           std::function<void(const QString& kind)> done)
+           std::function<void(const QString& kind, const QString& why)> done)
         : QObject(owner)
         , path(path)
         , name(name)
@@ -25,7 +31,7 @@ public:
 
     const QString path;
     const QString name;
-    const std::function<void(const QString& kind)> done;
+    const std::function<void(const QString& kind, const QString& why)> done;
     QDeadlineTimer deadline{kProbeMs};
     int tries = 0;
     std::unique_ptr<Multimedia::Probe> probe;
@@ -35,12 +41,16 @@ public:
         QString text;
         if (kind == Multimedia::FileKind::Movie) text = QStringLiteral("Movie");
         if (kind == Multimedia::FileKind::Sound) text = QStringLiteral("Sound");
+        QString why;
+        if (kind == Multimedia::FileKind::Neither) why = DBModul::OfNoKindText();
+        if (kind == Multimedia::FileKind::NotInTime) why = NotInTimeText();
         qCDebug(lcMedia) << name << "opens as"
-                         << (text.isEmpty() ? QStringLiteral("neither movie nor sound") : text);
-        if (done) done(text);
+                         << (text.isEmpty() ? QStringLiteral("neither movie nor sound: ") + why : text);
+        if (done) done(text, why);
     }
 
-    // One player on the file; another one, while tries and time are left, when it did not open.
+    // One look at the file; another one, while tries and time are left, when it did not open. A
+    // look the library did not answer in time has used the time.
     void tryOnce() {
         QString why;
         Multimedia::Module* module = Multimedia::Load(&why);
@@ -56,7 +66,7 @@ public:
                 return;
             }
             qCDebug(lcMedia) << name << "did not open on try" << tries << "of" << kTries
-                             << ": trying a new player";
+                             << ": looking again";
             // The probe is inside its own answer: it goes from the event loop, and its successor
             // comes a pause later, within the bound.
             QTimer::singleShot(0, this, [this] {
@@ -71,7 +81,7 @@ public:
 } // namespace
 
 void Probe(const QString& path, const QString& name, QObject* owner,
-           std::function<void(const QString& kind)> done) {
+           std::function<void(const QString& kind, const QString& why)> done) {
     (new Holder(owner, path, name, std::move(done)))->tryOnce();
 }
 

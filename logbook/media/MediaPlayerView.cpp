@@ -7,6 +7,7 @@
 #include "logbook/media/MediaKind.h"
 
 #include <QBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 
 MediaPlayerView::MediaPlayerView(QWidget* parent)
@@ -88,6 +89,11 @@ void MediaPlayerView::failed(const QString& why) {
     ++tries_;
     player_->setFile(copy_->path());
     if (playing_) player_->play();
+}
+
+void MediaPlayerView::hideEvent(QHideEvent* e) {
+    QWidget::hideEvent(e);
+    if (!e->spontaneous()) clear();
 }
 
 bool MediaPlayerView::hasMovie() const {

@@ -45,6 +45,11 @@ public:
     // The players the file set last has had (1 when the first one played it).
     int tries() const { return tries_; }
 
+protected:
+    // A movie left for another viewer gives back what it holds (its player's pipeline and frames,
+    // its copy); one in a window minimised is kept.
+    void hideEvent(QHideEvent* e) override;
+
 private:
     // A new player from the module; false, with the reason, when there is none.
     bool makePlayer(QString* why);

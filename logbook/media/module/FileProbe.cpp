@@ -1,113 +1,145 @@
 #include "logbook/media/module/FileProbe.h"
 
+#include <QFileInfo>
 #include <QLoggingCategory>
-#include <QMediaMetaData>
-#include <QMediaPlayer>
-#include <QTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QUrl>
-#include <QVideoFrame>
-#include <QVideoSink>
+
+#include <fcntl.h>
 
 namespace {
 
 Q_LOGGING_CATEGORY(lcProbe, "talvor.media.probe")
 
-Multimedia::FileKind byPicture(const QSize& size) {
-    return size.width() > 0 && size.height() > 0 ? Multimedia::FileKind::Movie : Multimedia::FileKind::Sound;
+// The discoverer lists a file's tracks in a few kilobytes; more is no listing of a media file.
+constexpr qsizetype kMaxOutput = qsizetype(1) << 20;
+
+// The descriptor behind this process's name for a private copy ("/proc/self/fd/N"), -1 for any
+// other name: the child is given that descriptor under the same number, so that the same name
+// opens the same file there.
+int descriptorOf(const QString& path) {
+    static const QRegularExpression self(QStringLiteral("^/proc/self/fd/(\\d+)$"));
+    const QRegularExpressionMatch m = self.match(path);
+    bool ok = false;
+    const int fd = m.hasMatch() ? m.captured(1).toInt(&ok) : -1;
+    return ok ? fd : -1;
 }
 
 } // namespace
 
+QString FileProbe::program() {
+    return QStandardPaths::findExecutable(QStringLiteral("gst-discoverer-1.0"));
+}
+
 FileProbe::FileProbe(const QString& path, int timeoutMs, std::function<void(Multimedia::FileKind)> done)
     : done_(std::move(done)) {
-    player_ = new QMediaPlayer(this);
-    sink_ = new QVideoSink(this);
-    player_->setVideoSink(sink_);
-    deadline_ = new QTimer(this);
-    deadline_->setSingleShot(true);
-    // A file still loading at the deadline does not open; a movie loaded but showing no frame
-    // by then has no picture to show.
-    connect(deadline_, &QTimer::timeout, this, [this] {
-        qCDebug(lcProbe) << "not opened within its time; loaded:" << loaded_;
-        finish(loaded_ ? Multimedia::FileKind::Sound : Multimedia::FileKind::Neither);
+    const QString discoverer = program();
+    if (discoverer.isEmpty()) {
+        qCWarning(lcProbe) << "gst-discoverer-1.0 (Debian's gstreamer1.0-plugins-base-apps) is missing: no file "
+                              "can be told a movie or a sound";
+        finish(Multimedia::FileKind::Neither);
+        return;
+    }
+    child_ = new QProcess(this);
+    child_->setProcessChannelMode(QProcess::SeparateChannels);
+    child_->setStandardInputFile(QProcess::nullDevice());
+    child_->setStandardErrorFile(QProcess::nullDevice());
+    const int fd = descriptorOf(path);
+    if (fd >= 0)
+        child_->setChildProcessModifier([fd] {
+            const int flags = ::fcntl(fd, F_GETFD);
+            if (flags >= 0) ::fcntl(fd, F_SETFD, flags & ~FD_CLOEXEC);
+        });
+    connect(child_, &QProcess::readyReadStandardOutput, this, [this] {
+        out_ += child_->readAllStandardOutput();
+        if (out_.size() <= kMaxOutput) return;
+        qCDebug(lcProbe) << "the discoverer said more than a listing holds: ended";
+        child_->kill();
+        finish(Multimedia::FileKind::Neither);
     });
-    connect(player_, &QMediaPlayer::mediaStatusChanged, this, &FileProbe::statusChanged);
-    connect(player_, &QMediaPlayer::errorOccurred, this, [this] {
-        qCDebug(lcProbe) << "the backend's error:" << player_->error() << player_->errorString()
-                         << "; sound track:" << player_->hasAudio() << "; picture track:" << player_->hasVideo();
-        finish(failedAs());
+    connect(child_, &QProcess::finished, this, [this] { ended(); });
+    connect(child_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError e) {
+        if (e != QProcess::FailedToStart) return;
+        qCWarning(lcProbe) << "the discoverer cannot be started:" << child_->errorString();
+        finish(Multimedia::FileKind::Neither);
     });
-    connect(sink_, &QVideoSink::videoFrameChanged, this, &FileProbe::frameArrived);
-    deadline_->start(qMax(0, timeoutMs));
-    // The backend reads the file itself, on its own threads, and tells its format by its bytes.
-    player_->setSource(QUrl::fromLocalFile(path));
+    // Killed at the bound, whatever it waits for (a library's lock, a file that delivers nothing).
+    deadline_.setSingleShot(true);
+    deadline_.setTimerType(Qt::PreciseTimer);
+    connect(&deadline_, &QTimer::timeout, this, [this] {
+        qCDebug(lcProbe) << "the discoverer did not answer within its time: killed";
+        child_->kill();
+        finish(Multimedia::FileKind::NotInTime);
+    });
+    deadline_.start(qMax(0, timeoutMs));
+    // Its own bound (whole seconds) ends a slow look with its error when it can, before ours kills it.
+    const int seconds = qMax(1, timeoutMs / 1000);
+    // A URI, so that no name is read as an option.
+    const QString uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded);
+    child_->start(discoverer, {QStringLiteral("-t"), QString::number(seconds), uri}, QIODevice::ReadOnly);
 }
 
 FileProbe::~FileProbe() {
-    // The player lets go of its source and goes first, while the sink it feeds is still there: a
-    // player deleted with its source still set can crash the backend.
-    player_->stop();
-    player_->setSource(QUrl());
-    delete player_;
-    player_ = nullptr;
+    if (!child_ || child_->state() == QProcess::NotRunning) return;
+    // A child still looking is killed and reaped from the event loop: its process object goes once
+    // it has ended, not with the probe (which would wait for it here).
+    child_->disconnect(this);
+    child_->setParent(nullptr);
+    QProcess* child = child_;
+    QObject::connect(child, &QProcess::finished, child, &QObject::deleteLater);
+    child->kill();
 }
 
-void FileProbe::statusChanged() {
-    if (finished_) return;
-    switch (player_->mediaStatus()) {
-    case QMediaPlayer::InvalidMedia:
-        qCDebug(lcProbe) << "the backend cannot read it:" << player_->errorString();
-        finish(failedAs());
-        return;
-    case QMediaPlayer::EndOfMedia:
-        // Played to the end without a frame: a movie without a picture.
-        finish(Multimedia::FileKind::Sound);
-        return;
-    case QMediaPlayer::LoadedMedia:
-        break;
-    default:
+void FileProbe::ended() {
+    out_ += child_->readAllStandardOutput();
+    if (child_->exitStatus() != QProcess::NormalExit) {
+        qCDebug(lcProbe) << "the discoverer ended by a signal";
+        finish(Multimedia::FileKind::Neither);
         return;
     }
-    if (loaded_) return;
-    loaded_ = true;
-    if (!player_->hasVideo()) {
-        finish(player_->hasAudio() ? Multimedia::FileKind::Sound : Multimedia::FileKind::Neither);
-        return;
-    }
-    const QVariant tagged = player_->metaData().value(QMediaMetaData::Resolution);
-    if (tagged.isValid()) {
-        finish(byPicture(tagged.toSize()));
-        return;
-    }
-    // Not every container tags its picture size: the first frame shows it.
-    player_->play();
+    const Multimedia::FileKind kind = kindOf(out_);
+    qCDebug(lcProbe).noquote() << "the discoverer says:" << QString::fromUtf8(out_.left(4096));
+    finish(kind);
 }
 
-void FileProbe::frameArrived(const QVideoFrame& frame) {
-    if (finished_ || !loaded_ || !frame.isValid()) return;
-    finish(byPicture(frame.size()));
-}
-
-Multimedia::FileKind FileProbe::failedAs() const {
-    // While a movie plays for its first frame (it was loaded), a picture that never shows is none.
-    if (loaded_) return Multimedia::FileKind::Sound;
-    // This player has no sound output, so a sound track it found, decoded, has nowhere to go: its
-    // flow ends with the backend's error ("Internal data stream error.", not linked) as soon as its
-    // first piece is sent, and that error races the end of the loading, losing it the more often
-    // the busier the machine. The track is there before its first piece is sent, so a file with a
-    // sound track and no picture opened as a sound whichever came first. A movie's picture goes to
-    // the sink, which keeps its flow going.
-    if (player_->hasAudio() && !player_->hasVideo()) return Multimedia::FileKind::Sound;
-    // Else it did not open.
-    return Multimedia::FileKind::Neither;
+Multimedia::FileKind FileProbe::kindOf(const QByteArray& out) {
+    // "    video #1: VP8" then its "      Width: 320" and "      Height: 240"; "    audio #2: ...".
+    static const QRegularExpression stream(QStringLiteral("^\\s*([a-z]+) #\\d+:"));
+    static const QRegularExpression field(QStringLiteral("^\\s*(Width|Height): (\\d+)\\s*$"));
+    bool sound = false, picture = false, inVideo = false;
+    int width = 0, height = 0;
+    const auto videoEnds = [&] {
+        if (inVideo && width > 0 && height > 0) picture = true;
+        // A picture track without a size is a movie without a picture: a sound, as the player tells it.
+        if (inVideo) sound = true;
+        inVideo = false;
+        width = height = 0;
+    };
+    for (const QByteArray& raw : out.split('\n')) {
+        const QString line = QString::fromUtf8(raw);
+        const QRegularExpressionMatch s = stream.match(line);
+        if (s.hasMatch()) {
+            videoEnds();
+            const QString what = s.captured(1);
+            inVideo = what == QLatin1String("video");
+            if (what == QLatin1String("audio")) sound = true;
+            continue;
+        }
+        const QRegularExpressionMatch f = field.match(line);
+        if (inVideo && f.hasMatch()) (f.captured(1) == QLatin1String("Width") ? width : height) = f.captured(2).toInt();
+    }
+    videoEnds();
+    if (picture) return Multimedia::FileKind::Movie;
+    return sound ? Multimedia::FileKind::Sound : Multimedia::FileKind::Neither;
 }
 
 void FileProbe::finish(Multimedia::FileKind kind) {
     if (finished_) return;
     finished_ = true;
-    deadline_->stop();
+    deadline_.stop();
     QTimer::singleShot(0, this, [this, kind] {
-        player_->stop();
         // The caller may delete the probe in its answer: nothing of it is touched after.
         const auto done = std::move(done_);
         if (done) done(kind);

@@ -2,33 +2,37 @@
 
 #include "common/platform/MultimediaModule.h"
 
+#include <QByteArray>
 #include <QObject>
+#include <QTimer>
 
-class QMediaPlayer;
-class QTimer;
-class QVideoFrame;
-class QVideoSink;
+class QProcess;
 
-// Tells what a file opens as. A player of its own reads it, with no sound output and a sink that
-// shows nothing: once it is loaded, its tracks tell a sound from a movie,
-// and a movie's picture size comes from its tags or else from its first frame, played for that
-// (silently).
+// Tells what a file opens as, in a child process: GStreamer's own discoverer (gst-discoverer-1.0,
+// Debian's gstreamer1.0-plugins-base-apps) reads the file and lists its tracks, a sound's or a
+// picture's with its size. A player of the program's own, opened for the check, took the window's
+// thread into the media library's locks, where now and then it stayed for good with a streaming
+// thread (and its deadline, a timer of that thread, never came); a child that does not answer in
+// time is killed, and the window's thread only reads its output.
 class FileProbe final : public QObject, public Multimedia::Probe {
 public:
+    // The discoverer, found on PATH.
+    static QString program();
+
     FileProbe(const QString& path, int timeoutMs, std::function<void(Multimedia::FileKind)> done);
     ~FileProbe() override;
 
+    // What the discoverer's listing `out` tells of a file (whether it ended well or not).
+    static Multimedia::FileKind kindOf(const QByteArray& out);
+
 private:
-    void statusChanged();
-    void frameArrived(const QVideoFrame& frame);
-    // What a file counts as when the backend fails it (an error or invalid media).
-    Multimedia::FileKind failedAs() const;
+    void ended();
     // The answer, once; handed on from the event loop, so that the caller may delete the probe in it.
     void finish(Multimedia::FileKind kind);
 
-    QMediaPlayer* player_ = nullptr;
-    QVideoSink* sink_ = nullptr;
-    QTimer* deadline_ = nullptr;
+    QProcess* child_ = nullptr;
+    QTimer deadline_;
+    QByteArray out_;
     std::function<void(Multimedia::FileKind)> done_;
-    bool loaded_ = false, finished_ = false;
+    bool finished_ = false;
 };

@@ -2,7 +2,6 @@
 
 #include "logbook/media/module/FrameImage.h"
 
-#include <QAudioOutput>
 #include <QBoxLayout>
 #include <QCoreApplication>
 #include <QMediaPlayer>
@@ -10,11 +9,10 @@
 #include <QPainter>
 #include <QSlider>
 #include <QStyle>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
-#include <QUrl>
-#include <QVideoFrame>
-#include <QVideoSink>
+
 
 namespace {
 
@@ -28,28 +26,23 @@ static_assert(int(Multimedia::MediaStatus::EndOfMedia) == QMediaPlayer::EndOfMed
 
 } // namespace
 
+template <class F> void PlayerWidget::ask(F f) {
+    PlayerBackend* b = backend_;
+    QMetaObject::invokeMethod(b, [b, f] { f(b); }, Qt::QueuedConnection);
+}
+
 PlayerWidget::PlayerWidget(QWidget* parent)
     : QWidget(parent) {
-    player_ = new QMediaPlayer(this);
-    audio_ = new QAudioOutput(this);
-    player_->setAudioOutput(audio_);
+    qRegisterMetaType<PlayerState>();
+    thread_ = PlayerThread::Start(QStringLiteral("talvor player"));
+    backend_ = new PlayerBackend;
+    backend_->moveToThread(thread_);
+    connect(backend_, &PlayerBackend::told, this, &PlayerWidget::told, Qt::QueuedConnection);
+    connect(backend_, &PlayerBackend::converted, this, &PlayerWidget::converted, Qt::QueuedConnection);
+    ask([](PlayerBackend* b) { b->init(); });
+
     video_ = new QWidget(this);
     video_->installEventFilter(this);
-    sink_ = new QVideoSink(this);
-    player_->setVideoOutput(sink_);
-    // A playing file is paused before it is stopped or replaced (see settle); the rest follows once
-    // the backend has answered, which takes it a turn of the event loop or two.
-    settling_.setSingleShot(true);
-    settling_.setInterval(kSettleMs);
-    connect(&settling_, &QTimer::timeout, this, [this] { apply(); });
-    connect(sink_, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& f) {
-        if (!current()) return;
-        bool byToolkit = false;
-        frame_ = FrameImage(f, &byToolkit);
-        if (byToolkit) ++toolkitConversions_;
-        video_->update();
-    });
-
     auto tool = [this](QStyle::StandardPixmap icon, const QString& tip) {
         auto* b = new QToolButton(this);
         b->setIcon(style()->standardIcon(icon));
@@ -85,49 +78,53 @@ PlayerWidget::PlayerWidget(QWidget* parent)
     column->addLayout(bar);
 
     connect(play_, &QToolButton::clicked, this, [this] {
-        if (player_->playbackState() == QMediaPlayer::PlayingState)
-            player_->pause();
-        else
-            player_->play();
-    });
-    connect(back_, &QToolButton::clicked, this, [this] { stepBy(-1000); });
-    connect(forward_, &QToolButton::clicked, this, [this] { stepBy(1000); });
-    connect(player_, &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState s) {
-        play_->setIcon(style()->standardIcon(s == QMediaPlayer::PlayingState ? QStyle::SP_MediaPause
-                                                                              : QStyle::SP_MediaPlay));
-    });
-    connect(player_, &QMediaPlayer::durationChanged, this, [this](qint64 d) {
-        if (current()) position_->setRange(0, int(d));
-    });
-    connect(player_, &QMediaPlayer::positionChanged, this, [this](qint64 p) {
         if (!current()) return;
-        if (p > 0) started_ = true;
-        if (!position_->isSliderDown()) position_->setValue(int(p));
+        playAsked_ = state_.playback != QMediaPlayer::PlayingState;
+        ask([](PlayerBackend* b) { b->toggle(); });
     });
-    connect(position_, &QSlider::sliderMoved, this, [this](int p) { player_->setPosition(p); });
-    connect(volume_, &QSlider::valueChanged, this, [this](int v) { audio_->setVolume(v / 100.0f); });
+    connect(back_, &QToolButton::clicked, this, [this] { ask([](PlayerBackend* b) { b->stepBy(-1000); }); });
+    connect(forward_, &QToolButton::clicked, this, [this] { ask([](PlayerBackend* b) { b->stepBy(1000); }); });
+    connect(position_, &QSlider::sliderMoved, this, [this](int p) { ask([p](PlayerBackend* b) { b->seek(p); }); });
+    connect(volume_, &QSlider::valueChanged, this,
+            [this](int v) { ask([v](PlayerBackend* b) { b->setVolume(v / 100.0f); }); });
+}
+
+PlayerWidget::~PlayerWidget() {
+    // The backend goes on its own thread, which ends then; this thread does not wait for it.
+    disconnect(backend_, nullptr, this, nullptr);
+    PlayerBackend* b = backend_;
+    QThread* thread = thread_;
+    PlayerThread::EndOnItsOwn(thread);
+    QMetaObject::invokeMethod(
+        b,
+        [b, thread] {
+            delete b;
+            thread->quit();
+        },
+        Qt::QueuedConnection);
+}
+
+void PlayerWidget::told(const PlayerState& state) {
+    state_ = state;
+    const bool now = current();
+    play_->setIcon(style()->standardIcon(now && state.playback == QMediaPlayer::PlayingState
+                                             ? QStyle::SP_MediaPause
+                                             : QStyle::SP_MediaPlay));
+    if (!now) return;
+    position_->setRange(0, int(state.duration));
+    if (!position_->isSliderDown()) position_->setValue(int(state.position));
     // A file the backend cannot play is told once; the player stops, so it shows no pause button
     // over a still picture.
-    // What the file let go of while the player settled still tells is not the file set.
-    connect(player_, &QMediaPlayer::errorOccurred, this, [this] {
-        if (current()) failed(player_->errorString());
-    });
-    connect(player_, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus s) {
-        if (!current()) return;
-        if (s == QMediaPlayer::InvalidMedia) failed(player_->errorString());
-        // The backend now and then ends a file it was asked to play before it played any of it
-        // (an mp3 set right after another file, most often on a busy machine): it starts again,
-        // a bounded number of times.
-        if (s == QMediaPlayer::EndOfMedia && playAsked_ && !started_ && player_->duration() > 0 &&
-            restarts_ < kRestarts) {
-            ++restarts_;
-            QTimer::singleShot(0, this, [this] {
-                if (!playAsked_ || started_) return;
-                player_->setPosition(0);
-                player_->play();
-            });
-        }
-    });
+    if (state.failed) failed(state.error);
+}
+
+void PlayerWidget::converted(int generation, const QImage& image, int byToolkit) {
+    // The next one comes once this one is taken (whether it is shown or not).
+    backend_->taken();
+    if (generation != generation_ || !hasMovie()) return;
+    toolkitConversions_ = byToolkit;
+    frame_ = image;
+    video_->update();
 }
 
 void PlayerWidget::failed(const QString& why) {
@@ -141,31 +138,11 @@ void PlayerWidget::failed(const QString& why) {
     });
 }
 
-PlayerWidget::~PlayerWidget() {
-    player_->stop();
-    player_->setSource(QUrl());
-    player_->setVideoOutput(nullptr);
-}
-
-bool PlayerWidget::current() const {
-    return !settling_.isActive() && player_->source() == wanted_;
-}
-
-void PlayerWidget::settle() {
-    if (player_->playbackState() != QMediaPlayer::PlayingState) return;
-    player_->pause();
-    settling_.start();
-}
-
 void PlayerWidget::apply() {
-    if (settling_.isActive()) return;
-    if (player_->source() != wanted_) player_->setSource(wanted_);
-    if (wanted_.isEmpty()) return;
-    if (playAsked_) {
-        if (player_->playbackState() != QMediaPlayer::PlayingState) player_->play();
-    } else if (player_->playbackState() != QMediaPlayer::StoppedState) {
-        player_->stop();
-    }
+    const int generation = generation_;
+    const QUrl file = wanted_;
+    const bool play = playAsked_;
+    ask([generation, file, play](PlayerBackend* b) { b->want(generation, file, play); });
 }
 
 void PlayerWidget::setFile(const QString& path) {
@@ -173,15 +150,15 @@ void PlayerWidget::setFile(const QString& path) {
     if (path.isEmpty()) return;
     told_ = false;
     wanted_ = QUrl::fromLocalFile(path);
+    ++generation_;
     apply();
 }
 
 void PlayerWidget::clear() {
-    settle();
+    ++generation_;
     wanted_.clear();
     told_ = true;
-    playAsked_ = started_ = false;
-    restarts_ = 0;
+    playAsked_ = false;
     position_->setRange(0, 0);
     frame_ = QImage();
     video_->update();
@@ -200,38 +177,37 @@ void PlayerWidget::play() {
 
 void PlayerWidget::stop() {
     playAsked_ = false;
-    settle();
     apply();
 }
 
-// While it settles the backend still tells of the file it lets go of: the file set is loading.
+// Until the backend has told of the file set, it is loading.
 Multimedia::MediaStatus PlayerWidget::mediaStatus() const {
-    if (!current()) return wanted_.isEmpty() ? Multimedia::MediaStatus::NoMedia : Multimedia::MediaStatus::Loading;
-    return Multimedia::MediaStatus(player_->mediaStatus());
+    if (!current()) return hasMovie() ? Multimedia::MediaStatus::Loading : Multimedia::MediaStatus::NoMedia;
+    return Multimedia::MediaStatus(state_.status);
 }
 
 bool PlayerWidget::playing() const {
-    return current() && player_->playbackState() == QMediaPlayer::PlayingState;
+    return current() && state_.playback == QMediaPlayer::PlayingState;
 }
 
 qint64 PlayerWidget::position() const {
-    return current() ? player_->position() : 0;
+    return current() ? state_.position : 0;
 }
 
 qint64 PlayerWidget::duration() const {
-    return current() ? player_->duration() : 0;
+    return current() ? state_.duration : 0;
 }
 
 bool PlayerWidget::hasVideo() const {
-    return current() && player_->hasVideo();
+    return current() && state_.hasVideo;
 }
 
 QString PlayerWidget::errorString() const {
-    return player_->errorString();
+    return state_.error;
 }
 
-void PlayerWidget::stepBy(qint64 ms) {
-    player_->setPosition(qBound<qint64>(0, player_->position() + ms, player_->duration()));
+int PlayerWidget::conversionsOnTheWindowsThread() {
+    return FrameImagesOnTheWindowsThread();
 }
 
 bool PlayerWidget::eventFilter(QObject* watched, QEvent* event) {

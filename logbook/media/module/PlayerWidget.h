@@ -1,25 +1,32 @@
 #pragma once
 
 #include "common/platform/MultimediaModule.h"
+#include "logbook/media/module/PlayerBackend.h"
 
 #include <QImage>
-#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
 #include <functional>
 
-class QAudioOutput;
-class QMediaPlayer;
 class QSlider;
+class QThread;
 class QToolButton;
-class QVideoSink;
 
 // The media window's player inside the multimedia module. It plays a file by its name (the
-// program's private copy of an attachment): the backend reads it on its own threads.
+// program's private copy of an attachment): the media library's player lives on a thread of the
+// widget's own (PlayerBackend), which reads the file, and its frames are converted on another, so
+// that the window's thread only asks, hears and draws.
 class PlayerWidget final : public QWidget, public Multimedia::Player {
+    Q_OBJECT
+    // The backend's own state as it last told it (QMediaPlayer::PlaybackState), for the tests.
+    Q_PROPERTY(int playbackState READ playbackState)
+    // The frames converted on the window's thread (by any player of the module), for the tests.
+    Q_PROPERTY(int conversionsOnTheWindowsThread READ conversionsOnTheWindowsThread)
 public:
     explicit PlayerWidget(QWidget* parent);
+    // Returns at once: the player's thread lets go of the player and ends on its own
+    // (PlayerThread::EndOnItsOwn).
     ~PlayerWidget() override;
 
     QWidget* widget() override { return this; }
@@ -39,44 +46,37 @@ public:
     void setFailureHandler(std::function<void(const QString& why)> failed) override {
         failed_ = std::move(failed);
     }
+    int playbackState() const { return state_.playback; }
+    static int conversionsOnTheWindowsThread();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void stepBy(qint64 ms);
+    void told(const PlayerState& state);
+    void converted(int generation, const QImage& image, int byToolkit);
     void failed(const QString& why);
-    // Whether what the backend tells is of the file set (not of one let go while it settles).
-    bool current() const;
-    // Stopping or replacing a playing file waits for the backend's streaming thread, which itself
-    // waits (up to 300 ms) for this thread to take the frame it shows: done at once, the window
-    // stood still that long whenever a movie was left. A playing file is paused instead, which
-    // does not wait, and what was asked for meanwhile is done kSettleMs later (apply), once the
-    // event loop has taken that frame.
-    void settle();
-    // Brings the backend to the file and the playing asked for, unless it settles.
+    // Whether what the backend told is of the file set (not of one let go of).
+    bool current() const { return state_.generation == generation_ && hasMovie(); }
+    // Hands the backend the file and the playing asked for.
     void apply();
-    static constexpr int kSettleMs = 50;
+    template <class F> void ask(F f);
 
-    QMediaPlayer* player_ = nullptr;
-    QAudioOutput* audio_ = nullptr;
-    // The picture is drawn here from the sink's frames: no window of the toolkit's own, so the
+    QThread* thread_ = nullptr;
+    PlayerBackend* backend_ = nullptr;
+    PlayerState state_;
+    // The picture is drawn here from the converted frames: no window of the toolkit's own, so the
     // player behaves alike on every display (and headless).
     QWidget* video_ = nullptr;
-    QVideoSink* sink_ = nullptr;
     QImage frame_;
     int toolkitConversions_ = 0;
     QToolButton *play_ = nullptr, *back_ = nullptr, *forward_ = nullptr;
     QSlider *position_ = nullptr, *volume_ = nullptr;
     std::function<void(const QString&)> failed_;
-    // The file set (empty: none), which the backend has once it has settled.
+    // The file set (empty: none) and its count: each file set is another, whatever its name.
     QUrl wanted_;
-    QTimer settling_;
-    // The failure of the file set has been told (or none is set).
+    int generation_ = 0;
+    // The failure of the file set has been told (or none is set); play was asked for.
     bool told_ = true;
-    // For the file set: play was asked for (and not stopped since), it has played a part, and how
-    // often it was started again after it ended before it played any of it.
-    static constexpr int kRestarts = 3;
-    bool playAsked_ = false, started_ = false;
-    int restarts_ = 0;
+    bool playAsked_ = false;
 };

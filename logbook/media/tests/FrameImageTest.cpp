@@ -1,7 +1,8 @@
 // The player's own conversion of a movie's frames, against the toolkit's (which, without a display
 // that draws through a GPU, converts on the CPU too): the forms a software decoder hands over. YUV
 // 4:2:2 in planes is left out: this toolkit makes such a frame in memory with the planes of 4:2:0,
-// and its CPU conversion reads it as 4:2:0.
+// and its CPU conversion reads it as 4:2:0; so is 10-bit YUV in planes, which it makes with lines
+// of 8-bit samples (GStreamer hands its sink P010 for 10-bit movies).
 #include "logbook/media/module/FrameImage.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,8 @@ TEST(FrameImage, TheFormsASoftwareDecoderGivesAreConvertedAsTheToolkitConvertsTh
     using F = QVideoFrameFormat;
     const F::PixelFormat formats[] = {
         F::Format_YUV420P, F::Format_YV12, F::Format_NV12,     F::Format_NV21,     F::Format_UYVY,
-        F::Format_YUYV,    F::Format_Y8,   F::Format_XRGB8888, F::Format_ARGB8888, F::Format_RGBX8888};
+        F::Format_YUYV,    F::Format_Y8,   F::Format_XRGB8888, F::Format_ARGB8888, F::Format_RGBX8888,
+        F::Format_P010,    F::Format_P016};
     const QSize size(64, 48);
     for (const F::PixelFormat format : formats) {
         SCOPED_TRACE(int(format));

@@ -170,14 +170,12 @@ protected:
         EXPECT_TRUE(m && QTest::qWaitForWindowExposed(m));
         return m;
     }
-    // The movie backend's own state (QMediaPlayer::PlaybackState: 0 stopped, 1 playing, 2 paused;
-    // -1 without a player).
+    // The movie backend's own state as it last told the window (QMediaPlayer::PlaybackState: 0
+    // stopped, 1 playing, 2 paused; -1 without a player).
     static int backendState(WinMedia* m) {
         Multimedia::Player* p = m->MoviePlayer1->player();
-        if (!p) return -1;
-        for (QObject* o : p->widget()->findChildren<QObject*>())
-            if (qstrcmp(o->metaObject()->className(), "QMediaPlayer") == 0) return o->property("playbackState").toInt();
-        return -1;
+        const QVariant state = p ? p->widget()->property("playbackState") : QVariant();
+        return state.isValid() ? state.toInt() : -1;
     }
     // The window active with no control focused, then Tab: the list, which has the keyboard then
     // (nullptr when it has not).
@@ -488,11 +486,11 @@ TEST_F(MediaTest, AFileOpenedForItsKindAnswersItsOwnerOnceAndAGoneOwnerNever) {
     int goneAnswers = 0;
     {
         QObject gone;
-        MediaKind::Probe(tone, "tone.wav", &gone, [&goneAnswers](const QString&) { ++goneAnswers; });
+        MediaKind::Probe(tone, "tone.wav", &gone, [&goneAnswers](const QString&, const QString&) { ++goneAnswers; });
     }
     QObject owner;
     QStringList answers;
-    MediaKind::Probe(tone, "tone.wav", &owner, [&answers](const QString& kind) { answers << kind; });
+    MediaKind::Probe(tone, "tone.wav", &owner, [&answers](const QString& kind, const QString&) { answers << kind; });
     EXPECT_TRUE(answers.isEmpty()) << "answered inside the call";
     ASSERT_TRUE(WindowDriver::waitTurning([&] { return !answers.isEmpty(); }, 20000))
         << "no answer for tone.wav";
@@ -518,7 +516,7 @@ TEST_F(MediaTest, AFileThePlayerFailsIsTriedAgainByANewPlayerWithinTheBound) {
         ASSERT_TRUE(backend.loaded()) << backend.why().toStdString();
         QObject owner;
         QStringList answers;
-        MediaKind::Probe(tone, "tone.wav", &owner, [&answers](const QString& kind) { answers << kind; });
+        MediaKind::Probe(tone, "tone.wav", &owner, [&answers](const QString& kind, const QString&) { answers << kind; });
         ASSERT_TRUE(WindowDriver::waitTurning([&] { return !answers.isEmpty(); }, 20000))
             << "no answer for tone.wav";
         QCoreApplication::processEvents();
@@ -1005,9 +1003,9 @@ TEST_F(MediaTest, AStoredSoundPlaysWheneverItIsSelected) {
 }
 
 // A playing movie left for another movie or a picture: the backend stops a playing file only
-// after the window's thread has taken the frame its streaming thread waits on, so the click
-// pauses it and the stop follows from the event loop (a stop inside the click stood the window
-// still the backend's 300 ms). The next movie plays; the window's loop turns throughout.
+// after the sink's thread has taken the frame its streaming thread waits on (a stop inside the
+// click stood the window still the backend's 300 ms): the click only asks the player's own
+// thread, and the stop follows there. The next movie plays; the window's loop turns throughout.
 TEST_F(MediaTest, APlayingMovieLeftIsStoppedFromTheEventLoopNotInsideTheClick) {
     makeLog();
     for (const char* name : {"one.webm", "two.webm"})
@@ -1031,7 +1029,7 @@ TEST_F(MediaTest, APlayingMovieLeftIsStoppedFromTheEventLoopNotInsideTheClick) {
     for (const int row : {1, 2}) {
         SCOPED_TRACE(row == 1 ? "another movie" : "a picture");
         clickRow(m, row);
-        EXPECT_EQ(backend(), 2) << "stopped inside the click";
+        EXPECT_NE(backend(), 0) << "stopped inside the click";
         if (row == 1) {
             ASSERT_TRUE(WindowDriver::waitTurning(plays, 30000)) << "the second movie never played";
         } else {
@@ -1095,7 +1093,10 @@ TEST_F(MediaTest, AMoviesFirstSelectionLeavesTheWindowAnswering) {
         TickGapWatch watch(10);
         watch.start();
         clickRow(m, row);
-        ASSERT_TRUE(WindowDriver::waitTurning(plays, 30000)) << "never played";
+        ASSERT_TRUE(WindowDriver::waitTurning(plays, 30000))
+            << "never played: status " << int(m->MoviePlayer1->player()->mediaStatus()) << " at "
+            << m->MoviePlayer1->player()->position() << ", a frame: " << !m->MoviePlayer1->frame().isNull()
+            << ", the view says: " << m->MoviePlayer1->unavailableText().toStdString();
         watch.stop();
         // Told, not judged: a busy machine stretches any gap.
         std::printf("movie %d: longest wait %lld ms, %d ticks\n", row, watch.longestGapMs(), watch.ticks());
