@@ -1,4 +1,4 @@
-#include "logbook/db/DBModul_IndexBuild.h"
+#include "logbook/db/DBModul_IndexTry.h"
 
 #include "common/platform/Logging.h"
 #include "logbook/db/DBModul_MigrationsSupport.h"
