@@ -153,9 +153,14 @@ void WinMain_LogFile::LogInit(const QString& file, ListAfterOpening list) {
     DBModul::SetDBase(path);
     DBModul::DBase()->MarkFoundSound();
     // A log written before the attachment list or the country statuses had their indexes gets
-    // them, off the window's thread.
-    DBModul::StatusIndex::of(&w()).build(path);
-    MediaListIndex::of(&w()).build(path);
+    // them off the window's thread; at start-up once the window is drawn, so that a build's reads
+    // of the whole table do not compete for a cold disk with the pages the start-up reads, nor its
+    // locks with the start-up's writes.
+    w().AfterFirstPaint([this, path] {
+        if (!DBModul::DBase() || DBModul::DBase()->file() != path) return;
+        DBModul::StatusIndex::of(&w()).build(path);
+        MediaListIndex::of(&w()).build(path);
+    });
     bool fixedFonts = FixedWidthFonts;
     {
         plist p(Paths::preferencesFile(kPrefsFile));
