@@ -17,6 +17,7 @@
 #include "logbook/db/DBModul_Check.h"
 #include "logbook/db/DBModul_CleanClose.h"
 #include "logbook/db/DBModul_IndexBuilder.h"
+#include "logbook/db/DBModul_MigrationRun.h"
 #include "logbook/db/DBModul_Migrations.h"
 #include "logbook/db/DBModul_MyInfo.h"
 #include "logbook/db/DBModul_StatusCache.h"
@@ -86,8 +87,13 @@ const WinMain& WinMain_LogFile::w() const {
     return static_cast<const WinMain&>(*this);
 }
 
-void WinMain_LogFile::LogInit(const QString& file, ListAfterOpening list) {
+void WinMain_LogFile::LogInit(const QString& file, ListAfterOpening list, std::function<void()> then) {
     const QString path = file.isEmpty() ? QString() : QFileInfo(file).absoluteFilePath();
+    // One log's upgrade at a time; the log open meanwhile stays the open one.
+    if (LogUpgrading) {
+        Beep();
+        return;
+    }
 
     // The previous log stays the open one while the new file is checked.
     w().EditSearch = false;
@@ -116,7 +122,33 @@ void WinMain_LogFile::LogInit(const QString& file, ListAfterOpening list) {
         return;
     }
 
-    const DBModul::MigrationResult r = DBModul::MigrateOneStep(path);
+    int version = 0;
+    if (const std::optional<DBModul::MigrationResult> r = DBModul::VersionCheck(path, version)) {
+        LogInitChecked(path, list, *r);
+        if (then) then();
+        return;
+    }
+    // The passwords of an older file go into the store before the step copies the file into a
+    // backup (a keyring request, answered on the window's thread); without a store they stay, and
+    // the user is told.
+    DBModul::MoveLogPasswordsToStore(path);
+    // The step rewrites the whole log: off the window's thread, which answers meanwhile, the
+    // progress window showing how far it is. The log open before stays the open one until then.
+    LogUpgrading = true;
+    const bool started = DBModul::MigrationRun::of(&w()).start(
+        path, version, [this, path, then = std::move(then)](const DBModul::MigrationResult& r) {
+            LogUpgrading = false;
+            // The start-up's step that reads the list ran before this log was open.
+            LogInitChecked(path, ListAfterOpening::Read, r);
+            if (then) then();
+        });
+    if (!started) {
+        LogUpgrading = false;
+        Beep();
+    }
+}
+
+void WinMain_LogFile::LogInitChecked(const QString& path, ListAfterOpening list, const DBModul::MigrationResult& r) {
     switch (r.outcome) {
     case DBModul::MigrationResult::Refused:
         // A file the database cannot open at all is told like an unreadable one: with its path.
@@ -311,8 +343,9 @@ bool WinMain_LogFile::menu_LogOpenLog_Action() {
 }
 
 bool WinMain_LogFile::OpenLogFile(const QString& chosen) {
-    // An edit or a save in progress, or a run over the list, would go on in another log.
-    if (w().QSOedit || w().SaveRunning || LogExportRunning || QSOListImportRunning) {
+    // An edit or a save in progress, a run over the list, or another log's upgrade would go on in
+    // another log.
+    if (w().QSOedit || w().SaveRunning || LogExportRunning || QSOListImportRunning || LogUpgrading) {
         Beep();
         return false;
     }
@@ -322,14 +355,17 @@ bool WinMain_LogFile::OpenLogFile(const QString& chosen) {
         previous = p.root->GetString(QStringLiteral("LogName"), QString());
     }
     LogRestartRequested = false;
-    LogInit(chosen);
-    if (LogRestartRequested) return false;
-    if (DBModul::DBase()) {
-        rememberLogName(QFileInfo(chosen).absoluteFilePath());
-        return true;
-    }
-    LogInit(previous.isEmpty() ? QString() : QFileInfo(previous).absoluteFilePath());
-    return false;
+    const QString path = QFileInfo(chosen).absoluteFilePath();
+    const auto isOpen = [path] { return DBModul::DBase() && DBModul::DBase()->file() == path; };
+    LogInit(chosen, ListAfterOpening::Read, [this, isOpen, path, previous] {
+        if (LogRestartRequested) return;
+        if (isOpen()) {
+            rememberLogName(path);
+            return;
+        }
+        LogInit(previous.isEmpty() ? QString() : QFileInfo(previous).absoluteFilePath());
+    });
+    return !LogUpgrading && !LogRestartRequested && isOpen();
 }
 
 bool WinMain_LogFile::menu_LogImportADIF_Action() {
