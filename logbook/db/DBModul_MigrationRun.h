@@ -68,6 +68,8 @@ struct StepAway {
 StepAway StepAwayFromHere();
 // StepFrom on the calling thread, for `away`.
 MigrationResult StepFromAway(const QString& file, int version, StepAway& away);
+// On a step's thread (the test hook): whether the step was asked to stop.
+bool StopAskedOfThisStep();
 
 } // namespace detail
 

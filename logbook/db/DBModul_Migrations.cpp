@@ -778,6 +778,10 @@ StepAway StepAwayFromHere() {
     return away;
 }
 
+bool StopAskedOfThisStep() {
+    return stopAsked();
+}
+
 MigrationResult StepFromAway(const QString& file, int version, StepAway& away) {
     tOff = &away;
     struct Back {
