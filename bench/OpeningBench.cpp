@@ -90,6 +90,13 @@ void BM_ColdOpening(benchmark::State& state) {
     const QString log = dir.filePath(QStringLiteral("Log.rsd"));
     QFile::copy(generated, log);
     QFile::setPermissions(log, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // Opened twice before, as a log the program has opened before: what a first opening of a copy
+    // adds to it once (the queue's index of sent deletions) is there.
+    for (int i = 0; i < 2; ++i) {
+        f.w->LogInit(log, WinMain::ListAfterOpening::LeftToCaller);
+        awaitBuilds(*f.w);
+        DBModul::ClearDBase();
+    }
     double worstMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
