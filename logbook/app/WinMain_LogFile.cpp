@@ -135,15 +135,18 @@ void WinMain_LogFile::LogInit(const QString& file, ListAfterOpening list, std::f
     // The step rewrites the whole log: off the window's thread, which answers meanwhile, the
     // progress window showing how far it is. The log open before stays the open one until then.
     LogUpgrading = true;
+    // The steps from versions 1 to 4 end in a restart: a start-up goes no further meanwhile.
+    LogUpgradeEndsTheRun = version <= 4;
     const bool started = DBModul::MigrationRun::of(&w()).start(
         path, version, [this, path, then = std::move(then)](const DBModul::MigrationResult& r) {
             LogUpgrading = false;
+            LogUpgradeEndsTheRun = false;
             // The start-up's step that reads the list ran before this log was open.
             LogInitChecked(path, ListAfterOpening::Read, r);
             if (then) then();
         });
     if (!started) {
-        LogUpgrading = false;
+        LogUpgrading = LogUpgradeEndsTheRun = false;
         Beep();
     }
 }

@@ -81,6 +81,8 @@ public:
     bool QSOListImportRunning = false;
     // Set while an older log's upgrade step runs off the window's thread at its opening.
     bool LogUpgrading = false;
+    // Set while it runs a step after which the program asks for a restart and quits.
+    bool LogUpgradeEndsTheRun = false;
     // The ADIF export's thread, a child of the window, made at the first export.
     SearchExport::ExportRun* LogExport = nullptr;
 
