@@ -37,6 +37,9 @@ const IndexSpec& StatusIndexSpec();
 struct IndexBuildProgress {
     long long readTo = 0; // the rows up to this rowid were read
     bool readAll = false;
+    // The file's fingerprint (CleanClose) right before the index was made and right after: the
+    // build changes no QSO, so a count of the log's QSOs known for the one holds for the other.
+    QString madeFrom, madeTo;
 };
 
 // One try of the build of `spec` in `logFile`. There when the log has the index (made now or

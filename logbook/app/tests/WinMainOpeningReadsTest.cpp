@@ -8,6 +8,7 @@
 
 #include "logbook/db/DBModul_IndexBuilder.h"
 #include "logbook/db/DBModul_StatusCache.h"
+#include "logbook/db/LogDatabase.h"
 #include "logbook/media/MediaListIndex.h"
 #include "testing/WindowDriver.h"
 
@@ -18,7 +19,9 @@
 #include <QThread>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -33,11 +36,12 @@ qint64 bytesReadByThisThread() {
 }
 
 void execOn(const QString& log, const char* sql) {
-    SQLite::Database(QFile::encodeName(log).toStdString(), SQLite::OPEN_READWRITE).exec(sql);
+    // A build of the window's may hold the log a moment.
+    SQLite::Database(QFile::encodeName(log).toStdString(), SQLite::OPEN_READWRITE, 10000).exec(sql);
 }
 
 bool hasIndex(const QString& log, const char* name) {
-    SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READONLY);
+    SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READONLY, 10000);
     SQLite::Statement q(db, "select 1 from sqlite_master where type='index' and name=?");
     q.bind(1, name);
     return q.executeStep();
@@ -130,4 +134,37 @@ TEST_F(WinMainOpeningReadsTest, AnOlderLogsIndexBuildBeginsOnlyOnceTheWindowIsDr
         << "no index built after the first paint";
     ASSERT_NE(builtOn->load(), nullptr);
     EXPECT_NE(builtOn->load(), qApp->thread()) << "built on the window's thread";
+}
+
+// A log whose status index was built during its last session (after the opening had counted its
+// QSOs for the count line): the next opening reads no more than any later one, as the build changed
+// no QSO and the count the close recorded holds.
+TEST_F(WinMainOpeningReadsTest, TheOpeningAfterAnIndexBuildCountsNoQsos) {
+    ASSERT_GE(bytesReadByThisThread(), 0) << "the system keeps no count of a thread's reads";
+    makeLog();
+    const QString log = logOf(40000);
+    execOn(log, "DROP INDEX IF EXISTS StatusIdx");
+    DBModul::StatusIndex& index = DBModul::StatusIndex::of(w.get());
+    // The build waits until the opening has read its list, as a build of a long log ends long
+    // after. What the build's thread reads is its own: a build left running outlives the test.
+    const auto opened = std::make_shared<std::atomic<bool>>(false);
+    // Held, it gives way whenever the window waits for the log (and tries again a moment later).
+    index.stepObserver = [opened] {
+        for (int ms = 0; ms < 20000 && !*opened && !DBModul::LogDatabase::SomeoneWaited(50); ++ms)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    w->LogInit(log);
+    *opened = true;
+    ASSERT_TRUE(WindowDriver::waitTurning([&] { return hasIndex(log, "StatusIdx") && !index.building(); }, 60000))
+        << "the index was never built";
+    index.stepObserver = nullptr;
+    DBModul::ClearDBase();
+    const qint64 before = bytesReadByThisThread();
+    w->LogInit(log);
+    const qint64 next = bytesReadByThisThread() - before;
+    DBModul::ClearDBase();
+    const qint64 later = openingReads(log);
+    EXPECT_LT(next - later, 64 * 1024) << "read " << next << " bytes at the opening after the build, " << later
+                                       << " at a later one";
+    EXPECT_TRUE(notes->messages.isEmpty()) << notes->messages.join(" | ").toStdString();
 }
