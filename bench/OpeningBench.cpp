@@ -94,6 +94,7 @@ void BM_ColdOpening(benchmark::State& state) {
     // adds to it once (the queue's index of sent deletions) is there.
     for (int i = 0; i < 2; ++i) {
         f.w->LogInit(log, WinMain::ListAfterOpening::LeftToCaller);
+        f.w->PopLog_Change();
         awaitBuilds(*f.w);
         DBModul::ClearDBase();
     }
@@ -111,6 +112,7 @@ void BM_ColdOpening(benchmark::State& state) {
         // never comes.
         f.w->DeferToFirstPaint = true;
         f.w->LogInit(log, WinMain::ListAfterOpening::LeftToCaller);
+        f.w->PopLog_Change();
         DBModul::ClearDBase();
         f.w->DeferToFirstPaint = false;
         if (!evict(log)) {
