@@ -208,7 +208,9 @@ WinMain* App::OpenMainWindow() {
     // log asks for) ended it early: the windows of the last run count as restored only when they
     // were all reopened, and a program that is ending shows no main window.
     windowsRestored_ = winMain_->WindowsReopened();
-    if (ProgramQuit::isComing()) return nullptr;
+    // An upgrade that ends in a restart shows its progress and then its request, as the program
+    // shows no main window for the run it ends.
+    if (ProgramQuit::isComing() || winMain_->LogUpgradeEndsTheRun) return nullptr;
     mainWindowReady_ = true;
     UserListsIn();
     winMain_->show();

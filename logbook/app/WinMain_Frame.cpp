@@ -142,7 +142,9 @@ void WinMain_Frame::Event_Open() {
     if (quitCame()) return;
     // The log: nothing earlier creates the file, so this tells the first run.
     OpenLogAtStartup(d, QFileInfo::exists(prefsPath));
-    if (quitCame()) return;
+    // An upgrade that ends in a restart is under way off the window's thread: nothing of the
+    // start-up that the restart would undo (windows, links, downloads) begins.
+    if (quitCame() || w().LogUpgradeEndsTheRun) return;
     // The operating state: with it every setting the window's close writes back has been read.
     ReadOperatingState(d);
     windowSettingsUnread_ = false;

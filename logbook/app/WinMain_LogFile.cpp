@@ -18,6 +18,7 @@
 #include "logbook/db/DBModul_Check.h"
 #include "logbook/db/DBModul_CleanClose.h"
 #include "logbook/db/DBModul_IndexBuilder.h"
+#include "logbook/db/DBModul_MigrationRun.h"
 #include "logbook/db/DBModul_Migrations.h"
 #include "logbook/db/DBModul_MyInfo.h"
 #include "logbook/db/DBModul_StatusCache.h"
@@ -87,8 +88,13 @@ const WinMain& WinMain_LogFile::w() const {
     return static_cast<const WinMain&>(*this);
 }
 
-void WinMain_LogFile::LogInit(const QString& file, ListAfterOpening list) {
+void WinMain_LogFile::LogInit(const QString& file, ListAfterOpening list, std::function<void()> then) {
     const QString path = file.isEmpty() ? QString() : QFileInfo(file).absoluteFilePath();
+    // One log's upgrade at a time; the log open meanwhile stays the open one.
+    if (LogUpgrading) {
+        Beep();
+        return;
+    }
 
     // The previous log stays the open one while the new file is checked.
     w().EditSearch = false;
@@ -117,7 +123,36 @@ void WinMain_LogFile::LogInit(const QString& file, ListAfterOpening list) {
         return;
     }
 
-    const DBModul::MigrationResult r = DBModul::MigrateOneStep(path);
+    int version = 0;
+    if (const std::optional<DBModul::MigrationResult> r = DBModul::VersionCheck(path, version)) {
+        LogInitChecked(path, list, *r);
+        if (then) then();
+        return;
+    }
+    // The passwords of an older file go into the store before the step copies the file into a
+    // backup (a keyring request, answered on the window's thread); without a store they stay, and
+    // the user is told.
+    DBModul::MoveLogPasswordsToStore(path);
+    // The step rewrites the whole log: off the window's thread, which answers meanwhile, the
+    // progress window showing how far it is. The log open before stays the open one until then.
+    LogUpgrading = true;
+    // The steps from versions 1 to 4 end in a restart: a start-up goes no further meanwhile.
+    LogUpgradeEndsTheRun = version <= 4;
+    const bool started = DBModul::MigrationRun::of(&w()).start(
+        path, version, [this, path, then = std::move(then)](const DBModul::MigrationResult& r) {
+            LogUpgrading = false;
+            LogUpgradeEndsTheRun = false;
+            // The start-up's step that reads the list ran before this log was open.
+            LogInitChecked(path, ListAfterOpening::Read, r);
+            if (then) then();
+        });
+    if (!started) {
+        LogUpgrading = LogUpgradeEndsTheRun = false;
+        Beep();
+    }
+}
+
+void WinMain_LogFile::LogInitChecked(const QString& path, ListAfterOpening list, const DBModul::MigrationResult& r) {
     switch (r.outcome) {
     case DBModul::MigrationResult::Refused:
         // A file the database cannot open at all is told like an unreadable one: with its path.
@@ -154,9 +189,14 @@ void WinMain_LogFile::LogInit(const QString& file, ListAfterOpening list) {
     DBModul::SetDBase(path);
     DBModul::DBase()->MarkFoundSound();
     // A log written before the attachment list or the country statuses had their indexes gets
-    // them, off the window's thread.
-    DBModul::StatusIndex::of(&w()).build(path);
-    MediaListIndex::of(&w()).build(path);
+    // them off the window's thread; at start-up once the window is drawn, so that a build's reads
+    // of the whole table do not compete for a cold disk with the pages the start-up reads, nor its
+    // locks with the start-up's writes.
+    w().AfterFirstPaint([this, path] {
+        if (!DBModul::DBase() || DBModul::DBase()->file() != path) return;
+        DBModul::StatusIndex::of(&w()).build(path);
+        MediaListIndex::of(&w()).build(path);
+    });
     bool fixedFonts = FixedWidthFonts;
     {
         plist p(Paths::preferencesFile(kPrefsFile));
@@ -318,8 +358,9 @@ bool WinMain_LogFile::menu_LogOpenLog_Action() {
 }
 
 bool WinMain_LogFile::OpenLogFile(const QString& chosen) {
-    // An edit or a save in progress, or a run over the list, would go on in another log.
-    if (w().QSOedit || w().SaveRunning || LogExportRunning || QSOListImportRunning) {
+    // An edit or a save in progress, a run over the list, or another log's upgrade would go on in
+    // another log.
+    if (w().QSOedit || w().SaveRunning || LogExportRunning || QSOListImportRunning || LogUpgrading) {
         Beep();
         return false;
     }
@@ -329,14 +370,17 @@ bool WinMain_LogFile::OpenLogFile(const QString& chosen) {
         previous = p.root->GetString(QStringLiteral("LogName"), QString());
     }
     LogRestartRequested = false;
-    LogInit(chosen);
-    if (LogRestartRequested) return false;
-    if (DBModul::DBase()) {
-        rememberLogName(QFileInfo(chosen).absoluteFilePath());
-        return true;
-    }
-    LogInit(previous.isEmpty() ? QString() : QFileInfo(previous).absoluteFilePath());
-    return false;
+    const QString path = QFileInfo(chosen).absoluteFilePath();
+    const auto isOpen = [path] { return DBModul::DBase() && DBModul::DBase()->file() == path; };
+    LogInit(chosen, ListAfterOpening::Read, [this, isOpen, path, previous] {
+        if (LogRestartRequested) return;
+        if (isOpen()) {
+            rememberLogName(path);
+            return;
+        }
+        LogInit(previous.isEmpty() ? QString() : QFileInfo(previous).absoluteFilePath());
+    });
+    return !LogUpgrading && !LogRestartRequested && isOpen();
 }
 
 bool WinMain_LogFile::menu_LogImportADIF_Action() {

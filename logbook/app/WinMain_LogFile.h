@@ -10,9 +10,13 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class WinMain;
+namespace DBModul {
+struct MigrationResult;
+}
 namespace SearchExport {
 class ExportRun;
 }
@@ -22,11 +26,17 @@ public:
     // What an opening does with the QSO list: reads it in the view it shows, or leaves it to the
     // caller, whose next step reads it in another view anyway (the start-up's saved view mode).
     enum class ListAfterOpening { Read, LeftToCaller };
-    // Opens a log: the version check and its one upgrade step, then the common opening steps.
-    void LogInit(const QString& file, ListAfterOpening list = ListAfterOpening::Read);
+    // Opens a log: the version check and its one upgrade step, then the common opening steps, and
+    // `then` once the opening has ended, however it ended. A log of an older version is upgraded
+    // off the window's thread (DBModul::MigrationRun): the call returns at once, the log open
+    // before stays the open one meanwhile, and the opening ends (the list read whatever `list`
+    // says) when the step has. Refused (with a beep) while another log's upgrade runs.
+    void LogInit(const QString& file, ListAfterOpening list = ListAfterOpening::Read,
+                 std::function<void()> then = {});
     // Opens a log as the open command does once a file is chosen: when it cannot be opened, the log
-    // open before is opened again. Refused (with a beep) while a QSO is edited or saved, or an export
-    // or import runs. True when the file is the open log afterwards.
+    // open before is opened again. Refused (with a beep) while a QSO is edited or saved, an export
+    // or import runs, or a log is upgraded. True when the file is the open log afterwards (false
+    // while its upgrade still runs: it opens, or the log before is opened again, when that ends).
     bool OpenLogFile(const QString& file);
     // Asks for a new log's name ("Log" proposed) and creates it, ".rsd" added once: the file for
     // LogInit, or nothing when cancelled or refused. The new-log command and the first run use it.
@@ -69,6 +79,10 @@ public:
     // event loop run) runs: a second start meanwhile would write the file or save the list twice.
     bool LogExportRunning = false;
     bool QSOListImportRunning = false;
+    // Set while an older log's upgrade step runs off the window's thread at its opening.
+    bool LogUpgrading = false;
+    // Set while it runs a step after which the program asks for a restart and quits.
+    bool LogUpgradeEndsTheRun = false;
     // The ADIF export's thread, a child of the window, made at the first export.
     SearchExport::ExportRun* LogExport = nullptr;
 
@@ -77,6 +91,8 @@ protected:
     ~WinMain_LogFile() = default;
 
 private:
+    // The opening once the version check and any upgrade step have ended, with their result.
+    void LogInitChecked(const QString& path, ListAfterOpening list, const DBModul::MigrationResult& r);
     WinMain& w();
     const WinMain& w() const;
 };

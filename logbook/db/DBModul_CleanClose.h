@@ -26,6 +26,9 @@ qint64 KnownQSOCount(const QString& file);
 // The number of QSOs in `file`'s logbook: the known count, or else `count`'s (-1 when it fails),
 // kept with the fingerprint the file had before it counted.
 qint64 QSOCount(const QString& file, const std::function<qint64()>& count);
+// A change of `file` from the fingerprint `from` to `to` that changed no QSO (an index made): a
+// count known for `from` is kept for `to`. On the thread that counts (the window's).
+void CarryKnownQSOCount(const QString& file, const QString& from, const QString& to);
 // Forgets the last count, as a new start of the program knows none but the last clean close's.
 void ForgetKnownQSOCount();
 // The fingerprint of `file` as it is now; empty when it cannot be read whole or a journal or

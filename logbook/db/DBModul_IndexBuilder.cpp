@@ -1,5 +1,7 @@
 #include "logbook/db/DBModul_IndexBuilder.h"
 
+#include "logbook/db/DBModul_CleanClose.h"
+
 #include "common/platform/EndWithTheLoop.h"
 #include "common/platform/Logging.h"
 #include "common/platform/OwnedThread.h"
@@ -34,7 +36,12 @@ void IndexBuilder::build(const QString& logFile) {
             if (made != IndexMade::Later) {
                 qCDebug(lcDb()) << spec.name << "of" << logFile
                                 << (made == IndexMade::There ? "there" : "not made");
-                return {};
+                if (progress.madeFrom.isEmpty() || progress.madeTo.isEmpty()) return {};
+                // The count of the log's QSOs the opening took (the count line) still holds: kept,
+                // the next opening need not count a million QSOs on the window's thread again.
+                return [logFile, from = progress.madeFrom, to = progress.madeTo] {
+                    CarryKnownQSOCount(logFile, from, to);
+                };
             }
             for (int waited = 0; waited < kRetryMs; waited += 20) {
                 if (job.stopping()) return {};

@@ -2,7 +2,7 @@
 
 #include "common/platform/Logging.h"
 #include "logbook/db/DBModul.h"
-#include "logbook/db/DBModul_IndexBuild.h"
+#include "logbook/db/DBModul_IndexTry.h"
 #include "logbook/texts/Localisations.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>

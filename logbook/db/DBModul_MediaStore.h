@@ -1,6 +1,6 @@
 #pragma once
 
-#include "logbook/db/DBModul_IndexBuild.h"
+#include "logbook/db/DBModul_IndexTry.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -1,8 +1,11 @@
 #include "logbook/db/DBModul_Migrations.h"
+#include "logbook/db/DBModul_MigrationRun.h"
 
 #include "logbook/db/DBModul_MediaStore.h"
 #include "logbook/db/DBModul_MigrationsSupport.h"
 #include "logbook/db/DBModul_MyInfo.h"
+
+#include "logbook/db/DBModul_StopHandlers.h"
 
 #include "common/platform/Notifier.h"
 #include "common/platform/Paths.h"
@@ -11,6 +14,7 @@
 #include "logbook/texts/Localisations.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <sqlite3.h>
 
 #ifdef TALVOR_HAVE_PREFS
 #include "common/platform/SaveFile.h"
@@ -20,14 +24,17 @@
 #include <QColor>
 #endif
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace DBModul {
@@ -38,36 +45,113 @@ namespace {
 
 MigrationPrefs* gPrefs = nullptr;
 MigrationProgress* gProgress = nullptr;
+std::mutex gHookMutex;
 std::function<void(const char*)> gHook;
-bool gRunning = false; // a step yields to the event loop; never start a second one meanwhile
+std::atomic<bool> gRunning{false}; // one step at a time in the program
 const Resets::Registration kReset(QStringLiteral("DBModul.Migrations"), [] {
     gPrefs = nullptr;
     gProgress = nullptr;
+    const std::lock_guard<std::mutex> lock(gHookMutex);
     gHook = {};
 });
 
 void hook(const char* point) {
-    if (gHook) gHook(point);
+    std::function<void(const char*)> h;
+    {
+        const std::lock_guard<std::mutex> lock(gHookMutex);
+        h = gHook;
+    }
+    if (h) h(point);
 }
 
-// Keeps timers and sockets alive during long loops. Only user input is held back, so no handler
-// the user starts can reach the file while the step's transaction is open.
-void yieldSome(int i) {
-    if (i % 50 == 0) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+// A step that runs off the window's thread (MigrationRun): what it has for the window (its
+// messages, the settings reset, the progress display) goes there, and its stop ends it at its next
+// row or statement. A step run on the window's thread (MigrateOneStep) does all of that itself.
+using OffThread = detail::StepAway;
+thread_local OffThread* tOff = nullptr;
+
+struct Stopped : std::runtime_error {
+    Stopped()
+        : std::runtime_error("stopped") {}
+};
+
+bool stopAsked() {
+    return tOff && tOff->stop && tOff->stop->load();
+}
+
+// The row loops ask at every row whether to give up; the statements of a step through the
+// connection's progress handler.
+void checkStop() {
+    if (stopAsked()) throw Stopped();
+}
+void yieldSome(int) {
+    checkStop();
+}
+
+// A message for the user, shown once the step's transaction has ended.
+void tell(const QString& message) {
+    if (tOff)
+        tOff->later.push_back([message] { MsgBox(message); });
+    else
+        MsgBox(message);
+}
+
+// What must happen on the window's thread after the step (the settings reset).
+void afterStep(std::function<void()> f) {
+    if (tOff)
+        tOff->later.push_back(std::move(f));
+    else
+        f();
+}
+
+// On the window's thread, where the progress display lives.
+void toProgress(std::function<void(MigrationProgress&)> f) {
+    auto call = [f = std::move(f)] {
+        if (gProgress) f(*gProgress);
+    };
+    if (tOff)
+        tOff->post(std::move(call));
+    else
+        call();
+}
+
+bool countriesLoaded() {
+    return tOff ? tOff->countriesLoaded : DXCC::DXCCBaseValid();
+}
+
+qint32 adifNumber(const QString& key) {
+    return tOff ? DXCC::GetAdifNumber(key, tOff->tables) : DXCC::GetAdifNumber(key);
+}
+
+std::vector<std::pair<QString, QString>> iotasOfTheCountryTable() {
+    std::vector<std::pair<QString, QString>> out;
+    if (!DXCC::DXCCBaseValid()) return out;
+    for (int i = 1; i <= DXCC::dxcount(); ++i) {
+        const Country& c = DXCC::DXEntry(i);
+        if (!c.Iota.isEmpty()) out.emplace_back(c.Iota, c.DXCC);
+    }
+    return out;
 }
 
 struct ProgressScope {
-    ProgressScope(const QString& label, int maximum) {
-        if (gProgress) gProgress->Show(label, maximum);
+    ProgressScope(const QString& label, int maximum)
+        : maximum_(maximum) {
+        toProgress([label, maximum](MigrationProgress& p) { p.Show(label, maximum); });
     }
     ~ProgressScope() {
-        if (gProgress) gProgress->Close();
+        toProgress([](MigrationProgress& p) { p.Close(); });
     }
+    // Every 20 rows on the window's thread; from another thread every hundredth of the way, so
+    // that a million rows ask the window's loop for a hundred repaints, not fifty thousand.
     void value(int v) {
-        if (gProgress && v % 20 == 0) gProgress->SetValue(v);
+        const int every = tOff ? std::max(20, maximum_ / 100) : 20;
+        if (v % every == 0) toProgress([v](MigrationProgress& p) { p.SetValue(v); });
     }
     ProgressScope(const ProgressScope&) = delete;
     ProgressScope& operator=(const ProgressScope&) = delete;
+
+private:
+    int maximum_;
 };
 
 #ifdef TALVOR_HAVE_PREFS
@@ -146,7 +230,8 @@ bool backupCopy(const QString& file, int from, int to) {
     if (!out.open(QIODevice::WriteOnly)) return false;
     out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     while (!in.atEnd()) {
-        const QByteArray chunk = in.read(1 << 20);
+        // A stop leaves the backup made before as it was: the half copy never takes its name.
+        const QByteArray chunk = stopAsked() ? QByteArray() : in.read(1 << 20);
         if (chunk.isEmpty() || out.write(chunk) != chunk.size()) {
             out.cancelWriting();
             return false;
@@ -161,15 +246,14 @@ using StepBody = std::function<void(SQLite::Database&, QStringList& laterMessage
 
 // The frame every step shares: backup, own connection, one transaction, version written last.
 bool runStep(const QString& file, int from, int to, bool makeBackup, const StepBody& body) {
-    if (gRunning) return false;
-    gRunning = true;
+    if (gRunning.exchange(true)) return false;
     struct Reset {
         ~Reset() { gRunning = false; }
     } reset;
 
     if (makeBackup) {
         if (!backupCopy(file, from, to)) {
-            MsgBox(Localisations::Msg_Logbackupfailed());
+            if (!stopAsked()) tell(Localisations::Msg_Logbackupfailed());
             return false;
         }
         hook("backup");
@@ -179,50 +263,59 @@ bool runStep(const QString& file, int from, int to, bool makeBackup, const StepB
     try {
         SQLite::Database db(QFile::encodeName(file).toStdString(), SQLite::OPEN_READWRITE);
         db.setBusyTimeout(5000);
+        // A statement that reads or writes the whole log (an index made, the queue's rows) gives
+        // up at a stop as the row loops do; the transaction is then rolled back.
+        if (tOff && tOff->stop)
+            sqlite3_progress_handler(db.getHandle(), 1000, InterruptWhenStopped,
+                                     const_cast<std::atomic<bool>*>(tOff->stop));
         SQLite::Transaction tx(db, SQLite::TransactionBehavior::IMMEDIATE);
         body(db, later);
         hook("version");
         writeVersion(db, to);
         hook("commit");
+        checkStop();
         tx.commit();
         hook("committed");
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     }
     if (!failure.isEmpty()) {
-        MsgBox(failure);
+        // A stop is the program's end: nobody waits for its words.
+        if (!stopAsked()) tell(failure);
         return false;
     }
     for (const QString& m : later)
-        MsgBox(m);
+        tell(m);
     return true;
 }
 
 // The IOTA references of the country table, for QSOs that have none yet.
 void updateIotaOn(SQLite::Database& db) {
-    if (!DXCC::DXCCBaseValid()) return;
+    if (!countriesLoaded()) return;
     SQLite::Statement up(db, "update logbook set iota=? where dxcc=? and (iota is null or iota='')");
-    for (int i = 1; i <= DXCC::dxcount(); ++i) {
-        const Country& c = DXCC::DXEntry(i);
-        if (c.Iota.isEmpty()) continue;
-        bindText(up, 1, c.Iota);
-        bindText(up, 2, c.DXCC);
+    const std::vector<std::pair<QString, QString>> iotas = tOff ? tOff->iotaByKey : iotasOfTheCountryTable();
+    int i = 0;
+    for (const auto& [iota, key] : iotas) {
+        bindText(up, 1, iota);
+        bindText(up, 2, key);
         up.exec();
         up.reset();
-        yieldSome(i);
+        yieldSome(++i);
     }
 }
 
 // Every row of a select of an id and a text, read whole before the first update: `each` gets the id,
-// the text and the row's number (from 1). The window is kept alive every few rows; with a label
-// (holding "%1" for the row count) the progress window follows.
+// the text and the row's number (from 1). With a label (holding "%1" for the row count) the progress
+// window follows.
 void forEachRow(SQLite::Database& db, const char* select, const QString& progressLabel,
                 const std::function<void(qint64 id, QString& text, int n)>& each) {
     std::vector<std::pair<qint64, QString>> rows;
     {
         SQLite::Statement sel(db, select);
-        while (sel.executeStep())
+        while (sel.executeStep()) {
             rows.emplace_back(sel.getColumn(0).getInt64(), columnText(sel, 1));
+            yieldSome(0);
+        }
     }
     std::optional<ProgressScope> progress;
     if (!progressLabel.isEmpty()) progress.emplace(progressLabel.arg(rows.size()), int(rows.size()));
@@ -301,6 +394,7 @@ void SetMigrationProgress(MigrationProgress* progress) {
     gProgress = progress;
 }
 void SetMigrationTestHook(std::function<void(const char*)> h) {
+    const std::lock_guard<std::mutex> lock(gHookMutex);
     gHook = std::move(h);
 }
 
@@ -399,7 +493,7 @@ bool Update1_2(const QString& file) {
             SQLite::Database db(QFile::encodeName(file).toStdString(), SQLite::OPEN_READWRITE);
             db.exec("VACUUM");
         } catch (const std::exception& e) {
-            MsgBox(QString::fromUtf8(e.what()));
+            tell(QString::fromUtf8(e.what()));
         }
     }
     return ok;
@@ -423,8 +517,8 @@ bool Update2_4(const QString& file) {
         updateIotaOn(db);
     });
     if (ok) {
-        resetPreferences();
-        MsgBox(Localisations::Msg_Yourlogdatabasewasmodified_());
+        afterStep(resetPreferences);
+        tell(Localisations::Msg_Yourlogdatabasewasmodified_());
     }
     return ok;
 }
@@ -434,8 +528,8 @@ bool Update3_4(const QString& file) {
         addColumnIfMissing(db, "logbook", "power", "varchar");
     });
     if (ok) {
-        resetPreferences();
-        MsgBox(Localisations::Msg_Yourlogdatabasewasmodified_());
+        afterStep(resetPreferences);
+        tell(Localisations::Msg_Yourlogdatabasewasmodified_());
     }
     return ok;
 }
@@ -443,8 +537,8 @@ bool Update3_4(const QString& file) {
 bool Update4_5(const QString& file) {
     // Without country data every key would count as unknown and the QSOs would never get their
     // entity number: wait for an opening with the country data loaded.
-    if (!DXCC::DXCCBaseValid()) {
-        MsgBox(Localisations::Msg_Countrydatanotloaded_());
+    if (!countriesLoaded()) {
+        tell(Localisations::Msg_Countrydatanotloaded_());
         return false;
     }
     return runStep(file, 4, 5, true, [](SQLite::Database& db, QStringList& later) {
@@ -460,7 +554,7 @@ bool Update4_5(const QString& file) {
         SQLite::Statement upLog(db, "update logbook set dxccadif=? where dxcc=?");
         int i = 0;
         for (const QString& key : keys) {
-            const int n = DXCC::GetAdifNumber(key);
+            const int n = adifNumber(key);
             if (n == 0 && key.compare(QLatin1String("##"), Qt::CaseInsensitive) != 0) {
                 later << Localisations::Msg_TheADIFnumberwasnotfoundforthisDXCC() + QLatin1Char(' ') + key;
             } else {
@@ -574,7 +668,8 @@ LogFileVersion ReadLogVersion(const QString& file) {
     return v;
 }
 
-MigrationResult MigrateOneStep(const QString& file) {
+std::optional<MigrationResult> VersionCheck(const QString& file, int& version) {
+    version = 0;
     MigrationResult r;
     const LogFileVersion v = ReadLogVersion(file);
     r.beep = true;
@@ -600,17 +695,21 @@ MigrationResult MigrateOneStep(const QString& file) {
     }
     r.beep = false;
     r.fromVersion = r.toVersion = v.version;
-    // The passwords of an older file go into the store before any step copies the file into a
-    // backup; without a store they stay, and the user is told.
-    if (v.version < 8) MoveLogPasswordsToStore(file);
     if (v.version == 8) {
         // A log written before the attachment list had its index gets it once it is open, off the
         // window's thread (MediaListIndex): it reads every attachment's row.
         r.outcome = MigrationResult::Current;
         return r;
     }
+    version = v.version;
+    return std::nullopt;
+}
+
+MigrationResult StepFrom(const QString& file, int version) {
+    MigrationResult r;
+    r.fromVersion = r.toVersion = version;
     bool ok = false;
-    switch (v.version) {
+    switch (version) {
     case 1:
         ok = Update1_2(file), r.toVersion = 2;
         break;
@@ -640,20 +739,57 @@ MigrationResult MigrateOneStep(const QString& file) {
         // 5 to 6 may have succeeded: the file is then a sound version-6 log that waits for 6 to 8.
         const LogFileVersion now = ReadLogVersion(file);
         r.outcome = MigrationResult::Failed;
-        r.fromVersion = now.kind == LogFileKind::Log ? now.version : v.version;
+        r.fromVersion = now.kind == LogFileKind::Log ? now.version : version;
         r.toVersion = r.fromVersion;
         r.beep = true;
         r.message = Localisations::Msg_Logfilenotbroughtuptodate_().arg(r.fromVersion);
         return r;
     }
     r.outcome = MigrationResult::Migrated;
-    if (r.toVersion == 8) AddMediaListIndex(file);
-    r.restartNeeded = v.version <= 4;
+    if (r.toVersion == 8 && !stopAsked()) AddMediaListIndex(file);
+    r.restartNeeded = version <= 4;
     if (r.restartNeeded) {
-        r.beep = v.version != 4;
+        r.beep = version != 4;
         r.message = Localisations::Msg_PleaserestartTalvor();
     }
     return r;
 }
+
+MigrationResult MigrateOneStep(const QString& file) {
+    int version = 0;
+    if (std::optional<MigrationResult> r = VersionCheck(file, version)) return *r;
+    // The passwords of an older file go into the store before any step copies the file into a
+    // backup; without a store they stay, and the user is told.
+    MoveLogPasswordsToStore(file);
+    return StepFrom(file, version);
+}
+
+// --- Off the window's thread ---------------------------------------------------------------------
+
+namespace detail {
+
+StepAway StepAwayFromHere() {
+    StepAway away;
+    away.countriesLoaded = DXCC::DXCCBaseValid();
+    if (away.countriesLoaded) {
+        away.tables = DXCC::SnapshotTables();
+        away.iotaByKey = iotasOfTheCountryTable();
+    }
+    return away;
+}
+
+bool StopAskedOfThisStep() {
+    return stopAsked();
+}
+
+MigrationResult StepFromAway(const QString& file, int version, StepAway& away) {
+    tOff = &away;
+    struct Back {
+        ~Back() { tOff = nullptr; }
+    } back;
+    return StepFrom(file, version);
+}
+
+} // namespace detail
 
 } // namespace DBModul

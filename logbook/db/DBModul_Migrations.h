@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 // Bringing a log file of an older schema (versions 1 to 7) up to the current version 8.
 //
@@ -18,8 +19,9 @@
 // Messages that would wait for the user (the database's error text, unknown country keys) are shown
 // after the transaction has ended, never inside it.
 //
-// The opening of a log uses it so: MigrateOneStep(file); on Current, or Migrated without a
-// restart, it makes the file the program's log and goes on with ReadMyInfo, the Club Log set-up,
+// The opening of a log uses it so: MigrateOneStep(file) (its step off the window's thread,
+// MigrationRun); on Current, or Migrated without a restart, it makes the file the program's log
+// and goes on with ReadMyInfo, the Club Log set-up,
 // CheckDxccChanges, the log list and, last, CalcAllMissingPrefixes; on Refused or Failed it
 // leaves no log open and shows the result's message (beeping when asked); after a step that needs
 // a restart it shows the message, records the file as the last log and quits.
@@ -43,7 +45,8 @@ public:
 // Not owned; nullptr removes it.
 void SetMigrationPrefs(MigrationPrefs* prefs);
 
-// The progress display of the long steps (the shared progress window in the program).
+// The progress display of the long steps (the shared progress window in the program); called on the
+// window's thread, also for a step that runs off it.
 class MigrationProgress {
 public:
     virtual ~MigrationProgress() = default;
@@ -54,7 +57,8 @@ public:
 void SetMigrationProgress(MigrationProgress* progress);
 
 // Called with a name at the points where a step could be cut off ("backup", "rows", "version",
-// "commit", "committed"); tests use it to kill the process there. Empty by default.
+// "commit", "committed"), on the step's thread; tests use it to kill the process there. Empty by
+// default.
 void SetMigrationTestHook(std::function<void(const char* point)> hook);
 
 // What a file claims to be, read from its `prefs` rows `appname` and `dbversion`.
@@ -83,7 +87,8 @@ bool Update6_8(const QString& file);
 bool Update7_8(const QString& file);
 
 // What the opening of a log does with a file: validate it and run the step its version needs.
-// 5 to 6 goes on to 8 at once, so no version-6 log is ever handed on.
+// 5 to 6 goes on to 8 at once, so no version-6 log is ever handed on. On the calling thread; the
+// program's opening runs the step off the window's thread (VersionCheck, then MigrationRun).
 struct MigrationResult {
     enum Outcome {
         Current,  // version 8: open it
@@ -102,6 +107,11 @@ struct MigrationResult {
     QString message; // what to tell the user (empty: nothing)
 };
 MigrationResult MigrateOneStep(const QString& file);
+// Its two halves. The check, which reads a few rows: the result when the file is refused or
+// current; none when a log of an older version needs a step, `version` then set to it.
+std::optional<MigrationResult> VersionCheck(const QString& file, int& version);
+// The step a log of `version` (1 to 7) needs, its passwords already in the store.
+MigrationResult StepFrom(const QString& file, int version);
 
 // The backup file of the step from `from` to `to`, in the data folder.
 QString BackupFile(int from, int to);

@@ -2,7 +2,7 @@
 #include "logbook/db/DBModul_Search.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/db/DBModul_Sql.h"
-#include "logbook/db/WorkConnection.h"
+#include "logbook/db/DBModul_StopHandlers.h"
 
 #include "common/records/DXCC.h"
 #include "logbook/texts/Localisations.h"

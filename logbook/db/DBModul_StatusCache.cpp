@@ -2,7 +2,7 @@
 #include "logbook/db/DBModul_StatusCache.h"
 
 #include "logbook/db/DBModul.h"
-#include "logbook/db/DBModul_IndexBuild.h"
+#include "logbook/db/DBModul_IndexTry.h"
 #include "logbook/db/DBModul_Sql.h"
 
 namespace DBModul {

@@ -6,7 +6,7 @@
 #include "common/platform/OwnedThread.h"
 #include "common/records/DXCC.h"
 #include "logbook/db/DBModul_Sql.h"
-#include "logbook/db/WorkConnection.h"
+#include "logbook/db/DBModul_StopHandlers.h"
 
 #include <QStringList>
 

@@ -17,6 +17,8 @@
 #include "logbook/texts/Localisations.h"
 #include "testing/LocalPeer.h"
 #include "testing/RunLoop.h"
+
+#include <QElapsedTimer>
 #include "testing/SlowKeyring.h"
 
 #include <QAction>
@@ -264,6 +266,10 @@ TEST(AppQuit, AnUpgradeAtStartUpQuitsWithTheSettingsFileAsItWas) {
         program.networkAvailable = [] { return true; };
         program.Event_Open();
         program.OpenMainWindow();
+        // The upgrade runs off the window's thread; its restart request comes when it has ended,
+        // and the quit it starts may end the wait's loop first.
+        RunLoop::until([&] { return f.notifier->messages.contains(Localisations::Msg_PleaserestartTalvor()); },
+                       60000);
         ASSERT_TRUE(f.notifier->messages.contains(Localisations::Msg_PleaserestartTalvor()))
             << f.notifier->messages.join(" | ").toStdString();
         ASSERT_TRUE(RunLoop::until([] { return ProgramQuit::isFinished(); }, 10000)) << "the quit's end";
@@ -298,7 +304,13 @@ TEST(AppQuit, AnUpgradeAtStartUpQuitsWithTheSettingsFileAsItWas) {
     next.Event_Open();
     QMainWindow* w = MainWindowKit::Widget(next.OpenMainWindow());
     ASSERT_TRUE(w);
-    ASSERT_TRUE(DBModul::DBase());
+    // Its step from version 5 runs off the window's thread; the log is open once it has ended.
+    // (The last run's quit has told every event loop to end: the wait turns the loop by hand.)
+    QElapsedTimer waited;
+    waited.start();
+    while (!DBModul::DBase() && waited.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(DBModul::DBase()) << "the log never opened";
     EXPECT_EQ(DBModul::DBase()->file(), log);
     EXPECT_FALSE(f.notifier->messages.contains(Localisations::Msg_PleaserestartTalvor()));
     EXPECT_EQ(MainWindowKit::Control<QComboBox>(*w, "PopLog")->currentIndex(), 2);

@@ -559,9 +559,6 @@ TEST_F(StatusTest, TheRecountRunsOffTheWindowsThreadAndGivesWhatEachQsoResolvesT
     EXPECT_TRUE(cache().contains("VK|" + countedStatus(DBModul::DBase()->file(), "VK")));
 }
 
-// A quit (the program's event loop ends) while the recount's thread is held after a slice and
-// inside its write: the quit stops it, the end waits for it within its bound, and the log is as it
-// was, with no transaction left open (another writer gets the log's write lock at once).
 // The window goes while the recount lists its many changes, the log already rewritten: the lists
 // were read again as the log was written, and nothing reaches the window after it went.
 TEST_F(StatusTest, TheListsAreReadAgainOnceTheLogIsWrittenThoughTheWindowGoesWhileItLists) {
@@ -583,6 +580,9 @@ TEST_F(StatusTest, TheListsAreReadAgainOnceTheLogIsWrittenThoughTheWindowGoesWhi
     EXPECT_EQ(scalar("select count(*) from logbook where callsign='DL1AAA' and dxcc<>'DL'"), "0");
 }
 
+// A quit (the program's event loop ends) while the recount's thread is held after a slice and
+// inside its write: the quit stops it, the end waits for it within its bound, and the log is as it
+// was, with no transaction left open (another writer gets the log's write lock at once).
 TEST_F(StatusTest, AQuitDuringTheRecountEndsItAndWritesNothing) {
     std::vector<QSO> qsos;
     fillWrongly(qsos);

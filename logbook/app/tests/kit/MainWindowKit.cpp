@@ -1,5 +1,8 @@
 #include "logbook/app/tests/kit/MainWindowKit.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
 #include "logbook/app/WinMain.h"
 
 #include "common/platform/Resets.h"
@@ -126,7 +129,13 @@ void RunOpening(QMainWindow& window) {
 }
 
 void OpenLog(QMainWindow& window, const QString& file) {
-    whole(window).LogInit(file);
+    WinMain& w = whole(window);
+    w.LogInit(file);
+    // An older log's upgrade runs off the window's thread: the opening ends when it has.
+    QElapsedTimer waited;
+    waited.start();
+    while (w.LogUpgrading && waited.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 MainWindowFace& Face(QMainWindow& window) {

@@ -4,8 +4,9 @@
 
 #include <functional>
 
-// An index that a log written by an older version lacks, made off the window's thread on a
-// connection of its own, giving way to the window. Building one reads a whole table: in a log of a
+// One try at making an index that a log written by an older version lacks, on a connection of its
+// own, giving way to the window; the indexes made so. The thread that repeats the tries until the
+// index is there is the IndexBuilder's (DBModul_IndexBuilder.h). Building one reads a whole table: in a log of a
 // million QSOs or of gigabytes of attachments (whose indexed columns lie behind the content) that
 // takes seconds, most of it reading the file. So the build works in two parts:
 // - it first reads the indexed columns of the table in slices of a few rows, each slice a read of
@@ -36,6 +37,9 @@ const IndexSpec& StatusIndexSpec();
 struct IndexBuildProgress {
     long long readTo = 0; // the rows up to this rowid were read
     bool readAll = false;
+    // The file's fingerprint (CleanClose) right before the index was made and right after: the
+    // build changes no QSO, so a count of the log's QSOs known for the one holds for the other.
+    QString madeFrom, madeTo;
 };
 
 // One try of the build of `spec` in `logFile`. There when the log has the index (made now or

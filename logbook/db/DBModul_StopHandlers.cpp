@@ -1,4 +1,4 @@
-#include "logbook/db/WorkConnection.h"
+#include "logbook/db/DBModul_StopHandlers.h"
 
 #include "logbook/db/LogDatabase.h"
 

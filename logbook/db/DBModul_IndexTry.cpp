@@ -1,6 +1,7 @@
-#include "logbook/db/DBModul_IndexBuild.h"
+#include "logbook/db/DBModul_IndexTry.h"
 
 #include "common/platform/Logging.h"
+#include "logbook/db/DBModul_CleanClose.h"
 #include "logbook/db/DBModul_MigrationsSupport.h"
 #include "logbook/db/LogDatabase.h"
 
@@ -129,9 +130,14 @@ IndexMade BuildIndexGivingWay(const QString& logFile, const IndexSpec& spec, Ind
         // it would keep every reader out for the rest of the build.
         db.tryExec("PRAGMA cache_spill=0");
         rc = db.tryExec("BEGIN IMMEDIATE");
+        // Between the two no other connection writes: this one holds the write lock.
+        if (rc == SQLITE_OK) progress.madeFrom = Fingerprint(logFile);
         if (rc == SQLITE_OK) rc = db.tryExec(spec.create.toStdString());
         if (rc == SQLITE_OK) rc = db.tryExec("COMMIT");
-        if (rc == SQLITE_OK) return IndexMade::There;
+        if (rc == SQLITE_OK) {
+            progress.madeTo = Fingerprint(logFile);
+            return IndexMade::There;
+        }
         const std::string why = sqlite3_errmsg(h);
         if (!sqlite3_get_autocommit(h)) db.tryExec("ROLLBACK");
         if (gaveWay(rc)) return IndexMade::Later;

@@ -1,5 +1,7 @@
 #pragma once
 
+// The two SQLite handlers that a work off the window's thread sets on the connection it opens to the
+// log, so that its stop flag ends a wait for a lock and a statement under way.
 namespace DBModul {
 
 // The busy handler of a connection that a work off the window's thread opens on the log: it waits

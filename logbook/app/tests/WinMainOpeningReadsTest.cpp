@@ -1,0 +1,170 @@
+// What the opening of a log reads on the window's thread: the pages the window shows and a few rows
+// of settings, never an amount that grows with the log, so that a cold opening of a long log holds
+// the window no longer than a short one's. The index builds that an older log needs read the whole
+// table on a thread of their own, and only once the opening's own steps are done.
+#include "logbook/app/tests/WinMainEntryTestSupport.h"
+
+#include "logbook/app/WinMain.h"
+
+#include "logbook/db/DBModul_IndexBuilder.h"
+#include "logbook/db/DBModul_StatusCache.h"
+#include "logbook/db/LogDatabase.h"
+#include "logbook/media/MediaListIndex.h"
+#include "testing/WindowDriver.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+namespace {
+
+// The bytes the calling thread has read through the system so far (every read of a file, whether
+// the disk or the page cache answered it): SQLite reads the log's pages so.
+qint64 bytesReadByThisThread() {
+    QFile io(QStringLiteral("/proc/thread-self/io"));
+    if (!io.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:")) return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+void execOn(const QString& log, const char* sql) {
+    // A build of the window's may hold the log a moment.
+    SQLite::Database(QFile::encodeName(log).toStdString(), SQLite::OPEN_READWRITE, 10000).exec(sql);
+}
+
+bool hasIndex(const QString& log, const char* name) {
+    SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READONLY, 10000);
+    SQLite::Statement q(db, "select 1 from sqlite_master where type='index' and name=?");
+    q.bind(1, name);
+    return q.executeStep();
+}
+
+} // namespace
+
+class WinMainOpeningReadsTest : public WinMainEntryTest {
+protected:
+    void TearDown() override {
+        w->DeferToFirstPaint = false;
+        DBModul::StatusIndex::of(w.get()).stepObserver = nullptr;
+        WinMainEntryTest::TearDown();
+    }
+    // A log of `qsos` generated QSOs (of a few countries, bands and modes, a note each) beside the
+    // fixture log, with every index of a log made today.
+    QString logOf(int qsos) {
+        const QString log = xdg.path(QStringLiteral("Long%1.rsd").arg(qsos));
+        EXPECT_TRUE(QFile::copy(DBModul::DBase()->file(), log));
+        const QByteArray sql =
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                           "INSERT INTO logbook(id, callsign, band, mode, qsl, lotwqsl, dxcc, prefix, datetime, "
+                           "note) SELECT i, 'DL' || i || 'AB', '20m', 'CW', 'W', 'W', 'DL', 'DL' || (i % 10), "
+                           "datetime('2005-01-01', '+' || (i * 5) || ' minutes'), 'generated QSO ' || i FROM n")
+                .arg(qsos)
+                .toUtf8();
+        execOn(log, sql.constData());
+        return log;
+    }
+    // The bytes the window's thread reads while it opens `log` (the list read as the Log menu's
+    // open reads it), opened once before so that it counts as the last clean close left it.
+    qint64 openingReads(const QString& log) {
+        w->LogInit(log);
+        EXPECT_EQ(DBModul::DBase() ? DBModul::DBase()->file() : QString(), log);
+        DBModul::ClearDBase();
+        const qint64 before = bytesReadByThisThread();
+        w->LogInit(log);
+        const qint64 read = bytesReadByThisThread() - before;
+        EXPECT_EQ(DBModul::DBase() ? DBModul::DBase()->file() : QString(), log);
+        // The builds (none needed) end before the log is let go, so that it stays as it was closed.
+        EXPECT_TRUE(WindowDriver::waitTurning(
+            [&] { return !DBModul::StatusIndex::of(w.get()).building() && !MediaListIndex::of(w.get()).building(); },
+            20000))
+            << "the index checks never ended";
+        DBModul::ClearDBase();
+        return read;
+    }
+};
+
+// The same opening of a log of 5,000 QSOs and of one of 40,000 (eight times as long, some 10 MB
+// more of file): the window's thread reads about as much of either, whatever its steps are (the
+// version and damage checks, the settings rows, the list's first screen, the status lines, the
+// year list, the missing prefixes).
+TEST_F(WinMainOpeningReadsTest, TheWindowsThreadReadsNoMoreOfALongerLog) {
+    ASSERT_GE(bytesReadByThisThread(), 0) << "the system keeps no count of a thread's reads";
+    makeLog();
+    DBModul::PrepareStatusIndex();
+    const QString shortLog = logOf(5000), longLog = logOf(40000);
+    const qint64 grown = QFileInfo(longLog).size() - QFileInfo(shortLog).size();
+    ASSERT_GT(grown, 5 << 20);
+    const qint64 shortReads = openingReads(shortLog), longReads = openingReads(longLog);
+    RecordProperty("ShortLogReads", int(shortReads));
+    RecordProperty("LongLogReads", int(longReads));
+    // A step that read a table or an index of the log whole would read megabytes more; a deeper
+    // tree costs each look-up a page or two.
+    EXPECT_LT(longReads - shortReads, 64 * 1024)
+        << "read " << shortReads << " bytes opening the short log, " << longReads << " the long one ("
+        << grown << " bytes longer)";
+    EXPECT_TRUE(notes->messages.isEmpty()) << notes->messages.join(" | ").toStdString();
+}
+
+// At start-up the window is drawn before anything reads the log for an index it lacks: the opening
+// leaves the builds to its first paint, and they begin there, off the window's thread.
+TEST_F(WinMainOpeningReadsTest, AnOlderLogsIndexBuildBeginsOnlyOnceTheWindowIsDrawn) {
+    makeLog();
+    const QString log = logOf(3000);
+    execOn(log, "DROP INDEX IF EXISTS StatusIdx");
+    DBModul::StatusIndex& index = DBModul::StatusIndex::of(w.get());
+    // What the build's thread reads is its own: a build left running by a failure outlives the test.
+    const auto builtOn = std::make_shared<std::atomic<QThread*>>(nullptr);
+    index.stepObserver = [builtOn] { *builtOn = QThread::currentThread(); };
+    w->DeferToFirstPaint = true;
+    w->LogInit(log, WinMain::ListAfterOpening::LeftToCaller);
+    ASSERT_EQ(DBModul::DBase() ? DBModul::DBase()->file() : QString(), log);
+    EXPECT_FALSE(index.building()) << "begun inside the opening";
+    EXPECT_EQ(builtOn->load(), nullptr);
+    EXPECT_FALSE(hasIndex(log, "StatusIdx"));
+    w->RunAfterFirstPaint();
+    ASSERT_TRUE(WindowDriver::waitTurning([&] { return hasIndex(log, "StatusIdx") && !index.building(); }, 60000))
+        << "no index built after the first paint";
+    ASSERT_NE(builtOn->load(), nullptr);
+    EXPECT_NE(builtOn->load(), qApp->thread()) << "built on the window's thread";
+}
+
+// A log whose status index was built during its last session (after the opening had counted its
+// QSOs for the count line): the next opening reads no more than any later one, as the build changed
+// no QSO and the count the close recorded holds.
+TEST_F(WinMainOpeningReadsTest, TheOpeningAfterAnIndexBuildCountsNoQsos) {
+    ASSERT_GE(bytesReadByThisThread(), 0) << "the system keeps no count of a thread's reads";
+    makeLog();
+    const QString log = logOf(40000);
+    execOn(log, "DROP INDEX IF EXISTS StatusIdx");
+    DBModul::StatusIndex& index = DBModul::StatusIndex::of(w.get());
+    // The build waits until the opening has read its list, as a build of a long log ends long
+    // after. What the build's thread reads is its own: a build left running outlives the test.
+    const auto opened = std::make_shared<std::atomic<bool>>(false);
+    // Held, it gives way whenever the window waits for the log (and tries again a moment later).
+    index.stepObserver = [opened] {
+        for (int ms = 0; ms < 20000 && !*opened && !DBModul::LogDatabase::SomeoneWaited(50); ++ms)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    w->LogInit(log);
+    *opened = true;
+    ASSERT_TRUE(WindowDriver::waitTurning([&] { return hasIndex(log, "StatusIdx") && !index.building(); }, 60000))
+        << "the index was never built";
+    index.stepObserver = nullptr;
+    DBModul::ClearDBase();
+    const qint64 before = bytesReadByThisThread();
+    w->LogInit(log);
+    const qint64 next = bytesReadByThisThread() - before;
+    DBModul::ClearDBase();
+    const qint64 later = openingReads(log);
+    EXPECT_LT(next - later, 64 * 1024) << "read " << next << " bytes at the opening after the build, " << later
+                                       << " at a later one";
+    EXPECT_TRUE(notes->messages.isEmpty()) << notes->messages.join(" | ").toStdString();
+}
