@@ -103,10 +103,11 @@ TEST_F(LogPasswords, AreReadAfterTheFirstPaintAndTheOpeningsUploadWaitsForThem) 
     EXPECT_EQ(passwords(), kStored);
     EXPECT_EQ(passwordAtUpload, QStringList{kStored[2]});
 
-    // A log opened from the menu later has them at once, as before.
+    // A log opened from the menu later reads them at once, the keyring answering through the
+    // event loop as at the start.
     Clublog::Password.clear();
     ASSERT_TRUE(winmain::OpenLogFile(*w, log));
-    EXPECT_FALSE(online().LogPasswordsPending());
+    ASSERT_TRUE(RunLoop::until([&] { return !online().LogPasswordsPending(); }, 10000));
     EXPECT_EQ(passwords(), kStored);
 }
 

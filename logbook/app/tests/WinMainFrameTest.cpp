@@ -4,6 +4,7 @@
 #include "common/records/Calculations.h"
 #include "common/ui/FormControls.h"
 #include "logbook/app/Windows.h"
+#include "logbook/app/tests/WinMainHooks.h"
 #include "logbook/app/tests/WinMainTestSupport.h"
 
 #include "logbook/online/HamQTH.h"
@@ -18,6 +19,7 @@
 #include "logbook/rig/WinMain_RigPorts.h"
 #include "testing/FakeRadioFamilies.h"
 #include "testing/FakeTnc.h"
+#include "testing/RunLoop.h"
 #include <QComboBox>
 
 #include <QComboBox>
@@ -55,7 +57,7 @@ TEST_F(WinMainTest, FirstRunShowsTheTextCreatesALogAndWritesNothingElse) {
     struct Shown {
         bool clock = false, loggingMode = false, links = false, timerInit = false;
     };
-    Shown atInitCW, atUCSDB;
+    Shown atUCSDB;
     // The keyer router as a plain listener: a connection waiting at it is the link's attempt.
     const int router = listenPlain(xdg.path("router"));
     ASSERT_GE(router, 0);
@@ -69,12 +71,12 @@ TEST_F(WinMainTest, FirstRunShowsTheTextCreatesALogAndWritesNothingElse) {
                      control<QLabel>("StaticEdit")->text() == "Logging Mode", routerAsked(),
                      control<QTimer>("TimerInit")->isActive()};
     };
-    // The look-up services start right before the CW interface opens.
-    bool lookupsStarted = false;
+    // The look-up services start once the keyring has answered for their secrets, after the
+    // first paint: the operator types on meanwhile.
+    bool lookupsAfterPaint = false;
     HamQTH::asked.install([&](const QString& s) {
         askedCalls() << s;
-        if (s.startsWith("HamQTH.QTHInit") && !lookupsStarted) atInitCW = shown();
-        lookupsStarted = lookupsStarted || s.startsWith("HamQTH.QTHInit");
+        if (s.startsWith("HamQTH.QTHInit")) lookupsAfterPaint = !winmain::WaitsForFirstPaint(window());
     });
     UCSDB::asked.install([&](const QString& s) {
         askedCalls() << s;
@@ -84,8 +86,7 @@ TEST_F(WinMainTest, FirstRunShowsTheTextCreatesALogAndWritesNothingElse) {
 
     // The steps of the modules not built yet in their order, and the window's own between them.
     // (The rig ports' own steps with a settings file: the rig tests.)
-    const QStringList order{"Talk.SpellInit", "FLdigi.FldInit", "QRZ.QRZInit", "HamQTH.QTHInit", "UCSDB.Init"};
-    EXPECT_FALSE(atInitCW.clock || atInitCW.loggingMode || atInitCW.links || atInitCW.timerInit);
+    const QStringList order{"Talk.SpellInit", "FLdigi.FldInit", "UCSDB.Init"};
     EXPECT_TRUE(atUCSDB.clock);
     EXPECT_TRUE(atUCSDB.loggingMode);
     EXPECT_TRUE(atUCSDB.links);
@@ -97,6 +98,11 @@ TEST_F(WinMainTest, FirstRunShowsTheTextCreatesALogAndWritesNothingElse) {
                            << askedCalls().join(" / ").toStdString();
         last = i;
     }
+    ASSERT_TRUE(RunLoop::until([&] { return at("HamQTH.QTHInit") >= 0; }, 10000))
+        << "the look-ups never started: " << askedCalls().join(" / ").toStdString();
+    EXPECT_GE(at("QRZ.QRZInit"), 0);
+    EXPECT_LT(at("QRZ.QRZInit"), at("HamQTH.QTHInit"));
+    EXPECT_TRUE(lookupsAfterPaint);
     EXPECT_TRUE(theApp().WinMainIsOpen);
     EXPECT_GE(notes->beeps, 1);
     ASSERT_FALSE(notes->messages.isEmpty());

@@ -158,6 +158,11 @@ TEST_F(WinMainOpeningReadsTest, TheOpeningAfterAnIndexBuildCountsNoQsos) {
     ASSERT_TRUE(WindowDriver::waitTurning([&] { return hasIndex(log, "StatusIdx") && !index.building(); }, 60000))
         << "the index was never built";
     index.stepObserver = nullptr;
+    // The build hands its result (the count carried to the file as it left it) to the window's
+    // loop as it ends: a call queued now runs after it.
+    bool turned = false;
+    QMetaObject::invokeMethod(w.get(), [&] { turned = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(WindowDriver::waitTurning([&] { return turned; }, 10000)) << "the window's loop stood still";
     DBModul::ClearDBase();
     const qint64 before = bytesReadByThisThread();
     w->LogInit(log);
