@@ -194,30 +194,34 @@ bool WinMain_Online::menu_QSLLOTwTQ8out_Action() {
     run_.port = d.GetInteger(QStringLiteral("MailPort"), 0);
     run_.user = d.GetString(QStringLiteral("MailUser"), QString());
     run_.ssl = d.GetBoolean(QStringLiteral("MailSSL"), false);
+    // What is sent is what waits now: a QSO logged while the keyring answers stays waiting.
+    const auto rows = DBModul::WaitingQSOs(QslService::LoTW);
+    if (!rows) return true;
+    const QList<qint64> chosen = selectedOnly ? selectedIds() : QList<qint64>();
+    const QSet<qint64> chosenSet(chosen.begin(), chosen.end());
+    QByteArray text;
+    for (const DBModul::WaitingQso& r : *rows) {
+        if (selectedOnly && !chosenSet.contains(r.id)) continue;
+        text += ADIF::MakeLotWADIFQSO(OnlineRows::carrier(r)).toLatin1() + "\r\n";
+        QSLid << r.id;
+    }
+    if (QSLid.isEmpty()) {
+        MsgBox(Localisations::Msg_NounsentQSLsfound());
+        return true;
+    }
     // The mail password is asked before anything starts, so the end of the signing program never
     // waits for the keyring; the run goes on in the answer's handler while the operator types on
-    // (a second start meanwhile is refused by runStarting_). What was chosen is taken now.
-    const QList<qint64> chosen = selectedOnly ? selectedIds() : QList<qint64>();
+    // (a second start meanwhile is refused by runStarting_).
     const QString olderPassword = d.GetString(QStringLiteral("MailPassword"), QString());
     CredentialStore::readThen(
         run_.mailApp == 0 ? QStringList{QStringLiteral("MailPassword")} : QStringList(), &w,
-        [this, &w, starting, selectedOnly, chosen, olderPassword, log = DBModul::DBase()->file()] {
-            // A log opened or closed meanwhile is not the one the operator chose from.
-            if (!DBModul::DBase() || DBModul::DBase()->file() != log) return;
-            if (run_.mailApp == 0) run_.password = mailPassword(olderPassword);
-            const auto rows = DBModul::WaitingQSOs(QslService::LoTW);
-            if (!rows) return;
-            const QSet<qint64> chosenSet(chosen.begin(), chosen.end());
-            QByteArray text;
-            for (const DBModul::WaitingQso& r : *rows) {
-                if (selectedOnly && !chosenSet.contains(r.id)) continue;
-                text += ADIF::MakeLotWADIFQSO(OnlineRows::carrier(r)).toLatin1() + "\r\n";
-                QSLid << r.id;
-            }
-            if (QSLid.isEmpty()) {
-                MsgBox(Localisations::Msg_NounsentQSLsfound());
+        [this, &w, starting, text, olderPassword, log = DBModul::DBase()->file()] {
+            // A log opened or closed meanwhile is not the one the QSOs came from.
+            if (!DBModul::DBase() || DBModul::DBase()->file() != log) {
+                QSLid.clear();
                 return;
             }
+            if (run_.mailApp == 0) run_.password = mailPassword(olderPassword);
             const QString program = TqslProgram();
             if (program.isEmpty()) {
                 MsgBox(Localisations::Msg_Tqslnotfound());
