@@ -145,8 +145,9 @@ public:
     static QString TqslProgram();
     // The LoTW log-submission address (setting "LoTWMailAddress").
     static QString LoTWMailAddress();
-    // True from the start of the signed upload until its signing program has ended.
-    bool TqslRunning() const { return tqsl_ != nullptr; }
+    // True from the start of the signed upload (its keyring read for the mail password included)
+    // until its signing program has ended.
+    bool TqslRunning() const { return tqsl_ != nullptr || runStarting_; }
     // True from the eQSL post until its answer or error.
     bool EqslUploadRunning = false;
     // The Club Log status line's colours.

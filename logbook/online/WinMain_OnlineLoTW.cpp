@@ -79,11 +79,10 @@ QString exitText(int code) {
 }
 
 // The SMTP password: the credential store's, else what an older settings file kept (Base64).
-QString mailPassword(plistDict& d) {
+QString mailPassword(const QString& older) {
     const CredentialStore::ReadResult r = CredentialStore::read(QStringLiteral("MailPassword"));
     if (r.status == CredentialStore::Status::Ok) return r.text;
-    const QString old = d.GetString(QStringLiteral("MailPassword"), QString());
-    return QString::fromUtf8(QByteArray::fromBase64(old.toLatin1()));
+    return QString::fromUtf8(QByteArray::fromBase64(older.toLatin1()));
 }
 
 } // namespace
@@ -195,9 +194,7 @@ bool WinMain_Online::menu_QSLLOTwTQ8out_Action() {
     run_.port = d.GetInteger(QStringLiteral("MailPort"), 0);
     run_.user = d.GetString(QStringLiteral("MailUser"), QString());
     run_.ssl = d.GetBoolean(QStringLiteral("MailSSL"), false);
-    // Asked now, before anything starts: the store's answer is awaited, and the end of the signing
-    // program must not wait for it.
-    if (run_.mailApp == 0) run_.password = mailPassword(d);
+    // What is sent is what waits now: a QSO logged while the keyring answers stays waiting.
     const auto rows = DBModul::WaitingQSOs(QslService::LoTW);
     if (!rows) return true;
     const QList<qint64> chosen = selectedOnly ? selectedIds() : QList<qint64>();
@@ -212,51 +209,66 @@ bool WinMain_Online::menu_QSLLOTwTQ8out_Action() {
         MsgBox(Localisations::Msg_NounsentQSLsfound());
         return true;
     }
-    const QString program = TqslProgram();
-    if (program.isEmpty()) {
-        MsgBox(Localisations::Msg_Tqslnotfound());
-        QSLid.clear();
-        return true;
-    }
-    const QString folder = Paths::dataFolder();
-    run_.adif = QDir(folder).filePath(QStringLiteral("LotW_Temp.adif"));
-    run_.tq8 = QDir(folder).filePath(QStringLiteral("LotW_Temp.tq8"));
-    // A file that could not be written whole is never signed: an older one of that name would be.
-    if (!writeWhole(run_.adif, text)) {
-        QSLid.clear();
-        return true;
-    }
-    QStringList args{QStringLiteral("-d")};
-    if (!LotWLocation.isEmpty()) args << QStringLiteral("-l") << LotWLocation;
-    // The key's password never goes on the command line, where every local user reads it in the
-    // process list while tqsl runs. tqsl takes it no other way (no pipe, file or variable), so tqsl
-    // asks for it in its own prompt.
-    if (run_.mailApp == 2) args << QStringLiteral("-u");
-    args << run_.adif << QStringLiteral("-x");
-    QFile::remove(run_.tq8);
+    // The mail password is asked before anything starts, so the end of the signing program never
+    // waits for the keyring; the run goes on in the answer's handler while the operator types on
+    // (a second start meanwhile is refused by runStarting_).
+    const QString olderPassword = d.GetString(QStringLiteral("MailPassword"), QString());
+    CredentialStore::readThen(
+        run_.mailApp == 0 ? QStringList{QStringLiteral("MailPassword")} : QStringList(), &w,
+        [this, &w, starting, text, olderPassword, log = DBModul::DBase()->file()] {
+            // A log opened or closed meanwhile is not the one the QSOs came from.
+            if (!DBModul::DBase() || DBModul::DBase()->file() != log) {
+                QSLid.clear();
+                return;
+            }
+            if (run_.mailApp == 0) run_.password = mailPassword(olderPassword);
+            const QString program = TqslProgram();
+            if (program.isEmpty()) {
+                MsgBox(Localisations::Msg_Tqslnotfound());
+                QSLid.clear();
+                return;
+            }
+            const QString folder = Paths::dataFolder();
+            run_.adif = QDir(folder).filePath(QStringLiteral("LotW_Temp.adif"));
+            run_.tq8 = QDir(folder).filePath(QStringLiteral("LotW_Temp.tq8"));
+            // A file that could not be written whole is never signed: an older one of that name would be.
+            if (!writeWhole(run_.adif, text)) {
+                QSLid.clear();
+                return;
+            }
+            QStringList args{QStringLiteral("-d")};
+            if (!LotWLocation.isEmpty()) args << QStringLiteral("-l") << LotWLocation;
+            // The key's password never goes on the command line, where every local user reads it in the
+            // process list while tqsl runs. tqsl takes it no other way (no pipe, file or variable), so tqsl
+            // asks for it in its own prompt.
+            if (run_.mailApp == 2) args << QStringLiteral("-u");
+            args << run_.adif << QStringLiteral("-x");
+            QFile::remove(run_.tq8);
 
-    tqsl_ = new QProcess();
-    tqsl_->setProgram(program);
-    tqsl_->setArguments(args);
-    tqsl_->setStandardInputFile(QProcess::nullDevice());
-    tqsl_->setProcessChannelMode(QProcess::MergedChannels);
-    QObject::connect(tqsl_, &QProcess::readyRead, tqsl_, [p = tqsl_] { p->readAll(); });
-    QObject::connect(tqsl_, &QProcess::finished, tqsl_, [this](int code, QProcess::ExitStatus status) {
-        ShellTQSL_Completed(status == QProcess::NormalExit ? code : -1);
-    });
-    QObject::connect(tqsl_, &QProcess::errorOccurred, tqsl_, [this](QProcess::ProcessError e) {
-        if (e != QProcess::FailedToStart) return;
-        const QString why = tqsl_->errorString();
-        tqsl_->deleteLater();
-        tqsl_ = nullptr;
-        self().show();
-        QSLid.clear();
-        run_.password.clear();
-        MsgBox(QStringLiteral("The LoTW signing program could not be started: ") + why);
-    });
-    qCDebug(lcOnline) << "signing" << QSLid.size() << "QSOs with" << program; // never the arguments
-    w.hide();
-    tqsl_->start();
+            tqsl_ = new QProcess();
+            tqsl_->setProgram(program);
+            tqsl_->setArguments(args);
+            tqsl_->setStandardInputFile(QProcess::nullDevice());
+            tqsl_->setProcessChannelMode(QProcess::MergedChannels);
+            QObject::connect(tqsl_, &QProcess::readyRead, tqsl_, [p = tqsl_] { p->readAll(); });
+            QObject::connect(tqsl_, &QProcess::finished, tqsl_,
+                             [this](int code, QProcess::ExitStatus status) {
+                                 ShellTQSL_Completed(status == QProcess::NormalExit ? code : -1);
+                             });
+            QObject::connect(tqsl_, &QProcess::errorOccurred, tqsl_, [this](QProcess::ProcessError e) {
+                if (e != QProcess::FailedToStart) return;
+                const QString why = tqsl_->errorString();
+                tqsl_->deleteLater();
+                tqsl_ = nullptr;
+                self().show();
+                QSLid.clear();
+                run_.password.clear();
+                MsgBox(QStringLiteral("The LoTW signing program could not be started: ") + why);
+            });
+            qCDebug(lcOnline) << "signing" << QSLid.size() << "QSOs with" << program; // never the arguments
+            w.hide();
+            tqsl_->start();
+        });
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "logbook/settings/WinConfig.h"
 
+#include "common/platform/CredentialStore.h"
 #include "common/platform/Paths.h"
 #include "common/platform/Resets.h"
 #include "common/prefs/plist.h"
@@ -146,6 +147,14 @@ bool WinConfig::SecretChanged(const QString& name) const {
     return it == shownSecrets.cend() || *it != C::text(findControl(name));
 }
 
+void WinConfig::ReadSecrets() {
+    for (const QString& name : SecretFields())
+        if (auto* field = control<QLineEdit>(name))
+            connect(field, &QLineEdit::textEdited, this, [this, name] { typedSecrets.insert(name); });
+    CredentialStore::readThen(WinConfigSources::secretKeys(*this), this,
+                              [this] { WinConfigSources::showSecrets(*this); });
+}
+
 void WinConfig::MaskSecrets() {
     for (const QString& name : SecretFields())
         if (auto* field = control<QLineEdit>(name)) field->setEchoMode(QLineEdit::Password);
@@ -166,6 +175,7 @@ WinConfig* WinConfig::Open(Page page) {
     auto* w = new WinConfig();
     openInstance() = w;
     w->Event_Open();
+    w->ReadSecrets();
     // It keeps no bounds: each opening is centred over the window it was opened from.
     WindowPlacement::PlaceNew(w);
     if (page != Page::General) w->ShowPage(page);

@@ -21,6 +21,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QHash>
 #include <QStringList>
@@ -90,6 +91,13 @@ public:
     // False while the password field `name` shows what it showed at the opening (or at the last
     // save that stored it).
     bool SecretChanged(const QString& name) const;
+    // The passwords come from the keyring, whose answer may be slow (a prompt, a busy session): the
+    // window opens at once with the password fields blank and takes keys as typed; the fields are
+    // filled once the answer is in (secretsShown). The fields typed in before that (typedSecrets)
+    // keep what was typed.
+    void ReadSecrets();
+    bool secretsShown = false;
+    QSet<QString> typedSecrets;
 
     // ---- Events and methods -----------------------------------------------------------------------
     void Event_Open();

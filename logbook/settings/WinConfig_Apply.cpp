@@ -55,7 +55,10 @@ void WinConfig::SetData() {
     }
     // The Club Log account, on every save.
     if (QWidget* c = findControl(QStringLiteral("EditCLUser"))) Clublog::UserName = C::text(c);
-    if (QWidget* c = findControl(QStringLiteral("EditCLPassword"))) Clublog::Password = C::text(c);
+    // A password the field shows unchanged stays as the program holds it (a save before the
+    // keyring's answer filled the field must not blank it).
+    if (QWidget* c = findControl(QStringLiteral("EditCLPassword")); c && SecretChanged(QStringLiteral("EditCLPassword")))
+        Clublog::Password = C::text(c);
     if (QWidget* c = findControl(QStringLiteral("EditCLCalllsign"))) Clublog::Callsign = C::text(c);
     if (QWidget* c = findControl(QStringLiteral("CheckCLRealTime"))) Clublog::RealTime = C::checked(c);
 }
@@ -102,7 +105,8 @@ void WinConfig::applyStation() {
         WinMain_Online* online = MainWindow::Get<WinMain_Online>();
         OnlineSettings s = online->Settings();
         auto take = [&](const char* name, QString& target) {
-            if (has(name)) target = text(name);
+            if (has(name) && (!SecretFields().contains(QLatin1String(name)) || SecretChanged(QLatin1String(name))))
+                target = text(name);
         };
         auto takeCheck = [&](const char* name, bool& target) {
             if (has(name)) target = on(name);

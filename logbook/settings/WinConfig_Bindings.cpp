@@ -265,10 +265,8 @@ std::vector<Row> build() {
         rows.push_back(plain("EditMailPort", -1, "MailPort", K::FieldInt, 0, g, s));
         rows.push_back(special(
             "EditMailPassword", -1, g, s,
-            [](WinConfig& w, plistDict& root) {
-                C::setText(w.findControl(QStringLiteral("EditMailPassword")),
-                           S::readSecret(S::Secret::Mail, root));
-            },
+            // Shown once the keyring answers (WinConfig::ReadSecrets).
+            nullptr,
             [](WinConfig& w, plistDict& root) {
                 S::storeSecret(w, S::Secret::Mail, root,
                                C::text(w.findControl(QStringLiteral("EditMailPassword"))));
@@ -468,9 +466,8 @@ std::vector<Row> build() {
             }
             rows.push_back(special(
                 name, -1, g, s,
-                [name, secret = secret](WinConfig& w, plistDict& root) {
-                    C::setText(w.findControl(name), S::readSecret(secret, root));
-                },
+                // Shown once the keyring answers (WinConfig::ReadSecrets).
+                nullptr,
                 [name, secret = secret](WinConfig& w, plistDict& root) {
                     S::storeSecret(w, secret, root, C::text(w.findControl(name)));
                 }));

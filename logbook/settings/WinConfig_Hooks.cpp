@@ -1,5 +1,7 @@
 #include "logbook/settings/WinConfig_Hooks.h"
 
+#include "common/platform/CredentialStore.h"
+#include "common/platform/ProgramQuit.h"
 #include "common/platform/Resets.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
@@ -7,6 +9,7 @@
 #include "logbook/db/DBModul.h"
 #include "logbook/online/HamQTH.h"
 #include "logbook/online/QRZ.h"
+#include "logbook/online/QRZInfo.h"
 #include "logbook/operating/FLdigi.h"
 #include "logbook/operating/WinCW.h"
 #include "logbook/operating/WinRTTY.h"
@@ -38,8 +41,23 @@ WinConfigHooks WinConfigHooks::program() {
     h.TXPortInit2 = [] {
         if (auto* part = MainWindow::Get<WinMain_RigPorts>()) part->TXPortInit2();
     };
-    h.QRZInit = [] { QRZ::QRZInit(); };
-    h.QTHInit = [] { HamQTH::QTHInit(); };
+    // The look-ups read their secrets again from the keyring's answer, while the operator types on.
+    const auto lookupKeys = [](LookupSecrets::Item password, LookupSecrets::Item session) {
+        return QStringList{LookupSecrets::ItemName(password), LookupSecrets::ItemName(session)};
+    };
+    h.QRZInit = [lookupKeys] {
+        CredentialStore::readThen(lookupKeys(LookupSecrets::Item::QRZPassword, LookupSecrets::Item::QRZSessionKey),
+                                  nullptr, [] {
+                                      if (!ProgramQuit::isComing()) QRZ::QRZInit();
+                                  });
+    };
+    h.QTHInit = [lookupKeys] {
+        CredentialStore::readThen(
+            lookupKeys(LookupSecrets::Item::HamQTHPassword, LookupSecrets::Item::HamQTHSessionKey), nullptr,
+            [] {
+                if (!ProgramQuit::isComing()) HamQTH::QTHInit();
+            });
+    };
     h.RestartCW = [](int cwInterface) {
         MainWindowFace* w = MainWindow::Face();
         if (!w) return;

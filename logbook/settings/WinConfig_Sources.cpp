@@ -27,6 +27,8 @@
 #include <QTimeZone>
 #include <QToolButton>
 
+#include <utility>
+
 namespace WinConfigSources {
 
 namespace C = WinConfigControls;
@@ -51,10 +53,9 @@ QString station(const QString& control) {
 }
 
 void showStation(QWidget* widget, const QString& c) {
-    // The log's passwords are shown, and saved back, as they are: never the blanks of a read to come.
-    if (auto* online = MainWindow::Get<WinMain_Online>()) online->NeedLogPasswords();
+    // The passwords come with the keyring's answer (showSecrets).
+    if (WinConfig::SecretFields().contains(c)) return;
     if (c == QLatin1String("EditCLUser")) return C::setText(widget, Clublog::UserName);
-    if (c == QLatin1String("EditCLPassword")) return C::setText(widget, Clublog::Password);
     if (c == QLatin1String("EditCLCalllsign")) return C::setText(widget, Clublog::Callsign);
     if (c == QLatin1String("CheckCLRealTime")) return C::setChecked(widget, Clublog::RealTime);
     WinMain_State* w = MainWindow::State();
@@ -62,8 +63,6 @@ void showStation(QWidget* widget, const QString& c) {
     const OnlineSettings o = MainWindow::Get<WinMain_Online>()->Settings();
     if (c == QLatin1String("EditLotWUser"))
         C::setText(widget, o.LotWUser);
-    else if (c == QLatin1String("EditLotWPassWord"))
-        C::setText(widget, o.LotWPassWord);
     else if (c == QLatin1String("EditLotWLastQSL"))
         C::setText(widget, o.LotWLastQSL);
     else if (c == QLatin1String("EditLotWLocation"))
@@ -74,8 +73,6 @@ void showStation(QWidget* widget, const QString& c) {
         C::setChecked(widget, o.LoTWOwnCallOnly);
     else if (c == QLatin1String("EditeQSLUser"))
         C::setText(widget, o.eQSLUser);
-    else if (c == QLatin1String("EditeQSLPassWord"))
-        C::setText(widget, o.eQSLPassWord);
     else if (c == QLatin1String("EditeQSLComment"))
         C::setText(widget, o.eQSLComment);
     else if (c == QLatin1String("EditeQSLLastQSL"))
@@ -84,8 +81,6 @@ void showStation(QWidget* widget, const QString& c) {
         C::setText(widget, o.eQSLQTH);
     else if (c == QLatin1String("CheckeQSLNote"))
         C::setChecked(widget, o.eQSLuseNote);
-    else if (c == QLatin1String("EditLotWSigningPW"))
-        C::setText(widget, o.LoTWSigningPW);
 }
 
 int distancesIn() {
@@ -141,9 +136,9 @@ void loadNodes(QWidget* list, plistDict& root) {
         node.address = f.value(1);
         node.port = qint32(C::numberOfText(f.value(2)));
         node.LogInName = f.value(3);
-        node.Password = f.value(4); // an older entry's password, unless the store holds one
-        node.LoadPassword();
-        C::setCell(list, r, 4, node.Password);
+        // An older entry's password, until the keyring's answer shows the one it holds
+        // (showSecrets).
+        C::setCell(list, r, 4, f.value(4));
     }
 }
 
@@ -259,6 +254,66 @@ QString label(Secret s) {
 }
 
 } // namespace
+
+QStringList secretKeys(WinConfig& w) {
+    QStringList keys{itemName(Secret::Mail), itemName(Secret::QRZ), itemName(Secret::HamQTH)};
+    // The open log's passwords, while the start-up's read of them is still out.
+    const QString log = DBModul::detail::LogFilePath();
+    if (auto* online = MainWindow::Get<WinMain_Online>(); online && online->LogPasswordsPending() && !log.isEmpty())
+        for (int pos = 1; pos < DBModul::kMyInfoSize; ++pos)
+            if (DBModul::IsPasswordPosition(pos)) keys << CredentialStore::logItemName(log, DBModul::MyInfoEntries()[pos]);
+    QWidget* list = w.findControl(QStringLiteral("ListCluster"));
+    for (int r = 0; r < C::rowCount(list); ++r)
+        keys << Cluster::CredentialKey(C::cell(list, r, 1), qint32(C::numberOfText(C::cell(list, r, 2))),
+                                       C::cell(list, r, 3));
+    return keys;
+}
+
+void showSecrets(WinConfig& w) {
+    // The opening's copy of the settings, for the older keys; never saved.
+    plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+    plistDict& root = *prefs.root;
+    // Filling the fields marks no group: only what the operator changed is saved.
+    const auto marks = w.TabChanged;
+    const bool wasLoading = std::exchange(w.loading, true);
+    // What the store holds is what the field shows unchanged; a field the operator typed in
+    // meanwhile keeps what was typed, which a save then stores.
+    const auto show = [&w](const QString& field, const QString& text) {
+        QWidget* c = w.findControl(field);
+        if (!c) return;
+        if (!w.typedSecrets.contains(field)) C::setText(c, text);
+        w.shownSecrets.insert(field, text);
+    };
+    for (Secret s : {Secret::Mail, Secret::QRZ, Secret::HamQTH})
+        show(fieldName(s), readSecret(s, root));
+    // The log's passwords from the answers in hand (the start-up's read may still be out).
+    if (auto* online = MainWindow::Get<WinMain_Online>()) online->NeedLogPasswords();
+    show(QStringLiteral("EditCLPassword"), Clublog::Password);
+    if (MainWindow::State()) {
+        const OnlineSettings o = MainWindow::Get<WinMain_Online>()->Settings();
+        show(QStringLiteral("EditLotWPassWord"), o.LotWPassWord);
+        show(QStringLiteral("EditeQSLPassWord"), o.eQSLPassWord);
+        show(QStringLiteral("EditLotWSigningPW"), o.LoTWSigningPW);
+    }
+    QWidget* list = w.findControl(QStringLiteral("ListCluster"));
+    for (int r = 0; r < C::rowCount(list); ++r) {
+        Cluster node;
+        node.address = C::cell(list, r, 1);
+        node.port = qint32(C::numberOfText(C::cell(list, r, 2)));
+        node.LogInName = C::cell(list, r, 3);
+        const QString key = node.CredentialKey();
+        const auto opened = w.shownNodeSecrets.constFind(key);
+        // A node the operator added or re-addressed meanwhile is theirs.
+        if (opened == w.shownNodeSecrets.cend()) continue;
+        node.Password = *opened; // an older entry's password, unless the store holds one
+        node.LoadPassword();
+        if (C::cell(list, r, 4) == *opened) C::setCell(list, r, 4, node.Password);
+        w.shownNodeSecrets.insert(key, node.Password);
+    }
+    w.loading = wasLoading;
+    w.TabChanged = marks;
+    w.secretsShown = true;
+}
 
 QString readSecret(Secret s, plistDict& root) {
     const CredentialStore::ReadResult r = CredentialStore::read(itemName(s));

@@ -50,6 +50,13 @@ QString fieldName(Secret s);
 QString itemName(Secret s);
 // The older settings key that held it Base64-encoded.
 QString olderKey(Secret s);
+// The keyring items the window shows: the mail and look-up passwords, the open log's while the
+// start-up's read of them is out, and each node's of the list.
+QStringList secretKeys(WinConfig& w);
+// Fills the password fields and the node list's passwords from the keyring's answers (inside a
+// readThen of secretKeys): a field the operator typed in meanwhile keeps what was typed; no group
+// is marked changed by it.
+void showSecrets(WinConfig& w);
 // The secret from the store; when the store holds none, the older key's value decoded. Reads only:
 // the opening leaves the file as it was.
 QString readSecret(Secret s, plistDict& root);

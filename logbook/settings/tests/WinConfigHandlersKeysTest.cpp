@@ -41,7 +41,11 @@ struct KeysOnRealForm : ConfigFixture {
         WinConfig* w = WinConfig::IfOpen();
         if (!w) return nullptr;
         w->activateWindow();
-        return QTest::qWaitForWindowActive(w) ? w : nullptr;
+        if (!QTest::qWaitForWindowActive(w)) return nullptr;
+        // As the operator finds it once the keyring has answered: its passwords shown.
+        EXPECT_TRUE(WindowDriver::waitUntil([w] { return w->secretsShown; }, 40000))
+            << "the keyring's answer for the settings window's passwords";
+        return w;
     }
     static FormTabPanel* pages(WinConfig* w) { return qobject_cast<FormTabPanel*>(ctl(w, "TabPanel1")); }
 };

@@ -10,6 +10,7 @@
 #include "logbook/settings/WinConfig_Hooks.h"
 #include "logbook/settings/tests/WinConfigStandInForm.h"
 #include "testing/TestSession.h"
+#include "testing/WindowDriver.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -78,7 +79,13 @@ struct ConfigFixture : ::testing::Test {
         p.Save();
     }
 
-    WinConfig* open(Page page = Page::General) { return WinConfig::Open(page); }
+    // The window as the operator finds it once the keyring has answered: its passwords shown.
+    WinConfig* open(Page page = Page::General) {
+        WinConfig* w = WinConfig::Open(page);
+        EXPECT_TRUE(WindowDriver::waitUntil([w] { return !w || w->secretsShown; }, 40000))
+            << "the keyring's answer for the settings window's passwords";
+        return w;
+    }
     // A control of the main window's form by its design name.
     template <class T> T* mainCtl(const char* name) const {
         T* c = MainWindowKit::Control<T>(*main, QLatin1String(name));

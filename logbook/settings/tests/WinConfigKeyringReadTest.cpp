@@ -1,0 +1,116 @@
+// The settings window while the keyring keeps its answers back (a Secret Service stand-in on a bus
+// of the test's own): the window opens at once and takes what the operator types as typed; the
+// passwords reach their fields when the keyring answers, a field typed in meanwhile keeps what was
+// typed, and a save meanwhile keeps every password it was not given.
+#include "logbook/settings/tests/WinConfigTest.h"
+
+#include "common/platform/CredentialStore.h"
+#include "common/ui/KeyringWait.h"
+#include "logbook/cluster/Cluster.h"
+#include "logbook/online/Clublog.h"
+#include "logbook/online/QRZInfo.h"
+#include "testing/SlowKeyring.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+
+namespace {
+
+constexpr const char* kChildVar = "TALVOR_WINCONFIG_KEYRING_READ_CHILD";
+
+struct HeldRead {
+    const char* name;
+    // The operator types a mail password of their own before the keyring answers.
+    bool typeMailPassword;
+    // And presses Save before the keyring answers.
+    bool saveWhileHeld;
+};
+
+} // namespace
+
+TEST_F(ConfigFixture, ChildKeysTypedWhileTheKeyringReadsThePasswords) {
+    if (qEnvironmentVariableIsEmpty(kChildVar)) GTEST_SKIP() << "only run as the child of WinConfigKeyringRead";
+    SlowKeyring keyring(0);
+    ASSERT_TRUE(keyring.start()) << "the bus name is taken";
+    // As the program has it for its life.
+    KeyringWait wait;
+    const QString qrz = LookupSecrets::ItemName(LookupSecrets::Item::QRZPassword);
+    const QString node = Cluster::CredentialKey(QStringLiteral("node.example.org"), 7300, QStringLiteral("DL1NODE"));
+    const auto base64 = [](const char* text) { return QString::fromLatin1(QByteArray(text).toBase64()); };
+
+    for (const HeldRead& c : {HeldRead{"typed, then saved once the keyring answered", true, false},
+                              HeldRead{"saved while the keyring kept its answers back", false, true}}) {
+        SCOPED_TRACE(c.name);
+        // The stand-in holds no item: its answer for each is "not found", and the window then shows
+        // what an older settings file kept (the QRZ password), which the save moves into the
+        // keyring. A save while the answers are held finds no older secret to move.
+        QFile::remove(prefsFile());
+        writePrefs([&](plistDict& d) {
+            if (!c.saveWhileHeld) d.SetString("QRZPassword", base64("qrz-old"));
+            d.AddArray("Cluster");
+            d.child("Cluster")->AppendString("Node#node.example.org#7300#DL1NODE#");
+        });
+        Clublog::Password = QStringLiteral("club-held");
+        keyring.stored.clear();
+        keyring.holdSearches();
+
+        WinConfig* w = WinConfig::Open(Page::General);
+        ASSERT_NE(w, nullptr);
+        QPointer<WinConfig> alive(w);
+        // Open at once, before the keyring said anything.
+        EXPECT_TRUE(w->isVisible());
+        ASSERT_TRUE(WindowDriver::waitUntil([&] { return keyring.searchesWaiting() > 0; }, 10000))
+            << "the keyring was asked for the window's passwords";
+        EXPECT_FALSE(w->secretsShown);
+        EXPECT_FALSE(wait.isHeld(w));
+        EXPECT_EQ(C::text(ctl(w, "EditQRZPassWord")), "");
+
+        auto* user = qobject_cast<QLineEdit*>(ctl(w, "EditQRZUser"));
+        auto* mail = qobject_cast<QLineEdit*>(ctl(w, "EditMailPassword"));
+        ASSERT_TRUE(user && mail);
+        QTest::keyClicks(user, QStringLiteral("dl1abc"));
+        if (c.typeMailPassword) QTest::keyClicks(mail, QStringLiteral("mail-typed"));
+        EXPECT_EQ(user->text(), "dl1abc");
+        EXPECT_EQ(mail->text(), c.typeMailPassword ? "mail-typed" : "");
+        EXPECT_GT(keyring.searchesWaiting(), 0) << "typed while the keyring kept its answers back";
+
+        if (c.saveWhileHeld) {
+            // Nothing secret was changed: the save needs no keyring and closes the window.
+            QTest::mouseClick(ctl(w, "PushSave"), Qt::LeftButton);
+            EXPECT_TRUE(!alive || !alive->isVisible()) << "the save waited";
+            EXPECT_TRUE(session.notifier.messages.isEmpty()) << session.notifier.messages.join('|').toStdString();
+            EXPECT_TRUE(keyring.stored.isEmpty()) << "a save blanked or wrote a password it was not given";
+            keyring.releaseSearches();
+        } else {
+            keyring.releaseSearches();
+            ASSERT_TRUE(WindowDriver::waitUntil([&] { return w->secretsShown; }, 10000))
+                << "the keyring's answers reached the window";
+            EXPECT_EQ(mail->text(), "mail-typed") << "what the operator typed was overwritten";
+            EXPECT_EQ(C::text(ctl(w, "EditQRZPassWord")), "qrz-old");
+            EXPECT_EQ(user->text(), "dl1abc");
+            QTest::mouseClick(ctl(w, "PushSave"), Qt::LeftButton);
+            ASSERT_TRUE(WindowDriver::waitUntil([&] { return !alive || !alive->isVisible(); }, 40000))
+                << "the save did not end";
+            EXPECT_TRUE(session.notifier.messages.isEmpty()) << session.notifier.messages.join('|').toStdString();
+            EXPECT_EQ(keyring.stored.value(QStringLiteral("MailPassword")), "mail-typed");
+            EXPECT_EQ(keyring.stored.value(qrz), "qrz-old");
+        }
+        EXPECT_FALSE(keyring.stored.contains(node)) << "the node's password was not changed";
+        plist p(prefsFile());
+        EXPECT_EQ(p.root->GetString("QRZUser", ""), "dl1abc");
+        EXPECT_FALSE(p.root->Exists("MailPassword"));
+        EXPECT_EQ(Clublog::Password, "club-held") << "a save blanked a password it was not given";
+        if (alive) delete alive.data();
+        session.notifier.messages.clear();
+    }
+}
+
+// On a bus of its own (the stand-in takes the keyring's name).
+TEST(WinConfigKeyringRead, KeysTypedWhileTheKeyringReadsThePasswordsActAsTyped) {
+    const SlowKeyring::Child child = SlowKeyring::RunOnOwnBus(
+        QStringLiteral("ConfigFixture.ChildKeysTypedWhileTheKeyringReadsThePasswords"), kChildVar, 120000);
+    if (!child.available) GTEST_SKIP() << "needs dbus-run-session";
+    EXPECT_TRUE(child.clean()) << child.said();
+    EXPECT_TRUE(child.out.contains(QLatin1String("[  PASSED  ] 1 test"))) << child.said();
+}
