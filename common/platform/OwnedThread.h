@@ -31,8 +31,23 @@
 // user lists, the mail client's sending (SMTPsecure), the exports of the log list and the search
 // window (SearchExport::ExportRun), the paper QSL queue's ADIF file, the log's index builds
 // (DBModul::IndexBuilder), the status renewal after an import and the DXCC recount (DBModul::
-// StatusRenewal, DBModul::Recount), the media window's and the drop's picture decodes, the HTML
-// view's page pictures, and Cartelle's ADIF read.
+// StatusRenewal, DBModul::Recount), an older log's migration steps (DBModul::MigrationRun), fldigi's
+// log import (Imports::FldigiImportRun), the award windows' fills (AwardWindow), every HTTP
+// transfer of the three programs (HttpTransfer), the media window's and the drop's picture
+// decodes, the HTML view's page pictures, and Cartelle's ADIF read.
+//
+// What still waits on the window's thread, and why it may:
+// - the message boxes and dialogs the operator answers (Notifier): the program waits for the
+//   operator's answer, and the keyboard is theirs meanwhile;
+// - a keyring call without a handler (CredentialStore::read/write/remove, behind KeyringWait, which
+//   holds only the asking window): the writes of a Save and of the quit's session key, the move of
+//   an older log's or settings file's passwords into the store, and a log's passwords asked for
+//   before the opening's own read has answered; the start's, the settings window's and the
+//   signed upload's reads take their answers in a handler instead;
+// - single turns of the event loop (DoEventsOnce, the award windows' first paint, ProgramStart's
+//   wait for a quitting instance before any window): one pass of what is queued, no work;
+// - work bounded by the program's own data, not the operator's log or files: the most-wanted
+//   list's template (a few hundred entities), Cartelle's check and write of its country lists.
 //
 // Threads of their own that stay outside the form, and why:
 // - the ADIF reader's scan threads (ADIF::detail::SegmentRead): a few threads scanning pieces of
@@ -58,8 +73,7 @@
 //   media window's player and an operator's sound file live on a thread with an event loop of its
 //   own for as long as their owner does, and a movie's frames are converted on one more; they are
 //   not works with an end but the player's home. The owner's end lets its thread end on its own,
-//   and the program's end
-//   waits for those left at most PlayerThread::kEndMs.
+//   and the program's end waits for those left at most PlayerThread::kEndMs.
 // - threads of the libraries themselves: SQLite's sorters while an index is built (DBModul's
 //   PRAGMA threads, inside one statement).
 // Nothing else starts a thread of its own for work that grows with a file or a log.
