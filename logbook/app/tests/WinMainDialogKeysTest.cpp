@@ -4,6 +4,7 @@
 // while Preferences or a file dialog is up (DX Spots at a spot) does not get the keyboard when the
 // operator closes that dialog; the call typed then goes into the call field and Return logs it.
 #include "logbook/app/tests/WinMainEntryTestSupport.h"
+#include "logbook/app/tests/KeysIntoWindow.h"
 
 // The window's own form tests reach the window whole.
 #include "logbook/app/WinMain.h"
@@ -28,10 +29,6 @@
 
 namespace {
 
-bool exposed(const QWidget* w) {
-    return w && w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed();
-}
-
 // What the program does on its own while the dialog is up: a spot opens DX Spots, without the
 // keyboard. True once it is on the screen and what the window manager did at its mapping has
 // reached the program.
@@ -43,24 +40,6 @@ bool spotsOpenBySpot() {
     XDisplay::Sync();
     return shown;
 }
-
-// The keys that reach a window's own handling: the key presses its focus widget (or the window)
-// is given after the program's own filters had them.
-class KeysInto final : public QObject {
-public:
-    KeysInto() { qApp->installEventFilter(this); }
-    QWidget* window = nullptr;
-    QString typed;
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() != QEvent::KeyPress || !window || !o->isWidgetType()) return false;
-        const QWidget* first = window->focusWidget() ? window->focusWidget() : window;
-        if (o == first) typed += static_cast<QKeyEvent*>(e)->key() == Qt::Key_Return ? QStringLiteral("<Return>")
-                                                                                     : static_cast<QKeyEvent*>(e)->text();
-        return false;
-    }
-};
 
 // What each test here sets up: the boxes shown as windows, the operator's dialogs, DX Spots and any
 // notice gone at its end, and a watch on the keys a window is given, installed before the
@@ -181,7 +160,6 @@ std::optional<QPoint> clear(QWidget& window, const QWidget& other) {
     XDisplay::Sync();
     return find();
 }
-
 
 } // namespace
 

@@ -5,6 +5,7 @@
 // keys typed by the X server: the call typed after Escape closes the dialog goes into the call field
 // and Return stores it, with the program running and with it stopped as the dialog goes.
 #include "logbook/app/tests/WinMainEntryTestSupport.h"
+#include "logbook/app/tests/KeysIntoWindow.h"
 
 // The window's own form tests reach the window whole.
 #include "logbook/app/WinMain.h"
@@ -25,27 +26,6 @@
 #include <optional>
 
 namespace {
-
-bool exposed(const QWidget* w) {
-    return w && w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed();
-}
-
-// The keys a window's focus widget is given after the program's own filters had them.
-class KeysInto final : public QObject {
-public:
-    KeysInto() { qApp->installEventFilter(this); }
-    QWidget* window = nullptr;
-    QString typed;
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() != QEvent::KeyPress || !window || !o->isWidgetType()) return false;
-        const QWidget* first = window->focusWidget() ? window->focusWidget() : window;
-        if (o == first) typed += static_cast<QKeyEvent*>(e)->key() == Qt::Key_Return ? QStringLiteral("<Return>")
-                                                                                     : static_cast<QKeyEvent*>(e)->text();
-        return false;
-    }
-};
 
 // The window the window manager made active while it is none of the program's: GTK's dialog. 0
 // while there is none.

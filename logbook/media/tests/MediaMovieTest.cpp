@@ -2,12 +2,12 @@
 // plays, frames of forms a software decoder gives at 10 bits and at 4K, what a movie holds once it
 // is left, and a kind check the library never answers.
 #include "logbook/media/WinMedia.h"
+#include "logbook/media/tests/MediaWindowFixture.h"
 
 #include "common/platform/MultimediaModule.h"
 #include "common/platform/OwnedThread.h"
 #include "common/ui/FormList.h"
 #include "logbook/app/App.h"
-#include "logbook/app/tests/kit/EntryFormFixture.h"
 #include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/media/DBModul_Media.h"
@@ -36,30 +36,8 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 
 namespace {
 
-class MediaMovieTest : public EntryFormFixture {
+class MediaMovieTest : public MediaWindowFixture {
 protected:
-    void SetUp() override {
-        EntryFormFixture::SetUp();
-        app->AdoptMainWindow(MainWindowKit::Whole(w.get()));
-        app->WinMainIsOpen = true;
-    }
-    void TearDown() override {
-        WinMedia::CloseInstance();
-        app->AdoptMainWindow(nullptr);
-        EntryFormFixture::TearDown();
-    }
-    WinMedia* open() {
-        WinMedia* m = WinMedia::Show();
-        EXPECT_TRUE(m && QTest::qWaitForWindowExposed(m));
-        return m;
-    }
-    // Selects one row with a real click on its type cell.
-    static void clickRow(WinMedia* m, int row) {
-        FormList* list = m->ListTable;
-        const QRect r = list->visualItemRect(list->topLevelItem(row));
-        const QPoint at(list->header()->sectionViewportPosition(WinMedia::ColType) + 3, r.center().y());
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-    }
     static Multimedia::Player* player(WinMedia* m) { return m->MoviePlayer1->player(); }
     // The player plays the movie selected and has shown a frame of it.
     static bool plays(WinMedia* m) {

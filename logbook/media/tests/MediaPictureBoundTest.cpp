@@ -3,11 +3,11 @@
 // holds a huge PNG, a GIF whose frame reaches past its screen), and real pictures larger than a
 // normal photo, which a machine of this size holds.
 #include "logbook/media/WinMedia.h"
+#include "logbook/media/tests/MediaWindowFixture.h"
 
 #include "common/ui/FormList.h"
 #include "common/ui/PictureReader.h"
 #include "logbook/app/App.h"
-#include "logbook/app/tests/kit/EntryFormFixture.h"
 #include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/media/DBModul_Media.h"
 #include "logbook/media/MediaDrop.h"
@@ -31,31 +31,11 @@
 
 namespace {
 
-class MediaPictureBoundTest : public EntryFormFixture {
+class MediaPictureBoundTest : public MediaWindowFixture {
 protected:
     void SetUp() override {
-        EntryFormFixture::SetUp();
-        app->AdoptMainWindow(MainWindowKit::Whole(w.get()));
-        app->WinMainIsOpen = true;
+        MediaWindowFixture::SetUp();
         makeLog();
-    }
-    void TearDown() override {
-        WinMedia::CloseInstance();
-        app->AdoptMainWindow(nullptr);
-        EntryFormFixture::TearDown();
-    }
-    QString file(const QString& name, const QByteArray& bytes) {
-        const QString path = xdg.path(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return path;
-    }
-    void clickRow(WinMedia* m, int row) {
-        FormList* list = m->ListTable;
-        const QRect r = list->visualItemRect(list->topLevelItem(row));
-        const QPoint at(list->header()->sectionViewportPosition(WinMedia::ColType) + 3, r.center().y());
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
     }
 
     // What a drop and a selection of one file came to.

@@ -1,12 +1,12 @@
 // The media store and the media window on a real log: every kind of attachment stored from a real
 // file and shown in its viewer, the picture's scaling, cell edits, saving, copying and deleting.
 #include "logbook/media/WinMedia.h"
+#include "logbook/media/tests/MediaWindowFixture.h"
 
 #include "common/platform/MultimediaModule.h"
 #include "common/ui/FormList.h"
 #include "logbook/app/App.h"
 #include "logbook/app/WinMain.h"
-#include "logbook/app/tests/kit/EntryFormFixture.h"
 #include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/db/DBModul_Migrations.h"
@@ -125,25 +125,8 @@ QByteArray flatPng(int width, int height, int bits) {
     return png;
 }
 
-class MediaTest : public EntryFormFixture {
+class MediaTest : public MediaWindowFixture {
 protected:
-    void SetUp() override {
-        EntryFormFixture::SetUp();
-        app->AdoptMainWindow(MainWindowKit::Whole(w.get()));
-        app->WinMainIsOpen = true;
-    }
-    void TearDown() override {
-        WinMedia::CloseInstance();
-        app->AdoptMainWindow(nullptr);
-        EntryFormFixture::TearDown();
-    }
-    QString file(const QString& name, const QByteArray& bytes) {
-        const QString path = xdg.path(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return path;
-    }
     QByteArray png(int width, int height) {
         QImage img(width, height, QImage::Format_RGB32);
         img.fill(QColor(10, 120, 200));
@@ -165,11 +148,6 @@ protected:
         SQLite::Statement q(db, "select 1 from sqlite_master where type='index' and name='DataListIdx'");
         return q.executeStep();
     }
-    WinMedia* open() {
-        WinMedia* m = WinMedia::Show();
-        EXPECT_TRUE(m && QTest::qWaitForWindowExposed(m));
-        return m;
-    }
     // The movie backend's own state as it last told the window (QMediaPlayer::PlaybackState: 0
     // stopped, 1 playing, 2 paused; -1 without a player).
     static int backendState(WinMedia* m) {
@@ -190,13 +168,6 @@ protected:
     // every picture is decoded off the window's thread.
     static bool pictureCame(WinMedia* m) {
         return WindowDriver::waitTurning([&] { return !m->pic.isNull() || !m->ImagePicture->text().isEmpty(); }, 20000);
-    }
-    // Selects one row with a real click on its name cell.
-    void clickRow(WinMedia* m, int row) {
-        FormList* list = m->ListTable;
-        const QRect r = list->visualItemRect(list->topLevelItem(row));
-        const QPoint at(list->header()->sectionViewportPosition(WinMedia::ColType) + 3, r.center().y());
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
     }
 };
 
