@@ -29,6 +29,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -67,7 +68,9 @@ bool evict(const QString& file) {
 void awaitBuilds(WinMain& w) {
     QElapsedTimer t;
     t.start();
-    while ((DBModul::StatusIndex::of(&w).building() || MediaListIndex::of(&w).building()) && t.elapsed() < 600000) {
+    while ((DBModul::StatusIndex::of(&w).building() || MediaListIndex::of(&w).building() ||
+            DBModul::DeletionQueueIndex::of(&w).building()) &&
+           t.elapsed() < 600000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(5);
     }
@@ -126,7 +129,10 @@ void BM_ColdOpening(benchmark::State& state) {
         f.w->LogInit(log, WinMain::ListAfterOpening::LeftToCaller);
         f.w->PopLog_Change(); // the start-up's next step: the list read in its view
         state.PauseTiming();
-        worstMs = std::max(worstMs, double(t.nsecsElapsed()) / 1e6);
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        worstMs = std::max(worstMs, ms);
+        // Each opening's hold, so that a peak can be told from a first opening's cost.
+        std::fprintf(stderr, "opening of %d QSOs, index %d: %.1f ms\n", n, int(withIndex), ms);
         if (!DBModul::DBase()) {
             state.SkipWithError("the log did not open");
             return;

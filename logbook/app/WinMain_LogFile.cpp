@@ -188,14 +188,15 @@ void WinMain_LogFile::LogInitChecked(const QString& path, ListAfterOpening list,
     w().setWindowTitle(path);
     DBModul::SetDBase(path);
     DBModul::DBase()->MarkFoundSound();
-    // A log written before the attachment list or the country statuses had their indexes gets
-    // them off the window's thread; at start-up once the window is drawn, so that a build's reads
-    // of the whole table do not compete for a cold disk with the pages the start-up reads, nor its
-    // locks with the start-up's writes.
+    // A log written before the attachment list, the country statuses or the Club Log queue had
+    // their indexes gets them off the window's thread; at start-up once the window is drawn, so
+    // that a build's reads of the whole table do not compete for a cold disk with the pages the
+    // start-up reads, nor its locks with the start-up's writes.
     w().AfterFirstPaint([this, path] {
         if (!DBModul::DBase() || DBModul::DBase()->file() != path) return;
         DBModul::StatusIndex::of(&w()).build(path);
         MediaListIndex::of(&w()).build(path);
+        DBModul::DeletionQueueIndex::of(&w()).build(path);
     });
     bool fixedFonts = FixedWidthFonts;
     {

@@ -50,4 +50,15 @@ public:
         : IndexBuilder(window, StatusIndexSpec()) {}
 };
 
+// The Club Log queue's index of sent deletions, for a log written before it had one: its build reads
+// the whole queue (a row per QSO); until it is there, the queue's triggers and the upload's
+// searches read the rows without it, and the opening leaves the sent deletions to the build.
+class DeletionQueueIndex final : public IndexBuilder {
+    Q_OBJECT
+public:
+    static DeletionQueueIndex& of(QObject* window) { return ChildOf<DeletionQueueIndex>(window); }
+    explicit DeletionQueueIndex(QObject* window)
+        : IndexBuilder(window, DeletionQueueIndexSpec()) {}
+};
+
 } // namespace DBModul

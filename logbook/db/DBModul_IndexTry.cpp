@@ -92,6 +92,16 @@ const IndexSpec& StatusIndexSpec() {
     return spec;
 }
 
+const IndexSpec& DeletionQueueIndexSpec() {
+    // The Club Log queue's rows are a few bytes each. The same transaction puts the sent deletions
+    // back to be sent again, through the index, as the opening does once the log has it.
+    static const IndexSpec spec{
+        "AuxDeletionSentIdx", "aux", "clublog", 256,
+        QStringLiteral("CREATE INDEX IF NOT EXISTS AuxDeletionSentIdx ON aux(clublog) WHERE clublog = 'DS'; "
+                       "UPDATE aux SET clublog = 'D' WHERE clublog = 'DS'")};
+    return spec;
+}
+
 bool WindowWaitsForTheLog() {
     return LogDatabase::SomeoneWaited(kWaitedMs);
 }

@@ -26,12 +26,15 @@ struct IndexSpec {
     const char* table;   // the table it indexes
     const char* columns; // the indexed columns, as the read-ahead selects them
     int sliceRows;       // rows per slice of the read-ahead
-    QString create;      // the statement that makes it ("CREATE INDEX IF NOT EXISTS ...")
+    QString create;      // the statement that makes it ("CREATE INDEX IF NOT EXISTS ..."), and what
+                         // goes with it in the same transaction
 };
 
 // The indexes of the log that the opening builds this way.
 const IndexSpec& MediaListIndexSpec();
 const IndexSpec& StatusIndexSpec();
+// The Club Log queue's sent deletions (PrepareQueueTriggers).
+const IndexSpec& DeletionQueueIndexSpec();
 
 // How far the read-ahead of one index's build has come, kept between its tries.
 struct IndexBuildProgress {

@@ -57,14 +57,15 @@ void PrepareQueueTriggers() {
                                "update aux set clublog = 'D', cladif = old.callsign || ';' || "
                                "old.band || ';' || old.datetime where id = old.id;\r\n"
                                "end\r\n"));
-        // The rows of sent deletions are few among one per QSO: a partial index holds just them, so
-        // the opening finds them without reading the whole queue. A file that cannot take it (read
-        // only) is searched the long way.
-        if (!db.SQLExecute(QStringLiteral("CREATE INDEX IF NOT EXISTS AuxDeletionSentIdx ON aux(clublog) "
-                                          "WHERE clublog = 'DS'")) ||
-            !db.Commit())
-            db.Rollback();
-        if (db.SQLExecute(QStringLiteral("update aux set clublog = 'D' where clublog = 'DS'"))) db.Commit();
+        // Sent deletions whose answer never came are sent again. Their rows are few among one per
+        // QSO, and a partial index holds just them; a log that lacks it gets it off the window's
+        // thread (DeletionQueueIndex), whose build puts them back too: searched here without it,
+        // they would cost a read of the whole queue.
+        const auto indexed = db.SQLSelect(QStringLiteral(
+            "select 1 from sqlite_master where type='index' and name='AuxDeletionSentIdx'"));
+        if (indexed && indexed->rowCount() == 1 &&
+            db.SQLExecute(QStringLiteral("update aux set clublog = 'D' where clublog = 'DS'")))
+            db.Commit();
         // Renewing a trigger that is in place already would rewrite the schema at every opening.
         const bool inPlace = modTriggerInPlace(db);
         db.Close();

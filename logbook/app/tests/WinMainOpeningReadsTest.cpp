@@ -58,8 +58,8 @@ protected:
     }
     // A log of `qsos` generated QSOs (of a few countries, bands and modes, a note each) beside the
     // fixture log, with every index of a log made today.
-    QString logOf(int qsos) {
-        const QString log = xdg.path(QStringLiteral("Long%1.rsd").arg(qsos));
+    QString logOf(int qsos, const QString& name = QStringLiteral("Long")) {
+        const QString log = xdg.path(QStringLiteral("%1%2.rsd").arg(name).arg(qsos));
         EXPECT_TRUE(QFile::copy(DBModul::DBase()->file(), log));
         const QByteArray sql =
             QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
@@ -70,6 +70,10 @@ protected:
                 .toUtf8();
         execOn(log, sql.constData());
         return log;
+    }
+    bool buildsRunning() {
+        return DBModul::StatusIndex::of(w.get()).building() || MediaListIndex::of(w.get()).building() ||
+               DBModul::DeletionQueueIndex::of(w.get()).building();
     }
     // The bytes the window's thread reads while it opens `log` (the list read as the Log menu's
     // open reads it), opened once before so that it counts as the last clean close left it.
@@ -83,8 +87,7 @@ protected:
         EXPECT_EQ(DBModul::DBase() ? DBModul::DBase()->file() : QString(), log);
         // The builds (none needed) end before the log is let go, so that it stays as it was closed.
         EXPECT_TRUE(WindowDriver::waitTurning(
-            [&] { return !DBModul::StatusIndex::of(w.get()).building() && !MediaListIndex::of(w.get()).building(); },
-            20000))
+            [&] { return !buildsRunning(); }, 20000))
             << "the index checks never ended";
         DBModul::ClearDBase();
         return read;
@@ -171,5 +174,53 @@ TEST_F(WinMainOpeningReadsTest, TheOpeningAfterAnIndexBuildCountsNoQsos) {
     const qint64 later = openingReads(log);
     EXPECT_LT(next - later, 64 * 1024) << "read " << next << " bytes at the opening after the build, " << later
                                        << " at a later one";
+    EXPECT_TRUE(notes->messages.isEmpty()) << notes->messages.join(" | ").toStdString();
+}
+
+// A log written before the Club Log queue had its index of sent deletions (one row per QSO in the
+// queue): the window's thread reads no more of it at its opening than of one that has the index,
+// and the index and the deletions put back to be sent are there once the first paint's build ends.
+TEST_F(WinMainOpeningReadsTest, TheQueuesIndexOfSentDeletionsIsBuiltOffTheWindowsThread) {
+    ASSERT_GE(bytesReadByThisThread(), 0) << "the system keeps no count of a thread's reads";
+    makeLog();
+    DBModul::PrepareStatusIndex();
+    const QString indexed = logOf(40000), older = logOf(40000, QStringLiteral("Older"));
+    execOn(indexed, "CREATE INDEX IF NOT EXISTS AuxDeletionSentIdx ON aux(clublog) WHERE clublog = 'DS'");
+    execOn(older, "DROP INDEX IF EXISTS AuxDeletionSentIdx");
+    for (const QString& log : {indexed, older}) execOn(log, "update aux set clublog = 'DS' where id = 7");
+    // Each opened twice, the second time as the first one's close left it, the builds held for the
+    // first paint: what either opening reads counts.
+    w->DeferToFirstPaint = true;
+    const auto reads = [&](const QString& log) {
+        const qint64 before = bytesReadByThisThread();
+        w->LogInit(log);
+        DBModul::ClearDBase();
+        w->LogInit(log);
+        const qint64 read = bytesReadByThisThread() - before;
+        EXPECT_EQ(DBModul::DBase() ? DBModul::DBase()->file() : QString(), log);
+        return read;
+    };
+    const qint64 withIndex = reads(indexed);
+    DBModul::ClearDBase();
+    const qint64 without = reads(older);
+    RecordProperty("WithIndexReads", int(withIndex));
+    RecordProperty("WithoutIndexReads", int(without));
+    // The queue of 40,000 rows is some 400 KB.
+    ASSERT_EQ(SQLite::Database(QFile::encodeName(older).toStdString(), SQLite::OPEN_READONLY, 10000)
+                  .execAndGet("select count(*) from aux")
+                  .getInt(),
+              40000);
+    EXPECT_LT(without - withIndex, 64 * 1024) << "read " << withIndex << " bytes opening the log with the index, "
+                                              << without << " the one without";
+    EXPECT_FALSE(hasIndex(older, "AuxDeletionSentIdx")) << "made inside the opening";
+    w->RunAfterFirstPaint();
+    ASSERT_TRUE(WindowDriver::waitTurning([&] { return hasIndex(older, "AuxDeletionSentIdx") && !buildsRunning(); },
+                                          60000))
+        << "no index built after the first paint";
+    DBModul::ClearDBase();
+    for (const QString& log : {indexed, older}) {
+        SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READONLY, 10000);
+        EXPECT_EQ(db.execAndGet("select clublog from aux where id = 7").getString(), "D") << log.toStdString();
+    }
     EXPECT_TRUE(notes->messages.isEmpty()) << notes->messages.join(" | ").toStdString();
 }

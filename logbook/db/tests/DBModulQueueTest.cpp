@@ -1,6 +1,8 @@
 // The Club Log change queue on the real triggers of a real log file.
 #include "logbook/db/tests/DbTestSupport.h"
 
+#include "logbook/db/DBModul_IndexTry.h"
+
 using namespace dbtest;
 
 namespace {
@@ -17,8 +19,16 @@ protected:
     QString triggers() {
         return rows("select name from sqlite_master where type='trigger' order by name").join(',');
     }
-    // What the opening of a log does to the triggers.
-    void openLikeTheProgram() { DBModul::PrepareQueueTriggers(); }
+    // What the opening of a log does to the triggers, and the index build that follows it.
+    void openLikeTheProgram() {
+        DBModul::PrepareQueueTriggers();
+        DBModul::IndexBuildProgress progress;
+        EXPECT_EQ(DBModul::BuildIndexGivingWay(DBModul::DBase()->file(), DBModul::DeletionQueueIndexSpec(), progress, {}),
+                  DBModul::IndexMade::There);
+    }
+    bool sentIndexThere() {
+        return scalar("select count(*) from sqlite_master where type='index' and name='AuxDeletionSentIdx'") == "1";
+    }
 };
 
 TEST_F(QueueTest, ANewFileMarksEveryUpdateAndEveryDeletion) {
@@ -88,6 +98,27 @@ TEST_F(QueueTest, TheOpeningPutsSentDeletionsBackAndRewritesNothingTheSecondTime
     openLikeTheProgram();
     EXPECT_EQ(fileState(), before);
     EXPECT_EQ(triggers(), "QSO_Deleted_2,QSO_Modified,QSO_New");
+    EXPECT_TRUE(notes->messages.isEmpty()) << notes->messages.join('\n').toStdString();
+}
+
+// A log written before the queue had its index of sent deletions: the opening leaves them (it
+// would read the whole queue for them) and makes no index; the build makes it and puts them back.
+TEST_F(QueueTest, ALogWithoutTheSentIndexHasItsSentDeletionsPutBackByTheBuild) {
+    openLikeTheProgram();
+    exec("DROP INDEX AuxDeletionSentIdx");
+    exec("insert into aux values(9, 'DS', 'K1A;20m;x', '')");
+    DBModul::PrepareQueueTriggers();
+    EXPECT_FALSE(sentIndexThere());
+    EXPECT_EQ(state(9), "DS");
+    // The queue stays right without it: a deletion is queued, a sent one found.
+    exec("delete from logbook where id=2");
+    EXPECT_EQ(state(2), "D");
+    EXPECT_EQ(scalar("select group_concat(id) from aux where clublog = 'DS'"), "9");
+    DBModul::IndexBuildProgress progress;
+    ASSERT_EQ(DBModul::BuildIndexGivingWay(DBModul::DBase()->file(), DBModul::DeletionQueueIndexSpec(), progress, {}),
+              DBModul::IndexMade::There);
+    EXPECT_TRUE(sentIndexThere());
+    EXPECT_EQ(rows("select id, clublog from aux where id in (2, 9) order by id"), (QStringList{"2|D", "9|D"}));
     EXPECT_TRUE(notes->messages.isEmpty()) << notes->messages.join('\n').toStdString();
 }
 
