@@ -40,6 +40,12 @@ public:
     // Every call is refused (an error reply), as a keyring that cannot be used refuses: the
     // program's secrets then stay where they are, and it says so.
     void setRefusing(bool refusing) { refusing_ = refusing; }
+    // Holds no item any more (it cannot hand a secret back, so a case that writes again starts
+    // from none).
+    void clearItems() {
+        items_.clear();
+        stored.clear();
+    }
 
     // What a test program run as its own child on a bus of its own said: the child sets up a
     // SlowKeyring there (it takes the bus name, so it never runs beside a real keyring).

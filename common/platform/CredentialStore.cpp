@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace CredentialStore {
@@ -39,6 +40,16 @@ QList<QHash<QString, ReadResult>> gStanding;
 // long (gNoted).
 int gOut = 0;
 bool gNoted = false;
+// The writes and removals handed over without waiting, per key: what the key holds for the
+// program meanwhile (the latest one handed over; null: removed), how many are out, and the steps
+// still to go to the store, one at a time in the order they were made.
+struct Handed {
+    std::optional<QString> value;
+    int out = 0;
+    QList<std::function<void()>> steps;
+    bool running = false;
+};
+QHash<QString, Handed> gHanded;
 const Resets::Registration kReset(QStringLiteral("CredentialStore"), [] {
     gWaitNote = {};
     gInputHold = {};
@@ -46,6 +57,7 @@ const Resets::Registration kReset(QStringLiteral("CredentialStore"), [] {
     gStanding.clear();
     gOut = 0;
     gNoted = false;
+    gHanded.clear();
 });
 
 ReadResult* standing(const QString& key) {
@@ -274,12 +286,32 @@ QString logItemName(const QString& logFile, const QString& entry) {
     return entry + QLatin1Char('|') + path;
 }
 
+// What a write handed over without waiting says the key holds, while it is out.
+const ReadResult* handed(const QString& key) {
+    static ReadResult r;
+    const auto it = gHanded.constFind(key);
+    if (it == gHanded.cend() || it->out == 0) return nullptr;
+    r = it->value ? ReadResult{Status::Ok, *it->value, {}} : ReadResult{Status::NotFound, {}, {}};
+    return &r;
+}
+
 ReadResult read(const QString& key) {
+    if (const ReadResult* known = handed(key)) return *known;
     if (const ReadResult* known = standing(key)) return *known;
     return readResult(runJob(Keyring::Operation::Read, key)->reply);
 }
 
 void read(const QString& key, QObject* context, std::function<void(const ReadResult&)> done) {
+    if (const ReadResult* known = handed(key)) {
+        const ReadResult now = *known;
+        const QPointer<QObject> alive(context);
+        const bool hasContext = context != nullptr;
+        // From the event loop, as the store's answer would come.
+        QTimer::singleShot(0, QCoreApplication::instance(), [alive, hasContext, now, done = std::move(done)] {
+            if (!hasContext || alive) done(now);
+        });
+        return;
+    }
     startCall(Keyring::Operation::Read, key, {}, context,
               [done = std::move(done)](const Keyring::Reply& reply) { done(readResult(reply)); });
 }
@@ -337,6 +369,84 @@ bool write(const QString& key, const QString& text, QString* error) {
     }
     if (error) *error = describe(*a);
     return false;
+}
+
+namespace {
+
+// The next step of a key's queue, when none is running.
+void nextStep(const QString& key) {
+    auto it = gHanded.find(key);
+    if (it == gHanded.end() || it->running || it->steps.isEmpty()) return;
+    it->running = true;
+    const std::function<void()> step = it->steps.takeFirst();
+    step();
+}
+
+void hand(const QString& key, std::optional<QString> value, QObject* context, Done done) {
+    Handed& h = gHanded[key];
+    h.value = value;
+    ++h.out;
+    const QPointer<QObject> alive(context);
+    const bool hasContext = context != nullptr;
+    const auto finish = [key, alive, hasContext, done = std::move(done)](bool ok, const QString& error) {
+        auto it = gHanded.find(key);
+        if (it != gHanded.end()) {
+            it->running = false;
+            if (--it->out <= 0 && it->steps.isEmpty()) gHanded.erase(it);
+        }
+        if (done && (!hasContext || alive)) done(ok, error);
+        nextStep(key);
+    };
+    h.steps.append([key, value, finish] {
+        // The store's own answer for the key, not what is handed over meanwhile.
+        startCall(Keyring::Operation::Read, key, {}, nullptr, [key, value, finish](const Keyring::Reply& got) {
+            const ReadResult now = readResult(got);
+            if (now.status == Status::Failed) return finish(false, now.error);
+            const auto removeThen = [key, finish](std::function<void()> then) {
+                startCall(Keyring::Operation::Remove, key, {}, nullptr, [finish, then](const Keyring::Reply& r) {
+                    if (r.result == Keyring::Reply::Result::Failed) return finish(false, describe(r));
+                    then();
+                });
+            };
+            if (!value) {
+                if (now.status == Status::NotFound) return finish(true, {});
+                return removeThen([key, finish] {
+                    stood(key, ReadResult{Status::NotFound, {}, {}});
+                    finish(true, {});
+                });
+            }
+            // An item that holds the text already is left as it is.
+            if (now.status == Status::Ok && now.text == *value) return finish(true, {});
+            const auto writeNow = [key, value, finish] {
+                startCall(Keyring::Operation::Write, key, *value, nullptr, [key, value, finish](const Keyring::Reply& r) {
+                    if (r.result != Keyring::Reply::Result::Ok) return finish(false, describe(r));
+                    stood(key, ReadResult{Status::Ok, *value, {}});
+                    finish(true, {});
+                });
+            };
+            // Writing a text secret over a binary one would leave two items; start from none.
+            if (now.status == Status::Ok) return removeThen(writeNow);
+            writeNow();
+        });
+    });
+    nextStep(key);
+}
+
+} // namespace
+
+void writeLater(const QString& key, const QString& text, QObject* context, Done done) {
+    if (text.isEmpty()) return removeLater(key, context, std::move(done));
+    hand(key, text, context, std::move(done));
+}
+
+void removeLater(const QString& key, QObject* context, Done done) {
+    hand(key, std::nullopt, context, std::move(done));
+}
+
+int writesOut() {
+    int n = 0;
+    for (const Handed& h : std::as_const(gHanded)) n += h.out;
+    return n;
 }
 
 } // namespace CredentialStore

@@ -26,9 +26,10 @@ class QObject;
 // the handler of readThen, where the synchronous read() of those keys answers at once with what the
 // store said, so code written for an answer in hand runs unchanged and waits for nothing.
 //
-// The synchronous calls otherwise wait for the store's answer with a local event loop (timers and
-// painting go on): a write or removal the operator asked for (a settings save, whose window must
-// not close or save twice under it), and a read outside a readThen. Input is held meanwhile: only
+// The operator's saves hand their passwords over with writeLater/removeLater and go on: the window
+// closes at once and a refusal is told afterwards. The synchronous calls otherwise wait for the
+// store's answer with a local event loop (timers and painting go on): the quit's session keys and
+// the log's passwords before the log's own transaction, and a read outside a readThen. Input is held meanwhile: only
 // that of the asking window when the program installed a hold (setInputHold), else all of it.
 // Never call them while a database transaction is open or while a record set is being walked: the
 // loop delivers other events. Every call, waiting or not, is bounded by kTimeoutMs (a store that
@@ -84,6 +85,19 @@ bool write(const QString& key, const QString& text, QString* error = nullptr);
 
 // Removes the item; a missing item counts as removed.
 bool remove(const QString& key, QString* error = nullptr);
+
+// The same without waiting: the store's asynchronous jobs do the work and `done` gets the outcome
+// once, on the window's thread from the event loop (false and the store's message on failure, as
+// the waiting calls would have said), bounded like a read; never once `context` is gone (null: no
+// context), though the write itself goes on. Until the store has answered, every read of `key`
+// (waiting or not) answers with the value handed over, so nothing the operator typed goes missing
+// meanwhile; calls for one key reach the store in the order they were made. An empty `text` is no
+// item: writeLater removes it.
+using Done = std::function<void(bool ok, const QString& error)>;
+void writeLater(const QString& key, const QString& text, QObject* context, Done done);
+void removeLater(const QString& key, QObject* context, Done done);
+// How many writes and removals handed over without waiting are still out (for the quit and tests).
+int writesOut();
 
 // Called with true when a call, waiting or not, has been out for a while (the program shows a
 // note: "waiting for the keyring") and with false when none is out any more. Empty: nothing is

@@ -37,6 +37,10 @@ bool Cluster::SavePassword(QString* error) const {
     return CredentialStore::write(CredentialKey(), Password, error);
 }
 
+void Cluster::SavePasswordLater(std::function<void(bool ok, const QString& error)> done) const {
+    CredentialStore::writeLater(CredentialKey(), Password, nullptr, std::move(done));
+}
+
 Cluster Cluster::DefaultNode(plistDict& root) {
     Cluster c;
     c.name = root.GetString(QStringLiteral("ClusterDefaultName"), QStringLiteral("Local node"));

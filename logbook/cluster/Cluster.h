@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QString>
 #include <QStringList>
 
@@ -42,6 +44,8 @@ struct Cluster {
     // Writes the password into the store (an empty one removes the item). False when the store
     // refuses; `error` then holds its message.
     bool SavePassword(QString* error = nullptr) const;
+    // The same without waiting: `done` gets the store's outcome later, from the event loop.
+    void SavePasswordLater(std::function<void(bool ok, const QString& error)> done) const;
 
     // The built-in default node (row 0 of every node list): its name and address are settings
     // ("ClusterDefaultName", "ClusterDefaultAddress"), its port 8000, no log-in name or password.

@@ -164,9 +164,10 @@ void WinConfig::PushSave_Action() {
     WinConfigHooks& hooks = WinConfigHooks::current();
     if (hooks.CalcMySun) hooks.CalcMySun();
     // 6. to 8. Store.
+    WinConfigSources::storesBegin();
     const bool stored = storeGroups();
-    if (!storeRefusals.isEmpty())
-        MsgBox(Localisations::Msg_Passwordsnotkeptbystore() + storeRefusals.join(QLatin1Char('\n')));
+    // The passwords' answers come later; what the store refuses is told then, once.
+    WinConfigSources::storesEnd(storeRefusals);
     if (!stored) {
         // The values are applied; the file could not take them. The window stays open so the
         // operator can try again (or note them).

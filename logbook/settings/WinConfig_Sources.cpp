@@ -27,6 +27,7 @@
 #include <QTimeZone>
 #include <QToolButton>
 
+#include <memory>
 #include <utility>
 
 namespace WinConfigSources {
@@ -34,6 +35,27 @@ namespace WinConfigSources {
 namespace C = WinConfigControls;
 
 namespace {
+
+// The passwords of a save whose store refused them, by field name or node key: the next opening
+// shows them as typed and unsaved, so a save tries them again; nothing goes to a file.
+QHash<QString, QString> gUnsaved;
+
+// One save's passwords out with the store: its refusals are told once, when the last has answered.
+struct SaveReport {
+    QStringList refusals;
+    int out = 0;
+    bool closed = false;
+    void told() {
+        if (!closed || out > 0 || refusals.isEmpty()) return;
+        MsgBox(Localisations::Msg_Passwordsnotkeptbystore() + std::exchange(refusals, {}).join(QLatin1Char('\n')));
+    }
+};
+std::shared_ptr<SaveReport> gReport;
+
+std::shared_ptr<SaveReport> report() {
+    if (!gReport) gReport = std::make_shared<SaveReport>();
+    return gReport;
+}
 
 
 } // namespace
@@ -169,12 +191,24 @@ void saveNodes(WinConfig& w, QWidget* list, plistDict& root) {
             // take yet stays where it was.
             const auto it = older.constFind(node.CredentialKey());
             if (it != older.cend() && *it == node.Password) cells[4] = *it;
-        } else if (!node.SavePassword(&error)) {
-            w.storeRefusals << QStringLiteral("%1 (%2): %3").arg(cells[0], cells[1], error);
-            // An older entry's password that the store could not take stays where it was; a new
-            // one goes into no file.
+        } else {
+            // An older entry's password stays where it was until the store holds it (the next
+            // save's or start's move takes it then); a new one goes into no file.
             const auto it = older.constFind(node.CredentialKey());
             if (it != older.cend() && *it == node.Password) cells[4] = *it;
+            const std::shared_ptr<SaveReport> told = report();
+            ++told->out;
+            const QString key = node.CredentialKey(), line = QStringLiteral("%1 (%2): ").arg(cells[0], cells[1]);
+            const QString password = node.Password;
+            gUnsaved.remove(key);
+            node.SavePasswordLater([told, key, line, password](bool ok, const QString& error) {
+                --told->out;
+                if (!ok) {
+                    told->refusals << line + error;
+                    gUnsaved.insert(key, password);
+                }
+                told->told();
+            });
         }
         nodes->AppendString(cells.join(u'#'));
     }
@@ -281,6 +315,12 @@ void showSecrets(WinConfig& w) {
     const auto show = [&w](const QString& field, const QString& text) {
         QWidget* c = w.findControl(field);
         if (!c) return;
+        // What the store refused at the last save is shown as typed, so this save tries again.
+        if (const auto unsaved = gUnsaved.constFind(field); unsaved != gUnsaved.cend()) {
+            if (!w.typedSecrets.contains(field)) C::setText(c, *unsaved);
+            w.shownSecrets.insert(field, text);
+            return;
+        }
         if (!w.typedSecrets.contains(field)) C::setText(c, text);
         w.shownSecrets.insert(field, text);
     };
@@ -307,6 +347,12 @@ void showSecrets(WinConfig& w) {
         if (opened == w.shownNodeSecrets.cend()) continue;
         node.Password = *opened; // an older entry's password, unless the store holds one
         node.LoadPassword();
+        if (const auto unsaved = gUnsaved.constFind(key); unsaved != gUnsaved.cend()) {
+            // Refused at the last save: shown again, and saved again at this one.
+            if (C::cell(list, r, 4) == *opened) C::setCell(list, r, 4, *unsaved);
+            w.shownNodeSecrets.remove(key);
+            continue;
+        }
         if (C::cell(list, r, 4) == *opened) C::setCell(list, r, 4, node.Password);
         w.shownNodeSecrets.insert(key, node.Password);
     }
@@ -326,15 +372,42 @@ void storeSecret(WinConfig& w, Secret s, plistDict& root, const QString& text) {
     // A password the operator did not change costs no call (a keyring still asking for its own
     // password would keep the whole save waiting for it) and is never told as refused.
     if (!w.SecretChanged(field)) return;
-    QString error;
-    // An empty password is no item: it is removed, never written.
-    if (!(text.isEmpty() ? CredentialStore::remove(itemName(s), &error) : CredentialStore::write(itemName(s), text, &error))) {
-        // The older copy stays as it was; the new password goes into no file.
-        w.storeRefusals << label(s) + QStringLiteral(": ") + error;
-        return;
-    }
+    // The save goes on and the window closes; the store answers afterwards. Meanwhile a read of
+    // the item answers with this text, and a refusal is told then, the text kept for the next save.
     w.shownSecrets.insert(field, text);
-    if (root.Exists(olderKey(s))) root.Remove(olderKey(s));
+    gUnsaved.remove(field);
+    const std::shared_ptr<SaveReport> told = report();
+    ++told->out;
+    const QString older = root.Exists(olderKey(s)) ? olderKey(s) : QString();
+    // An empty password is no item: it is removed, never written.
+    CredentialStore::writeLater(itemName(s), text, nullptr, [told, s, field, text, older](bool ok, const QString& error) {
+        --told->out;
+        if (!ok) {
+            // The older copy stays as it was; the new password goes into no file.
+            told->refusals << label(s) + QStringLiteral(": ") + error;
+            gUnsaved.insert(field, text);
+        } else if (!older.isEmpty()) {
+            // The store holds it now: the older copy goes from the file.
+            plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+            if (prefs.root->Exists(older)) {
+                prefs.root->Remove(older);
+                prefs.Save();
+            }
+        }
+        told->told();
+    });
+}
+
+void storesBegin() {
+    gReport = std::make_shared<SaveReport>();
+}
+
+void storesEnd(QStringList refusals) {
+    const std::shared_ptr<SaveReport> told = std::exchange(gReport, nullptr);
+    if (!told) return;
+    told->refusals = refusals + told->refusals;
+    told->closed = true;
+    told->told();
 }
 
 bool moveOlderSecrets(plistDict& root, QStringList& refusals) {

@@ -62,8 +62,13 @@ void showSecrets(WinConfig& w);
 QString readSecret(Secret s, plistDict& root);
 // Stores the secret (an empty one removes the item) unless its field shows it as the window
 // opened with it; once the store holds it, the older key goes from the file.
-// A refusal is remembered in the window (told at the end of the save) and nothing goes to the file.
+// The store answers after the save has gone on: a refusal is told once for the save (storesEnd)
+// when the last of its passwords has answered, and nothing goes to the file.
 void storeSecret(WinConfig& w, Secret s, plistDict& root, const QString& text);
+// Around a save's passwords: the refusals handed to storesEnd (the older file's move) are told
+// with those the store gives later, in one message.
+void storesBegin();
+void storesEnd(QStringList refusals);
 // Moves what older settings files kept in the clear or in Base64 into the store: the mail, QRZ
 // and HamQTH passwords, the look-up session keys and the nodes' passwords in the fifth field of
 // "Cluster". A key (or field) goes only when the store holds its secret; a refusal is added to

@@ -25,6 +25,9 @@ struct HeldRead {
     bool typeMailPassword;
     // And presses Save before the keyring answers.
     bool saveWhileHeld;
+    // The keyring answers the window's reads, then keeps back the save's writes: the window closes
+    // at once, keys typed into another window meanwhile act as typed, the write lands at release.
+    bool holdTheWrite = false;
 };
 
 } // namespace
@@ -40,19 +43,21 @@ TEST_F(ConfigFixture, ChildKeysTypedWhileTheKeyringReadsThePasswords) {
     const auto base64 = [](const char* text) { return QString::fromLatin1(QByteArray(text).toBase64()); };
 
     for (const HeldRead& c : {HeldRead{"typed, then saved once the keyring answered", true, false},
-                              HeldRead{"saved while the keyring kept its answers back", false, true}}) {
+                              HeldRead{"saved while the keyring kept its answers back", false, true},
+                              HeldRead{"saved, and the keyring kept the write back", true, false, true}}) {
         SCOPED_TRACE(c.name);
         // The stand-in holds no item: its answer for each is "not found", and the window then shows
         // what an older settings file kept (the QRZ password), which the save moves into the
         // keyring. A save while the answers are held finds no older secret to move.
         QFile::remove(prefsFile());
         writePrefs([&](plistDict& d) {
-            if (!c.saveWhileHeld) d.SetString("QRZPassword", base64("qrz-old"));
+            // (The older file's move at a save still waits for the keyring: not with the write held.)
+            if (!c.saveWhileHeld && !c.holdTheWrite) d.SetString("QRZPassword", base64("qrz-old"));
             d.AddArray("Cluster");
             d.child("Cluster")->AppendString("Node#node.example.org#7300#DL1NODE#");
         });
         Clublog::Password = QStringLiteral("club-held");
-        keyring.stored.clear();
+        keyring.clearItems();
         keyring.holdSearches();
 
         WinConfig* w = WinConfig::Open(Page::General);
@@ -87,14 +92,33 @@ TEST_F(ConfigFixture, ChildKeysTypedWhileTheKeyringReadsThePasswords) {
             ASSERT_TRUE(WindowDriver::waitUntil([&] { return w->secretsShown; }, 10000))
                 << "the keyring's answers reached the window";
             EXPECT_EQ(mail->text(), "mail-typed") << "what the operator typed was overwritten";
-            EXPECT_EQ(C::text(ctl(w, "EditQRZPassWord")), "qrz-old");
+            EXPECT_EQ(C::text(ctl(w, "EditQRZPassWord")), c.holdTheWrite ? "" : "qrz-old");
             EXPECT_EQ(user->text(), "dl1abc");
+            QLineEdit other; // the main window's call field, as far as the save is concerned
+            if (c.holdTheWrite) {
+                other.show();
+                keyring.holdSearches();
+            }
             QTest::mouseClick(ctl(w, "PushSave"), Qt::LeftButton);
+            if (c.holdTheWrite) {
+                EXPECT_TRUE(!alive || !alive->isVisible()) << "the save waited for the keyring's write";
+                EXPECT_FALSE(wait.isHeld(&other));
+                ASSERT_TRUE(WindowDriver::waitUntil([&] { return keyring.searchesWaiting() > 0; }, 10000))
+                    << "the save's write reached the keyring";
+                QTest::keyClicks(&other, QStringLiteral("DL6GCA"));
+                EXPECT_EQ(other.text(), "DL6GCA") << "keys typed during the held write were lost";
+                EXPECT_FALSE(keyring.stored.contains(QStringLiteral("MailPassword"))) << "the write was not held";
+                keyring.releaseSearches();
+            }
             ASSERT_TRUE(WindowDriver::waitUntil([&] { return !alive || !alive->isVisible(); }, 40000))
                 << "the save did not end";
+            ASSERT_TRUE(WindowDriver::waitUntil([] { return CredentialStore::writesOut() == 0; }, 40000))
+                << "the save's passwords reaching the keyring";
             EXPECT_TRUE(session.notifier.messages.isEmpty()) << session.notifier.messages.join('|').toStdString();
             EXPECT_EQ(keyring.stored.value(QStringLiteral("MailPassword")), "mail-typed");
-            EXPECT_EQ(keyring.stored.value(qrz), "qrz-old");
+            if (!c.holdTheWrite) {
+                EXPECT_EQ(keyring.stored.value(qrz), "qrz-old");
+            }
         }
         EXPECT_FALSE(keyring.stored.contains(node)) << "the node's password was not changed";
         plist p(prefsFile());

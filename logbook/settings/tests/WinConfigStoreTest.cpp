@@ -10,6 +10,7 @@
 #include "logbook/settings/WinConfig_Bindings.h"
 #include "logbook/settings/WinConfig_Sources.h"
 #include "testing/SlowKeyring.h"
+#include "testing/WindowDriver.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -75,6 +76,9 @@ void olderCopiesMove(ConfigFixture& f) {
     EXPECT_EQ(ConfigFixture::checksum(), before); // reading moves nothing yet
     w->markChanged(Group::DxCluster);
     w->PushSave_Action();
+    // The save hands its passwords to the store and goes on; they land from the event loop.
+    EXPECT_TRUE(WindowDriver::waitUntil([] { return CredentialStore::writesOut() == 0; }, 40000))
+        << "the save's passwords reaching the store";
     EXPECT_TRUE(f.session.notifier.messages.isEmpty()) << f.session.notifier.messages.join('|').toStdString();
     const QByteArray file = bytesOf(ConfigFixture::prefsFile());
     for (const char* gone :
@@ -196,6 +200,9 @@ TEST_F(ConfigFixture, EverySettingIsStoredAndNoSecretReachesAFile) {
         w->markChanged(static_cast<Group>(g));
 
     w->PushSave_Action();
+    // The save hands its passwords to the store and goes on; they land from the event loop.
+    EXPECT_TRUE(WindowDriver::waitUntil([] { return CredentialStore::writesOut() == 0; }, 40000))
+        << "the save's passwords reaching the store";
     // The IC-7700 on TRX #2 has no port: it is stored so, and said.
     EXPECT_EQ(session.notifier.messages,
               QStringList({"TRX #2 has a transceiver type but no port: it will not be controlled until one is chosen."}));
@@ -289,6 +296,9 @@ TEST_F(ConfigFixture, ChildWithoutAKeyring) {
     for (int c = 1; c <= 4; ++c)
         C::setCell(nodes, 0, c, QStringList{"", "dx.example.org", "7300", "N0CALL", "node-refused-3"}[c]);
     w->PushSave_Action();
+    // The save hands its passwords to the store and goes on; they land from the event loop.
+    EXPECT_TRUE(WindowDriver::waitUntil([] { return CredentialStore::writesOut() == 0; }, 40000))
+        << "the save's passwords reaching the store";
     const QByteArray file = bytesOf(prefsFile());
     int leaks = 0;
     for (const char* s : {"mail-refused-1", "qrz-refused-2", "node-refused-3"})
@@ -407,6 +417,9 @@ TEST_F(ConfigFixture, AnOlderEntrysPasswordLeavesTheFileOnceTheStoreHoldsOneForT
     WinConfig* w = open();
     EXPECT_EQ(C::cell(ctl(w, "ListCluster"), 0, 4), "node-keyring-9");
     w->PushSave_Action();
+    // The save hands its passwords to the store and goes on; they land from the event loop.
+    EXPECT_TRUE(WindowDriver::waitUntil([] { return CredentialStore::writesOut() == 0; }, 40000))
+        << "the save's passwords reaching the store";
     {
         SCOPED_TRACE("at a save that changed nothing");
         noCopyOfTheOlderPassword();
@@ -510,6 +523,9 @@ TEST_F(ConfigFixture, ChildSavingSomePasswordsWithoutAKeyring) {
     for (int c = 1; c <= 4; ++c)
         C::setCell(nodes, r, c, QStringList{"", "dx.example.org", "7300", "N0CALL", "node-typed-2"}[c]);
     w->PushSave_Action();
+    // The save hands its passwords to the store and goes on; they land from the event loop.
+    EXPECT_TRUE(WindowDriver::waitUntil([] { return CredentialStore::writesOut() == 0; }, 40000))
+        << "the save's passwords reaching the store";
     // On one line: the parent reads the messages up to its end.
     std::printf("MESSAGES %s\n", session.notifier.messages.join(" / ").replace('\n', " | ").toUtf8().constData());
     plist p(prefsFile());
@@ -546,6 +562,9 @@ TEST_F(ConfigFixture, ChildSavingTheQrzAccountWithAPromptingKeyring) {
     // What the opening read is no part of the save.
     keyring.asked.clear();
     w->PushSave_Action();
+    // The save hands its passwords to the store and goes on; they land from the event loop.
+    EXPECT_TRUE(WindowDriver::waitUntil([] { return CredentialStore::writesOut() == 0; }, 40000))
+        << "the save's passwords reaching the store";
     keyring.asked.removeDuplicates();
     std::printf("ASKED %s\n", keyring.asked.join(',').toUtf8().constData());
     std::printf("STORED %s\n", keyring.stored.value(LookupSecrets::ItemName(LookupSecrets::Item::QRZPassword)).constData());
