@@ -40,10 +40,11 @@
 // - the message boxes and dialogs the operator answers (Notifier): the program waits for the
 //   operator's answer, and the keyboard is theirs meanwhile;
 // - a keyring call without a handler (CredentialStore::read/write/remove, behind KeyringWait, which
-//   holds only the asking window): the writes of a Save and of the quit's session key, the move of
-//   an older log's or settings file's passwords into the store, and a log's passwords asked for
-//   before the opening's own read has answered; the start's, the settings window's and the
-//   signed upload's reads take their answers in a handler instead;
+//   holds only the asking window): the log's passwords written before the log's own transaction
+//   (MyInfo), the look-ups' session keys, the quit's session key (on the quit's bounded path), the
+//   move of an older log's or settings file's passwords into the store, and a log's passwords
+//   asked for before the opening's own read has answered; the start's, the settings window's and
+//   the signed upload's reads and the settings window's writes take their answers in a handler;
 // - single turns of the event loop (DoEventsOnce, the award windows' first paint, ProgramStart's
 //   wait for a quitting instance before any window): one pass of what is queued, no work;
 // - work bounded by the program's own data, not the operator's log or files: the most-wanted
