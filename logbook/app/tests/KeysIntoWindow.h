@@ -4,8 +4,15 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QObject>
+#include <QPoint>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
+
+#include "testing/WindowDriver.h"
+#include "testing/XDisplay.h"
+
+#include <optional>
 
 // What the keyboard tests on the X display watch: whether a window is on the screen, and the keys
 // that reach a window's own handling.
@@ -31,3 +38,31 @@ protected:
         return false;
     }
 };
+
+// A point of `window`'s title bar (the window manager's frame above it) that `other` does not
+// cover; `window` is moved to the screen's far corner when there is none.
+inline std::optional<QPoint> titleBar(QWidget& window, const QWidget& other) {
+    const auto find = [&]() -> std::optional<QPoint> {
+        const QRect frame = window.frameGeometry();
+        const int bar = window.geometry().top() - frame.top();
+        if (bar < 4) return std::nullopt;
+        // The label's part of the bar: its buttons stand at its ends.
+        const int y = frame.top() + bar / 2;
+        for (int x = frame.left() + 40; x < frame.right() - 80; x += 20)
+            if (!other.frameGeometry().contains(QPoint(x, y))) return QPoint(x, y);
+        return std::nullopt;
+    };
+    if (std::optional<QPoint> p = find()) return p;
+    const QRect screen = window.screen()->availableGeometry();
+    window.move(screen.right() - window.frameGeometry().width(),
+                screen.bottom() - window.frameGeometry().height());
+    WindowDriver::waitUntil([&] { return find().has_value(); }, 2000);
+    XDisplay::Sync();
+    return find();
+}
+
+// The active window's name and title, for a failure's message.
+inline QString activeName() {
+    const QWidget* active = QApplication::activeWindow();
+    return active ? active->objectName() + u'/' + active->windowTitle() : QStringLiteral("none");
+}

@@ -273,28 +273,6 @@ TEST_F(WinMainEntryTest, OnABusyMachineTheKeysTypedAsTheOperatorsDialogGoesReach
 
 namespace {
 
-// A point of `window`'s title bar (the window manager's frame above it) that `other` does not
-// cover; `window` is moved to the screen's far corner when there is none.
-std::optional<QPoint> titleBar(QWidget& window, const QWidget& other) {
-    const auto find = [&]() -> std::optional<QPoint> {
-        const QRect frame = window.frameGeometry();
-        const int bar = window.geometry().top() - frame.top();
-        if (bar < 4) return std::nullopt;
-        // The label's part of the bar: its buttons stand at its ends.
-        const int y = frame.top() + bar / 2;
-        for (int x = frame.left() + 40; x < frame.right() - 80; x += 20)
-            if (!other.frameGeometry().contains(QPoint(x, y))) return QPoint(x, y);
-        return std::nullopt;
-    };
-    if (std::optional<QPoint> p = find()) return p;
-    const QRect screen = window.screen()->availableGeometry();
-    window.move(screen.right() - window.frameGeometry().width(),
-                screen.bottom() - window.frameGeometry().height());
-    WindowDriver::waitUntil([&] { return find().has_value(); }, 2000);
-    XDisplay::Sync();
-    return find();
-}
-
 // Opens the operator's dialog (returning once it closed, or at once where it has no loop of its
 // own) and answers it once it is up.
 enum class Dialog { Preferences, OpenLog, Question };
@@ -318,10 +296,6 @@ QWidget* dialogUp(Dialog dialog) {
                                          : QApplication::activeModalWidget();
 }
 
-QString activeName() {
-    const QWidget* active = QApplication::activeWindow();
-    return active ? active->objectName() + u'/' + active->windowTitle() : QStringLiteral("none");
-}
 
 } // namespace
 

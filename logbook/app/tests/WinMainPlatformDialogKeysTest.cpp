@@ -3,7 +3,8 @@
 // then is GTK's, none of Qt's, and the window manager would give the keyboard to the window it
 // mapped last (DX Spots at a spot, a notice) as GTK's goes. On a real X display with openbox, the
 // keys typed by the X server: the call typed after Escape closes the dialog goes into the call field
-// and Return stores it, with the program running and with it stopped as the dialog goes.
+// and Return stores it, with the program running and with it stopped as the dialog goes; and once
+// the keyboard is back, a window the operator goes to next keeps the keys typed there.
 #include "logbook/app/tests/WinMainEntryTestSupport.h"
 #include "logbook/app/tests/KeysIntoWindow.h"
 
@@ -150,5 +151,82 @@ TEST_F(WinMainEntryTest, AfterTheDesktopsOwnDialogClosesTheKeysGoBackToTheCallFi
             delete notice;
         EXPECT_TRUE(WindowDriver::waitUntil([&] { return !WinAnnDx::Exists() && boxes.notices().isEmpty(); }))
             << "DX Spots and the notice closed";
+    }
+}
+
+// The operator's next move after GTK's dialog gave the keyboard back: DX Spots, opened by a spot
+// while the dialog was up, activated by a click on its title bar or by a task bar, is given what is
+// typed there, and nothing of it reaches the call field or logs the form's QSO.
+TEST_F(WinMainEntryTest, AfterTheDesktopsOwnDialogAWindowTheOperatorActivatesKeepsItsKeys) {
+    if (XDisplay::RunTestThere({QStringLiteral("QT_QPA_PLATFORMTHEME=gtk3")})) return;
+    ASSERT_TRUE(XDisplay::GtkDesktop()) << "Qt's dialogs are not GTK's (is qt6-gtk-platformtheme installed?)";
+    KeysInto spotKeys;
+    WidgetNotifier boxes;
+    ScopedNotifier shown(boxes, notes.notifier, [] { Windows::Close(QStringLiteral("WinAnnDx")); });
+    makeLog();
+    showForTyping();
+
+    enum class By { TitleBar, TaskBar };
+    struct Case {
+        const char* what;
+        By by;
+    };
+    const Case cases[] = {
+        {"a click on its title bar", By::TitleBar},
+        {"a task bar's activation", By::TaskBar},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(readyForACall()) << "the main window active";
+        ASSERT_TRUE(XDisplay::TypeAtKeyboard(QStringLiteral("DL6TQ")));
+        spotKeys.typed.clear();
+
+        WId gtkWindow = 0;
+        bool closed = false;
+        QTimer watch;
+        watch.setInterval(50);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!platformDialogUp() || !(gtkWindow = platformWindowActive())) return;
+            watch.stop();
+            WinAnnDx& spots = WinAnnDx::Get();
+            EXPECT_TRUE(WindowDriver::waitUntil([&] { return exposed(&spots); }, 5000)) << "DX Spots came up";
+            XDisplay::Sync();
+            QTest::qWait(150);
+            XDisplay::Sync();
+            closed = XDisplay::TypeAtKeyboard({}, {QStringLiteral("Escape")});
+        });
+        watch.start();
+        EXPECT_TRUE(w->menu_LogOpenLog_Action());
+        ASSERT_TRUE(WindowDriver::waitUntil([&] { return closed && platformDialogUp() == nullptr; }, 20000))
+            << "GTK's dialog came up active and closed";
+        XDisplay::KeyboardHandedOnFrom(gtkWindow);
+        ASSERT_TRUE(WindowDriver::waitUntil([&] { return QApplication::activeWindow() == w.get(); }, 5000))
+            << "the keyboard came back to the main window; the active window is " << activeName().toStdString();
+        // The operator moves on a moment later.
+        QTest::qWait(300);
+        XDisplay::Sync();
+
+        WinAnnDx& spots = WinAnnDx::Get();
+        spotKeys.window = &spots;
+        if (c.by == By::TitleBar) {
+            const std::optional<QPoint> at = titleBar(spots, *w);
+            ASSERT_TRUE(at.has_value()) << "no part of DX Spots' title bar lies beside the main window";
+            XDisplay::Xdotool({QStringLiteral("mousemove"), QString::number(at->x()), QString::number(at->y()),
+                               QStringLiteral("click"), QStringLiteral("1")});
+        } else {
+            XDisplay::Xdotool({QStringLiteral("windowactivate"), QString::number(spots.winId())});
+        }
+        ASSERT_TRUE(WindowDriver::waitUntil([&] { return QApplication::activeWindow() == &spots; }, 5000))
+            << "DX Spots became the active window; the active window is " << activeName().toStdString();
+        ASSERT_TRUE(XDisplay::TypeAtKeyboard(QStringLiteral("ab"), {QStringLiteral("Return")}));
+        EXPECT_TRUE(WindowDriver::waitUntil([&] { return spotKeys.typed.endsWith(QStringLiteral("<Return>")); }, 5000))
+            << "DX Spots was given \"" << spotKeys.typed.toStdString() << '"';
+        EXPECT_EQ(spotKeys.typed, QStringLiteral("ab<Return>"));
+        EXPECT_EQ(w->EditCall->text(), QStringLiteral("DL6TQ")) << "keys typed into DX Spots went to the call field";
+        EXPECT_EQ(text("select count(*) from logbook where callsign like 'DL6TQ%'"), QLatin1String("0"))
+            << "DX Spots' Return logged the form's QSO";
+        spotKeys.window = nullptr;
+        Windows::Close(QStringLiteral("WinAnnDx"));
+        EXPECT_TRUE(WindowDriver::waitUntil([] { return !WinAnnDx::Exists(); })) << "DX Spots closed";
     }
 }
