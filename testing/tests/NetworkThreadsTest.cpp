@@ -83,9 +83,8 @@ TEST(NetworkThreadsEnd, ChildWhoseNetworkThreadsEndLate) {
 TEST(NetworkThreads, ANetworkThreadEndsBeforeTheTestProgramDoes) {
     ChildTest child(QStringLiteral("NetworkThreadsEnd.ChildWhoseNetworkThreadsEndLate"));
     child.set(kEndChildVar, QStringLiteral("1"));
-    ASSERT_TRUE(child.start(60000));
     // A child that hangs at its end fails here.
-    ASSERT_TRUE(child.endsWithin(240000));
+    ASSERT_TRUE(child.run(300000));
     EXPECT_TRUE(child.passedCleanly());
     EXPECT_TRUE(child.out.contains("network threads as the process ends: 0\n")) << child.said();
 }

@@ -431,8 +431,7 @@ TEST(HttpTransferEnd, ChildThatLeavesTransfersRunning) {
 TEST(HttpTransfer, TransfersLeftRunningEndCleanlyWithTheProgram) {
     ChildTest child(QStringLiteral("HttpTransferEnd.ChildThatLeavesTransfersRunning"));
     child.set(kLeftChildVar, QStringLiteral("1"));
-    ASSERT_TRUE(child.start(60000));
     // A child that hangs at its end fails here.
-    ASSERT_TRUE(child.endsWithin(240000));
+    ASSERT_TRUE(child.run(300000));
     EXPECT_TRUE(child.passedCleanly());
 }
