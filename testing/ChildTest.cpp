@@ -114,11 +114,6 @@ bool ChildTest::turnUntil(const std::function<bool()>& done, int ms, int sliceMs
     return failed(what, ms, ended ? "did not come (the child ended first)" : "did not come");
 }
 
-::testing::AssertionResult ChildTest::until(const std::function<bool()>& condition, int ms, const char* what) {
-    if (turnUntil(condition, ms)) return ::testing::AssertionSuccess();
-    return failed(what, ms, "did not come");
-}
-
 ::testing::AssertionResult ChildTest::endsWithin(int ms, const char* what) {
     if (turnUntil([this] { return process_.state() == QProcess::NotRunning; }, ms)) {
         collect();

@@ -6,8 +6,8 @@
 //
 // The child is the program with `--gtest_filter=<Suite.Name>`, told its role by an environment
 // variable the test sets; its test skips unless the variable is there. The parent here starts it,
-// collects what it says on both channels, and waits for it only within bounds, each wait naming
-// what it waited for when it gives up. While it waits this process's events are handled (a peer or
+// collects what it says on both channels, and waits for it only within bounds (a line it says,
+// its end), each wait naming what it waited for when it gives up. While it waits this process's events are handled (a peer or
 // a server of the parent's answers the child meanwhile). A child still running when this goes, or
 // past the bound of a wait for its end, is killed.
 //
@@ -58,8 +58,6 @@ public:
     // `meanwhile` runs at every turn of the wait (every millisecond or so).
     ::testing::AssertionResult says(const QByteArray& word, int ms, const char* what,
                                     const std::function<void()>& meanwhile = {});
-    // Until `condition` holds, whatever the child does meanwhile.
-    ::testing::AssertionResult until(const std::function<bool()>& condition, int ms, const char* what);
     // Until the child has ended; at the bound it is killed, and the wait fails.
     ::testing::AssertionResult endsWithin(int ms, const char* what = "its end");
     // start() and endsWithin() in one, both within `ms`.
