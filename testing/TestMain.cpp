@@ -1,7 +1,7 @@
 // The one main of every test program. Each run gets private XDG folders so that no test reads or
 // writes the user's real settings, and a Qt application object (widgets only for GUI tests).
 #include "common/platform/LeftRunning.h"
-#include "common/platform/NetworkThreads.h"
+#include "testing/NetworkThreads.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
         // goes, as at a program's end.
         LeftRunning::EndedWithin(LeftRunning::kEndBoundMs);
     }
-    // What the tests' network managers ran on ends before the process does, as at a program's end.
+    // What the tests' network managers ran on ends before the process does.
     NetworkThreads::EndedWithin(NetworkThreads::kEndBoundMs);
     return code;
 }

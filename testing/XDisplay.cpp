@@ -1,5 +1,7 @@
 #include "testing/XDisplay.h"
 
+#include "testing/ChildTest.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -120,48 +122,35 @@ bool RunTestThere(const QStringList& environment, int timeoutMs) {
         return true;
     }
 
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    ChildTest child(test);
+    child.endsWithThisProcess(SIGTERM);
+    child.channels(QProcess::MergedChannels);
+    child.set(QStringLiteral("DISPLAY"), display);
+    child.set(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     for (const QString& setting : environment) {
         const qsizetype equals = setting.indexOf(u'=');
-        if (equals > 0) env.insert(setting.left(equals), setting.mid(equals + 1));
+        if (equals > 0) child.set(setting.left(equals), setting.mid(equals + 1));
     }
-    env.insert(QString::fromLatin1(kChildVariable), QStringLiteral("1"));
+    child.set(QString::fromLatin1(kChildVariable), QStringLiteral("1"));
     // The keyboard map's library copies the names of the server's reply with strndup, bounded by
     // their length but not ended by a zero, which the strict string checks take for an overflow.
-    if (env.contains(QStringLiteral("ASAN_OPTIONS")))
-        env.insert(QStringLiteral("ASAN_OPTIONS"), env.value(QStringLiteral("ASAN_OPTIONS"))
-                                                       .replace(QStringLiteral("strict_string_checks=1"),
-                                                                QStringLiteral("strict_string_checks=0")));
-    QProcess child;
-    endsWithThisProcess(child);
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=") + test, QStringLiteral("--gtest_color=no")});
-    QByteArray out;
-    bool finished = child.waitForStarted(10000);
-    const QDeadlineTimer deadline(timeoutMs);
-    while (finished && child.state() != QProcess::NotRunning) {
-        if (deadline.hasExpired()) {
-            finished = false;
-            break;
-        }
-        child.waitForReadyRead(int(qMin<qint64>(deadline.remainingTime(), 1000)));
-        out += child.readAll();
-    }
-    if (!finished) end(child);
-    out += child.readAll();
+    if (qEnvironmentVariableIsSet("ASAN_OPTIONS"))
+        child.set(QStringLiteral("ASAN_OPTIONS"),
+                  qEnvironmentVariable("ASAN_OPTIONS")
+                      .replace(QStringLiteral("strict_string_checks=1"), QStringLiteral("strict_string_checks=0")));
+    const ::testing::AssertionResult ran = [&] {
+        ::testing::AssertionResult started = child.start(10000);
+        return started ? child.endsWithin(timeoutMs, "its run on the display") : started;
+    }();
     end(manager);
     end(server);
 
-    if (!finished)
-        ADD_FAILURE() << test.toStdString() << " on " << display.toStdString() << " did not end within "
-                      << timeoutMs << " ms:\n"
-                      << out.toStdString();
+    if (!ran)
+        ADD_FAILURE() << test.toStdString() << " on " << display.toStdString() << ": " << ran.message();
     else if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 ||
-             !out.contains("[  PASSED  ] 1 test."))
+             !child.out.contains("[  PASSED  ] 1 test."))
         ADD_FAILURE() << test.toStdString() << " on " << display.toStdString() << " with a window manager:\n"
-                      << out.toStdString();
+                      << child.out.toStdString();
     return true;
 }
 

@@ -10,9 +10,9 @@
 #include "cartelle/WinMain.h"
 #include "cartelle/tests/CartelleTest.h"
 #include "common/platform/ProgramQuit.h"
+#include "testing/ChildTest.h"
 #include "testing/TempXdg.h"
 #include "testing/WindowDriver.h"
-#include "testing/SignalChild.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -135,51 +134,34 @@ namespace {
 struct EditorRun {
     TempXdg xdg;
     QTemporaryDir runtime;
-    QProcess child;
-    QByteArray out, err;
+    ChildTest child{QStringLiteral("CartelleQuit.ChildTheProgramWithAnEdit")};
+    QByteArray &out = child.out, &err = child.err;
 
     EditorRun() {
         QDir().mkpath(xdg.dataFolder());
         writeDataFile(list(), QStringLiteral("small.sql"));
-    }
-    ~EditorRun() {
-        if (child.state() == QProcess::NotRunning) return;
-        child.kill();
-        child.waitForFinished(10000);
     }
     QString list() const { return xdg.dataFolder() + QStringLiteral("/DXCC.rsd"); }
     QStringList filesBesideTheList() const {
         return QDir(xdg.dataFolder()).entryList({QStringLiteral("DXCC.rsd*")}, QDir::Files, QDir::Name);
     }
     void start(bool editorOpen = false) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QLatin1String(kChildVar), xdg.root());
-        if (editorOpen) env.insert(QLatin1String(kEditorOpenVar), QStringLiteral("1"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-        env.insert(QStringLiteral("TALVOR_LINK_FOLDER"), runtime.path());
-        child.setProcessEnvironment(env);
-        QObject::connect(&child, &QProcess::readyReadStandardOutput, &child,
-                         [this] { out += child.readAllStandardOutput(); });
-        QObject::connect(&child, &QProcess::readyReadStandardError, &child,
-                         [this] { err += child.readAllStandardError(); });
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=CartelleQuit.ChildTheProgramWithAnEdit")});
-        ASSERT_TRUE(child.waitForStarted(kRunMs));
-        ASSERT_TRUE(WindowDriver::waitUntil(
-            [this] { return out.contains("EDIT ") || child.state() == QProcess::NotRunning; }, kRunMs))
-            << "the edit; " << said();
+        child.set(QLatin1String(kChildVar), xdg.root());
+        if (editorOpen) child.set(QLatin1String(kEditorOpenVar), QStringLiteral("1"));
+        child.set(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        child.set(QStringLiteral("TALVOR_LINK_FOLDER"), runtime.path());
+        ASSERT_TRUE(child.start(kRunMs));
+        ASSERT_TRUE(child.says("EDIT ", kRunMs, "the edit"));
         ASSERT_TRUE(out.contains("EDIT DONE")) << said();
     }
     // From now on no file of the child's grows past nothing: a new file cannot be written, as on a
     // full disk.
     bool diskFull() {
         const rlimit none{0, RLIM_INFINITY};
-        return ::prlimit(pid_t(child.processId()), RLIMIT_FSIZE, &none, nullptr) == 0;
+        return ::prlimit(pid_t(child.pid()), RLIMIT_FSIZE, &none, nullptr) == 0;
     }
-    bool endsWithin(int ms) {
-        return WindowDriver::waitUntil([this] { return child.state() == QProcess::NotRunning; }, ms);
-    }
-    std::string said() const { return (out + err).toStdString(); }
+    ::testing::AssertionResult endsWithin(int ms) { return child.endsWithin(ms); }
+    std::string said() const { return child.said(); }
 };
 
 } // namespace
@@ -193,7 +175,7 @@ TEST(CartelleQuit, ASignalWithUnsavedEditsKeepsThemBesideTheListAndEnds) {
         const QByteArray before = fileBytes(run.list());
         run.start(editorOpen);
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
-        ASSERT_EQ(SignalChild(run.child.processId(), SIGTERM), 0);
+        ASSERT_EQ(run.child.signal(SIGTERM), 0);
         ASSERT_TRUE(run.endsWithin(kRunMs)) << "the quit's end; " << run.said();
         EXPECT_TRUE(run.out.contains("ENDED 0")) << run.said();
         EXPECT_TRUE(run.out.contains("[  PASSED  ] 1 test")) << run.said();
@@ -230,7 +212,7 @@ TEST(CartelleQuit, AnEditThatCannotBeKeptLeavesTheProgramRunningWithItsQuestions
     run.start();
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     ASSERT_TRUE(run.diskFull());
-    ASSERT_EQ(SignalChild(run.child.processId(), SIGTERM), 0);
+    ASSERT_EQ(run.child.signal(SIGTERM), 0);
     ASSERT_TRUE(run.endsWithin(kRunMs)) << "the Quit command's end; " << run.said();
     EXPECT_TRUE(run.err.contains("could not be kept beside")) << run.said();
     // Said once, with its reason: the log's line is the one standard error shows.

@@ -6,6 +6,7 @@
 #include "cartelle/tests/CartelleTest.h"
 #include "common/platform/Paths.h"
 #include "common/prefs/plist.h"
+#include "testing/ChildTest.h"
 #include "testing/TempXdg.h"
 #include "testing/WindowDriver.h"
 #include "testing/XDisplay.h"
@@ -79,27 +80,15 @@ TEST(CartelleWindowPlace, TheMainWindowStartsWhereItWasClosed) {
     writeDataFile(xdg.dataFolder() + QStringLiteral("/DXCC.rsd"), QStringLiteral("small.sql"));
     QTemporaryDir runtime;
     const auto start = [&]() -> QString {
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QLatin1String(kChildVar), xdg.root());
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-        env.insert(QStringLiteral("TALVOR_LINK_FOLDER"), runtime.path());
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=CartelleWindowPlace.ChildStartsAndCloses")});
-        QByteArray out;
-        const bool ended = child.waitForStarted(kRunMs) && WindowDriver::waitUntil(
-                                                               [&] {
-                                                                   out += child.readAll();
-                                                                   return child.state() == QProcess::NotRunning;
-                                                               },
-                                                               kRunMs);
-        out += child.readAll();
-        if (!ended) child.kill(), child.waitForFinished(10000);
-        EXPECT_TRUE(ended && out.contains("[  PASSED  ] 1 test")) << out.toStdString();
-        const qsizetype at = out.indexOf("AT ");
-        return at < 0 ? QString() : QString::fromLatin1(out.mid(at + 3, out.indexOf('\n', at) - at - 3));
+        ChildTest child(QStringLiteral("CartelleWindowPlace.ChildStartsAndCloses"));
+        child.set(QLatin1String(kChildVar), xdg.root());
+        child.set(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        child.set(QStringLiteral("TALVOR_LINK_FOLDER"), runtime.path());
+        child.channels(QProcess::MergedChannels);
+        EXPECT_TRUE(child.run(kRunMs, "the start and close"));
+        EXPECT_TRUE(child.passed()) << child.said();
+        const QByteArray at = child.line("AT ");
+        return at.isEmpty() ? QString() : QString::fromLatin1(at.mid(3));
     };
     const auto stored = [&] {
         plist p(xdg.configFolder() + QStringLiteral("/CartelleOwn.plist"));

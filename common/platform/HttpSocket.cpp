@@ -7,7 +7,6 @@
 
 #include <QNetworkReply>
 #include <QHostAddress>
-#include <QSaveFile>
 #include <QTimer>
 
 #include <memory>
@@ -44,7 +43,7 @@ HttpSocket::HttpSocket(const QString& name, QObject* parent)
             body_ += chunk;
             return;
         }
-        if (!fileFailed_ && file_->write(chunk) != chunk.size()) fileFailed_ = true;
+        if (!fileFailed_ && !file_->write(chunk.constData(), chunk.size())) fileFailed_ = true;
     });
     connect(transfer_, &HttpTransfer::finished, this, &HttpSocket::finished);
 }
@@ -163,7 +162,7 @@ void HttpSocket::abandon() {
             << objectName() << "abandoned" << request_.method << where(request_.url);
     }
     if (file_) {
-        file_->cancelWriting();
+        file_->cancel();
         delete file_;
         file_ = nullptr;
     }
@@ -188,8 +187,8 @@ void HttpSocket::send(const Request& request) {
     q.maxBytes = MaxBytes;
     q.readAheadBytes = kReadAheadBytes;
     if (!request.downloadFile.isEmpty()) {
-        file_ = new QSaveFile(request.downloadFile);
-        if (!file_->open(QIODevice::WriteOnly)) fileFailed_ = true;
+        file_ = new SaveFile::Writer(request.downloadFile, SaveFile::Writer::Readers::AsTarget);
+        if (!file_->open()) fileFailed_ = true;
     }
     qCDebug(category_()).noquote() << objectName() << request.method << where(request.url)
                                    << request.body.size() << "bytes";
@@ -254,7 +253,7 @@ void HttpSocket::finished() {
     r.headers = transfer_->headers();
     const QByteArray rest = transfer_->readAll();
     if (file_) {
-        if (!fileFailed_ && file_->write(rest) != rest.size()) fileFailed_ = true;
+        if (!fileFailed_ && !file_->write(rest.constData(), rest.size())) fileFailed_ = true;
     } else {
         r.body = body_ + rest;
         body_.clear();
@@ -262,7 +261,7 @@ void HttpSocket::finished() {
     if (code) {
         // The answer broke off: what arrived is not the whole page.
         if (file_) {
-            file_->cancelWriting();
+            file_->cancel();
             delete file_;
             file_ = nullptr;
         }
@@ -280,16 +279,16 @@ void HttpSocket::finished() {
 }
 
 void HttpSocket::finishDownload(Reply& r) {
-    std::unique_ptr<QSaveFile> file(file_);
+    std::unique_ptr<SaveFile::Writer> file(file_);
     file_ = nullptr;
     // Only a whole, good answer replaces the file; an error page never does.
     if (r.status != 200) {
-        file->cancelWriting();
+        file->cancel();
         emit downloadComplete(r);
         return;
     }
-    if (fileFailed_ || !SaveFile::commitWhole(*file)) {
-        qCDebug(category_()).noquote() << objectName() << "file not written:" << file->errorString();
+    if (fileFailed_ || !file->commit()) {
+        qCDebug(category_()).noquote() << objectName() << "file not written:" << file->error();
         describe(kFileNotWritten);
         emit error(kFileNotWritten, r.request);
         return;

@@ -10,7 +10,9 @@
 #include <QVariant>
 
 class HttpTransfer;
-class QSaveFile;
+namespace SaveFile {
+class Writer;
+}
 class QTimer;
 
 // An HTTP client socket of a window, over one HttpTransfer (libcurl, off the window's thread): one
@@ -117,7 +119,8 @@ private:
 
     HttpTransfer* transfer_;
     Request request_;
-    QSaveFile* file_ = nullptr;
+    // A download's file while it comes (a killed run's work file goes at the next start).
+    SaveFile::Writer* file_ = nullptr;
     bool fileFailed_ = false;
     bool connected_ = false;
     QTimer* timer_ = nullptr;

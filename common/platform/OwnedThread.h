@@ -45,7 +45,7 @@
 //   move of an older log's or settings file's passwords into the store, and a log's passwords
 //   asked for before the opening's own read has answered; the start's, the settings window's and
 //   the signed upload's reads and the settings window's writes take their answers in a handler;
-// - single turns of the event loop (DoEventsOnce, the award windows' first paint, ProgramStart's
+// - single turns of the event loop (DoEventsOnce, ProgramStart's
 //   wait for a quitting instance before any window): one pass of what is queued, no work;
 // - work bounded by the program's own data, not the operator's log or files: the most-wanted
 //   list's template (a few hundred entities), Cartelle's check and write of its country lists.

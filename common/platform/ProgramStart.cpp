@@ -2,7 +2,6 @@
 
 #include "common/platform/LeftRunning.h"
 #include "common/platform/Logging.h"
-#include "common/platform/NetworkThreads.h"
 #include "common/platform/Notifier.h"
 #include "common/platform/PrivateCopy.h"
 #include "common/platform/SaveFile.h"
@@ -62,9 +61,6 @@ ProgramStart::ProgramStart(const QString& program)
 }
 
 ProgramStart::~ProgramStart() {
-    // The program's windows have gone, and any toolkit network manager with them: its thread
-    // ends before the process does.
-    NetworkThreads::EndedWithin(NetworkThreads::kEndBoundMs);
     // The application object goes after this: what a work left running holds of the toolkit goes
     // first.
     if (!LeftRunning::EndedWithin(LeftRunning::kEndBoundMs))

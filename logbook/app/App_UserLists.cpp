@@ -12,7 +12,6 @@
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <chrono>
 #include <tuple>
@@ -192,9 +191,12 @@ void App::UserListDownloaded(bool lotw, int httpStatus, const QByteArray& body, 
         MsgBox(notLoaded + Localisations::Msg_Notauserlist());
         return;
     }
-    QSaveFile file(Paths::dataFile(QString::fromLatin1(lotw ? kLoTWFile : kEqslFile)));
-    if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size() || !SaveFile::commitWhole(file)) {
-        MsgBox(notLoaded + QLatin1Char(' ') + file.errorString());
+    // Written whole, as the file it replaces was (its mode kept); a killed write's work file goes at
+    // the next start.
+    SaveFile::Writer file(Paths::dataFile(QString::fromLatin1(lotw ? kLoTWFile : kEqslFile)),
+                          SaveFile::Writer::Readers::AsTarget);
+    if (!file.open() || !file.write(body.constData(), body.size()) || !file.commit()) {
+        MsgBox(notLoaded + QLatin1Char(' ') + file.error());
         return;
     }
     QStringList& list = lotw ? LoTW_Users : eQSL_Users;

@@ -110,7 +110,9 @@ void AwardWindow::StartUp() {
         app->SetColours(this);
         setBackgroundColour(centralWidget(), app->WinBGColour);
     }
-    if (d_.yieldAfterColours) QCoreApplication::processEvents();
+    // The CQ window's colours are drawn before its fill holds anything: the fill runs off the
+    // window's thread, so the first paint, in these colours, comes at the loop's next turn while
+    // the fill runs (no loop is turned inside the start-up).
     if (!DBModul::DBase()) {
         MsgBox(Localisations::Msg_ThereisnoopenLogfile());
         if (d_.closeWithoutLog) {

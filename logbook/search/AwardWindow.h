@@ -49,7 +49,6 @@ public:
         int rightColumn = -1;    // a column right-aligned at start-up
         int numericColumn = -1;  // the column sorted by number
         bool resizableColumns = false;
-        bool yieldAfterColours = false;
         bool closeWithoutLog = false;
         bool progressSheet = false; // the shared progress window and the application's wait cursor
         int progressWidth = 0;      // its width: > 0 pixels, < 0 the window's width less that, 0 its own

@@ -13,7 +13,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 QString WinDXCCList::SummaryText(const QDateTime& utc) const {
     DXCCStatistics::Shown s;
@@ -40,13 +39,13 @@ void WinDXCCList::PushSave_Action() {
         QString(), QDir::homePath() + QStringLiteral("/DXCC-Summary.txt"), QString());
     if (chosen.isEmpty()) return;
     const QString path = QFileInfo(chosen).absoluteFilePath();
-    QSaveFile file(path);
+    // An export in the operator's folder: a killed write's work file there goes at the next start.
+    SaveFile::Writer file(path, SaveFile::Writer::Readers::AsTarget);
     const QByteArray bytes = SummaryText(utc).toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
-        !SaveFile::commitWhole(file)) {
-        qCWarning(lcSearch()).noquote() << "DXCC summary not written:" << path << file.errorString();
+    if (!file.open() || !file.write(bytes.constData(), bytes.size()) || !file.commit()) {
+        qCWarning(lcSearch()).noquote() << "DXCC summary not written:" << path << file.error();
         MsgBox(Localisations::Msg_Cantwrite() + QDir::toNativeSeparators(path) + QLatin1Char('\n') +
-               file.errorString());
+               file.error());
         return;
     }
     ExternalActions::ShowInFinder(path);

@@ -10,7 +10,7 @@ namespace {
 
 const QStringList kBands = {"160m", "80m", "40m", "30m", "20m", "17m", "15m", "12m", "10m", "6m"};
 
-AwardWindow::Descriptor zoneDescriptor(const char* name, QString (*title)(), const char* heading, bool yield) {
+AwardWindow::Descriptor zoneDescriptor(const char* name, QString (*title)(), const char* heading) {
     return {.name = name,
             .prefsKey = name,
             .title = title,
@@ -20,8 +20,7 @@ AwardWindow::Descriptor zoneDescriptor(const char* name, QString (*title)(), con
             .widths = "40,40,40,40,40,40,40,40,40,40,40,40,*",
             .centred = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
             .rightColumn = 0,
-            .numericColumn = 0,
-            .yieldAfterColours = yield};
+            .numericColumn = 0};
 }
 
 // The zones' fixed lists, before the entities the country data puts there.
@@ -56,9 +55,9 @@ QString fixedList(Zone zone, int z) {
 
 } // namespace
 
-const AwardWindow::Descriptor WinCQ::kDescriptor = zoneDescriptor("WinCQ", [] { return Localisations::Title_CQZones(); }, "CQ", true);
+const AwardWindow::Descriptor WinCQ::kDescriptor = zoneDescriptor("WinCQ", [] { return Localisations::Title_CQZones(); }, "CQ");
 const AwardWindow::Descriptor WinITU::kDescriptor =
-    zoneDescriptor("WinITU", [] { return Localisations::Title_ITUZones(); }, "ITU", false);
+    zoneDescriptor("WinITU", [] { return Localisations::Title_ITUZones(); }, "ITU");
 
 ZoneWindow::ZoneWindow(const Descriptor& d, Zone zone, int zones)
     : AwardWindow(d)

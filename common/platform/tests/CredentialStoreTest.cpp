@@ -1,5 +1,6 @@
 #include "common/platform/CredentialStore.h"
 #include "common/platform/KeyringModule.h"
+#include "testing/ChildTest.h"
 #include "testing/LogCatcher.h"
 #include "testing/SlowKeyring.h"
 #include "testing/TickGapWatch.h"
@@ -90,16 +91,11 @@ TEST(CredentialStore, NoSessionBusFailsAtOnceAndSaysSo) {
         std::printf("RESULT %d %d %s\n", ok ? 1 : 0, int(r.status), error.isEmpty() ? "noerror" : "error");
         return;
     }
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove("DBUS_SESSION_BUS_ADDRESS");
-    env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
-    env.insert("CREDSTORE_CHILD", "1");
-    p.setProcessEnvironment(env);
-    p.start(QCoreApplication::applicationFilePath(),
-            {"--gtest_filter=CredentialStore.NoSessionBusFailsAtOnceAndSaysSo"});
-    ASSERT_TRUE(p.waitForFinished(40000));
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    ChildTest child(QStringLiteral("CredentialStore.NoSessionBusFailsAtOnceAndSaysSo"));
+    child.set("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+    child.set("CREDSTORE_CHILD", "1");
+    ASSERT_TRUE(child.run(40000));
+    const QString out = QString::fromUtf8(child.out);
     EXPECT_TRUE(out.contains("RESULT 0 2 error")) << out.toStdString();
 }
 

@@ -1,6 +1,7 @@
 // The program's HTTP reader against a server on 127.0.0.1, plain and over TLS: the framings of a
 // body, interim answers, redirects, what it refuses and where it stops.
 #include "common/platform/HttpTransfer.h"
+#include "testing/ChildTest.h"
 
 #include "testing/LocalHttpServer.h"
 #include "testing/LocalHttpServerThread.h"
@@ -428,16 +429,9 @@ TEST(HttpTransferEnd, ChildThatLeavesTransfersRunning) {
 // ends right after is clean (no sanitizer's report: no thread of TLS still alive, nothing freed
 // twice) however far its works had come.
 TEST(HttpTransfer, TransfersLeftRunningEndCleanlyWithTheProgram) {
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(kLeftChildVar, QStringLiteral("1"));
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=HttpTransferEnd.ChildThatLeavesTransfersRunning"});
-    ASSERT_TRUE(child.waitForStarted(60000));
-    ASSERT_TRUE(child.waitForFinished(240000)) << "the child did not end";
-    const QByteArray out = child.readAllStandardOutput(), err = child.readAllStandardError();
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(child.exitCode(), 0) << out.toStdString() << err.toStdString();
-    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
-    EXPECT_FALSE(err.contains("Sanitizer")) << err.toStdString();
+    ChildTest child(QStringLiteral("HttpTransferEnd.ChildThatLeavesTransfersRunning"));
+    child.set(kLeftChildVar, QStringLiteral("1"));
+    // A child that hangs at its end fails here.
+    ASSERT_TRUE(child.run(300000));
+    EXPECT_TRUE(child.passedCleanly());
 }

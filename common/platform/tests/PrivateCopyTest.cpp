@@ -10,7 +10,7 @@
 #include "testing/FileSizeLimit.h"
 #include "testing/OpenFiles.h"
 #include "testing/TemporaryFolder.h"
-#include "testing/SignalChild.h"
+#include "testing/ChildTest.h"
 
 #include <gtest/gtest.h>
 
@@ -296,31 +296,21 @@ namespace {
 
 constexpr const char* kKillFolderVar = "TALVOR_COPY_KILL_FOLDER";
 constexpr const char* kKillCyclesVar = "TALVOR_COPY_KILL_CYCLES";
+const QString kHolderTest = QStringLiteral("PrivateCopyKill.ChildHoldingANamedCopy");
 
 // Starts this test program's child test holding a named copy in `folder`, through `wrapper`'s
 // command before it (another PID namespace), after it has made and dropped `cycles` named copies
-// first; true once it says it holds its copy, with what it said.
-bool startHolder(QProcess& child, const QString& folder, const QString& tmpdir, const QStringList& wrapper,
-                 int cycles, const std::function<void()>& meanwhile, QByteArray* said) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(kKillFolderVar, folder);
-    env.insert(kKillCyclesVar, QString::number(cycles));
+// first; true once it says it holds its copy.
+::testing::AssertionResult startHolder(ChildTest& child, const QString& folder, const QString& tmpdir,
+                                       const QStringList& wrapper, int cycles,
+                                       const std::function<void()>& meanwhile) {
+    child.set(kKillFolderVar, folder);
+    child.set(kKillCyclesVar, QString::number(cycles));
     // What the child's test main makes goes elsewhere.
-    env.insert(QStringLiteral("TMPDIR"), tmpdir);
-    child.setProcessEnvironment(env);
-    const QStringList command = wrapper + QStringList{QCoreApplication::applicationFilePath(),
-                                                      "--gtest_filter=PrivateCopyKill.ChildHoldingANamedCopy"};
-    child.start(command.first(), command.mid(1));
-    if (!child.waitForStarted(60000)) return false;
-    QDeadlineTimer deadline(120000);
-    while (!(*said += child.readAllStandardOutput()).contains("named")) {
-        if (meanwhile) meanwhile();
-        if (!child.waitForReadyRead(meanwhile ? 1 : 60000) && (child.state() != QProcess::Running || deadline.hasExpired())) {
-            *said += child.readAllStandardError();
-            return false;
-        }
-    }
-    return true;
+    child.set(QStringLiteral("TMPDIR"), tmpdir);
+    child.inside(wrapper);
+    if (::testing::AssertionResult started = child.start(); !started) return started;
+    return child.says("named", 120000, "the named copy", meanwhile);
 }
 
 } // namespace
@@ -363,13 +353,10 @@ TEST(PrivateCopyKill, ChildHoldingANamedCopy) {
 // is not such a leftover: the folder of a copy this process holds, a folder of another form, a
 // file or a link of that form (and what the link leads to).
 TEST_F(PrivateCopyTest, WhatAKilledRunLeftGoesAtTheNextStart) {
-    QProcess child;
-    QByteArray said;
-    ASSERT_TRUE(startHolder(child, folder, dir.path(), {}, 0, nullptr, &said))
-        << "the child never named its copy: " << said.toStdString();
-    const qint64 pid = child.processId();
-    SignalChild(pid, SIGKILL);
-    ASSERT_TRUE(child.waitForFinished(60000));
+    ChildTest child(kHolderTest);
+    ASSERT_TRUE(startHolder(child, folder, dir.path(), {}, 0, nullptr));
+    const qint64 pid = child.pid();
+    ASSERT_TRUE(child.kill(60000));
     const QStringList left = entries(folder);
     ASSERT_EQ(left.size(), 1) << left.join(", ").toStdString();
     EXPECT_EQ(entries(folder + "/" + left.first()), QStringList({"copy", "copy-journal"}));
@@ -420,13 +407,13 @@ TEST_F(PrivateCopyTest, ACopyHeldInAnotherPidNamespaceStaysUntilItsHolderEnds) {
     const QStringList wrapper = {"unshare", "--pid", "--fork", "--kill-child", "--mount-proc", "--map-root-user"};
     if (QProcess::execute(wrapper.first(), wrapper.mid(1) + QStringList{"true"}) != 0)
         GTEST_SKIP() << "no PID namespace can be made here";
-    QProcess child;
-    QByteArray said;
+    ChildTest child(kHolderTest);
+    const QByteArray& said = child.out;
     int cleanUps = 0;
     ASSERT_TRUE(startHolder(child, folder, dir.path(), wrapper, 300, [&] {
         PrivateCopy::RemoveLeftovers();
         ++cleanUps;
-    }, &said)) << "the child never named its copy: " << said.toStdString();
+    }));
     EXPECT_TRUE(said.contains("lost 0\n")) << said.toStdString() << " (" << cleanUps << " clean-ups meanwhile)";
 
     const QStringList left = entries(folder);
@@ -437,12 +424,7 @@ TEST_F(PrivateCopyTest, ACopyHeldInAnotherPidNamespaceStaysUntilItsHolderEnds) {
     EXPECT_EQ(readAll(held + "/copy"), "copied QSOs");
 
     // The holder is the wrapper's child: it is killed, and its end is the wrapper's.
-    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(child.processId()));
-    ASSERT_TRUE(children.open(QIODevice::ReadOnly));
-    const qint64 holder = children.readAll().trimmed().toLongLong();
-    ASSERT_GT(holder, 0);
-    ASSERT_EQ(SignalChild(holder, SIGKILL), 0);
-    ASSERT_TRUE(child.waitForFinished(60000));
+    ASSERT_TRUE(child.killInside(60000));
     EXPECT_EQ(PrivateCopy::RemoveLeftovers(), 1);
     EXPECT_EQ(entries(folder), QStringList());
 }

@@ -1,13 +1,12 @@
 // What a killed export leaves: its work file beside the target, which the next start removes in
 // the folders the program exported to, and nothing else there.
 #include "common/platform/SaveFile.h"
-#include "testing/SignalChild.h"
+#include "testing/ChildTest.h"
 #include "testing/TempXdg.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -33,25 +32,12 @@ void touch(const QString& path) {
 
 // An export in another process of this test program, writing `target` until it is killed; its
 // work file's path once it has written.
-QString exportInAChild(QProcess& child, const QString& target) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(kChildTargetVar, target);
-    env.insert(kChildConfigVar, qEnvironmentVariable("XDG_CONFIG_HOME"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SaveFileWorkFolders.Child"});
-    QByteArray said;
-    QDeadlineTimer deadline(60000);
-    const auto line = [&] {
-        const qsizetype at = said.indexOf("writing ");
-        return at < 0 || said.indexOf('\n', at) < 0 ? QByteArray()
-                                                    : said.mid(at + 8, said.indexOf('\n', at) - at - 8);
-    };
-    while (line().isEmpty() && !deadline.hasExpired()) {
-        if (!child.waitForReadyRead(1000) && child.state() != QProcess::Running) break;
-        said += child.readAllStandardOutput();
-    }
-    return QFile::decodeName(line());
+QString exportInAChild(ChildTest& child, const QString& target) {
+    child.set(kChildTargetVar, target);
+    child.set(kChildConfigVar, qEnvironmentVariable("XDG_CONFIG_HOME"));
+    child.channels(QProcess::ForwardedErrorChannel);
+    if (!child.start() || !child.says("writing ", 60000, "the export's first piece")) return {};
+    return QFile::decodeName(child.line("writing ").mid(8));
 }
 
 } // namespace
@@ -85,11 +71,10 @@ TEST(SaveFileWorkFolders, TheStartRemovesWhatAKilledExportLeftAndNothingElse) {
     const QString target = exports.filePath("cut.adif");
     touch(target);
 
-    QProcess child;
+    ChildTest child(QStringLiteral("SaveFileWorkFolders.Child"));
     const QString killed = exportInAChild(child, target);
-    ASSERT_FALSE(killed.isEmpty()) << "the child's export never wrote";
-    ASSERT_EQ(SignalChild(child.processId(), SIGKILL), 0);
-    ASSERT_TRUE(child.waitForFinished(60000));
+    ASSERT_FALSE(killed.isEmpty()) << "the child's export never wrote; " << child.said();
+    ASSERT_TRUE(child.kill(60000));
     ASSERT_TRUE(QFile::exists(killed)) << "the killed export left its work file";
     EXPECT_EQ(SaveFile::workFolders(), QStringList{exports.path()});
 

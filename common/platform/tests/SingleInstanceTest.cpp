@@ -1,5 +1,5 @@
 #include "common/platform/SingleInstance.h"
-#include "testing/SignalChild.h"
+#include "testing/ChildTest.h"
 #include "testing/TempXdg.h"
 
 #include <gtest/gtest.h>
@@ -224,50 +224,39 @@ constexpr const char* kChildWaitVar = "TALVOR_GUARD_CHILD_WAIT";
 // a user namespace, which a user who is not root needs for it).
 const QStringList kSandbox = {"unshare", "--pid", "--fork", "--kill-child", "--mount-proc", "--map-root-user"};
 
-// This test program's child test in a fresh sandbox, with the test's folders; `mode` is the child's.
-void startInSandbox(QProcess& child, const QString& mode, int endingWaitMs = 0) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(kChildModeVar, mode);
-    env.insert(kChildConfigVar, qEnvironmentVariable("XDG_CONFIG_HOME"));
-    env.insert(kChildWaitVar, QString::number(endingWaitMs));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    const QStringList command =
-        kSandbox + QStringList{QCoreApplication::applicationFilePath(), "--gtest_filter=SingleInstanceSandbox.Child"};
-    child.start(command.first(), command.mid(1));
+const QString kChildTest = QStringLiteral("SingleInstanceSandbox.Child");
+
+// This test program's child test in a fresh sandbox (or inside `command`), with the test's
+// folders; `mode` is the child's.
+::testing::AssertionResult startInSandbox(ChildTest& child, const QString& mode, int endingWaitMs = 0,
+                                          const QStringList& command = kSandbox) {
+    child.set(kChildModeVar, mode);
+    child.set(kChildConfigVar, qEnvironmentVariable("XDG_CONFIG_HOME"));
+    child.set(kChildWaitVar, QString::number(endingWaitMs));
+    child.channels(QProcess::ForwardedErrorChannel);
+    child.inside(command);
+    return child.start();
 }
 
 // What the child said once it said `word` (its line), or ended; empty when it said nothing so.
-QByteArray lineOf(QProcess& child, const QByteArray& word) {
-    QByteArray said;
-    QDeadlineTimer deadline(60000);
-    while (!said.contains(word) && !deadline.hasExpired()) {
-        if (!child.waitForReadyRead(1000) && child.state() != QProcess::Running) break;
-        said += child.readAllStandardOutput();
-    }
-    said += child.readAllStandardOutput();
-    const qsizetype at = said.indexOf(word);
-    return at < 0 ? QByteArray() : said.mid(at, said.indexOf('\n', at) - at);
+QByteArray lineOf(ChildTest& child, const QByteArray& word) {
+    child.says(word, 60000, "the line the test waits for");
+    return child.line(word);
 }
 
 // A claim in a fresh sandbox of its own, with at most `endingWaitMs` for a quitting instance.
 SingleInstance::Outcome claimInSandbox(int endingWaitMs) {
-    QProcess child;
+    ChildTest child(kChildTest);
     startInSandbox(child, "claim", endingWaitMs);
     const QByteArray line = lineOf(child, "outcome ");
-    child.waitForFinished(60000);
+    child.endsWithin(60000, "the claim's end");
     EXPECT_FALSE(line.isEmpty()) << "the claim said no outcome";
     return SingleInstance::Outcome(line.mid(8).toInt());
 }
 
 // Kills the holder, the sandbox's process 1, as SIGKILL ends a program: its end is the sandbox's.
-void killHolder(QProcess& sandbox) {
-    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(sandbox.processId()));
-    ASSERT_TRUE(children.open(QIODevice::ReadOnly));
-    const qint64 holder = children.readAll().trimmed().toLongLong();
-    ASSERT_GT(holder, 0);
-    ASSERT_EQ(SignalChild(holder, SIGKILL), 0);
-    ASSERT_TRUE(sandbox.waitForFinished(60000));
+void killHolder(ChildTest& sandbox) {
+    ASSERT_TRUE(sandbox.killInside(60000));
 }
 
 QByteArray readAll(const QString& path) {
@@ -320,7 +309,7 @@ TEST_F(SingleInstanceTest, AHolderInASandboxKeepsOutWhileItLivesAndNotOnceKilled
     } cases[] = {{"serving", Outcome::Forwarded}, {"quitting", Outcome::Ending}, {"older", Outcome::Ending}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.holder);
-        QProcess holder;
+        ChildTest holder(kChildTest);
         startInSandbox(holder, c.holder);
         const QByteArray held = lineOf(holder, "holding ");
         ASSERT_FALSE(held.isEmpty()) << "the holder never held the guard";
@@ -344,56 +333,40 @@ TEST_F(SingleInstanceTest, AStartUnderAnotherUserIdOnTheSameProfileIsHandedToThe
     if (QProcess::execute(mapped.first(), mapped.mid(1) + QStringList{"true"}) != 0)
         GTEST_SKIP() << "no user namespace can be made here (unprivileged user namespaces off?)";
     QTemporaryDir sandboxRuntime;
-    const auto startMapped = [&](QProcess& child, const QString& mode, int endingWaitMs = 0) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(kChildModeVar, mode);
-        env.insert(kChildConfigVar, qEnvironmentVariable("XDG_CONFIG_HOME"));
-        env.insert(kChildWaitVar, QString::number(endingWaitMs));
-        env.insert("XDG_RUNTIME_DIR", sandboxRuntime.path());
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        const QStringList command =
-            mapped + QStringList{QCoreApplication::applicationFilePath(), "--gtest_filter=SingleInstanceSandbox.Child"};
-        child.start(command.first(), command.mid(1));
+    const auto startMapped = [&](ChildTest& child, const QString& mode, int endingWaitMs = 0) {
+        child.set("XDG_RUNTIME_DIR", sandboxRuntime.path());
+        startInSandbox(child, mode, endingWaitMs, mapped);
     };
     {
         // The sandbox's start first: the one outside is handed to it.
-        QProcess holder;
+        ChildTest holder(kChildTest);
         startMapped(holder, "serving");
         ASSERT_FALSE(lineOf(holder, "holding ").isEmpty()) << "the sandbox's start never held the guard";
         SingleInstance outside(QStringLiteral("Cartelle"));
         EXPECT_EQ(outside.claim({}, 5000, 400), SingleInstance::Outcome::Forwarded) << outside.failure().toStdString();
-        holder.kill();
-        ASSERT_TRUE(holder.waitForFinished(60000));
+        ASSERT_TRUE(holder.kill(60000));
     }
     {
         // The start outside first: the sandbox's is handed to it.
         SingleInstance outside(QStringLiteral("Cartelle"));
         ASSERT_EQ(outside.claim({}), SingleInstance::Outcome::Running) << outside.failure().toStdString();
         QSignalSpy asked(&outside, &SingleInstance::activationRequested);
-        QProcess child;
+        ChildTest child(kChildTest);
         startMapped(child, "claim", 400);
-        QByteArray line;
         // The request reaches this start's event loop while the child waits for its answer.
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                line += child.readAllStandardOutput();
-                return line.contains("outcome ") || child.state() == QProcess::NotRunning;
-            },
-            60000))
-            << "the sandbox's claim said no outcome";
-        child.waitForFinished(60000);
-        line += child.readAllStandardOutput();
+        ASSERT_TRUE(child.says("outcome ", 60000, "the sandbox's claim's outcome"));
+        child.endsWithin(60000, "the claim's end");
+        const QByteArray& line = child.out;
         EXPECT_TRUE(line.contains(QByteArray("outcome ") + QByteArray::number(int(SingleInstance::Outcome::Forwarded))))
             << line.toStdString();
         EXPECT_EQ(asked.count(), 1);
 
         // Another profile, in the sandbox: a guard of its own, which runs.
         TempXdg other;
-        QProcess elsewhere;
+        ChildTest elsewhere(kChildTest);
         startMapped(elsewhere, "claim", 400);
         const QByteArray said = lineOf(elsewhere, "outcome ");
-        elsewhere.waitForFinished(60000);
+        elsewhere.endsWithin(60000, "the claim's end");
         EXPECT_EQ(said, QByteArray("outcome ") + QByteArray::number(int(SingleInstance::Outcome::Running)));
     }
 }

@@ -4,7 +4,7 @@
 
 #include "common/prefs/tests/PlistTestSupport.h"
 #include "testing/TempXdg.h"
-#include "testing/SignalChild.h"
+#include "testing/ChildTest.h"
 
 #include "common/platform/Resets.h"
 
@@ -468,15 +468,10 @@ TEST(PlistFile, killedSavesLeaveNoWorkFilesAfterTheNextLoad) {
     std::mt19937 rng(std::random_device{}());
     int leftBehind = 0;
     for (int kill = 0; kill < 12; ++kill) {
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(kKillFileVar, path);
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=PlistFile.ChildSavingUntilKilled"});
-        ASSERT_TRUE(child.waitForStarted(20000));
-        QByteArray said;
-        while (!(said += child.readAllStandardOutput()).contains("saving"))
-            ASSERT_TRUE(child.waitForReadyRead(30000)) << child.readAllStandardError().toStdString();
+        ChildTest child(QStringLiteral("PlistFile.ChildSavingUntilKilled"));
+        child.set(kKillFileVar, path);
+        ASSERT_TRUE(child.start(20000));
+        ASSERT_TRUE(child.says("saving", 30000, "the first save"));
         const QDir prefs(xdg.path("prefs"));
         if (kill % 2 == 0) {
             // Inside a save: once its work file is there.
@@ -487,8 +482,7 @@ TEST(PlistFile, killedSavesLeaveNoWorkFilesAfterTheNextLoad) {
         } else {
             std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 80)(rng)));
         }
-        SignalChild(child.processId(), SIGKILL);
-        ASSERT_TRUE(child.waitForFinished(20000));
+        ASSERT_TRUE(child.kill(20000));
         leftBehind += QDir(xdg.path("prefs")).entryList({".TalvorOwn.plist.new-*"}, QDir::Files | QDir::Hidden).size();
 
         // The next start: its first load of the file removes what the killed save left.

@@ -7,8 +7,8 @@
 #include "common/platform/Resets.h"
 #include "common/platform/SaveFile.h"
 #include "common/prefs/tests/PlistTestSupport.h"
+#include "testing/ChildTest.h"
 #include "testing/TempXdg.h"
-#include "testing/SignalChild.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -94,23 +94,15 @@ TEST(PlistKill, killedSavesLeaveTheFileAsItWasAndNothingBesideIt) {
         }
         const QByteArray before = plisttest::readAll(path);
 
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(kFileVar, path);
-        env.insert(kAtVar, QString::number(c.at));
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=PlistKill.ChildHeldInASave"});
-        ASSERT_TRUE(child.waitForStarted(20000));
-        QByteArray said;
-        while (!(said += child.readAllStandardOutput()).contains("holding"))
-            ASSERT_TRUE(child.waitForReadyRead(60000))
-                << "the child never reached the save's write " << c.at << ": " << said.toStdString()
-                << child.readAllStandardError().toStdString();
+        ChildTest child(QStringLiteral("PlistKill.ChildHeldInASave"));
+        child.set(kFileVar, path);
+        child.set(kAtVar, QString::number(c.at));
+        ASSERT_TRUE(child.start(20000));
+        ASSERT_TRUE(child.says("holding", 60000, "the hold at the save's write")) << "write " << c.at;
         const QDir prefs(xdg.path("prefs"));
         const QString pattern = QString::fromLatin1(c.work) + QLatin1Char('*');
         EXPECT_EQ(prefs.entryList({pattern}, QDir::Files | QDir::Hidden).size(), 1); // held inside the save
-        SignalChild(child.processId(), SIGKILL);
-        ASSERT_TRUE(child.waitForFinished(20000));
+        ASSERT_TRUE(child.kill(20000));
 
         // The settings file is the one before the killed save.
         EXPECT_EQ(plisttest::readAll(path), before);

@@ -6,11 +6,10 @@
 #include "common/platform/CredentialStore.h"
 #include "logbook/cluster/Cluster.h"
 #include "logbook/cluster/WinTerminal.h"
+#include "testing/ChildTest.h"
 #include "testing/WindowDriver.h"
 
 #include <QCoreApplication>
-#include <QProcess>
-#include <QProcessEnvironment>
 
 namespace {
 
@@ -46,16 +45,12 @@ TEST_F(OlderEntry, ChildWithoutAKeyring) {
 }
 
 TEST(TerminalOlderEntry, WithoutAKeyringTheFifthFieldIsThePassword) {
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/bus"));
-    env.insert(QLatin1String(kChildVar), QStringLiteral("1"));
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=OlderEntry.ChildWithoutAKeyring")});
-    ASSERT_TRUE(child.waitForFinished(120000)) << "the child did not end";
-    const QString said = QString::fromUtf8(child.readAllStandardOutput() + child.readAllStandardError());
-    EXPECT_EQ(child.exitCode(), 0) << said.toStdString();
-    EXPECT_TRUE(said.contains(QLatin1String("[  PASSED  ] 1 test"))) << said.toStdString();
+    ChildTest child(QStringLiteral("OlderEntry.ChildWithoutAKeyring"));
+    child.set(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/bus"));
+    child.set(QLatin1String(kChildVar), QStringLiteral("1"));
+    ASSERT_TRUE(child.run(120000));
+    EXPECT_EQ(child.exitCode(), 0) << child.said();
+    EXPECT_TRUE(child.passed()) << child.said();
 }
 
 // With a keyring: none for the node leaves the fifth field in use; one it holds wins over it.

@@ -1,11 +1,10 @@
 // A new log's creation killed while it builds the file under its work name: the next creation of
 // that log removes what the killed one left beside it.
 #include "logbook/db/tests/DbTestSupport.h"
-#include "testing/SignalChild.h"
+#include "testing/ChildTest.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QProcess>
 
 #include <chrono>
 #include <csignal>
@@ -45,22 +44,15 @@ TEST_F(CreateKill, AKilledCreationLeavesNothingForTheNext) {
     ASSERT_TRUE(QDir(xdg.root()).mkdir(QStringLiteral("logs")));
     int caught = 0;
     for (int round = 0; round < 10 && caught < 2; ++round) {
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(kFolderVar, folder.path());
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {"--gtest_filter=CreateKill.ChildCreatingUntilKilled"});
-        ASSERT_TRUE(child.waitForStarted(20000));
-        QByteArray said;
-        while (!(said += child.readAllStandardOutput()).contains("creating"))
-            ASSERT_TRUE(child.waitForReadyRead(30000)) << child.readAllStandardError().toStdString();
+        ChildTest child(QStringLiteral("CreateKill.ChildCreatingUntilKilled"));
+        child.set(kFolderVar, folder.path());
+        ASSERT_TRUE(child.start(20000));
+        ASSERT_TRUE(child.says("creating", 30000, "the creations' start"));
         // Killed once a creation's work file is there.
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (workFiles(folder).isEmpty() && std::chrono::steady_clock::now() < end)
             std::this_thread::yield();
-        SignalChild(child.processId(), SIGKILL);
-        ASSERT_TRUE(child.waitForFinished(20000));
+        ASSERT_TRUE(child.kill(20000));
         const QStringList left = workFiles(folder);
         if (left.isEmpty()) continue; // the kill came between two creations
         ++caught;

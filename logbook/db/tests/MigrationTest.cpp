@@ -4,6 +4,7 @@
 #include "logbook/db/tests/MigrationTestSupport.h"
 
 #include "common/platform/Paths.h"
+#include "testing/ChildTest.h"
 #include "testing/RecordingNotifier.h"
 
 #include "common/prefs/plist.h"
@@ -340,16 +341,15 @@ namespace {
 
 // Runs a step in a child process that dies at `point`; returns the child's exit code.
 int runDyingChild(const TempXdg& xdg, const QString& file, const char* point) {
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("TALVOR_MIGRATION_CHILD_FILE", file);
-    env.insert("TALVOR_MIGRATION_CHILD_POINT", point);
-    env.insert("XDG_DATA_HOME", xdg.root() + "/data");
-    env.insert("XDG_CONFIG_HOME", xdg.root() + "/config");
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=MigrationEnv.ChildThatDiesInAStep"});
-    if (!child.waitForFinished(60000)) return -1;
+    ChildTest child(QStringLiteral("MigrationEnv.ChildThatDiesInAStep"));
+    child.set("TALVOR_MIGRATION_CHILD_FILE", file);
+    child.set("TALVOR_MIGRATION_CHILD_POINT", point);
+    child.set("XDG_DATA_HOME", xdg.root() + "/data");
+    child.set("XDG_CONFIG_HOME", xdg.root() + "/config");
+    if (const ::testing::AssertionResult ran = child.run(60000); !ran) {
+        ADD_FAILURE() << ran.message();
+        return -1;
+    }
     return child.exitCode();
 }
 

@@ -5,6 +5,7 @@
 
 #include "common/platform/CredentialStore.h"
 #include "common/platform/Paths.h"
+#include "testing/ChildTest.h"
 #include "testing/RecordingNotifier.h"
 
 #include <QCoreApplication>
@@ -302,17 +303,14 @@ TEST_F(MyInfoEnv, ARefusedStoreKeepsPasswordsOutOfTheFile) {
                                      "'ClublogPassword', 'LoTWSigningPW') order by entry";
     const QStringList before = rows(log, passwordRows);
     ASSERT_EQ(before.size(), 4);
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
-    env.insert("TALVOR_MYINFO_CHILD_LOG", log);
-    env.insert("TALVOR_MYINFO_CHILD_DATA", qEnvironmentVariable("XDG_DATA_HOME"));
-    env.insert("TALVOR_MYINFO_CHILD_DXCC", xdg.path("DXCC-test.rsd"));
-    env.insert("TALVOR_MYINFO_CHILD_IOTA", xdg.path("IOTA-test.rsd"));
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=MyInfoEnv.ChildWithoutAKeyring"});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    ChildTest child(QStringLiteral("MyInfoEnv.ChildWithoutAKeyring"));
+    child.set("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+    child.set("TALVOR_MYINFO_CHILD_LOG", log);
+    child.set("TALVOR_MYINFO_CHILD_DATA", qEnvironmentVariable("XDG_DATA_HOME"));
+    child.set("TALVOR_MYINFO_CHILD_DXCC", xdg.path("DXCC-test.rsd"));
+    child.set("TALVOR_MYINFO_CHILD_IOTA", xdg.path("IOTA-test.rsd"));
+    ASSERT_TRUE(child.run(60000));
+    const QString out = QString::fromUtf8(child.out);
     EXPECT_TRUE(out.contains("STEP 8")) << out.toStdString();
     EXPECT_TRUE(out.contains("BACKUPS 1")) << out.toStdString();
     // The old password is still used, and the user hears once that it stays where it is.

@@ -5,6 +5,7 @@
 // random moment, many times over the same file. After every kill the cache must be what a full
 // rebuild from the QSOs gives, and every batch of QSOs must be in the file whole or not at all.
 #include "logbook/db/tests/DbTestSupport.h"
+#include "testing/ChildTest.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -136,24 +137,17 @@ TEST_F(StoreKill, KillingAWriterKeepsTheCacheTrue) {
         constexpr int kKills = 30;
         for (int kill = 0; kill < kKills; ++kill) {
             SCOPED_TRACE("kill " + std::to_string(kill));
-            QProcess child;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(kLogVar, file);
-            env.insert(kModeVar, mode);
-            env.insert(kSeedVar, QString::number(kill + 1));
-            child.setProcessEnvironment(env);
-            child.start(QCoreApplication::applicationFilePath(),
-                        {"--gtest_filter=StoreKill.ChildWritingUntilKilled"});
-            ASSERT_TRUE(child.waitForStarted(20000));
+            ChildTest child(QStringLiteral("StoreKill.ChildWritingUntilKilled"));
+            child.set(kLogVar, file);
+            child.set(kModeVar, QString::fromLatin1(mode));
+            child.set(kSeedVar, QString::number(kill + 1));
+            ASSERT_TRUE(child.start(20000));
             // It has written once; the kill lands anywhere in what follows.
-            QByteArray said;
-            while (!(said += child.readAllStandardOutput()).contains("writing"))
-                ASSERT_TRUE(child.waitForReadyRead(30000)) << child.readAllStandardError().toStdString();
+            ASSERT_TRUE(child.says("writing", 30000, "the first write"));
             std::this_thread::sleep_for(
                 std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 120)(rng)));
-            child.kill();
-            ASSERT_TRUE(child.waitForFinished(20000));
-            ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAllStandardError().toStdString();
+            ASSERT_TRUE(child.kill(20000));
+            ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.said();
 
             // The next writer puts the file back together from the journal the kill left.
             exec("select count(*) from sqlite_master");

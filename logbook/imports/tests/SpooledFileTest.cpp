@@ -4,7 +4,7 @@
 #include "common/platform/OwnedThread.h"
 #include "testing/FifoFeeder.h"
 #include "testing/RunLoop.h"
-#include "testing/SignalChild.h"
+#include "testing/ChildTest.h"
 #include "testing/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -154,22 +154,15 @@ TEST(SpooledFileKill, AKilledCopyLeavesNothingInTheTemporaryFolder) {
         ASSERT_TRUE(work.isValid() && temp.isValid());
         const QByteArray bytes = somePattern(2'000'000);
         FifoFeeder feed(work.filePath(QStringLiteral("in.fifo")), bytes, 60000, FifoFeeder::End::Hold);
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(kFromVar), feed.path());
-        env.insert(QString::fromLatin1(kBytesVar), QString::number(bytes.size()));
-        env.insert(QString::fromLatin1(kTempVar), temp.path());
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SpooledFileKill.ChildCopying"});
-        ASSERT_TRUE(child.waitForStarted(20000));
-        QByteArray said;
-        while (!(said += child.readAllStandardOutput()).contains("copied\n"))
-            ASSERT_TRUE(child.waitForReadyRead(60000))
-                << "the child never said it held the copy: " << said.toStdString()
-                << child.readAllStandardError().toStdString();
+        ChildTest child(QStringLiteral("SpooledFileKill.ChildCopying"));
+        child.set(QString::fromLatin1(kFromVar), feed.path());
+        child.set(QString::fromLatin1(kBytesVar), QString::number(bytes.size()));
+        child.set(QString::fromLatin1(kTempVar), temp.path());
+        ASSERT_TRUE(child.start(20000));
+        ASSERT_TRUE(child.says("copied", 60000, "the copy held"));
 
         // The copy is there, in the temporary folder's file system, as a file without a name.
-        const QString fds = QStringLiteral("/proc/%1/fd").arg(child.processId());
+        const QString fds = QStringLiteral("/proc/%1/fd").arg(child.pid());
         QStringList held;
         for (const QFileInfo& fd :
              QDir(fds).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
@@ -183,8 +176,8 @@ TEST(SpooledFileKill, AKilledCopyLeavesNothingInTheTemporaryFolder) {
         EXPECT_TRUE(held.front().endsWith(QLatin1String(" (deleted)"))) << held.front().toStdString();
         EXPECT_EQ(entries(temp.path()), "");
 
-        SignalChild(child.processId(), signal);
-        ASSERT_TRUE(child.waitForFinished(20000)) << "the child outlived its kill";
+        child.signal(signal);
+        ASSERT_TRUE(child.endsWithin(20000, "its end after the signal"));
         EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
         EXPECT_EQ(entries(temp.path()), "");
     }
@@ -234,17 +227,13 @@ TEST(SpooledFileSpace, ChildInASmallTemporaryFolder) {
 }
 
 TEST(SpooledFileSpace, TheCopyStopsWhileTheTemporaryFolderHasRoomLeft) {
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kSpaceVar), QStringLiteral("1"));
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=SpooledFileSpace.ChildInASmallTemporaryFolder"});
-    ASSERT_TRUE(child.waitForStarted(20000));
-    ASSERT_TRUE(child.waitForFinished(120000)) << "the child did not end within two minutes";
-    const QString said = QString::fromLocal8Bit(child.readAllStandardOutput() + child.readAllStandardError());
+    ChildTest child(QStringLiteral("SpooledFileSpace.ChildInASmallTemporaryFolder"));
+    child.set(QString::fromLatin1(kSpaceVar), QStringLiteral("1"));
+    ASSERT_TRUE(child.start(20000));
+    ASSERT_TRUE(child.endsWithin(120000));
+    const QString said = QString::fromLocal8Bit(child.out + child.err);
     if (said.contains(QLatin1String("no small file system could be mounted")))
         GTEST_SKIP() << said.toStdString();
     EXPECT_EQ(child.exitCode(), 0) << said.toStdString();
-    EXPECT_TRUE(said.contains(QLatin1String("[  PASSED  ] 1 test"))) << said.toStdString();
+    EXPECT_TRUE(child.passed()) << said.toStdString();
 }

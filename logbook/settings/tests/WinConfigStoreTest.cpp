@@ -9,6 +9,7 @@
 #include "logbook/online/QRZInfo.h"
 #include "logbook/settings/WinConfig_Bindings.h"
 #include "logbook/settings/WinConfig_Sources.h"
+#include "testing/ChildTest.h"
 #include "testing/SlowKeyring.h"
 #include "testing/WindowDriver.h"
 
@@ -314,14 +315,12 @@ namespace {
 // Runs one test of this program as a child without a session bus, so no credential store answers;
 // `flag` tells the child it is one. Its standard output.
 QString runWithoutKeyring(const char* flag, const char* test) {
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
-    env.insert(QString::fromLatin1(flag), "1");
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + QLatin1String(test)});
-    if (!child.waitForFinished(60000)) return QStringLiteral("<timeout>");
-    return QString::fromUtf8(child.readAllStandardOutput());
+    ChildTest child{QString::fromLatin1(test)};
+    child.set("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+    child.set(QString::fromLatin1(flag), "1");
+    if (const ::testing::AssertionResult ran = child.run(60000); !ran)
+        return QStringLiteral("<timeout> ") + QString::fromStdString(ran.message());
+    return QString::fromUtf8(child.out);
 }
 
 } // namespace

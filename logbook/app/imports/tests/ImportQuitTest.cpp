@@ -7,13 +7,12 @@
 #include "logbook/app/App.h"
 #include "logbook/app/imports/WinCabrillo.h"
 #include "logbook/imports/tests/ImportTestSupport.h"
+#include "testing/ChildTest.h"
 #include "testing/LogCatcher.h"
 #include "testing/WindowDriver.h"
-#include "testing/SignalChild.h"
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cerrno>
@@ -72,22 +71,15 @@ TEST_F(CabrilloQuit, ChildImportingWhenTheQuitComes) {
 TEST(ImportQuit, AQuitDuringACabrilloImportSaysHowManyOfItsQSOsWereSaved) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kChildVar), dir.path());
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=CabrilloQuit.ChildImportingWhenTheQuitComes")});
-    ASSERT_TRUE(child.waitForStarted(20000));
-    QByteArray out;
-    while (!(out += child.readAllStandardOutput()).contains("saving\n"))
-        ASSERT_TRUE(child.waitForReadyRead(240000))
-            << "the child never saved: " << out.toStdString() << child.readAllStandardError().toStdString();
-    ASSERT_EQ(SignalChild(child.processId(), SIGTERM), 0);
-    child.write("go\n");
-    ASSERT_TRUE(child.waitForFinished(120000)) << "the child outlived the quit";
-    out += child.readAllStandardOutput();
-    const QString said = QString::fromLocal8Bit(child.readAllStandardError());
+    ChildTest child(QStringLiteral("CabrilloQuit.ChildImportingWhenTheQuitComes"));
+    child.set(QString::fromLatin1(kChildVar), dir.path());
+    ASSERT_TRUE(child.start(20000));
+    ASSERT_TRUE(child.says("saving", 240000, "the import's first thousand QSOs"));
+    ASSERT_EQ(child.signal(SIGTERM), 0);
+    child.process().write("go\n");
+    ASSERT_TRUE(child.endsWithin(120000, "the end after the quit"));
+    const QByteArray& out = child.out;
+    const QString said = QString::fromLocal8Bit(child.err);
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << said.toStdString();
     EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString() << said.toStdString();
     const qsizetype at = out.indexOf("log ");

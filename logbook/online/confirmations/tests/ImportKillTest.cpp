@@ -11,6 +11,7 @@
 #include "logbook/db/DBModul_StatusCache.h"
 #include "logbook/online/confirmations/EqslInbox.h"
 #include "logbook/online/confirmations/LotwImport.h"
+#include "testing/ChildTest.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -114,31 +115,25 @@ protected:
     // Runs the child; kills it `afterMs` after it began to write, or lets it end when negative.
     // Returns how long the import ran.
     qint64 runChild(const QString& kind, const QString& page, qint64 afterMs) {
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(kLogVar, DBModul::DBase()->file());
-        env.insert(kPageVar, page);
-        env.insert(kKindVar, kind);
-        env.insert(kCountriesVar, xdg.path(QStringLiteral("DXCC.rsd")));
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ImportKill.ChildImporting"});
-        EXPECT_TRUE(child.waitForStarted(20000));
-        QByteArray said;
-        while (!(said += child.readAllStandardOutput()).contains("importing"))
-            if (!child.waitForReadyRead(120000)) {
-                ADD_FAILURE() << "the child never began: " << child.readAllStandardError().toStdString();
-                return 0;
-            }
+        ChildTest child(QStringLiteral("ImportKill.ChildImporting"));
+        child.set(kLogVar, DBModul::DBase()->file());
+        child.set(kPageVar, page);
+        child.set(kKindVar, kind);
+        child.set(kCountriesVar, xdg.path(QStringLiteral("DXCC.rsd")));
+        EXPECT_TRUE(child.start(20000));
+        if (const ::testing::AssertionResult began = child.says("importing", 120000, "the import's start"); !began) {
+            ADD_FAILURE() << began.message();
+            return 0;
+        }
         QElapsedTimer t;
         t.start();
         if (afterMs >= 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
-            child.kill();
+            child.process().kill();
         }
-        EXPECT_TRUE(child.waitForFinished(120000)) << "the child did not end within two minutes";
-        said += child.readAllStandardOutput();
+        EXPECT_TRUE(child.endsWithin(120000));
         if (afterMs < 0) {
-            EXPECT_TRUE(said.contains("done")) << said.toStdString();
+            EXPECT_TRUE(child.out.contains("done")) << child.said();
         }
         return t.elapsed();
     }
