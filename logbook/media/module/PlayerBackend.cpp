@@ -229,7 +229,8 @@ bool PlayerBackend::current() const {
     return !settling_->isActive() && sourced_ == wanted_;
 }
 
-void PlayerBackend::want(int generation, const QUrl& file, bool play) {
+void PlayerBackend::want(int request, int generation, const QUrl& file, bool play) {
+    answered_ = request;
     if (generation != wanted_) {
         wanted_ = generation;
         file_ = file;
@@ -240,6 +241,8 @@ void PlayerBackend::want(int generation, const QUrl& file, bool play) {
     }
     playAsked_ = play;
     apply();
+    // Taken while the player settles: answered now, the rest follows once it has settled.
+    if (settling_->isActive()) tell();
 }
 
 void PlayerBackend::apply() {
@@ -297,6 +300,7 @@ void PlayerBackend::setVolume(float volume) {
 
 void PlayerBackend::tell() {
     PlayerState s;
+    s.answered = answered_;
     if (current()) {
         s.generation = sourced_;
         s.status = player_->mediaStatus();

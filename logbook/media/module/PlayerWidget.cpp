@@ -40,6 +40,12 @@ PlayerWidget::PlayerWidget(QWidget* parent)
     connect(backend_, &PlayerBackend::told, this, &PlayerWidget::told, Qt::QueuedConnection);
     connect(backend_, &PlayerBackend::converted, this, &PlayerWidget::converted, Qt::QueuedConnection);
     ask([](PlayerBackend* b) { b->init(); });
+    answer_ = new QTimer(this);
+    answer_->setSingleShot(true);
+    answer_->setInterval(kAnswerMs);
+    connect(answer_, &QTimer::timeout, this, [this] {
+        if (hasMovie()) failed(viewText("The media player did not answer"));
+    });
 
     video_ = new QWidget(this);
     video_->installEventFilter(this);
@@ -105,6 +111,12 @@ PlayerWidget::~PlayerWidget() {
 }
 
 void PlayerWidget::told(const PlayerState& state) {
+    // The thread has taken requests since: the bound runs for those still waiting.
+    if (state.answered >= asked_)
+        answer_->stop();
+    else if (state.answered > answered_)
+        answer_->start();
+    answered_ = state.answered;
     state_ = state;
     const bool now = current();
     play_->setIcon(style()->standardIcon(now && state.playback == QMediaPlayer::PlayingState
@@ -142,7 +154,9 @@ void PlayerWidget::apply() {
     const int generation = generation_;
     const QUrl file = wanted_;
     const bool play = playAsked_;
-    ask([generation, file, play](PlayerBackend* b) { b->want(generation, file, play); });
+    const int request = ++asked_;
+    ask([request, generation, file, play](PlayerBackend* b) { b->want(request, generation, file, play); });
+    if (!answer_->isActive()) answer_->start();
 }
 
 void PlayerWidget::setFile(const QString& path) {

@@ -10,6 +10,7 @@
 #include <functional>
 
 class QSlider;
+class QTimer;
 class QThread;
 class QToolButton;
 
@@ -64,6 +65,14 @@ private:
 
     QThread* thread_ = nullptr;
     PlayerBackend* backend_ = nullptr;
+    // The media library can hold the player's thread for good (Qt 6.4's GStreamer player, setting
+    // a source, seeks while the new file's decoder connects its outputs on a streaming thread, and
+    // each then waits for a lock the other holds): a player whose thread has not taken the
+    // window's request within kAnswerMs is told as failed, so the view plays the file on another.
+    static constexpr int kAnswerMs = 5000;
+    QTimer* answer_ = nullptr;
+    // The requests asked of the player's thread, and the last it has taken.
+    int asked_ = 0, answered_ = 0;
     PlayerState state_;
     // The picture is drawn here from the converted frames: no window of the toolkit's own, so the
     // player behaves alike on every display (and headless).

@@ -1,0 +1,150 @@
+// A player whose thread the media library holds and never gives back (Qt 6.4's GStreamer player
+// deadlocks now and then inside a source set, most often on a busy machine): the sound selected
+// plays on another player, the window answering meanwhile, and the held thread ends once the
+// library lets go of it.
+#include "logbook/media/WinMedia.h"
+#include "logbook/media/tests/MediaWindowFixture.h"
+
+#include "common/platform/MultimediaModule.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/media/DBModul_Media.h"
+#include "logbook/media/MediaPlayerView.h"
+#include "testing/GstMake.h"
+#include "testing/TickGapWatch.h"
+#include "testing/WindowDriver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QObject>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The real module, but its first player is handed a named pipe nobody writes to, whatever it is
+// asked to play: opening it, the library holds the player's thread inside the source set, as its
+// deadlock holds it, until something opens the pipe's other end.
+class HeldMultimedia final : public Multimedia::Module {
+public:
+    explicit HeldMultimedia(const QString& pipe)
+        : pipe_(pipe) {
+        real_ = Multimedia::Load(&why_);
+        Multimedia::setModuleForTests(this);
+    }
+    ~HeldMultimedia() { Multimedia::setModuleForTests(nullptr); }
+    HeldMultimedia(const HeldMultimedia&) = delete;
+    HeldMultimedia& operator=(const HeldMultimedia&) = delete;
+
+    bool loaded() const { return real_ != nullptr; }
+    const QString& why() const { return why_; }
+    int players() const { return players_; }
+
+    Multimedia::Player* createPlayer(QWidget* parent) override {
+        Multimedia::Player* real = real_->createPlayer(parent);
+        return ++players_ == 1 ? new Held(real, pipe_) : real;
+    }
+    std::unique_ptr<Multimedia::Sound> createEffect(const QUrl& source) override { return real_->createEffect(source); }
+    std::unique_ptr<Multimedia::Sound> createFilePlayer(const QUrl& file) override {
+        return real_->createFilePlayer(file);
+    }
+    std::unique_ptr<Multimedia::Probe> probeFile(const QString& path, int timeoutMs,
+                                                 std::function<void(Multimedia::FileKind)> done) override {
+        return real_->probeFile(path, timeoutMs, std::move(done));
+    }
+
+private:
+    class Held final : public QObject, public Multimedia::Player {
+    public:
+        Held(Multimedia::Player* real, const QString& pipe)
+            : QObject(real->widget())
+            , real_(real)
+            , pipe_(pipe) {}
+        QWidget* widget() override { return real_->widget(); }
+        void setFile(const QString& path) override { real_->setFile(path.isEmpty() ? path : pipe_); }
+        void clear() override { real_->clear(); }
+        bool hasMovie() const override { return real_->hasMovie(); }
+        void play() override { real_->play(); }
+        void stop() override { real_->stop(); }
+        Multimedia::MediaStatus mediaStatus() const override { return real_->mediaStatus(); }
+        bool playing() const override { return real_->playing(); }
+        qint64 position() const override { return real_->position(); }
+        qint64 duration() const override { return real_->duration(); }
+        bool hasVideo() const override { return real_->hasVideo(); }
+        QString errorString() const override { return real_->errorString(); }
+        const QImage& frame() const override { return real_->frame(); }
+        int toolkitConversions() const override { return real_->toolkitConversions(); }
+        void setFailureHandler(std::function<void(const QString&)> failed) override {
+            real_->setFailureHandler(std::move(failed));
+        }
+
+    private:
+        Multimedia::Player* real_;
+        QString pipe_;
+    };
+
+    Multimedia::Module* real_ = nullptr;
+    QString why_;
+    QString pipe_;
+    int players_ = 0;
+};
+
+// The threads of this process named `name`.
+int threadsNamed(const QByteArray& name) {
+    int n = 0;
+    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name) ++n;
+    }
+    return n;
+}
+
+class MediaPlayerStallTest : public MediaWindowFixture {};
+
+TEST_F(MediaPlayerStallTest, ASoundWhosePlayerTheLibraryHoldsPlaysOnAnother) {
+    makeLog();
+    ASSERT_TRUE(gstMake(xdg.path("tone.mp3"), "audiotestsrc num-buffers=40 samplesperbuffer=4410 ! "
+                                               "audio/x-raw,rate=44100,channels=1 ! audioconvert ! lamemp3enc"));
+    DBModul::SaveMedia("DL1ABC", "Sound", xdg.path("tone.mp3"), QString());
+    const QString pipe = xdg.path("never-written.mp3");
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    HeldMultimedia held(pipe);
+    ASSERT_TRUE(held.loaded()) << held.why().toStdString();
+    // The library's own threads (its device monitor's) come with its first use, from the thread
+    // that uses it, whose name they keep: a sound first, so that none is a player's.
+    {
+        auto first = held.createFilePlayer(QUrl::fromLocalFile(xdg.path("tone.mp3")));
+        ASSERT_TRUE(WindowDriver::waitTurning([&] { return first->status() != Multimedia::SoundStatus::Loading; }, 20000));
+    }
+    WinMedia* m = open();
+    const auto plays = [m] {
+        const Multimedia::Player* p = m->MoviePlayer1->player();
+        return p && p->playing() && p->position() > 0;
+    };
+    TickGapWatch watch(10);
+    watch.start();
+    clickRow(m, 0);
+    ASSERT_TRUE(WindowDriver::waitTurning(plays, 60000))
+        << "the selected sound never played; players made: " << held.players() << ", "
+        << m->MoviePlayer1->unavailableText().toStdString();
+    watch.stop();
+    EXPECT_EQ(held.players(), 2);
+    EXPECT_GT(watch.ticks(), 0) << "the window's loop stood still meanwhile";
+    std::printf("longest wait of the window's loop: %lld ms\n", watch.longestGapMs());
+
+    // The pipe's other end opened and closed: the library has the end of that file (and no file
+    // by that name), and the held player's thread takes what was asked of it since, the widget's
+    // end among them, and ends.
+    ASSERT_GE(threadsNamed("talvor player"), 1);
+    WinMedia::CloseInstance();
+    const int writer = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(writer, 0) << "nobody held the pipe open: the library never waited on it";
+    // Gone by its name before its end is closed: the library's next look at it fails at once.
+    ASSERT_EQ(::unlink(QFile::encodeName(pipe).constData()), 0);
+    ::close(writer);
+    EXPECT_TRUE(WindowDriver::waitTurning([] { return threadsNamed("talvor player") == 0; }, 20000))
+        << threadsNamed("talvor player") << " player threads left";
+}
+
+} // namespace
