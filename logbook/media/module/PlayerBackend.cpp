@@ -241,8 +241,6 @@ void PlayerBackend::want(int request, int generation, const QUrl& file, bool pla
     }
     playAsked_ = play;
     apply();
-    // Taken while the player settles: answered now, the rest follows once it has settled.
-    if (settling_->isActive()) tell();
 }
 
 void PlayerBackend::apply() {
@@ -272,6 +270,9 @@ void PlayerBackend::apply() {
             player_->stop();
         }
     }
+    // Carried out once nothing of it waits for the settling (a source set there can hold this
+    // thread as well).
+    if (!settling_->isActive()) applied_ = answered_;
     tell();
 }
 
@@ -300,7 +301,7 @@ void PlayerBackend::setVolume(float volume) {
 
 void PlayerBackend::tell() {
     PlayerState s;
-    s.answered = answered_;
+    s.answered = applied_;
     if (current()) {
         s.generation = sourced_;
         s.status = player_->mediaStatus();

@@ -34,7 +34,7 @@ void EndOnItsOwn(QThread* thread);
 struct PlayerState {
     // The file set this tells of (-1: none yet, or one it lets go of while it settles).
     int generation = -1;
-    // The window's last request (want) the player's thread has taken.
+    // The window's last request (want) the player's thread has carried out.
     int answered = 0;
     int status = 0;   // QMediaPlayer::MediaStatus
     int playback = 0; // QMediaPlayer::PlaybackState
@@ -87,7 +87,7 @@ public:
     void init();
 
     // The file (empty: none) of the window's `generation`, and whether it is to play: the window's
-    // request `request`, which is told back as answered once it is taken.
+    // request `request`, which is told back as answered once it is carried out.
     void want(int request, int generation, const QUrl& file, bool play);
     // The play button: pauses a playing file, plays another.
     void toggle();
@@ -120,7 +120,8 @@ private:
     QTimer* settling_ = nullptr;
     // What the window wants, and the generation whose file the player has.
     int wanted_ = -1, sourced_ = -1;
-    int answered_ = 0;
+    // The window's last request taken, and the last carried out.
+    int answered_ = 0, applied_ = 0;
     QUrl file_;
     bool playAsked_ = false;
     // For the file set: it has played a part, and how often it was started again after it ended

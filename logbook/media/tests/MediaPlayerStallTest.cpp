@@ -23,13 +23,14 @@
 
 namespace {
 
-// The real module, but its first player is handed a named pipe nobody writes to, whatever it is
-// asked to play: opening it, the library holds the player's thread inside the source set, as its
-// deadlock holds it, until something opens the pipe's other end.
+// The real module, but its first player is handed a named pipe nobody writes to in place of its
+// `heldAt`th file (from 1): opening it, the library holds the player's thread inside the source
+// set, as its deadlock holds it, until something opens the pipe's other end.
 class HeldMultimedia final : public Multimedia::Module {
 public:
-    explicit HeldMultimedia(const QString& pipe)
-        : pipe_(pipe) {
+    HeldMultimedia(const QString& pipe, int heldAt)
+        : pipe_(pipe)
+        , heldAt_(heldAt) {
         real_ = Multimedia::Load(&why_);
         Multimedia::setModuleForTests(this);
     }
@@ -43,7 +44,7 @@ public:
 
     Multimedia::Player* createPlayer(QWidget* parent) override {
         Multimedia::Player* real = real_->createPlayer(parent);
-        return ++players_ == 1 ? new Held(real, pipe_) : real;
+        return ++players_ == 1 ? new Held(real, pipe_, heldAt_) : real;
     }
     std::unique_ptr<Multimedia::Sound> createEffect(const QUrl& source) override { return real_->createEffect(source); }
     std::unique_ptr<Multimedia::Sound> createFilePlayer(const QUrl& file) override {
@@ -57,12 +58,15 @@ public:
 private:
     class Held final : public QObject, public Multimedia::Player {
     public:
-        Held(Multimedia::Player* real, const QString& pipe)
+        Held(Multimedia::Player* real, const QString& pipe, int heldAt)
             : QObject(real->widget())
             , real_(real)
-            , pipe_(pipe) {}
+            , pipe_(pipe)
+            , heldAt_(heldAt) {}
         QWidget* widget() override { return real_->widget(); }
-        void setFile(const QString& path) override { real_->setFile(path.isEmpty() ? path : pipe_); }
+        void setFile(const QString& path) override {
+            real_->setFile(path.isEmpty() || ++files_ != heldAt_ ? path : pipe_);
+        }
         void clear() override { real_->clear(); }
         bool hasMovie() const override { return real_->hasMovie(); }
         void play() override { real_->play(); }
@@ -82,11 +86,13 @@ private:
     private:
         Multimedia::Player* real_;
         QString pipe_;
+        int heldAt_, files_ = 0;
     };
 
     Multimedia::Module* real_ = nullptr;
     QString why_;
     QString pipe_;
+    int heldAt_;
     int players_ = 0;
 };
 
@@ -102,49 +108,69 @@ int threadsNamed(const QByteArray& name) {
 
 class MediaPlayerStallTest : public MediaWindowFixture {};
 
+// The library holds the player's thread at the sound's first selection, or at its re-selection
+// while it plays (the player pauses it and sets the file again once it has settled).
 TEST_F(MediaPlayerStallTest, ASoundWhosePlayerTheLibraryHoldsPlaysOnAnother) {
     makeLog();
     ASSERT_TRUE(gstMake(xdg.path("tone.mp3"), "audiotestsrc num-buffers=40 samplesperbuffer=4410 ! "
                                                "audio/x-raw,rate=44100,channels=1 ! audioconvert ! lamemp3enc"));
     DBModul::SaveMedia("DL1ABC", "Sound", xdg.path("tone.mp3"), QString());
-    const QString pipe = xdg.path("never-written.mp3");
-    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    HeldMultimedia held(pipe);
-    ASSERT_TRUE(held.loaded()) << held.why().toStdString();
+    Multimedia::Module* real = Multimedia::Load();
+    ASSERT_NE(real, nullptr);
     // The library's own threads (its device monitor's) come with its first use, from the thread
     // that uses it, whose name they keep: a sound first, so that none is a player's.
     {
-        auto first = held.createFilePlayer(QUrl::fromLocalFile(xdg.path("tone.mp3")));
+        auto first = real->createFilePlayer(QUrl::fromLocalFile(xdg.path("tone.mp3")));
         ASSERT_TRUE(WindowDriver::waitTurning([&] { return first->status() != Multimedia::SoundStatus::Loading; }, 20000));
     }
-    WinMedia* m = open();
-    const auto plays = [m] {
-        const Multimedia::Player* p = m->MoviePlayer1->player();
-        return p && p->playing() && p->position() > 0;
-    };
-    TickGapWatch watch(10);
-    watch.start();
-    clickRow(m, 0);
-    ASSERT_TRUE(WindowDriver::waitTurning(plays, 60000))
-        << "the selected sound never played; players made: " << held.players() << ", "
-        << m->MoviePlayer1->unavailableText().toStdString();
-    watch.stop();
-    EXPECT_EQ(held.players(), 2);
-    EXPECT_GT(watch.ticks(), 0) << "the window's loop stood still meanwhile";
-    std::printf("longest wait of the window's loop: %lld ms\n", watch.longestGapMs());
+    const struct {
+        const char* what;
+        int heldAt;
+    } cases[] = {{"held at the first selection", 1}, {"held at a re-selection while it plays", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString pipe = xdg.path("never-written.mp3");
+        ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        HeldMultimedia held(pipe, c.heldAt);
+        WinMedia* m = open();
+        const auto plays = [m] {
+            const Multimedia::Player* p = m->MoviePlayer1->player();
+            return p && p->playing() && p->position() > 0;
+        };
+        TickGapWatch watch(10);
+        watch.start();
+        clickRow(m, 0);
+        if (c.heldAt == 2) {
+            ASSERT_TRUE(WindowDriver::waitTurning(plays, 30000)) << "the sound never played";
+            // A click below the rows deselects; the row clicked again selects it again.
+            FormList* list = m->ListTable;
+            const QRect last = list->visualItemRect(list->topLevelItem(list->rowCount() - 1));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(last.center().x(), last.bottom() + 8));
+            clickRow(m, 0);
+            ASSERT_TRUE(list->isRowSelected(0));
+            ASSERT_FALSE(plays()) << "still the earlier play";
+        }
+        ASSERT_TRUE(WindowDriver::waitTurning(plays, 60000))
+            << "the selected sound never played; players made: " << held.players() << ", "
+            << m->MoviePlayer1->unavailableText().toStdString();
+        watch.stop();
+        EXPECT_EQ(held.players(), 2);
+        EXPECT_GT(watch.ticks(), 0) << "the window's loop stood still meanwhile";
+        std::printf("%s: longest wait of the window's loop %lld ms\n", c.what, watch.longestGapMs());
 
-    // The pipe's other end opened and closed: the library has the end of that file (and no file
-    // by that name), and the held player's thread takes what was asked of it since, the widget's
-    // end among them, and ends.
-    ASSERT_GE(threadsNamed("talvor player"), 1);
-    WinMedia::CloseInstance();
-    const int writer = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
-    ASSERT_GE(writer, 0) << "nobody held the pipe open: the library never waited on it";
-    // Gone by its name before its end is closed: the library's next look at it fails at once.
-    ASSERT_EQ(::unlink(QFile::encodeName(pipe).constData()), 0);
-    ::close(writer);
-    EXPECT_TRUE(WindowDriver::waitTurning([] { return threadsNamed("talvor player") == 0; }, 20000))
-        << threadsNamed("talvor player") << " player threads left";
+        // The pipe's other end opened and closed: the library has the end of that file (and no
+        // file by that name), and the held player's thread takes what was asked of it since, the
+        // widget's end among them, and ends.
+        ASSERT_GE(threadsNamed("talvor player"), 1);
+        WinMedia::CloseInstance();
+        const int writer = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+        ASSERT_GE(writer, 0) << "nobody held the pipe open: the library never waited on it";
+        // Gone by its name before its end is closed: the library's next look at it fails at once.
+        ASSERT_EQ(::unlink(QFile::encodeName(pipe).constData()), 0);
+        ::close(writer);
+        EXPECT_TRUE(WindowDriver::waitTurning([] { return threadsNamed("talvor player") == 0; }, 20000))
+            << threadsNamed("talvor player") << " player threads left";
+    }
 }
 
 } // namespace
