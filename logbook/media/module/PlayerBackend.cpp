@@ -175,6 +175,8 @@ void PlayerBackend::init() {
         }
         tell();
     });
+    // The window hears that the player is made (its first one loads the library's plug-ins).
+    tell();
 }
 
 PlayerBackend::~PlayerBackend() {

@@ -69,9 +69,20 @@ private:
     // a source, seeks while the new file's decoder connects its outputs on a streaming thread, and
     // each then waits for a lock the other holds): a player whose thread has not taken the
     // window's request within kAnswerMs is told as failed, so the view plays the file on another.
+    // The bound runs from the player's first word, that it is made: the first player made on a
+    // fresh machine waits for the library to build its list of plug-ins.
     static constexpr int kAnswerMs = 5000;
     QTimer* answer_ = nullptr;
-    // The requests asked of the player's thread, and the last it has taken.
+    bool heard_ = false;
+    // A file set that the player has not loaded within kLoadMs is told as failed too: the same
+    // library's streaming threads can hold each other while the player's thread goes on, and the
+    // file then stays loading for good.
+    static constexpr int kLoadMs = 8000;
+    QTimer* loading_ = nullptr;
+    int loadingFor_ = -1;
+    // Starts the bound of the file set's load.
+    void loadFrom();
+    // The requests asked of the player's thread, and the last it has carried out.
     int asked_ = 0, answered_ = 0;
     PlayerState state_;
     // The picture is drawn here from the converted frames: no window of the toolkit's own, so the

@@ -109,7 +109,8 @@ int threadsNamed(const QByteArray& name) {
 class MediaPlayerStallTest : public MediaWindowFixture {};
 
 // The library holds the player's thread at the sound's first selection, or at its re-selection
-// while it plays (the player pauses it and sets the file again once it has settled).
+// while it plays (the player pauses it and sets the file again once it has settled); or it holds
+// only its own streaming thread, and the file set stays loading.
 TEST_F(MediaPlayerStallTest, ASoundWhosePlayerTheLibraryHoldsPlaysOnAnother) {
     makeLog();
     ASSERT_TRUE(gstMake(xdg.path("tone.mp3"), "audiotestsrc num-buffers=40 samplesperbuffer=4410 ! "
@@ -123,14 +124,22 @@ TEST_F(MediaPlayerStallTest, ASoundWhosePlayerTheLibraryHoldsPlaysOnAnother) {
         auto first = real->createFilePlayer(QUrl::fromLocalFile(xdg.path("tone.mp3")));
         ASSERT_TRUE(WindowDriver::waitTurning([&] { return first->status() != Multimedia::SoundStatus::Loading; }, 20000));
     }
+    // `open`: the pipe's other end is open from the start, so the library opens it at once and its
+    // streaming thread waits for bytes that never come, while the player's thread goes on.
     const struct {
         const char* what;
         int heldAt;
-    } cases[] = {{"held at the first selection", 1}, {"held at a re-selection while it plays", 2}};
+        bool open;
+    } cases[] = {{"held at the first selection", 1, false},
+                 {"held at a re-selection while it plays", 2, false},
+                 {"loading for good", 1, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const QString pipe = xdg.path("never-written.mp3");
-        ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        const QByteArray pipeName = QFile::encodeName(pipe);
+        ASSERT_EQ(mkfifo(pipeName.constData(), 0600), 0);
+        const int other = c.open ? ::open(pipeName.constData(), O_RDWR | O_NONBLOCK) : -1;
+        ASSERT_TRUE(!c.open || other >= 0);
         HeldMultimedia held(pipe, c.heldAt);
         WinMedia* m = open();
         const auto plays = [m] {
@@ -163,10 +172,10 @@ TEST_F(MediaPlayerStallTest, ASoundWhosePlayerTheLibraryHoldsPlaysOnAnother) {
         // widget's end among them, and ends.
         ASSERT_GE(threadsNamed("talvor player"), 1);
         WinMedia::CloseInstance();
-        const int writer = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+        const int writer = c.open ? other : ::open(pipeName.constData(), O_WRONLY | O_NONBLOCK);
         ASSERT_GE(writer, 0) << "nobody held the pipe open: the library never waited on it";
         // Gone by its name before its end is closed: the library's next look at it fails at once.
-        ASSERT_EQ(::unlink(QFile::encodeName(pipe).constData()), 0);
+        ASSERT_EQ(::unlink(pipeName.constData()), 0);
         ::close(writer);
         EXPECT_TRUE(WindowDriver::waitTurning([] { return threadsNamed("talvor player") == 0; }, 20000))
             << threadsNamed("talvor player") << " player threads left";
