@@ -67,8 +67,9 @@ private:
     PlayerBackend* backend_ = nullptr;
     // The media library can hold the player's thread for good (Qt 6.4's GStreamer player, setting
     // a source, seeks while the new file's decoder connects its outputs on a streaming thread, and
-    // each then waits for a lock the other holds): a player whose thread has not taken the
-    // window's request within kAnswerMs is told as failed, so the view plays the file on another.
+    // each then waits for a lock the other holds): a player whose thread has not carried out
+    // the window's request within kAnswerMs is told as failed, so the view plays the file on
+    // another (the held thread ends once the library lets go of it, if it ever does).
     // The bound runs from the player's first word, that it is made: the first player made on a
     // fresh machine waits for the library to build its list of plug-ins.
     static constexpr int kAnswerMs = 5000;
