@@ -19,40 +19,14 @@ namespace {
 static_assert(int(Multimedia::SoundStatus::Ready) == QSoundEffect::Ready &&
               int(Multimedia::SoundStatus::Error) == QSoundEffect::Error);
 
-class EffectSound final : public Multimedia::Sound {
+// A sound whose media-library object lives on a thread of its own (what the library can block, a
+// sample's load, an output opened, a source set or a stop, never holds the window's thread), asked
+// by queued calls; its state is what that thread last told. `Parts` is what lives on the thread,
+// reached only there: its `home` (the thread's object, the parent of the library's) and `end()`,
+// what is done there before it goes.
+template <class Parts> class ThreadSound : public Multimedia::Sound {
 public:
-    explicit EffectSound(const QUrl& source) { effect_.setSource(source); }
-    void setVolume(float volume) override { effect_.setVolume(volume); }
-    void play(int times) override {
-        effect_.setLoopCount(qMax(1, times));
-        effect_.play();
-    }
-    Multimedia::SoundStatus status() const override { return Multimedia::SoundStatus(effect_.status()); }
-
-private:
-    QSoundEffect effect_;
-};
-
-// An operator's sound file: the media library's player for it lives on a thread of its own (what
-// the library can block, a source set or a stop, never holds the window's thread), asked by queued
-// calls; its state is what that thread last told.
-class FileSound final : public Multimedia::Sound {
-public:
-    explicit FileSound(const QUrl& file) {
-        thread_ = PlayerThread::Start(QStringLiteral("talvor sound"));
-        home_ = new QObject;
-        home_->moveToThread(thread_);
-        ask([file, status = status_](Parts& p) {
-            p.output = new QAudioOutput(p.home);
-            p.player = new QMediaPlayer(p.home);
-            p.player->setAudioOutput(p.output);
-            QObject::connect(p.player, &QMediaPlayer::mediaStatusChanged, p.home,
-                             [status](QMediaPlayer::MediaStatus s) { status->store(statusOf(s)); });
-            p.player->setSource(file);
-            status->store(statusOf(p.player->mediaStatus()));
-        });
-    }
-    ~FileSound() override {
+    ~ThreadSound() override {
         QObject* home = home_;
         QThread* thread = thread_;
         std::shared_ptr<Parts> parts = parts_;
@@ -60,45 +34,19 @@ public:
         QMetaObject::invokeMethod(
             home,
             [home, thread, parts] {
-                if (parts->player) {
-                    parts->player->stop();
-                    parts->player->setSource(QUrl());
-                }
+                parts->end();
                 delete home;
                 thread->quit();
             },
             Qt::QueuedConnection);
     }
-    void setVolume(float volume) override {
-        ask([volume](Parts& p) { p.output->setVolume(volume); });
-    }
-    void play(int times) override {
-        ask([times](Parts& p) {
-            p.player->setLoops(qMax(1, times));
-            p.player->setPosition(0);
-            p.player->play();
-        });
-    }
     Multimedia::SoundStatus status() const override { return Multimedia::SoundStatus(status_->load()); }
 
-private:
-    // What lives on the thread, reached only there.
-    struct Parts {
-        QObject* home = nullptr;
-        QMediaPlayer* player = nullptr;
-        QAudioOutput* output = nullptr;
-    };
-    static int statusOf(QMediaPlayer::MediaStatus s) {
-        switch (s) {
-        case QMediaPlayer::NoMedia:
-            return int(Multimedia::SoundStatus::Null);
-        case QMediaPlayer::LoadingMedia:
-            return int(Multimedia::SoundStatus::Loading);
-        case QMediaPlayer::InvalidMedia:
-            return int(Multimedia::SoundStatus::Error);
-        default:
-            return int(Multimedia::SoundStatus::Ready);
-        }
+protected:
+    explicit ThreadSound(const QString& threadName) {
+        thread_ = PlayerThread::Start(threadName);
+        home_ = new QObject;
+        home_->moveToThread(thread_);
     }
     template <class F> void ask(F f) {
         std::shared_ptr<Parts> parts = parts_;
@@ -112,10 +60,98 @@ private:
             Qt::QueuedConnection);
     }
 
+    // Told from the thread.
+    std::shared_ptr<std::atomic<int>> status_ = std::make_shared<std::atomic<int>>(int(Multimedia::SoundStatus::Loading));
+
+private:
     QThread* thread_ = nullptr;
     QObject* home_ = nullptr;
     std::shared_ptr<Parts> parts_ = std::make_shared<Parts>();
-    std::shared_ptr<std::atomic<int>> status_ = std::make_shared<std::atomic<int>>(int(Multimedia::SoundStatus::Loading));
+};
+
+struct EffectParts {
+    QObject* home = nullptr;
+    QSoundEffect* effect = nullptr;
+    void end() {
+        if (effect) effect->stop();
+    }
+};
+
+// A built-in alert tone: the library's sound effect, on a thread of its own.
+class EffectSound final : public ThreadSound<EffectParts> {
+public:
+    explicit EffectSound(const QUrl& source)
+        : ThreadSound(QStringLiteral("talvor tone")) {
+        ask([source, status = status_](EffectParts& p) {
+            p.effect = new QSoundEffect(p.home);
+            QSoundEffect* effect = p.effect;
+            QObject::connect(effect, &QSoundEffect::statusChanged, p.home,
+                             [effect, status] { status->store(int(effect->status())); });
+            effect->setSource(source);
+            status->store(int(effect->status()));
+        });
+    }
+    void setVolume(float volume) override {
+        ask([volume](EffectParts& p) { p.effect->setVolume(volume); });
+    }
+    void play(int times) override {
+        ask([times](EffectParts& p) {
+            p.effect->setLoopCount(qMax(1, times));
+            p.effect->play();
+        });
+    }
+};
+
+struct FileParts {
+    QObject* home = nullptr;
+    QMediaPlayer* player = nullptr;
+    QAudioOutput* output = nullptr;
+    void end() {
+        if (!player) return;
+        player->stop();
+        player->setSource(QUrl());
+    }
+};
+
+// An operator's sound file: the media library's player for it, on a thread of its own.
+class FileSound final : public ThreadSound<FileParts> {
+public:
+    explicit FileSound(const QUrl& file)
+        : ThreadSound(QStringLiteral("talvor sound")) {
+        ask([file, status = status_](FileParts& p) {
+            p.output = new QAudioOutput(p.home);
+            p.player = new QMediaPlayer(p.home);
+            p.player->setAudioOutput(p.output);
+            QObject::connect(p.player, &QMediaPlayer::mediaStatusChanged, p.home,
+                             [status](QMediaPlayer::MediaStatus s) { status->store(statusOf(s)); });
+            p.player->setSource(file);
+            status->store(statusOf(p.player->mediaStatus()));
+        });
+    }
+    void setVolume(float volume) override {
+        ask([volume](FileParts& p) { p.output->setVolume(volume); });
+    }
+    void play(int times) override {
+        ask([times](FileParts& p) {
+            p.player->setLoops(qMax(1, times));
+            p.player->setPosition(0);
+            p.player->play();
+        });
+    }
+
+private:
+    static int statusOf(QMediaPlayer::MediaStatus s) {
+        switch (s) {
+        case QMediaPlayer::NoMedia:
+            return int(Multimedia::SoundStatus::Null);
+        case QMediaPlayer::LoadingMedia:
+            return int(Multimedia::SoundStatus::Loading);
+        case QMediaPlayer::InvalidMedia:
+            return int(Multimedia::SoundStatus::Error);
+        default:
+            return int(Multimedia::SoundStatus::Ready);
+        }
+    }
 };
 
 class QtModule final : public Multimedia::Module {

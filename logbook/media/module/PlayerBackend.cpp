@@ -175,6 +175,8 @@ void PlayerBackend::init() {
         }
         tell();
     });
+    // The window hears that the player is made (its first one loads the library's plug-ins).
+    tell();
 }
 
 PlayerBackend::~PlayerBackend() {
@@ -229,7 +231,8 @@ bool PlayerBackend::current() const {
     return !settling_->isActive() && sourced_ == wanted_;
 }
 
-void PlayerBackend::want(int generation, const QUrl& file, bool play) {
+void PlayerBackend::want(int request, int generation, const QUrl& file, bool play) {
+    answered_ = request;
     if (generation != wanted_) {
         wanted_ = generation;
         file_ = file;
@@ -269,6 +272,9 @@ void PlayerBackend::apply() {
             player_->stop();
         }
     }
+    // Carried out once nothing of it waits for the settling (a source set there can hold this
+    // thread as well).
+    if (!settling_->isActive()) applied_ = answered_;
     tell();
 }
 
@@ -297,6 +303,7 @@ void PlayerBackend::setVolume(float volume) {
 
 void PlayerBackend::tell() {
     PlayerState s;
+    s.answered = applied_;
     if (current()) {
         s.generation = sourced_;
         s.status = player_->mediaStatus();

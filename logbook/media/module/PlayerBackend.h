@@ -34,6 +34,8 @@ void EndOnItsOwn(QThread* thread);
 struct PlayerState {
     // The file set this tells of (-1: none yet, or one it lets go of while it settles).
     int generation = -1;
+    // The window's last request (want) the player's thread has carried out.
+    int answered = 0;
     int status = 0;   // QMediaPlayer::MediaStatus
     int playback = 0; // QMediaPlayer::PlaybackState
     qint64 position = 0, duration = 0;
@@ -84,8 +86,9 @@ public:
     // Makes the player, on the thread this object was moved to.
     void init();
 
-    // The file (empty: none) of the window's `generation`, and whether it is to play.
-    void want(int generation, const QUrl& file, bool play);
+    // The file (empty: none) of the window's `generation`, and whether it is to play: the window's
+    // request `request`, which is told back as answered once it is carried out.
+    void want(int request, int generation, const QUrl& file, bool play);
     // The play button: pauses a playing file, plays another.
     void toggle();
     void seek(qint64 ms);
@@ -117,6 +120,8 @@ private:
     QTimer* settling_ = nullptr;
     // What the window wants, and the generation whose file the player has.
     int wanted_ = -1, sourced_ = -1;
+    // The window's last request taken, and the last carried out.
+    int answered_ = 0, applied_ = 0;
     QUrl file_;
     bool playAsked_ = false;
     // For the file set: it has played a part, and how often it was started again after it ended

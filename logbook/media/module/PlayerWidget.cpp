@@ -40,6 +40,21 @@ PlayerWidget::PlayerWidget(QWidget* parent)
     connect(backend_, &PlayerBackend::told, this, &PlayerWidget::told, Qt::QueuedConnection);
     connect(backend_, &PlayerBackend::converted, this, &PlayerWidget::converted, Qt::QueuedConnection);
     ask([](PlayerBackend* b) { b->init(); });
+    answer_ = new QTimer(this);
+    answer_->setSingleShot(true);
+    answer_->setInterval(kAnswerMs);
+    connect(answer_, &QTimer::timeout, this, [this] {
+        if (hasMovie()) failed(viewText("The media player did not answer"));
+    });
+    loading_ = new QTimer(this);
+    loading_->setSingleShot(true);
+    loading_->setInterval(kLoadMs);
+    connect(loading_, &QTimer::timeout, this, [this] {
+        const Multimedia::MediaStatus s = mediaStatus();
+        if (hasMovie() && loadingFor_ == generation_ &&
+            (s == Multimedia::MediaStatus::NoMedia || s == Multimedia::MediaStatus::Loading))
+            failed(viewText("The media player did not load the file"));
+    });
 
     video_ = new QWidget(this);
     video_->installEventFilter(this);
@@ -105,8 +120,17 @@ PlayerWidget::~PlayerWidget() {
 }
 
 void PlayerWidget::told(const PlayerState& state) {
+    // The thread has carried out requests since (or is made): the bound runs for those waiting.
+    heard_ = true;
+    if (state.answered >= asked_)
+        answer_->stop();
+    else if (state.answered > answered_ || !answer_->isActive())
+        answer_->start();
+    answered_ = state.answered;
     state_ = state;
     const bool now = current();
+    if (hasMovie() && !told_ && loadingFor_ != generation_) loadFrom();
+    if (now && state.status >= QMediaPlayer::LoadedMedia) loading_->stop();
     play_->setIcon(style()->standardIcon(now && state.playback == QMediaPlayer::PlayingState
                                              ? QStyle::SP_MediaPause
                                              : QStyle::SP_MediaPlay));
@@ -142,7 +166,9 @@ void PlayerWidget::apply() {
     const int generation = generation_;
     const QUrl file = wanted_;
     const bool play = playAsked_;
-    ask([generation, file, play](PlayerBackend* b) { b->want(generation, file, play); });
+    const int request = ++asked_;
+    ask([request, generation, file, play](PlayerBackend* b) { b->want(request, generation, file, play); });
+    if (heard_ && !answer_->isActive()) answer_->start();
 }
 
 void PlayerWidget::setFile(const QString& path) {
@@ -152,6 +178,12 @@ void PlayerWidget::setFile(const QString& path) {
     wanted_ = QUrl::fromLocalFile(path);
     ++generation_;
     apply();
+    if (heard_) loadFrom();
+}
+
+void PlayerWidget::loadFrom() {
+    loadingFor_ = generation_;
+    loading_->start();
 }
 
 void PlayerWidget::clear() {
@@ -159,6 +191,7 @@ void PlayerWidget::clear() {
     wanted_.clear();
     told_ = true;
     playAsked_ = false;
+    loading_->stop();
     position_->setRange(0, 0);
     frame_ = QImage();
     video_->update();

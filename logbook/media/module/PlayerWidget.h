@@ -10,6 +10,7 @@
 #include <functional>
 
 class QSlider;
+class QTimer;
 class QThread;
 class QToolButton;
 
@@ -64,6 +65,26 @@ private:
 
     QThread* thread_ = nullptr;
     PlayerBackend* backend_ = nullptr;
+    // The media library can hold the player's thread for good (Qt 6.4's GStreamer player, setting
+    // a source, seeks while the new file's decoder connects its outputs on a streaming thread, and
+    // each then waits for a lock the other holds): a player whose thread has not carried out
+    // the window's request within kAnswerMs is told as failed, so the view plays the file on
+    // another (the held thread ends once the library lets go of it, if it ever does).
+    // The bound runs from the player's first word, that it is made: the first player made on a
+    // fresh machine waits for the library to build its list of plug-ins.
+    static constexpr int kAnswerMs = 5000;
+    QTimer* answer_ = nullptr;
+    bool heard_ = false;
+    // A file set that the player has not loaded within kLoadMs is told as failed too: the same
+    // library's streaming threads can hold each other while the player's thread goes on, and the
+    // file then stays loading for good.
+    static constexpr int kLoadMs = 8000;
+    QTimer* loading_ = nullptr;
+    int loadingFor_ = -1;
+    // Starts the bound of the file set's load.
+    void loadFrom();
+    // The requests asked of the player's thread, and the last it has carried out.
+    int asked_ = 0, answered_ = 0;
     PlayerState state_;
     // The picture is drawn here from the converted frames: no window of the toolkit's own, so the
     // player behaves alike on every display (and headless).
