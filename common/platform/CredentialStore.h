@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QObject;
 
@@ -72,6 +73,10 @@ ReadResult read(const QString& key);
 // failure when the store is not there, did not answer within the bound or the quit's bound
 // passed), and never once `context` is gone (null: no context to outlive).
 void read(const QString& key, QObject* context, std::function<void(const ReadResult& result)> done);
+// What the program has in hand for `key` without asking the store: the value a write handed over
+// meanwhile, else what the store answered for one of the keys of the readThen whose handler runs
+// now; nothing otherwise. What code in a readThen handler reads its keys with.
+std::optional<ReadResult> known(const QString& key);
 // Reads every one of `keys` without waiting and then runs `then`, once, as read(key, context, ...)
 // hands on its answers; during `then` read() of one of the keys answers at once with what the store
 // said (a write or removal of it in `then` keeps that in step). With no keys `then` runs at once.
@@ -98,6 +103,10 @@ void writeLater(const QString& key, const QString& text, QObject* context, Done 
 void removeLater(const QString& key, QObject* context, Done done);
 // How many writes and removals handed over without waiting are still out (for the quit and tests).
 int writesOut();
+// Runs `then` once none of them is out any more: at once when none is, else as the last one has
+// its answer (the store's, or its bound's: once a quit has come, within the quit's); never once
+// `context` is gone (null: no context). The quit hands its last keys over and ends so.
+void afterWrites(QObject* context, std::function<void()> then);
 
 // Called with true when a call, waiting or not, has been out for a while (the program shows a
 // note: "waiting for the keyring") and with false when none is out any more. Empty: nothing is
