@@ -1,6 +1,7 @@
 #include "logbook/settings/WinConfig_Sources.h"
 
 #include "common/platform/CredentialStore.h"
+#include "common/platform/Resets.h"
 #include "common/platform/Notifier.h"
 #include "common/platform/Paths.h"
 #include "common/prefs/plist.h"
@@ -481,6 +482,15 @@ void dropOlderCopy(const OlderCopy& c) {
 
 } // namespace
 
+namespace {
+int gMovesOut = 0;
+const Resets::Registration kMovesReset(QStringLiteral("WinConfigSources.MovesOut"), [] { gMovesOut = 0; });
+} // namespace
+
+int movesOut() {
+    return gMovesOut;
+}
+
 void moveOlderSecrets(const plistDict& root, std::function<void(const QStringList& refusals)> done) {
     const QList<OlderCopy> copies = olderCopies(root);
     struct Round {
@@ -490,7 +500,11 @@ void moveOlderSecrets(const plistDict& root, std::function<void(const QStringLis
     };
     auto round = std::make_shared<Round>();
     round->left = copies.size();
-    round->done = std::move(done);
+    round->done = [done = std::move(done)](const QStringList& refusals) {
+        --gMovesOut;
+        done(refusals);
+    };
+    ++gMovesOut;
     if (copies.isEmpty()) return round->done({});
     const auto one = [round](const OlderCopy& c, const QString& error) {
         if (!error.isEmpty() && c.tellRefusal) round->refusals << c.label + QStringLiteral(": ") + error;

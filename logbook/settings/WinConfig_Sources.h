@@ -77,6 +77,8 @@ void storesEnd(QStringList refusals);
 // that does not answer within its bound, leaves the secret where it was. `done` gets the
 // refusals once every copy has its answer.
 void moveOlderSecrets(const plistDict& root, std::function<void(const QStringList& refusals)> done);
+// How many of these moves still wait for the store (for the tests).
+int movesOut();
 // The same at every save of the settings window, its refusals told at the end of the save.
 void migrateOlderSecrets(WinConfig& w, plistDict& root);
 // The same at the start of the program, on the settings file itself, changed only where something

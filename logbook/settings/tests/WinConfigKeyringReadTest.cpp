@@ -9,6 +9,7 @@
 #include "logbook/cluster/Cluster.h"
 #include "logbook/online/Clublog.h"
 #include "logbook/online/QRZInfo.h"
+#include "logbook/settings/WinConfig_Sources.h"
 #include "testing/SlowKeyring.h"
 
 #include <QLineEdit>
@@ -112,7 +113,7 @@ TEST_F(ConfigFixture, ChildKeysTypedWhileTheKeyringReadsThePasswords) {
             }
             ASSERT_TRUE(WindowDriver::waitUntil([&] { return !alive || !alive->isVisible(); }, 40000))
                 << "the save did not end";
-            ASSERT_TRUE(WindowDriver::waitUntil([] { return CredentialStore::writesOut() == 0; }, 40000))
+            ASSERT_TRUE(WindowDriver::waitUntil([] { return WinConfigSources::movesOut() == 0 && CredentialStore::writesOut() == 0; }, 40000))
                 << "the save's passwords reaching the keyring";
             EXPECT_TRUE(session.notifier.messages.isEmpty()) << session.notifier.messages.join('|').toStdString();
             EXPECT_EQ(keyring.stored.value(QStringLiteral("MailPassword")), "mail-typed");
