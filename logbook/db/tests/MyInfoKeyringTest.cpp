@@ -53,8 +53,13 @@ TEST(MyInfoKeyring, ChildAgainstAKeyringThatHoldsOrRefuses) {
         ticker.start(5);
         ASSERT_TRUE(QTest::qWaitFor([&] { return keyring.searchesWaiting() >= 1 && turns >= 10; }, 20000))
             << "the move's reads reaching the keyring, the loop turning";
-        EXPECT_EQ(rows(log, kPasswordRows), before) << "a row left before the store held its value";
+        EXPECT_EQ(rows(log, kPasswordRows), before) << "a row left before the store answered";
+        // The reads answered, the writes asked for and held at their prompts: handed over, not taken.
+        keyring.holdPrompts();
         keyring.releaseSearches();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return keyring.promptsWaiting() >= 1; }, 20000)) << "a write's prompt";
+        EXPECT_EQ(rows(log, kPasswordRows), before) << "a row left before the store held its value";
+        keyring.releasePrompts();
         ASSERT_TRUE(QTest::qWaitFor([&] { return keyring.stored.size() == 4; }, 40000)) << "the move's writes";
         ASSERT_TRUE(writesAnswered()) << "the keyring's answers to the writes";
         EXPECT_TRUE(rows(log, kPasswordRows).isEmpty()) << rows(log, kPasswordRows).join(' ').toStdString();
