@@ -24,21 +24,20 @@ class QObject;
 // A read asks the store and goes on: its answer comes to a handler on the window's thread, from
 // the event loop (the store's client works asynchronously over D-Bus), while the windows take what
 // the operator types as typed. Where a caller needs secrets before it can go on, it continues in
-// the handler of readThen, where the synchronous read() of those keys answers at once with what the
+// the handler of readThen, where known() (and read()) of those keys answers at once with what the
 // store said, so code written for an answer in hand runs unchanged and waits for nothing.
 //
-// The operator's saves hand their passwords over with writeLater/removeLater and go on: the window
-// closes at once and a refusal is told afterwards. The synchronous calls otherwise wait for the
-// store's answer with a local event loop (timers and painting go on): the quit's session keys and
-// the log's passwords before the log's own transaction, and a read outside a readThen. Input is held meanwhile: only
-// that of the asking window when the program installed a hold (setInputHold), else all of it.
-// Never call them while a database transaction is open or while a record set is being walked: the
-// loop delivers other events. Every call, waiting or not, is bounded by kTimeoutMs (a store that
-// shows a prompt may take that long); once the program's quit has come (ProgramQuit: begun, or
-// asked for by a signal), every call, the one out then and those after it, ends by kQuitWaitMs
-// after that moment: the quit ends within its bound whatever the store does. A call that gives up
-// leaves its request with the store: the answer, when it comes, is dropped safely (a late write is
-// then in the store).
+// The program's writes and removals are handed over with writeLater/removeLater and go on: the
+// window closes at once and a refusal is told afterwards; the quit waits for what is still out
+// through afterWrites, within its bound. Nothing in the programs waits for the store any more. The
+// waiting calls (read(key), write, remove) are left for the test programs' set-up and checks: they
+// wait for the store's answer with a local event loop (timers and painting go on), input held
+// meanwhile: only that of the asking window when a hold is installed (setInputHold), else all of
+// it. Every call, waiting or not, is bounded by kTimeoutMs (a store that shows a prompt may take
+// that long); once the program's quit has come (ProgramQuit: begun, or asked for by a signal),
+// every call, the one out then and those after it, ends by kQuitWaitMs after that moment: the quit
+// ends within its bound whatever the store does. A call that gives up leaves its request with the
+// store: the answer, when it comes, is dropped safely (a late write is then in the store).
 namespace CredentialStore {
 
 // How long a call waits for the store's answer, and how long all calls wait together once the
@@ -66,8 +65,8 @@ QString service();
 // The item key of a log file's secret (see the naming rule above).
 QString logItemName(const QString& logFile, const QString& entry);
 
-// Waits for the answer (see above); inside a readThen's handler, for one of its keys, answers at
-// once with what the store said.
+// Waits for the answer (see above; for the test programs); inside a readThen's handler, for one of
+// its keys, answers at once with what the store said.
 ReadResult read(const QString& key);
 // Asks and goes on: `done` gets the answer once, on the window's thread from the event loop (a
 // failure when the store is not there, did not answer within the bound or the quit's bound
@@ -82,7 +81,7 @@ std::optional<ReadResult> known(const QString& key);
 // said (a write or removal of it in `then` keeps that in step). With no keys `then` runs at once.
 void readThen(const QStringList& keys, QObject* context, std::function<void()> then);
 
-// Stores `text` as a text secret under `key`, replacing whatever the item held (a binary item of
+// For the test programs (see above): stores `text` as a text secret under `key`, replacing whatever the item held (a binary item of
 // the same key is removed first: text and binary secrets are separate items); an item that holds
 // the text already is left as it is. On failure returns
 // false and puts the store's message into `error` when given.
