@@ -316,8 +316,9 @@ void FileUpload() {
 }
 
 void NewFileUploadInit() {
-    asked(QStringLiteral("Clublog.NewFileUploadInit"));
+    // Asked for once the log's password is in.
     if (!passwordsIn([] { NewFileUploadInit(); })) return;
+    asked(QStringLiteral("Clublog.NewFileUploadInit"));
     if (paused()) return;
     prepareThen(plain(DBModul::ReadClublogQsos(DBModul::ClublogSet::New)), [] {
         ModifyInit();
@@ -344,8 +345,9 @@ void PartlyFileUploadInit() {
 }
 
 void ModifyInit() {
-    asked(QStringLiteral("Clublog.ModifyInit"));
+    // Asked for once the log's password is in.
     if (!passwordsIn([] { ModifyInit(); })) return;
+    asked(QStringLiteral("Clublog.ModifyInit"));
     if (paused()) return; // the rows stay "M" for the rebuild after the account is put right
     std::vector<Item> items;
     if (auto qsos = DBModul::ReadClublogQsos(DBModul::ClublogSet::Modified)) {
@@ -394,8 +396,9 @@ void DeleteDeadEntries(const Carried& carried) {
 }
 
 void DeletedUploadInit() {
-    asked(QStringLiteral("Clublog.DeletedUploadInit"));
+    // Asked for once the log's password is in.
     if (!passwordsIn([] { DeletedUploadInit(); })) return;
+    asked(QStringLiteral("Clublog.DeletedUploadInit"));
     if (paused() || !networkUp() || !DBModul::DBase()) return;
     State& s = state();
     // One deletion on its way at a time: the next goes after its answer.
