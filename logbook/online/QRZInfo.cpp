@@ -486,7 +486,11 @@ QString Load(Item item) {
         older.base64 ? QString::fromUtf8(QByteArray::fromBase64(raw.toLatin1())) : raw;
     // Moved only once the store has taken it: a store that is not there, refuses or never answers
     // leaves the older copy in place.
-    if (stored && stored->status == CredentialStore::Status::NotFound && !value.isEmpty())
+    // An empty copy holds nothing to lose: it goes at once.
+    if (stored && stored->status == CredentialStore::Status::NotFound && value.isEmpty()) {
+        p.root->Remove(key);
+        p.Save();
+    } else if (stored && stored->status == CredentialStore::Status::NotFound)
         CredentialStore::writeLater(ItemName(item), value, nullptr, [key, raw, item](bool ok, const QString& error) {
             if (!ok) {
                 qCWarning(lcOnline) << "credential store refused" << ItemName(item) << error;

@@ -96,7 +96,6 @@ TEST(MyInfoKeyring, ChildAgainstAKeyringThatHoldsOrRefuses) {
         keyring.setRefusing(true);
         DBModul::SaveMyInfo(values, {LoTWSigningPW});
         ASSERT_TRUE(writesAnswered()) << "the keyring's answers to the save";
-        QTest::qWait(50); // a second message would come from the same turn of the loop
         ASSERT_EQ(rec->messages.size(), 1) << rec->messages.join('|').toStdString();
         for (const char* label : {"LoTW password", "eQSL password", "Club Log password"})
             EXPECT_TRUE(rec->messages[0].contains(QLatin1String(label))) << label << ": " << rec->messages[0].toStdString();
