@@ -140,7 +140,10 @@ bool SlowKeyring::handleMessage(const QDBusMessage& m, const QDBusConnection& co
     }
     if (m.interface() == kPromptIface && m.member() == QLatin1String("Prompt")) {
         const QString prompt = m.path();
-        QTimer::singleShot(delayMs_, this, [this, prompt] { completePrompt(prompt); });
+        if (holdingPrompts_)
+            heldPrompts_ << prompt;
+        else
+            QTimer::singleShot(delayMs_, this, [this, prompt] { completePrompt(prompt); });
         return reply({});
     }
     if (m.interface() == kPromptIface && m.member() == QLatin1String("Dismiss")) return reply({});
@@ -156,6 +159,12 @@ void SlowKeyring::releaseSearches() {
     holding_ = false;
     for (auto& [answer, connection] : std::exchange(held_, {}))
         connection.send(answer);
+}
+
+void SlowKeyring::releasePrompts() {
+    holdingPrompts_ = false;
+    for (const QString& prompt : std::exchange(heldPrompts_, {}))
+        completePrompt(prompt);
 }
 
 void SlowKeyring::completePrompt(const QString& promptPath) {

@@ -35,6 +35,11 @@ public:
     // whose unlocking the operator has not got to yet; the searches waiting then are answered.
     void holdSearches() { holding_ = true; }
     void releaseSearches();
+    // From now on every write's prompt waits until releasePrompts() (the writes are then in the
+    // store), as a prompt the operator has not answered yet; the reads go on.
+    void holdPrompts() { holdingPrompts_ = true; }
+    void releasePrompts();
+    int promptsWaiting() const { return int(heldPrompts_.size()); }
     // How many searches wait now for their answer.
     int searchesWaiting() const { return int(held_.size()); }
     // Every call is refused (an error reply), as a keyring that cannot be used refuses: the
@@ -81,6 +86,8 @@ private:
     int searchDelayMs_ = 0;
     bool refusing_ = false;
     bool holding_ = false;
+    bool holdingPrompts_ = false;
+    QStringList heldPrompts_;
     QList<std::pair<QDBusMessage, QDBusConnection>> held_;
     int nextPrompt_ = 0;
     QMap<QString, Item> pending_; // by prompt path

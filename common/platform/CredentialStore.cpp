@@ -50,6 +50,13 @@ struct Handed {
     bool running = false;
 };
 QHash<QString, Handed> gHanded;
+// What waits for every write and removal handed over to have its answer (the quit).
+struct AfterWrites {
+    QPointer<QObject> context;
+    bool hasContext = false;
+    std::function<void()> then;
+};
+QList<AfterWrites> gAfterWrites;
 const Resets::Registration kReset(QStringLiteral("CredentialStore"), [] {
     gWaitNote = {};
     gInputHold = {};
@@ -58,6 +65,7 @@ const Resets::Registration kReset(QStringLiteral("CredentialStore"), [] {
     gOut = 0;
     gNoted = false;
     gHanded.clear();
+    gAfterWrites.clear();
 });
 
 ReadResult* standing(const QString& key) {
@@ -301,9 +309,15 @@ ReadResult read(const QString& key) {
     return readResult(runJob(Keyring::Operation::Read, key)->reply);
 }
 
+std::optional<ReadResult> known(const QString& key) {
+    if (const ReadResult* known = handed(key)) return *known;
+    if (const ReadResult* known = standing(key)) return *known;
+    return std::nullopt;
+}
+
 void read(const QString& key, QObject* context, std::function<void(const ReadResult&)> done) {
-    if (const ReadResult* known = handed(key)) {
-        const ReadResult now = *known;
+    if (const std::optional<ReadResult> inHand = known(key)) {
+        const ReadResult now = *inHand;
         const QPointer<QObject> alive(context);
         const bool hasContext = context != nullptr;
         // From the event loop, as the store's answer would come.
@@ -396,6 +410,9 @@ void hand(const QString& key, std::optional<QString> value, QObject* context, Do
         }
         if (done && (!hasContext || alive)) done(ok, error);
         nextStep(key);
+        if (writesOut() == 0)
+            for (const AfterWrites& a : std::exchange(gAfterWrites, {}))
+                if (!a.hasContext || a.context) a.then();
     };
     h.steps.append([key, value, finish] {
         // The store's own answer for the key, not what is handed over meanwhile.
@@ -447,6 +464,11 @@ int writesOut() {
     int n = 0;
     for (const Handed& h : std::as_const(gHanded)) n += h.out;
     return n;
+}
+
+void afterWrites(QObject* context, std::function<void()> then) {
+    if (writesOut() == 0) return then();
+    gAfterWrites.append({context, context != nullptr, std::move(then)});
 }
 
 } // namespace CredentialStore

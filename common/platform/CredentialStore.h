@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QObject;
 
@@ -23,21 +24,20 @@ class QObject;
 // A read asks the store and goes on: its answer comes to a handler on the window's thread, from
 // the event loop (the store's client works asynchronously over D-Bus), while the windows take what
 // the operator types as typed. Where a caller needs secrets before it can go on, it continues in
-// the handler of readThen, where the synchronous read() of those keys answers at once with what the
+// the handler of readThen, where known() (and read()) of those keys answers at once with what the
 // store said, so code written for an answer in hand runs unchanged and waits for nothing.
 //
-// The operator's saves hand their passwords over with writeLater/removeLater and go on: the window
-// closes at once and a refusal is told afterwards. The synchronous calls otherwise wait for the
-// store's answer with a local event loop (timers and painting go on): the quit's session keys and
-// the log's passwords before the log's own transaction, and a read outside a readThen. Input is held meanwhile: only
-// that of the asking window when the program installed a hold (setInputHold), else all of it.
-// Never call them while a database transaction is open or while a record set is being walked: the
-// loop delivers other events. Every call, waiting or not, is bounded by kTimeoutMs (a store that
-// shows a prompt may take that long); once the program's quit has come (ProgramQuit: begun, or
-// asked for by a signal), every call, the one out then and those after it, ends by kQuitWaitMs
-// after that moment: the quit ends within its bound whatever the store does. A call that gives up
-// leaves its request with the store: the answer, when it comes, is dropped safely (a late write is
-// then in the store).
+// The program's writes and removals are handed over with writeLater/removeLater and go on: the
+// window closes at once and a refusal is told afterwards; the quit waits for what is still out
+// through afterWrites, within its bound. Nothing in the programs waits for the store any more. The
+// waiting calls (read(key), write, remove) are left for the test programs' set-up and checks: they
+// wait for the store's answer with a local event loop (timers and painting go on), input held
+// meanwhile: only that of the asking window when a hold is installed (setInputHold), else all of
+// it. Every call, waiting or not, is bounded by kTimeoutMs (a store that shows a prompt may take
+// that long); once the program's quit has come (ProgramQuit: begun, or asked for by a signal),
+// every call, the one out then and those after it, ends by kQuitWaitMs after that moment: the quit
+// ends within its bound whatever the store does. A call that gives up leaves its request with the
+// store: the answer, when it comes, is dropped safely (a late write is then in the store).
 namespace CredentialStore {
 
 // How long a call waits for the store's answer, and how long all calls wait together once the
@@ -65,19 +65,23 @@ QString service();
 // The item key of a log file's secret (see the naming rule above).
 QString logItemName(const QString& logFile, const QString& entry);
 
-// Waits for the answer (see above); inside a readThen's handler, for one of its keys, answers at
-// once with what the store said.
+// Waits for the answer (see above; for the test programs); inside a readThen's handler, for one of
+// its keys, answers at once with what the store said.
 ReadResult read(const QString& key);
 // Asks and goes on: `done` gets the answer once, on the window's thread from the event loop (a
 // failure when the store is not there, did not answer within the bound or the quit's bound
 // passed), and never once `context` is gone (null: no context to outlive).
 void read(const QString& key, QObject* context, std::function<void(const ReadResult& result)> done);
+// What the program has in hand for `key` without asking the store: the value a write handed over
+// meanwhile, else what the store answered for one of the keys of the readThen whose handler runs
+// now; nothing otherwise. What code in a readThen handler reads its keys with.
+std::optional<ReadResult> known(const QString& key);
 // Reads every one of `keys` without waiting and then runs `then`, once, as read(key, context, ...)
 // hands on its answers; during `then` read() of one of the keys answers at once with what the store
 // said (a write or removal of it in `then` keeps that in step). With no keys `then` runs at once.
 void readThen(const QStringList& keys, QObject* context, std::function<void()> then);
 
-// Stores `text` as a text secret under `key`, replacing whatever the item held (a binary item of
+// For the test programs (see above): stores `text` as a text secret under `key`, replacing whatever the item held (a binary item of
 // the same key is removed first: text and binary secrets are separate items); an item that holds
 // the text already is left as it is. On failure returns
 // false and puts the store's message into `error` when given.
@@ -98,6 +102,10 @@ void writeLater(const QString& key, const QString& text, QObject* context, Done 
 void removeLater(const QString& key, QObject* context, Done done);
 // How many writes and removals handed over without waiting are still out (for the quit and tests).
 int writesOut();
+// Runs `then` once none of them is out any more: at once when none is, else as the last one has
+// its answer (the store's, or its bound's: once a quit has come, within the quit's); never once
+// `context` is gone (null: no context). The quit hands its last keys over and ends so.
+void afterWrites(QObject* context, std::function<void()> then);
 
 // Called with true when a call, waiting or not, has been out for a while (the program shows a
 // note: "waiting for the keyring") and with false when none is out any more. Empty: nothing is

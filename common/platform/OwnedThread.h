@@ -36,15 +36,18 @@
 // transfer of the three programs (HttpTransfer), the media window's and the drop's picture
 // decodes, the HTML view's page pictures, and Cartelle's ADIF read.
 //
+// The keyring waits on no thread: every read answers in a handler on the window's thread (the
+// start's, the log's opening and its services' through WinMain_Online::WithLogPasswords, the
+// settings window's, the signed upload's, the mail alerts', the terminal's), and every write and
+// removal is handed over (CredentialStore::writeLater, its outcome in a handler): the saves of the
+// settings window and the log's station data, the moves of an older log's rows and an older
+// settings file's copies (a copy leaves only once the store holds it), the look-ups' session keys.
+// The quit waits for what was handed over through CredentialStore::afterWrites, within the quit's
+// bound for keyring calls (CredentialStore::kQuitWaitMs).
+//
 // What still waits on the window's thread, and why it may:
 // - the message boxes and dialogs the operator answers (Notifier): the program waits for the
 //   operator's answer, and the keyboard is theirs meanwhile;
-// - a keyring call without a handler (CredentialStore::read/write/remove, behind KeyringWait, which
-//   holds only the asking window): the log's passwords written before the log's own transaction
-//   (MyInfo), the look-ups' session keys, the quit's session key (on the quit's bounded path), the
-//   move of an older log's or settings file's passwords into the store, and a log's passwords
-//   asked for before the opening's own read has answered; the start's, the settings window's and
-//   the signed upload's reads and the settings window's writes take their answers in a handler;
 // - single turns of the event loop (DoEventsOnce, ProgramStart's
 //   wait for a quitting instance before any window): one pass of what is queued, no work;
 // - work bounded by the program's own data, not the operator's log or files: the most-wanted

@@ -7,15 +7,13 @@
 class QLabel;
 class QWidget;
 
-// What the windows do while a keyring call is out. A read goes on without holding anything (its
-// answer comes to a handler): every window takes what the operator types as typed. A call that
-// waits for its answer (a save's write the operator asked for; a keyring showing its own prompt may
-// keep it waiting half a minute) holds the window it came from: no clicks, keys, shortcuts or
-// closing until the answer is there, so a save cannot start twice or its window go away under it,
-// while every other window stays usable; the Quit command alone is taken from every window (the
-// call then gives up within the quit's bound). After a moment a note, which takes no keyboard, says
-// what the program waits for; it claims no prompt, as the store's client does not say whether the
-// keyring shows one. One per program, installed for its lifetime.
+// What the windows do while a keyring call is out. Nothing the programs ask the keyring holds
+// anything: a read's answer comes to a handler and a write is handed over, so every window takes
+// what the operator types as typed. After a moment a note, which takes no keyboard, says what the
+// program waits for; it claims no prompt, as the store's client does not say whether the keyring
+// shows one. One per program, installed for its lifetime. The hold it installs (the asking
+// window's input kept back, the Quit command taken from every window) applies only to the
+// waiting calls, which the test programs alone still use.
 class KeyringWait : public QObject {
     Q_OBJECT
 public:

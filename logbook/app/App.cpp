@@ -1,6 +1,7 @@
 #include "logbook/app/App.h"
 #include "logbook/settings/WinConfig_Sources.h"
 
+#include "common/platform/CredentialStore.h"
 #include "common/platform/ExternalActions.h"
 #include "common/platform/Logging.h"
 #include "common/platform/Paths.h"
@@ -60,9 +61,10 @@ App::App(QObject* parent)
         const QPointer<WinMain> hidden = winMain_ && !winMain_->isVisible() ? winMain_ : nullptr;
         if (auto* gui = qobject_cast<QApplication*>(QCoreApplication::instance())) gui->closeAllWindows();
         if (hidden) hidden->close();
-        // The event loop returns; a quit that ends the program during start-up keeps it from being
-        // entered (ProgramStart::run).
-        ProgramQuit::finish(0);
+        // The event loop returns once the keys handed to the keyring are in (or the quit's bound
+        // for keyring calls has passed); a quit that ends the program during start-up keeps the
+        // loop from being entered, or ends it so (ProgramStart::run).
+        CredentialStore::afterWrites(nullptr, [] { ProgramQuit::finish(0); });
     };
 }
 

@@ -2,6 +2,7 @@
 // program ends.
 #include "logbook/app/WinMain.h"
 
+#include "common/platform/CredentialStore.h"
 #include "common/platform/LocalLink.h"
 #include "common/platform/Paths.h"
 #include "common/platform/ProgramQuit.h"
@@ -48,7 +49,11 @@ void WinMain_Frame::Event_Close() {
         QRZ::QRZDeInit();
         HamQTH::QTHDeInit();
     }
-    quitProgram(0);
+    // Their keys are handed to the keyring without waiting: the program ends once it has them, or
+    // once the quit's bound for keyring calls has passed.
+    CredentialStore::afterWrites(nullptr, [quit = quitProgram] {
+        if (quit) quit(0);
+    });
 }
 
 void WinMain_Frame::SaveWindowSettings() {

@@ -47,8 +47,8 @@ int main(int argc, char** argv) {
         Notifier::install(nullptr);
         return *code;
     }
-    // A keyring that waits for its own prompt keeps a call waiting: the operator sees why, and the
-    // windows the call did not come from stay usable.
+    // A keyring that waits for its own prompt keeps a call out: after a moment a note says what the
+    // program waits for, while every window takes what is typed.
     KeyringWait keyringWait;
 
     int code = 0;

@@ -37,10 +37,11 @@ Settings Read() {
     s.MailServer = r.GetString(QStringLiteral("MailServer"), QString());
     s.MailUser = r.GetString(QStringLiteral("MailUser"), QString());
     s.MailPort = r.GetInteger(QStringLiteral("MailPort"), 0);
-    // The credential store first; an older settings file's Base64 value stays readable.
-    const CredentialStore::ReadResult stored = CredentialStore::read(QStringLiteral("MailPassword"));
-    if (stored.status == CredentialStore::Status::Ok)
-        s.Password = stored.text;
+    // The credential store's answer in hand first (read in pump's readThen); an older settings
+    // file's Base64 value stays readable.
+    const std::optional<CredentialStore::ReadResult> stored = CredentialStore::known(QStringLiteral("MailPassword"));
+    if (stored && stored->status == CredentialStore::Status::Ok)
+        s.Password = stored->text;
     else
         s.Password = QString::fromUtf8(
             QByteArray::fromBase64(r.GetString(QStringLiteral("MailPassword"), QString()).toLatin1()));

@@ -28,13 +28,9 @@ QString Cluster::CredentialKey(const QString& address, qint32 port, const QStrin
 }
 
 void Cluster::LoadPassword() {
-    const CredentialStore::ReadResult r = CredentialStore::read(CredentialKey());
-    if (r.status == CredentialStore::Status::Ok && !r.text.isEmpty()) Password = r.text;
-}
-
-bool Cluster::SavePassword(QString* error) const {
-    if (Password.isEmpty()) return CredentialStore::remove(CredentialKey(), error);
-    return CredentialStore::write(CredentialKey(), Password, error);
+    // The answer in hand (the callers read in a readThen's handler): nothing here waits.
+    const std::optional<CredentialStore::ReadResult> r = CredentialStore::known(CredentialKey());
+    if (r && r->status == CredentialStore::Status::Ok && !r->text.isEmpty()) Password = r->text;
 }
 
 void Cluster::SavePasswordLater(std::function<void(bool ok, const QString& error)> done) const {

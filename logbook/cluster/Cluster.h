@@ -38,13 +38,12 @@ struct Cluster {
     static QString CredentialKey(const QString& address, qint32 port, const QString& logInName);
     QString CredentialKey() const { return CredentialKey(address, port, LogInName); }
 
-    // Password from the credential store; when the store holds none (or cannot be reached), the
-    // password stays as it was (an older entry's fifth piece).
+    // Password from the credential store's answer in hand (call it in a handler of a readThen of
+    // CredentialKey()); when the store holds none (or cannot be reached, or no answer is in hand),
+    // the password stays as it was (an older entry's fifth piece).
     void LoadPassword();
-    // Writes the password into the store (an empty one removes the item). False when the store
-    // refuses; `error` then holds its message.
-    bool SavePassword(QString* error = nullptr) const;
-    // The same without waiting: `done` gets the store's outcome later, from the event loop.
+    // Writes the password into the store without waiting (an empty one removes the item): `done`
+    // gets the store's outcome later, from the event loop.
     void SavePasswordLater(std::function<void(bool ok, const QString& error)> done) const;
 
     // The built-in default node (row 0 of every node list): its name and address are settings

@@ -6,6 +6,7 @@
 #include "logbook/db/LogDatabase.h"
 
 #include "common/platform/CredentialStore.h"
+#include "common/platform/Logging.h"
 #include "common/platform/Resets.h"
 #include "logbook/texts/Localisations.h"
 #include "common/platform/Notifier.h"
@@ -16,6 +17,8 @@
 #include <QMap>
 #include <QSet>
 #include <QTimeZone>
+
+#include <memory>
 
 namespace DBModul {
 
@@ -123,9 +126,93 @@ const Resets::Registration kReset(QStringLiteral("DBModul.MyInfo.StayInFile"), [
 
 } // namespace
 
-bool MoveLogPasswordsToStore(const QString& file) {
-    // The rows first, on a connection of its own: the store answers through the event loop, which
-    // must never run while the file is open in a transaction.
+namespace {
+
+// Blanks the password rows of `file` that still hold what the store has taken now (by position,
+// the password in the clear), on a connection of its own, and then the backups' rows that hold
+// the same. A log another writer holds (a migration step under way) is not waited for: its rows
+// stay, and the next read of its passwords finds them in the store and blanks them then.
+void blankTakenRows(const QString& file, const QMap<int, QString>& taken) {
+    if (taken.isEmpty()) return;
+    KeptPasswords kept;
+    bool blanked = false;
+    try {
+        SQLite::Database db(QFile::encodeName(file).toStdString(), SQLite::OPEN_READWRITE);
+        db.setBusyTimeout(50);
+        {
+            SecureDelete wipe(db);
+            SQLite::Transaction tx(db, SQLite::TransactionBehavior::IMMEDIATE);
+            for (auto it = taken.cbegin(); it != taken.cend(); ++it) {
+                const QString& entry = MyInfoEntries()[it.key()];
+                QString value;
+                if (!selectPrefsRow(db, entry, &value) || value.isEmpty()) continue;
+                // A row changed meanwhile holds another password than the one the store took.
+                if (decodeStoredPassword(value) != it.value()) continue;
+                setPrefsRow(db, entry, QString(), true);
+                if (!it.value().isEmpty()) kept[entry] << it.value();
+                blanked = true;
+            }
+            tx.commit();
+        }
+        // What the freed pages held goes with them.
+        if (blanked) db.exec("VACUUM");
+    } catch (const std::exception&) {
+        return;
+    }
+    // Only with the log itself clean: until then the backups are the second copy.
+    if (!kept.isEmpty())
+        for (const QString& backup : BackupFiles())
+            forgetPasswordsIn(backup, kept);
+}
+
+void tellStayInFile(const QString& file, const QString& storeError) {
+    if (toldStayInFile().contains(file)) return;
+    toldStayInFile().insert(file);
+    MsgBox(Localisations::Msg_Passwordsstayinfile_().arg(file, storeError));
+}
+
+// The move once the store's answers for the rows' keys are in hand.
+void moveWithAnswers(const QString& file, const QMap<int, QString>& inRows) {
+    QMap<int, QString> takenAlready, toWrite;
+    for (auto it = inRows.cbegin(); it != inRows.cend(); ++it) {
+        const std::optional<CredentialStore::ReadResult> r =
+            CredentialStore::known(CredentialStore::logItemName(file, MyInfoEntries()[it.key()]));
+        if (!r || r->status == CredentialStore::Status::Failed) {
+            // Nothing is blanked then: losing a password is worse than keeping it where it was.
+            tellStayInFile(file, r ? r->error : QStringLiteral("The credential store did not answer"));
+            return;
+        }
+        if (r->status == CredentialStore::Status::NotFound)
+            (it.value().isEmpty() ? takenAlready : toWrite).insert(it.key(), it.value());
+        else if (r->text == it.value())
+            takenAlready.insert(it.key(), it.value());
+        // A store that holds another password for the entry keeps it (it is the one in use); the
+        // row's older one is not the store's to drop.
+    }
+    blankTakenRows(file, takenAlready);
+    // Each row goes once the store has taken its value; one the store refuses, or does not take
+    // before the quit's bound, stays where it is.
+    for (auto it = toWrite.cbegin(); it != toWrite.cend(); ++it)
+        CredentialStore::writeLater(CredentialStore::logItemName(file, MyInfoEntries()[it.key()]), it.value(), nullptr,
+                                    [file, pos = it.key(), value = it.value()](bool ok, const QString& error) {
+                                        if (ok)
+                                            blankTakenRows(file, {{pos, value}});
+                                        else
+                                            tellStayInFile(file, error);
+                                    });
+}
+
+} // namespace
+
+QStringList MyInfoPasswordKeys(const QString& file) {
+    QStringList keys;
+    for (int pos : kPasswordPositions)
+        keys << CredentialStore::logItemName(file, MyInfoEntries()[pos]);
+    return keys;
+}
+
+void MoveLogPasswordsToStore(const QString& file) {
+    // The rows first, on a connection of its own, closed again before the store is asked.
     QMap<int, QString> inRows;
     try {
         SQLite::Database db(QFile::encodeName(file).toStdString(), SQLite::OPEN_READONLY);
@@ -135,59 +222,19 @@ bool MoveLogPasswordsToStore(const QString& file) {
                 inRows.insert(pos, decodeStoredPassword(value));
         }
     } catch (const std::exception&) {
-        return false; // no log, or no settings table: nothing of ours to move
+        return; // no log, or no settings table: nothing of ours to move
     }
-    if (inRows.isEmpty()) return true;
-
-    QList<int> moved;
-    QString storeError;
-    for (auto it = inRows.cbegin(); it != inRows.cend() && storeError.isEmpty(); ++it) {
-        const QString key = CredentialStore::logItemName(file, MyInfoEntries()[it.key()]);
-        const CredentialStore::ReadResult r = CredentialStore::read(key);
-        if (r.status == CredentialStore::Status::Failed) {
-            storeError = r.error;
-        } else if (r.status == CredentialStore::Status::NotFound) {
-            if (it.value().isEmpty() || CredentialStore::write(key, it.value(), &storeError)) moved << it.key();
-        } else if (r.text == it.value()) {
-            moved << it.key();
-        }
-        // A store that holds another password for the entry keeps it (it is the one in use); the
-        // row's older one is not the store's to drop.
+    if (inRows.isEmpty()) return;
+    // Inside a read of the log's passwords the answers are in hand; otherwise the store is asked,
+    // and the move goes on in the answers' handler while the windows take what is typed.
+    QStringList keys;
+    bool inHand = true;
+    for (auto it = inRows.cbegin(); it != inRows.cend(); ++it) {
+        keys << CredentialStore::logItemName(file, MyInfoEntries()[it.key()]);
+        inHand = inHand && CredentialStore::known(keys.last()).has_value();
     }
-    if (!storeError.isEmpty()) {
-        // Nothing is blanked then: losing a password is worse than keeping it where it was.
-        if (!toldStayInFile().contains(file)) {
-            toldStayInFile().insert(file);
-            MsgBox(Localisations::Msg_Passwordsstayinfile_().arg(file, storeError));
-        }
-        return false;
-    }
-    if (moved.isEmpty()) return true;
-
-    KeptPasswords kept;
-    bool blanked = false;
-    try {
-        SQLite::Database db(QFile::encodeName(file).toStdString(), SQLite::OPEN_READWRITE);
-        db.setBusyTimeout(5000);
-        {
-            SecureDelete wipe(db);
-            SQLite::Transaction tx(db, SQLite::TransactionBehavior::IMMEDIATE);
-            for (int pos : moved) {
-                setPrefsRow(db, MyInfoEntries()[pos], QString(), true);
-                if (!inRows.value(pos).isEmpty()) kept[MyInfoEntries()[pos]] << inRows.value(pos);
-            }
-            tx.commit();
-        }
-        // What the freed pages held goes with them.
-        db.exec("VACUUM");
-        blanked = true;
-    } catch (const std::exception&) {
-    }
-    // Only with the log itself clean: until then the backups are the second copy.
-    if (blanked && !kept.isEmpty())
-        for (const QString& backup : BackupFiles())
-            forgetPasswordsIn(backup, kept);
-    return blanked;
+    if (inHand) return moveWithAnswers(file, inRows);
+    CredentialStore::readThen(keys, nullptr, [file, inRows] { moveWithAnswers(file, inRows); });
 }
 
 const QStringList& MyInfoEntries() {
@@ -218,16 +265,22 @@ std::optional<QStringList> ReadMyInfo(MyInfoPart part) {
     // Passwords an older version left in the file's rows move into the store at this first read.
     if (passwords) MoveLogPasswordsToStore(file);
 
-    // The store first, while nothing of the log is open: its answers come through the event loop.
+    // The store's answers in hand (the callers read in a handler of MyInfoPasswordKeys' readThen):
+    // nothing here waits for the keyring. A key without an answer counts as a store not there.
     QMap<int, QString> stored;
     QString storeError;
     for (int pos : kPasswordPositions) {
         if (!passwords) break;
-        const auto r = CredentialStore::read(CredentialStore::logItemName(file, MyInfoEntries()[pos]));
-        if (r.status == CredentialStore::Status::Ok)
-            stored.insert(pos, r.text);
-        else if (r.status == CredentialStore::Status::Failed && storeError.isEmpty())
-            storeError = r.error;
+        const std::optional<CredentialStore::ReadResult> r =
+            CredentialStore::known(CredentialStore::logItemName(file, MyInfoEntries()[pos]));
+        if (!r) {
+            qCWarning(lcDb()) << "a log password was read without the store's answer in hand";
+            continue;
+        }
+        if (r->status == CredentialStore::Status::Ok)
+            stored.insert(pos, r->text);
+        else if (r->status == CredentialStore::Status::Failed && storeError.isEmpty())
+            storeError = r->error;
     }
 
     QStringList values(kMyInfoSize);
@@ -260,52 +313,63 @@ void SaveMyInfo(const QStringList& values, const QList<int>& unchanged) {
     const QString file = LogFilePath();
     if (file.isEmpty() || values.size() < kMyInfoSize) return;
 
-    // Passwords go to the store before the log's transaction begins: the store answers through the
-    // event loop, which must never run inside a transaction.
-    QMap<int, bool> keptInStore;
-    QStringList refused;
-    for (int pos : kPasswordPositions) {
-        if (unchanged.contains(pos)) continue;
-        QString error;
-        // An empty password is no item: removing is one answer to wait for, and nothing is stored.
-        const QString key = CredentialStore::logItemName(file, MyInfoEntries()[pos]);
-        const bool ok = values[pos].isEmpty() ? CredentialStore::remove(key, &error)
-                                              : CredentialStore::write(key, values[pos], &error);
-        keptInStore.insert(pos, ok);
-        if (!ok) refused << passwordLabel(pos) + QStringLiteral(": ") + error;
-    }
-
+    // The settings other than the passwords, in the log's own transaction; what the password rows
+    // hold now is what the backups may hold too.
+    QMap<int, QString> inRows;
     LogDatabase* log = ConnectLog();
     if (!log) return;
-    KeptPasswords kept;
-    const bool saved = RunInTransaction(*log, [&](SQLite::Database& db) {
-        SecureDelete wipe(db);
+    RunInTransaction(*log, [&](SQLite::Database& db) {
         for (int pos = 1; pos < kMyInfoSize; ++pos) {
             const QString& entry = MyInfoEntries()[pos];
             QString old;
             const bool exists = selectPrefsRow(db, entry, &old);
             if (IsPasswordPosition(pos)) {
-                // An old Base64 row is blanked once the store holds the password; a password the
-                // store refused keeps its old row and never reaches the file.
-                if (!keptInStore.value(pos)) continue;
-                if (exists) setPrefsRow(db, entry, QString(), true);
-                // What the backups of this log may still hold: the password the store keeps now
-                // and the one that moved out of the row (the same one unless the user changed it).
-                QStringList& texts = kept[entry];
-                for (const QString& t : {values[pos], exists ? decodeStoredPassword(old) : QString()})
-                    if (!t.isEmpty() && !texts.contains(t)) texts << t;
+                if (exists && !old.isEmpty()) inRows.insert(pos, decodeStoredPassword(old));
             } else {
                 setPrefsRow(db, entry, values[pos], exists);
             }
         }
     });
     CloseLog();
-    // Only with the log itself clean: until then the backups are the second copy.
-    if (saved && !kept.isEmpty())
-        for (const QString& backup : BackupFiles())
-            forgetPasswordsIn(backup, kept);
-    if (!refused.isEmpty())
-        MsgBox(Localisations::Msg_Passwordsnotkeptbystore() + refused.join(QLatin1Char('\n')));
+
+    // The passwords are handed to the store without waiting, the window going on meanwhile. An
+    // old Base64 row is blanked once the store holds the password; a password the store refused
+    // keeps its old row and never reaches the file. The refusals of one save are told together,
+    // once, when the store has answered for every password.
+    struct Round {
+        QStringList refused;
+        int left = 0;
+    };
+    auto round = std::make_shared<Round>();
+    QList<int> toStore;
+    for (int pos : kPasswordPositions)
+        if (!unchanged.contains(pos)) toStore << pos;
+    round->left = int(toStore.size());
+    for (int pos : toStore) {
+        const QString key = CredentialStore::logItemName(file, MyInfoEntries()[pos]);
+        const QString value = values[pos];
+        const QString before = inRows.value(pos);
+        const bool hadRow = inRows.contains(pos);
+        // An empty password is no item: writeLater removes it, and nothing is stored.
+        CredentialStore::writeLater(
+            key, value, nullptr, [round, file, pos, value, before, hadRow](bool ok, const QString& error) {
+                if (ok) {
+                    if (hadRow) blankTakenRows(file, {{pos, before}});
+                    // What the backups of this log may still hold: the password the store keeps
+                    // now (the row's, when it was the same, went with the row).
+                    if (!value.isEmpty() && value != before) {
+                        KeptPasswords kept;
+                        kept[MyInfoEntries()[pos]] << value;
+                        for (const QString& backup : BackupFiles())
+                            forgetPasswordsIn(backup, kept);
+                    }
+                } else {
+                    round->refused << passwordLabel(pos) + QStringLiteral(": ") + error;
+                }
+                if (--round->left == 0 && !round->refused.isEmpty())
+                    MsgBox(Localisations::Msg_Passwordsnotkeptbystore() + round->refused.join(QLatin1Char('\n')));
+            });
+    }
 }
 
 void SaveExCalls(const std::vector<ExCall>& calls) {

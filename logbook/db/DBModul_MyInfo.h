@@ -59,20 +59,25 @@ bool IsPasswordPosition(int position);
 bool FlagIsOn(const QString& text);
 
 // Moves the passwords that the rows of `file` still hold (older versions kept them there as Base64)
-// into the store and blanks the rows, in the file (its freed space overwritten) and in every
-// migration backup that holds the same password. Run at the first read of a file: before a
-// migration step copies it into a backup, and by ReadMyInfo. When the store cannot take them the
-// user is told once per file and nothing changes. True when the file holds no password row after.
-bool MoveLogPasswordsToStore(const QString& file);
+// into the store without waiting, and blanks each row once the store has taken its value, in the
+// file (its freed space overwritten) and in every migration backup that holds the same password.
+// Run at the first read of a file: before a migration step copies it into a backup, and by
+// ReadMyInfo. When the store cannot take them the user is told once per file and the rows stay.
+// Called in a handler of MyInfoPasswordKeys' readThen it goes on with the answers in hand; else it
+// asks the store first. A log busy with another writer keeps its rows until the next read.
+void MoveLogPasswordsToStore(const QString& file);
+// The credential-store keys of a log's passwords: what a reader of them reads with readThen.
+QStringList MyInfoPasswordKeys(const QString& file);
 
-// Which of the open log's settings a read fills: the passwords come from the credential store (a
-// round trip each), the others from the log alone.
+// Which of the open log's settings a read fills: the passwords come from the credential store's
+// answers in hand (read it in a handler of MyInfoPasswordKeys' readThen), the others from the log.
 enum class MyInfoPart { All, WithoutPasswords, PasswordsOnly };
 // The 21 settings texts of the open log (the positions `part` leaves out empty); nothing when the
 // log cannot be connected.
 std::optional<QStringList> ReadMyInfo(MyInfoPart part = MyInfoPart::All);
-// Writes all twenty settings (a list of 21 texts).
-// The password positions in `unchanged` are shown as they were read: the store is not asked for
+// Writes all twenty settings (a list of 21 texts): the log's rows at once, the passwords handed to
+// the store without waiting (CredentialStore::writeLater); the refusals are told in one message
+// once the store has answered for all of them. The password positions in `unchanged` are shown as they were read: the store is not asked for
 // them and their rows stay as they are.
 void SaveMyInfo(const QStringList& values, const QList<int>& unchanged = {});
 

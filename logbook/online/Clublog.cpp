@@ -70,11 +70,23 @@ bool networkUp() {
     return NetworkStatus::available();
 }
 
+// True when the log's passwords are in; else `task` runs once the keyring has answered for them
+// (nothing waits for it meanwhile).
+bool passwordsIn(std::function<void()> task) {
+    WinMain_Online* w = MainWindow::Get<WinMain_Online>();
+    return !w || w->WithLogPasswords(nullptr, std::move(task));
+}
+
 // Automatic requests (real-time saves, edits, deletions, the log opening) wait after a refusal of
 // the account until it changes; the operator's own uploads clear the wait.
 bool paused() {
-    // Every request of the account passes here first: none goes out without the log's password.
-    if (WinMain_Online* w = MainWindow::Get<WinMain_Online>()) w->NeedLogPasswords();
+    // Every request of the account passes here first: none goes out without the log's password,
+    // which the keyring is asked for now if it is still out (the work that asked runs again once
+    // it is in, passwordsIn).
+    if (WinMain_Online* w = MainWindow::Get<WinMain_Online>()) {
+        w->NeedLogPasswords();
+        if (w->LogPasswordsPending()) return true;
+    }
     State& s = state();
     if (!AutomaticRequestsPaused) return false;
     if (UserName != s.refusedUser || Password != s.refusedPassword || Callsign != s.refusedCall) {
@@ -108,13 +120,14 @@ class StoreLink final : public DBModul::ClublogLink {
 public:
     bool RealTime() const override { return Clublog::RealTime; }
     void NewFileUploadInit() override {
-        if (!paused()) Clublog::NewFileUploadInit();
+        // Each checks the account itself, and runs again once the log's password is in.
+        Clublog::NewFileUploadInit();
     }
     void ModifyInit(const QSO& before, QSO& after) override {
         if (!paused()) Clublog::ModifyInit(before, after);
     }
     void DeletedUploadInit() override {
-        if (!paused()) Clublog::DeletedUploadInit();
+        Clublog::DeletedUploadInit();
     }
 };
 StoreLink& storeLink() {
@@ -258,6 +271,7 @@ void endUpload() {
 }
 
 void FileUpload() {
+    if (!passwordsIn([] { FileUpload(); })) return;
     if (paused()) return;
     State& s = state();
     if (s.uploading) {
@@ -302,6 +316,8 @@ void FileUpload() {
 }
 
 void NewFileUploadInit() {
+    // Asked for once the log's password is in.
+    if (!passwordsIn([] { NewFileUploadInit(); })) return;
     asked(QStringLiteral("Clublog.NewFileUploadInit"));
     if (paused()) return;
     prepareThen(plain(DBModul::ReadClublogQsos(DBModul::ClublogSet::New)), [] {
@@ -329,6 +345,8 @@ void PartlyFileUploadInit() {
 }
 
 void ModifyInit() {
+    // Asked for once the log's password is in.
+    if (!passwordsIn([] { ModifyInit(); })) return;
     asked(QStringLiteral("Clublog.ModifyInit"));
     if (paused()) return; // the rows stay "M" for the rebuild after the account is put right
     std::vector<Item> items;
@@ -378,6 +396,8 @@ void DeleteDeadEntries(const Carried& carried) {
 }
 
 void DeletedUploadInit() {
+    // Asked for once the log's password is in.
+    if (!passwordsIn([] { DeletedUploadInit(); })) return;
     asked(QStringLiteral("Clublog.DeletedUploadInit"));
     if (paused() || !networkUp() || !DBModul::DBase()) return;
     State& s = state();

@@ -376,8 +376,12 @@ void decodeAndShow(const QByteArray& body, const QString& call) {
             showDecoded(image, call);
         };
     });
-    // No thread to be had: the picture is decoded here rather than not shown.
-    if (!started) showDecoded(DecodePicture(body), call);
+    // No thread to be had: a picture a few bytes can make large is never decoded on the window's
+    // thread; the well says none could be shown.
+    if (!started) {
+        qCWarning(lcOnline) << "station picture not decoded: no thread for the decode";
+        showDecoded(std::nullopt, call);
+    }
 }
 
 void abandonFetch() {
@@ -469,8 +473,10 @@ QString ItemName(Item item) {
 }
 
 QString Load(Item item) {
-    const CredentialStore::ReadResult stored = CredentialStore::read(ItemName(item));
-    if (stored.status == CredentialStore::Status::Ok) return stored.text;
+    // From the answer in hand (the look-ups read their secrets in a readThen's handler): nothing
+    // here waits for the keyring. With none in hand the store counts as not there.
+    const std::optional<CredentialStore::ReadResult> stored = CredentialStore::known(ItemName(item));
+    if (stored && stored->status == CredentialStore::Status::Ok) return stored->text;
     const Older older = olderKey(item);
     const QString key = QLatin1String(older.key);
     plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
@@ -478,21 +484,34 @@ QString Load(Item item) {
     const QString raw = p.root->GetString(key, QString());
     const QString value =
         older.base64 ? QString::fromUtf8(QByteArray::fromBase64(raw.toLatin1())) : raw;
-    // Moved only when the store took it: a store that is not there leaves the older copy in place.
-    if (stored.status == CredentialStore::Status::NotFound && CredentialStore::write(ItemName(item), value)) {
+    // Moved only once the store has taken it: a store that is not there, refuses or never answers
+    // leaves the older copy in place.
+    // An empty copy holds nothing to lose: it goes at once.
+    if (stored && stored->status == CredentialStore::Status::NotFound && value.isEmpty()) {
         p.root->Remove(key);
         p.Save();
-    }
+    } else if (stored && stored->status == CredentialStore::Status::NotFound)
+        CredentialStore::writeLater(ItemName(item), value, nullptr, [key, raw, item](bool ok, const QString& error) {
+            if (!ok) {
+                qCWarning(lcOnline) << "credential store refused" << ItemName(item) << error;
+                return;
+            }
+            // A fresh load: the file as it is now. A copy changed meanwhile is not the one moved.
+            plist now(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+            if (!now.root->Exists(key) || now.root->GetString(key, QString()) != raw) return;
+            now.root->Remove(key);
+            now.Save();
+        });
     return value;
 }
 
 void Store(Item item, const QString& text) {
-    QString error;
     // No session yet (or no password) is nothing to keep: a write would make an empty item, and on
-    // a fresh keyring ask through its prompt at every quit.
-    if (text.isEmpty() ? !CredentialStore::remove(ItemName(item), &error)
-                       : !CredentialStore::write(ItemName(item), text, &error))
-        qCWarning(lcOnline) << "credential store refused" << ItemName(item) << error;
+    // a fresh keyring ask through its prompt at every quit. Handed over without waiting; the quit
+    // waits for it within its bound (CredentialStore::afterWrites).
+    CredentialStore::writeLater(ItemName(item), text, nullptr, [item](bool ok, const QString& error) {
+        if (!ok) qCWarning(lcOnline) << "credential store refused" << ItemName(item) << error;
+    });
 }
 
 } // namespace LookupSecrets

@@ -2,6 +2,7 @@
 // its commands.
 #include "logbook/online/WinMain_Online.h"
 
+#include "common/platform/CredentialStore.h"
 #include "common/platform/Notifier.h"
 #include "common/platform/Paths.h"
 #include "common/platform/Resets.h"
@@ -12,12 +13,16 @@
 // Implements a part of the main window, so it sees the whole window (WinMain.h).
 #include "logbook/app/WinMain.h"
 #include "logbook/app/Windows.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/db/DBModul_MyInfo.h"
 #include "logbook/texts/Localisations.h"
 
 #include <QFileInfo>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -88,6 +93,21 @@ void WinMain_Online::AwaitLogPasswords(std::function<std::function<void()>()> re
 
 void WinMain_Online::NeedLogPasswords() {
     if (!passwordsRead_) return;
+    // Nothing here waits for the keyring: without its answers in hand it is asked, once per
+    // opening, and the answer's handler comes back here with them.
+    const QString log = DBModul::DBase() ? DBModul::DBase()->file() : QString();
+    if (log.isEmpty()) return;
+    const QStringList keys = DBModul::MyInfoPasswordKeys(log);
+    const bool inHand = std::all_of(keys.cbegin(), keys.cend(),
+                                    [](const QString& key) { return CredentialStore::known(key).has_value(); });
+    if (!inHand) {
+        if (passwordsAskedFor_ == passwordsOpening_) return;
+        passwordsAskedFor_ = passwordsOpening_;
+        CredentialStore::readThen(keys, &self(), [this, opening = passwordsOpening_] {
+            if (opening == passwordsOpening_) NeedLogPasswords();
+        });
+        return;
+    }
     // The keyring answers through the event loop: what runs meanwhile may need the passwords as
     // well (and reads them itself), or open another log. Only the first answer for the log still
     // open is put in place, so a later one never brings back what was changed after it.
@@ -98,6 +118,16 @@ void WinMain_Online::NeedLogPasswords() {
     if (put) put();
     for (const std::function<void()>& task : std::exchange(afterPasswords_, {}))
         task();
+}
+
+bool WinMain_Online::WithLogPasswords(QObject* context, std::function<void()> task) {
+    NeedLogPasswords();
+    if (!passwordsRead_) return true;
+    afterPasswords_.push_back([alive = QPointer<QObject>(context), hasContext = context != nullptr,
+                               task = std::move(task)] {
+        if (!hasContext || alive) task();
+    });
+    return false;
 }
 
 void WinMain_Online::AfterLogPasswords(std::function<void()> task) {

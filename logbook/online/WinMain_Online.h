@@ -39,12 +39,16 @@ public:
     // The open log's passwords (LoTW, eQSL, Club Log, the signing key) come from the keyring, a
     // round trip each, so the start-up reads them after the window's first paint. The log's opening
     // hands over how they are read: `read` asks the keyring and gives what puts them in place.
-    // Whatever needs one of them calls NeedLogPasswords first, which reads them then and there
-    // while they are still out; AfterLogPasswords runs a task once they are in (at once when they
-    // are). A log opened meanwhile replaces the read and drops the tasks of the one before.
+    // Whatever needs one of them calls NeedLogPasswords first: with the keyring's answers in hand
+    // (in the handler of their readThen) it puts them in place then and there; else it asks the
+    // keyring without waiting, and they are put in place in the answer's handler. AfterLogPasswords
+    // runs a task once they are in (at once when they are); WithLogPasswords is true when they are
+    // in now, and otherwise keeps `task` for then (dropped once `context` is gone) and asks for them.
+    // A log opened meanwhile replaces the read and drops the tasks of the one before.
     void AwaitLogPasswords(std::function<std::function<void()>()> read);
     void NeedLogPasswords();
     void AfterLogPasswords(std::function<void()> task);
+    bool WithLogPasswords(QObject* context, std::function<void()> task);
     bool LogPasswordsPending() const { return bool(passwordsRead_); }
     // The log ids of the QSOs that went into the last signed LoTW file and the last eQSL upload:
     // only these are marked when the run is confirmed, whether it was limited to the selection or
@@ -178,6 +182,7 @@ private:
     QProcess* tqsl_ = nullptr;
     std::function<std::function<void()>()> passwordsRead_;
     quint64 passwordsOpening_ = 0;
+    quint64 passwordsAskedFor_ = 0; // the opening whose passwords the keyring was asked for
     std::vector<std::function<void()>> afterPasswords_;
     SMTPsecure* smtp_ = nullptr;
     std::unique_ptr<HttpSocket> sockets_[9];

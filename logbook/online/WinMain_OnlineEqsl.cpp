@@ -105,7 +105,8 @@ bool WinMain_Online::menu_Menu_QSLMenu_QSL_eQSL_Direct_Out_Action() {
         MsgBox(Localisations::Msg_ThereisnoopenLogfile());
         return true;
     }
-    NeedLogPasswords();
+    // The upload goes on once the log's password is in, in the keyring answer's handler.
+    if (!WithLogPasswords(&w, [this] { menu_Menu_QSLMenu_QSL_eQSL_Direct_Out_Action(); })) return true;
     if (w.networkAvailable && !w.networkAvailable()) {
         MsgBox(Localisations::Msg_Internetconnectionrequired());
         return true;

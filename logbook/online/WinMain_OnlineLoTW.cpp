@@ -78,10 +78,11 @@ QString exitText(int code) {
     return code >= 1 && code <= 11 ? QString::fromLatin1(texts[code]) : QString();
 }
 
-// The SMTP password: the credential store's, else what an older settings file kept (Base64).
+// The SMTP password: the credential store's (its answer in hand: read in a readThen's handler),
+// else what an older settings file kept (Base64).
 QString mailPassword(const QString& older) {
-    const CredentialStore::ReadResult r = CredentialStore::read(QStringLiteral("MailPassword"));
-    if (r.status == CredentialStore::Status::Ok) return r.text;
+    const std::optional<CredentialStore::ReadResult> r = CredentialStore::known(QStringLiteral("MailPassword"));
+    if (r && r->status == CredentialStore::Status::Ok) return r->text;
     return QString::fromUtf8(QByteArray::fromBase64(older.toLatin1()));
 }
 

@@ -1,6 +1,7 @@
 #include "logbook/settings/WinConfig_Sources.h"
 
 #include "common/platform/CredentialStore.h"
+#include "common/platform/Resets.h"
 #include "common/platform/Notifier.h"
 #include "common/platform/Paths.h"
 #include "common/prefs/plist.h"
@@ -362,8 +363,9 @@ void showSecrets(WinConfig& w) {
 }
 
 QString readSecret(Secret s, plistDict& root) {
-    const CredentialStore::ReadResult r = CredentialStore::read(itemName(s));
-    if (r.status == CredentialStore::Status::Ok) return r.text;
+    // The answer in hand (the window reads in a readThen's handler of secretKeys).
+    const std::optional<CredentialStore::ReadResult> r = CredentialStore::known(itemName(s));
+    if (r && r->status == CredentialStore::Status::Ok) return r->text;
     return decodeOlder(root, olderKey(s));
 }
 
@@ -410,25 +412,26 @@ void storesEnd(QStringList refusals) {
     told->told();
 }
 
-bool moveOlderSecrets(plistDict& root, QStringList& refusals) {
-    bool changed = false;
+namespace {
+
+// One older copy in the settings file: where it lies (a key, or a node's fifth field), the item
+// it belongs in, its value, and how a refusal names it.
+struct OlderCopy {
+    QString key;     // the settings key, or "Cluster" for a node
+    int node = -1;   // the node's element, for a node
+    QString element; // the node's element as the file held it
+    QString raw; // the key's text as the file held it
+    QString item, value, label;
+    bool tellRefusal = true; // the session keys are kept quietly until the store answers
+};
+
+QList<OlderCopy> olderCopies(const plistDict& constRoot) {
+    auto& root = const_cast<plistDict&>(constRoot); // read only: Exists and GetString add nothing
+    QList<OlderCopy> found;
     for (Secret s : {Secret::Mail, Secret::QRZ, Secret::HamQTH}) {
         if (!root.Exists(olderKey(s))) continue;
-        const QString older = decodeOlder(root, olderKey(s));
-        const CredentialStore::ReadResult r = CredentialStore::read(itemName(s));
-        if (r.status == CredentialStore::Status::Failed) {
-            refusals << label(s) + QStringLiteral(": ") + r.error;
-            continue;
-        }
-        if (r.status == CredentialStore::Status::NotFound && !older.isEmpty()) {
-            QString error;
-            if (!CredentialStore::write(itemName(s), older, &error)) {
-                refusals << label(s) + QStringLiteral(": ") + error;
-                continue;
-            }
-        }
-        root.Remove(olderKey(s));
-        changed = true;
+        found.append({olderKey(s), -1, {}, root.GetString(olderKey(s), QString()), itemName(s),
+                      decodeOlder(root, olderKey(s)), label(s)});
     }
     // The look-up services' session keys belong to the store as well; an older file's copy is
     // moved there (the services' own reader does the same when they log in).
@@ -436,14 +439,8 @@ bool moveOlderSecrets(plistDict& root, QStringList& refusals) {
                              std::pair{LookupSecrets::Item::HamQTHSessionKey, "QTHSessionKey"}}) {
         const QString k = QLatin1String(key);
         if (!root.Exists(k)) continue;
-        const QString name = LookupSecrets::ItemName(item);
-        const CredentialStore::ReadResult r = CredentialStore::read(name);
-        if (r.status == CredentialStore::Status::Failed) continue; // kept until the store answers
-        if (r.status == CredentialStore::Status::NotFound &&
-            !CredentialStore::write(name, root.GetString(k, QString())))
-            continue;
-        root.Remove(k);
-        changed = true;
+        const QString raw = root.GetString(k, QString());
+        found.append({k, -1, {}, raw, LookupSecrets::ItemName(item), raw, {}, false});
     }
     // The nodes' passwords in the fifth field of older entries.
     if (root.Exists(QStringLiteral("Cluster"))) {
@@ -451,33 +448,101 @@ bool moveOlderSecrets(plistDict& root, QStringList& refusals) {
         const qint32 n = nodes->count();
         for (qint32 i = 0; i < n; ++i) {
             const QString element = nodes->GetString(QString::number(i), QString());
-            QStringList f = element.split(u'#');
+            const QStringList f = element.split(u'#');
             if (f.size() < 5 || f[4].isEmpty()) continue;
             const Cluster node = Cluster::FromStored(element);
-            const CredentialStore::ReadResult r = CredentialStore::read(node.CredentialKey());
-            // A store that holds a password for the node keeps it: it is the one in use, and the
-            // file's copy is no longer needed anywhere.
-            const bool held = r.status == CredentialStore::Status::Ok && !r.text.isEmpty();
-            QString error = r.error;
-            if (held || (r.status != CredentialStore::Status::Failed &&
-                         CredentialStore::write(node.CredentialKey(), f[4], &error)))
-                error.clear();
-            else if (error.isEmpty())
-                error = QStringLiteral("not kept");
-            if (!error.isEmpty()) {
-                refusals << QStringLiteral("%1 (%2): %3").arg(node.name, node.address, error);
-                continue;
-            }
-            f[4].clear();
-            nodes->SetString(QString::number(i), f.join(u'#'));
-            changed = true;
+            found.append({QStringLiteral("Cluster"), int(i), element, {}, node.CredentialKey(), f[4],
+                          QStringLiteral("%1 (%2)").arg(node.name, node.address)});
         }
     }
-    return changed;
+    return found;
 }
 
-void migrateOlderSecrets(WinConfig& w, plistDict& root) {
-    moveOlderSecrets(root, w.storeRefusals);
+// The older copy leaves the settings file (a fresh load: the file as it is now), once the store
+// holds its secret; a copy changed meanwhile is not the one moved, and stays.
+void dropOlderCopy(const OlderCopy& c) {
+    plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+    if (prefs.error) return;
+    prefs.replaceOtherTypes = true;
+    plistDict& root = *prefs.root;
+    if (c.node < 0) {
+        if (!root.Exists(c.key) || root.GetString(c.key, QString()) != c.raw) return;
+        root.Remove(c.key);
+    } else {
+        if (!root.Exists(c.key)) return;
+        const plistNode nodes = root.child(c.key);
+        const QString at = QString::number(c.node);
+        if (c.node >= nodes->count() || nodes->GetString(at, QString()) != c.element) return;
+        QStringList f = c.element.split(u'#');
+        f[4].clear();
+        nodes->SetString(at, f.join(u'#'));
+    }
+    prefs.Save();
+}
+
+} // namespace
+
+namespace {
+int gMovesOut = 0;
+const Resets::Registration kMovesReset(QStringLiteral("WinConfigSources.MovesOut"), [] { gMovesOut = 0; });
+} // namespace
+
+int movesOut() {
+    return gMovesOut;
+}
+
+void moveOlderSecrets(const plistDict& root, std::function<void(const QStringList& refusals)> done) {
+    const QList<OlderCopy> copies = olderCopies(root);
+    struct Round {
+        QStringList refusals;
+        qsizetype left = 0;
+        std::function<void(const QStringList&)> done;
+    };
+    auto round = std::make_shared<Round>();
+    round->left = copies.size();
+    round->done = [done = std::move(done)](const QStringList& refusals) {
+        --gMovesOut;
+        done(refusals);
+    };
+    ++gMovesOut;
+    if (copies.isEmpty()) return round->done({});
+    const auto one = [round](const OlderCopy& c, const QString& error) {
+        if (!error.isEmpty() && c.tellRefusal) round->refusals << c.label + QStringLiteral(": ") + error;
+        if (--round->left == 0) round->done(round->refusals);
+    };
+    // Nothing here waits for the keyring: the store is asked, and each copy goes on in its answer's
+    // handler while the windows take what is typed.
+    for (const OlderCopy& c : copies)
+        CredentialStore::read(c.item, nullptr, [c, one](const CredentialStore::ReadResult& r) {
+            if (r.status == CredentialStore::Status::Failed) return one(c, r.error);
+            // A store that holds a secret for it keeps it: it is the one in use, and the file's
+            // copy is no longer needed anywhere.
+            if (r.status == CredentialStore::Status::Ok || c.value.isEmpty()) {
+                if (r.status == CredentialStore::Status::Ok && r.text.isEmpty() && !c.value.isEmpty()) {
+                    // An empty item holds nothing: the copy goes in.
+                } else {
+                    dropOlderCopy(c);
+                    return one(c, {});
+                }
+            }
+            CredentialStore::writeLater(c.item, c.value, nullptr, [c, one](bool ok, const QString& error) {
+                if (!ok) return one(c, error.isEmpty() ? QStringLiteral("not kept") : error);
+                dropOlderCopy(c);
+                one(c, {});
+            });
+        });
+}
+
+void migrateOlderSecrets(WinConfig&, plistDict& root) {
+    // The save goes on and the window closes; the refusals are told with the save's own, once all
+    // have answered.
+    const std::shared_ptr<SaveReport> told = report();
+    ++told->out;
+    moveOlderSecrets(root, [told](const QStringList& refusals) {
+        --told->out;
+        told->refusals << refusals;
+        told->told();
+    });
 }
 
 void moveOlderSecretsAtStart() {
@@ -490,15 +555,14 @@ void moveOlderSecretsAtStart() {
 void moveOlderSecretsAtStart(plist& prefs) {
     if (prefs.error) return; // a file that did not load (or is not there) is never written over
     const QString file = Paths::preferencesFile(QStringLiteral("TalvorOwn.plist"));
-    QStringList refusals;
-    prefs.replaceOtherTypes = true;
-    if (moveOlderSecrets(*prefs.root, refusals)) prefs.Save();
     // Without a store the secrets stay in the file, as they were; the user hears it once a run.
-    static bool told = false;
-    if (!refusals.isEmpty() && !told) {
-        told = true;
-        MsgBox(Localisations::Msg_Passwordsstayinfile_().arg(file, refusals.join(QStringLiteral("; "))));
-    }
+    moveOlderSecrets(*prefs.root, [file](const QStringList& refusals) {
+        static bool told = false;
+        if (!refusals.isEmpty() && !told) {
+            told = true;
+            MsgBox(Localisations::Msg_Passwordsstayinfile_().arg(file, refusals.join(QStringLiteral("; "))));
+        }
+    });
 }
 
 } // namespace WinConfigSources

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class plist;
@@ -71,15 +72,19 @@ void storesBegin();
 void storesEnd(QStringList refusals);
 // Moves what older settings files kept in the clear or in Base64 into the store: the mail, QRZ
 // and HamQTH passwords, the look-up session keys and the nodes' passwords in the fifth field of
-// "Cluster". A key (or field) goes only when the store holds its secret; a refusal is added to
-// `refusals` and the secret stays where it was. True when `root` changed.
-bool moveOlderSecrets(plistDict& root, QStringList& refusals);
+// "Cluster". Nothing waits for the keyring: the store is asked, and a key (or field) leaves the
+// settings file (loaded afresh then) only once the store holds its secret; a refusal, or a store
+// that does not answer within its bound, leaves the secret where it was. `done` gets the
+// refusals once every copy has its answer.
+void moveOlderSecrets(const plistDict& root, std::function<void(const QStringList& refusals)> done);
+// How many of these moves still wait for the store (for the tests).
+int movesOut();
 // The same at every save of the settings window, its refusals told at the end of the save.
 void migrateOlderSecrets(WinConfig& w, plistDict& root);
-// The same at the start of the program, on the settings file itself, saved only when something
+// The same at the start of the program, on the settings file itself, changed only where something
 // moved; without a store the user is told once that the secrets stay in the file.
 void moveOlderSecretsAtStart();
-// The same on the settings file the start-up has read already (saved only when something moved).
+// The same for the settings file the start-up has read already (the file changes, not `prefs`).
 void moveOlderSecretsAtStart(plist& prefs);
 
 } // namespace WinConfigSources

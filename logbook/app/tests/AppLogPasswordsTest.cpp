@@ -2,6 +2,7 @@
 // after the main window's first paint, and read there and then by whatever needs one before.
 #include "logbook/app/tests/AppTest.h"
 
+#include "common/platform/CredentialStore.h"
 #include "common/prefs/plist.h"
 #include "logbook/app/MainWindow.h"
 #include "logbook/app/tests/WinMainHooks.h"
@@ -43,6 +44,9 @@ protected:
         v[P::ClublogRealTime] = "True";
         v[P::LoTWSigningPW] = kStored[3];
         DBModul::SaveMyInfo(v);
+        // The passwords are handed to the keyring without waiting.
+        ASSERT_TRUE(RunLoop::until([] { return CredentialStore::writesOut() == 0; }, 40000))
+            << "the keyring's answers to the writes";
         ASSERT_TRUE(f.notifier->messages.isEmpty()) << f.notifier->messages.join('\n').toStdString();
         DBModul::ClearDBase();
         {
@@ -114,11 +118,14 @@ TEST_F(LogPasswords, AreReadAfterTheFirstPaintAndTheOpeningsUploadWaitsForThem) 
 TEST_F(LogPasswords, WhatNeedsOneBeforeTheFirstPaintReadsThemAndTheLaterReadChangesNothing) {
     open();
     ASSERT_TRUE(online().LogPasswordsPending());
-    // A deletion that a link asks Club Log for while the window is still coming up: its request is
-    // built once the passwords are in.
+    // A deletion that a link asks Club Log for while the window is still coming up: the keyring is
+    // asked at once, without waiting, and the request is built once the passwords are in.
     Clublog::DeletedUploadInit();
-    EXPECT_FALSE(online().LogPasswordsPending());
+    ASSERT_TRUE(RunLoop::until([&] { return !online().LogPasswordsPending(); }, 10000)) << "the keyring's answers";
     EXPECT_EQ(passwords(), kStored);
+    EXPECT_FALSE(passwordAtUpload.isEmpty());
+    for (const QString& p : passwordAtUpload)
+        EXPECT_EQ(p, kStored[2]) << "a request was built without the log's password";
 
     // A password changed meanwhile is not undone by the read that waited for the first paint.
     online().LotWPassWord = "changed";

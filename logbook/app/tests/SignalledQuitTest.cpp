@@ -17,6 +17,8 @@
 
 #include <csignal>
 #include <cstdio>
+#include <QFile>
+
 #include <memory>
 
 namespace {
@@ -55,8 +57,11 @@ TEST(SignalledQuit, ChildAKeyringThatNeverAnswers) {
     EXPECT_TRUE(logbook.endedCleanly()) << logbook.said().toStdString();
     // The call was given up for the quit, not waited out: the keyring's own wait is twice this.
     EXPECT_LT(took, CredentialStore::kTimeoutMs / 2);
-    EXPECT_TRUE(logbook.said().contains("did not answer before the program quit"))
-        << logbook.said().toStdString();
+    // The read is not waited for: the node's password, which the store never took, stays in the
+    // settings file.
+    QFile prefs(Logbook::prefsFile());
+    ASSERT_TRUE(prefs.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(prefs.readAll().contains("s3cret")) << "the node's password is lost";
     EXPECT_EQ(logbook.rememberedWindows(), Logbook::windowsOfTheLastRun());
 }
 

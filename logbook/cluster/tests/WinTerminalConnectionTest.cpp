@@ -1,3 +1,4 @@
+#include "common/platform/CredentialStore.h"
 #include "common/prefs/plist.h"
 #include "common/prefs/plistDict.h"
 #include "common/ui/OutputArea.h"
@@ -30,14 +31,13 @@ public:
         : node_(Cluster::FromStored(
               QStringLiteral("Test#127.0.0.1#%1#%2").arg(n.port()).arg(QString::fromUtf8(login)))) {
         node_.Password = QString::fromUtf8(password);
-        saved_ = node_.SavePassword();
+        saved_ = CredentialStore::write(node_.CredentialKey(), node_.Password);
         plist p(prefs);
         p.root->child("Cluster")->SetString("0", node_.Stored());
         p.Save();
     }
     ~OwnNode() {
-        node_.Password.clear();
-        node_.SavePassword();
+        CredentialStore::remove(node_.CredentialKey());
     }
     OwnNode(const OwnNode&) = delete;
     OwnNode& operator=(const OwnNode&) = delete;

@@ -63,6 +63,16 @@ struct MigrationRunTest : ::testing::Test {
                 "SELECT i, 'DL' || i || 'AB', '20m', 'CW', 'W', 'W', 'DL', '2006-01-01 00:00:00', "
                 "CASE WHEN i % 10 = 0 THEN 'county: Kings' ELSE 'note ' || i END FROM n");
         DBModul::MoveLogPasswordsToStore(file);
+        // The move goes on in the keyring's answers: the file is as the step finds it once its rows
+        // are blank (or the refusal is told).
+        ASSERT_TRUE(RunLoop::until(
+            [&] {
+                return !rec->messages.isEmpty() ||
+                       scalar(file, "select count(*) from prefs where entry in ('lotwpassword', 'eqslpassword', "
+                                    "'ClublogPassword', 'LoTWSigningPW') and value != ''") == "0";
+            },
+            40000))
+            << "the move of the log's passwords";
     }
     void TearDown() override {
         ticker.stop();

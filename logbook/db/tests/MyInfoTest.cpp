@@ -5,7 +5,9 @@
 
 #include "common/platform/CredentialStore.h"
 #include "common/platform/Paths.h"
+#include "logbook/db/DBModul_MigrationsSupport.h"
 #include "testing/ChildTest.h"
+#include "testing/KeyringInHand.h"
 #include "testing/RecordingNotifier.h"
 
 #include <QCoreApplication>
@@ -31,6 +33,27 @@ QString secretTool(const QString& logFile, const QString& entry) {
                             CredentialStore::logItemName(logFile, entry)});
     if (!p.waitForFinished(20000)) return "<timeout>";
     return p.exitCode() == 0 ? QString::fromUtf8(p.readAllStandardOutput()) : QStringLiteral("<none>");
+}
+
+// Every password handed to the keyring has its answer (the moves and saves do not wait for it).
+void settle() {
+    EXPECT_TRUE(QTest::qWaitFor([] { return CredentialStore::writesOut() == 0; }, 40000))
+        << "the keyring's answers to the writes";
+}
+
+// The log's settings read as the program reads them: in the handler of the keyring's answers for
+// the log's passwords; then what the read handed to the keyring has its answer.
+std::optional<QStringList> readMyInfo() {
+    std::optional<QStringList> v;
+    EXPECT_TRUE(InHandOf(DBModul::MyInfoPasswordKeys(DBModul::detail::LogFilePath()), [&v] { v = DBModul::ReadMyInfo(); }))
+        << "the keyring's answers";
+    settle();
+    return v;
+}
+
+void saveMyInfo(const QStringList& values) {
+    DBModul::SaveMyInfo(values);
+    settle();
 }
 
 QStringList sampleSettings() {
@@ -104,7 +127,7 @@ QString otherLogsBackup() {
 
 TEST_F(MyInfoEnv, FreshLogReadsItsStationRowsAndEmptySettings) {
     if (!haveKeyring()) GTEST_SKIP() << "needs the session keyring (testing/run-tests.sh)";
-    const auto v = DBModul::ReadMyInfo();
+    const auto v = readMyInfo();
     ASSERT_TRUE(v.has_value());
     ASSERT_EQ(v->size(), DBModul::kMyInfoSize);
     EXPECT_EQ((*v)[MyCall], "NoCall");
@@ -118,7 +141,7 @@ TEST_F(MyInfoEnv, FreshLogReadsItsStationRowsAndEmptySettings) {
 TEST_F(MyInfoEnv, SaveKeepsPasswordsInTheKeyringOnlyAndReadsEverythingBack) {
     if (!haveKeyring()) GTEST_SKIP() << "needs the session keyring (testing/run-tests.sh)";
     const QStringList values = sampleSettings();
-    DBModul::SaveMyInfo(values);
+    saveMyInfo(values);
     EXPECT_TRUE(rec->messages.isEmpty()) << rec->messages.join('|').toStdString();
 
     // Three station rows updated, thirteen others inserted, no password row.
@@ -130,7 +153,7 @@ TEST_F(MyInfoEnv, SaveKeepsPasswordsInTheKeyringOnlyAndReadsEverythingBack) {
     EXPECT_EQ(secretTool(log, "lotwpassword"), "lotw-new");
     EXPECT_EQ(secretTool(log, "ClublogPassword"), QStringLiteral("club \u00e9"));
 
-    const auto back = DBModul::ReadMyInfo();
+    const auto back = readMyInfo();
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(*back, values);
     EXPECT_TRUE(DBModul::FlagIsOn((*back)[LotWQSODetails]));
@@ -145,7 +168,7 @@ TEST_F(MyInfoEnv, SaveKeepsPasswordsInTheKeyringOnlyAndReadsEverythingBack) {
 TEST_F(MyInfoEnv, OldBase64PasswordsAreReadThenMovedIntoTheKeyring) {
     if (!haveKeyring()) GTEST_SKIP() << "needs the session keyring (testing/run-tests.sh)";
     useOldLog();
-    const auto v = DBModul::ReadMyInfo();
+    const auto v = readMyInfo();
     ASSERT_TRUE(v.has_value());
     EXPECT_EQ((*v)[MyCall], "DL1ABC");
     EXPECT_EQ((*v)[LotWUser], "dl1abc");
@@ -154,7 +177,7 @@ TEST_F(MyInfoEnv, OldBase64PasswordsAreReadThenMovedIntoTheKeyring) {
     EXPECT_EQ((*v)[ClublogPassword], "club#log");
     EXPECT_EQ((*v)[LoTWSigningPW], "a-very-long-signing-password-that-spans-more-than-fifty-seven-bytes-xyz");
 
-    DBModul::SaveMyInfo(*v);
+    saveMyInfo(*v);
     EXPECT_EQ(secretTool(log, "lotwpassword"), "lotw-Secret!1");
     EXPECT_EQ(secretTool(log, "LoTWSigningPW"),
               "a-very-long-signing-password-that-spans-more-than-fifty-seven-bytes-xyz");
@@ -165,7 +188,7 @@ TEST_F(MyInfoEnv, OldBase64PasswordsAreReadThenMovedIntoTheKeyring) {
     for (const char* s : {"lotw-Secret!1", "bG90dy1TZWNyZXQhMQ==", "club#log", "Y2x1YiNsb2c="})
         EXPECT_FALSE(bytes.contains(s)) << s;
     // Read again: from the keyring now.
-    EXPECT_EQ(DBModul::ReadMyInfo(), v);
+    EXPECT_EQ(readMyInfo(), v);
 }
 
 TEST_F(MyInfoEnv, PasswordsMovedIntoTheKeyringLeaveTheBackupsToo) {
@@ -186,7 +209,7 @@ TEST_F(MyInfoEnv, PasswordsMovedIntoTheKeyringLeaveTheBackupsToo) {
     const QByteArray otherBytes = readAll(other);
     rec->messages.clear(); // those of the steps
 
-    const auto v = DBModul::ReadMyInfo();
+    const auto v = readMyInfo();
     ASSERT_TRUE(v.has_value());
     EXPECT_EQ((*v)[LotWPassword], "lotw-Secret!1");
     EXPECT_EQ(secretTool(log, "lotwpassword"), "lotw-Secret!1");
@@ -250,7 +273,7 @@ TEST_F(MyInfoEnv, AVersionOneLogsPasswordsLeaveEveryFileAtTheFirstRead) {
     }
     ASSERT_EQ(DBModul::ReadLogVersion(log).version, 8);
     DBModul::SetDBase(log);
-    const auto v = DBModul::ReadMyInfo();
+    const auto v = readMyInfo();
     qInstallMessageHandler(previous);
     QLoggingCategory::setFilterRules(QString());
     ASSERT_TRUE(v.has_value());
@@ -284,12 +307,12 @@ TEST_F(MyInfoEnv, ChildWithoutAKeyring) {
     std::printf("STEP %d\n", step.toVersion);
     std::printf("BACKUPS %d\n", int(DBModul::BackupFiles().size()));
     DBModul::SetDBase(file);
-    QStringList v = *DBModul::ReadMyInfo();
+    QStringList v = *readMyInfo();
     std::printf("READ %s\n", v[LotWPassword].toUtf8().constData());
     std::printf("OPENING %s\n", rec->messages.join(" / ").toUtf8().constData());
     v[LotWPassword] = "brand-new-secret";
     rec->messages.clear();
-    DBModul::SaveMyInfo(v);
+    saveMyInfo(v);
     std::printf("MESSAGES %s\n", rec->messages.join(" / ").toUtf8().constData());
     std::fflush(stdout);
     _exit(0);
@@ -387,9 +410,9 @@ TEST_F(MyInfoEnv, LastConfirmationTimesAreInsertedThenReplaced) {
 TEST(MyInfoNoLog, EveryOperationIsQuietWithoutALog) {
     ScopedRecordingNotifier rec;
     DBModul::Reset();
-    EXPECT_FALSE(DBModul::ReadMyInfo().has_value());
+    EXPECT_FALSE(readMyInfo().has_value());
     EXPECT_TRUE(DBModul::GetExCalls().empty());
-    DBModul::SaveMyInfo(QStringList(DBModul::kMyInfoSize));
+    saveMyInfo(QStringList(DBModul::kMyInfoSize));
     DBModul::SaveLotWLastQSL("x");
     EXPECT_TRUE(rec->messages.isEmpty());
 }

@@ -141,7 +141,15 @@ void WinLotWin::buildForm() {
 
 void WinLotWin::Open() {
     if (!OpenFrame(CheckAuto)) return;
-    if (auto* online = MainWindow::Get<WinMain_Online>()) online->NeedLogPasswords();
+    // The download needs the log's password: without it in hand the window waits for the keyring's
+    // answer in a handler, taking what is typed meanwhile.
+    if (auto* online = MainWindow::Get<WinMain_Online>();
+        online && !online->WithLogPasswords(this, [this] { openWithPassword(); }))
+        return;
+    openWithPassword();
+}
+
+void WinLotWin::openWithPassword() {
     WinMain_State* w = MainWindow::State();
     PushReadARRL->setEnabled(w && !MainWindow::Get<WinMain_Online>()->LotWUser.isEmpty() &&
                              !MainWindow::Get<WinMain_Online>()->LotWPassWord.isEmpty());
@@ -154,7 +162,9 @@ void WinLotWin::Open() {
 }
 
 void WinLotWin::PushReadARRL_Action() {
-    if (auto* online = MainWindow::Get<WinMain_Online>()) online->NeedLogPasswords();
+    if (auto* online = MainWindow::Get<WinMain_Online>();
+        online && !online->WithLogPasswords(this, [this] { PushReadARRL_Action(); }))
+        return;
     WinMain_State* w = MainWindow::State();
     Lotw::RequestOptions o;
     o.endpoint = ReportEndpoint;

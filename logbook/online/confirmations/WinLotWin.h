@@ -64,6 +64,8 @@ protected:
     void hideEvent(QHideEvent* e) override;
 
 private:
+    // The open steps after the open-log check, once the log's password is in.
+    void openWithPassword();
     // A report read off the window's thread, with the page itself only when it was refused (it is
     // shown) and, for a download, the log it was asked for.
     struct Parsed {

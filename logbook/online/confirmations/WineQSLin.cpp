@@ -139,7 +139,10 @@ void WineQSLin::buildForm() {
 }
 
 void WineQSLin::enableDownload() {
-    if (auto* online = MainWindow::Get<WinMain_Online>()) online->NeedLogPasswords();
+    // Without the log's password in hand the button waits for the keyring's answer in a handler.
+    if (auto* online = MainWindow::Get<WinMain_Online>();
+        online && !online->WithLogPasswords(this, [this] { enableDownload(); }))
+        return;
     WinMain_State* w = MainWindow::State();
     PushReadeQSL->setEnabled(w && !MainWindow::Get<WinMain_Online>()->eQSLUser.isEmpty() &&
                              !MainWindow::Get<WinMain_Online>()->eQSLPassWord.isEmpty());
@@ -153,6 +156,15 @@ void WineQSLin::showNicknames() {
 
 void WineQSLin::Open() {
     if (!OpenFrame(CheckAutoeQSL)) return;
+    // The download needs the log's password: without it in hand the window waits for the
+    // keyring's answer in a handler, taking what is typed meanwhile.
+    if (auto* online = MainWindow::Get<WinMain_Online>();
+        online && !online->WithLogPasswords(this, [this] { openWithPassword(); }))
+        return;
+    openWithPassword();
+}
+
+void WineQSLin::openWithPassword() {
     enableDownload();
     setAcceptDrops(true);
     WinMain_State* w = MainWindow::State();
@@ -169,7 +181,9 @@ void WineQSLin::Open() {
 void WineQSLin::PushReadeQSL_Action() {
     WinMain_State* w = MainWindow::State();
     if (!w || importing() || TCPARRL.busy()) return;
-    if (auto* online = MainWindow::Get<WinMain_Online>()) online->NeedLogPasswords();
+    if (auto* online = MainWindow::Get<WinMain_Online>();
+        online && !online->WithLogPasswords(this, [this] { PushReadeQSL_Action(); }))
+        return;
     if (!walking_) {
         // A walk (or a single download) asks every nickname with the stamp as it stands now and
         // leaves, when all succeeded, the moment it began.

@@ -59,6 +59,8 @@ private:
     void ListQSO_Change();
     void paintRow(QTreeWidgetItem* item);
     void enableDownload();
+    // The open steps after the open-log check, once the log's password is in.
+    void openWithPassword();
 
     HttpSocket TCPARRL{QStringLiteral("TCPARRL")};
     Eqsl::Import import_;

@@ -10,6 +10,7 @@
 #include "logbook/online/QRZInfo.h"
 #include "logbook/online/WinHamQTH.h"
 #include "logbook/online/views/WinDrawer.h"
+#include "testing/KeyringInHand.h"
 #include "testing/LocalHttpServerThread.h"
 #include "testing/ProcessReads.h"
 #include "testing/TestCa.h"
@@ -477,8 +478,15 @@ TEST_F(Lookups2, SecretsLiveInTheCredentialStoreOnly) {
     const QtMessageHandler before =
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { logLines() << m; });
     QLoggingCategory::setFilterRules("*.debug=true");
-    QRZ::QRZInit();
-    HamQTH::QTHInit();
+    // As the main window reads them: in the handler of the keyring's answers.
+    QStringList keys;
+    for (const auto item : {LookupSecrets::Item::QRZPassword, LookupSecrets::Item::QRZSessionKey,
+                            LookupSecrets::Item::HamQTHPassword, LookupSecrets::Item::HamQTHSessionKey})
+        keys << LookupSecrets::ItemName(item);
+    ASSERT_TRUE(InHandOf(keys, [] {
+        QRZ::QRZInit();
+        HamQTH::QTHInit();
+    })) << "the keyring's answers";
     EXPECT_EQ(QRZ::Password, "older-pw");
     EXPECT_EQ(HamQTH::SessionKey, "older-key");
     xml.setSessionKey(Lookup::QRZ, "");
@@ -489,6 +497,8 @@ TEST_F(Lookups2, SecretsLiveInTheCredentialStoreOnly) {
     QTest::qWait(300);
     QRZ::QRZDeInit();
     HamQTH::QTHDeInit();
+    // The keys are handed over without waiting; the older copies leave the file once stored.
+    ASSERT_TRUE(waitUntil([] { return CredentialStore::writesOut() == 0; })) << "the keyring's answers to the writes";
     QLoggingCategory::setFilterRules(QString());
     qInstallMessageHandler(before);
     EXPECT_EQ(CredentialStore::read(LookupSecrets::ItemName(LookupSecrets::Item::QRZPassword)).text, "older-pw");
@@ -505,6 +515,7 @@ TEST_F(Lookups2, SecretsLiveInTheCredentialStoreOnly) {
     // A quit without a session leaves no empty item behind (and asks the keyring nothing to write).
     HamQTH::SessionKey.clear();
     HamQTH::QTHDeInit();
+    ASSERT_TRUE(waitUntil([] { return CredentialStore::writesOut() == 0; })) << "the keyring's answer to the removal";
     EXPECT_EQ(CredentialStore::read(LookupSecrets::ItemName(LookupSecrets::Item::HamQTHSessionKey)).status,
               CredentialStore::Status::NotFound);
 }

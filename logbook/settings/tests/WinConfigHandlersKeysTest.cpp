@@ -10,6 +10,7 @@
 #include "logbook/app/tests/kit/KeyboardWalk.h"
 #include "logbook/cluster/Cluster.h"
 #include "logbook/settings/WinConfig_Form.h"
+#include "testing/KeyringInHand.h"
 #include "testing/PtyPair.h"
 #include "testing/WindowDriver.h"
 
@@ -272,7 +273,10 @@ TEST_F(KeysOnRealForm, ANodeAddedAndFilledByKeysIsStoredBySave) {
     ASSERT_EQ(array->count(), 1);
     EXPECT_EQ(array->GetString(QStringLiteral("0"), QString()), "Keys#keys.example.org#7373#DL1KEY#");
     // The terminal's list: its default node, then the one stored.
-    const std::vector<Cluster> read = Cluster::NodeList(*stored.root);
+    // Read as the terminal reads it, with the keyring's answer in hand (the save's write meanwhile
+    // answers with what was handed over).
+    std::vector<Cluster> read;
+    ASSERT_TRUE(InHandOf({secret}, [&] { read = Cluster::NodeList(*stored.root); })) << "the keyring's answer";
     ASSERT_EQ(read.size(), 2u);
     EXPECT_EQ(read[1].address, "keys.example.org");
     EXPECT_EQ(read[1].Password, "s3cret");

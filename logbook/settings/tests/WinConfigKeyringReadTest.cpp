@@ -9,6 +9,7 @@
 #include "logbook/cluster/Cluster.h"
 #include "logbook/online/Clublog.h"
 #include "logbook/online/QRZInfo.h"
+#include "logbook/settings/WinConfig_Sources.h"
 #include "testing/SlowKeyring.h"
 
 #include <QLineEdit>
@@ -51,8 +52,8 @@ TEST_F(ConfigFixture, ChildKeysTypedWhileTheKeyringReadsThePasswords) {
         // keyring. A save while the answers are held finds no older secret to move.
         QFile::remove(prefsFile());
         writePrefs([&](plistDict& d) {
-            // (The older file's move at a save still waits for the keyring: not with the write held.)
-            if (!c.saveWhileHeld && !c.holdTheWrite) d.SetString("QRZPassword", base64("qrz-old"));
+            // The older file's move at a save waits for nothing either, with the write held too.
+            if (!c.saveWhileHeld) d.SetString("QRZPassword", base64("qrz-old"));
             d.AddArray("Cluster");
             d.child("Cluster")->AppendString("Node#node.example.org#7300#DL1NODE#");
         });
@@ -92,7 +93,7 @@ TEST_F(ConfigFixture, ChildKeysTypedWhileTheKeyringReadsThePasswords) {
             ASSERT_TRUE(WindowDriver::waitUntil([&] { return w->secretsShown; }, 10000))
                 << "the keyring's answers reached the window";
             EXPECT_EQ(mail->text(), "mail-typed") << "what the operator typed was overwritten";
-            EXPECT_EQ(C::text(ctl(w, "EditQRZPassWord")), c.holdTheWrite ? "" : "qrz-old");
+            EXPECT_EQ(C::text(ctl(w, "EditQRZPassWord")), "qrz-old");
             EXPECT_EQ(user->text(), "dl1abc");
             QLineEdit other; // the main window's call field, as far as the save is concerned
             if (c.holdTheWrite) {
@@ -108,17 +109,18 @@ TEST_F(ConfigFixture, ChildKeysTypedWhileTheKeyringReadsThePasswords) {
                 QTest::keyClicks(&other, QStringLiteral("DL6GCA"));
                 EXPECT_EQ(other.text(), "DL6GCA") << "keys typed during the held write were lost";
                 EXPECT_FALSE(keyring.stored.contains(QStringLiteral("MailPassword"))) << "the write was not held";
+                // The older copy stays in the file until the keyring holds it.
+                EXPECT_TRUE(plist(prefsFile()).root->Exists("QRZPassword")) << "the older QRZ copy left too early";
                 keyring.releaseSearches();
             }
             ASSERT_TRUE(WindowDriver::waitUntil([&] { return !alive || !alive->isVisible(); }, 40000))
                 << "the save did not end";
-            ASSERT_TRUE(WindowDriver::waitUntil([] { return CredentialStore::writesOut() == 0; }, 40000))
+            ASSERT_TRUE(WindowDriver::waitUntil([] { return WinConfigSources::movesOut() == 0 && CredentialStore::writesOut() == 0; }, 40000))
                 << "the save's passwords reaching the keyring";
             EXPECT_TRUE(session.notifier.messages.isEmpty()) << session.notifier.messages.join('|').toStdString();
             EXPECT_EQ(keyring.stored.value(QStringLiteral("MailPassword")), "mail-typed");
-            if (!c.holdTheWrite) {
-                EXPECT_EQ(keyring.stored.value(qrz), "qrz-old");
-            }
+            EXPECT_EQ(keyring.stored.value(qrz), "qrz-old");
+            EXPECT_FALSE(plist(prefsFile()).root->Exists("QRZPassword")) << "the older QRZ copy stayed";
         }
         EXPECT_FALSE(keyring.stored.contains(node)) << "the node's password was not changed";
         plist p(prefsFile());

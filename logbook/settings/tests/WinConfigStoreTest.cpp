@@ -10,6 +10,7 @@
 #include "logbook/settings/WinConfig_Bindings.h"
 #include "logbook/settings/WinConfig_Sources.h"
 #include "testing/ChildTest.h"
+#include "testing/KeyringInHand.h"
 #include "testing/SlowKeyring.h"
 #include "testing/WindowDriver.h"
 
@@ -78,7 +79,7 @@ void olderCopiesMove(ConfigFixture& f) {
     w->markChanged(Group::DxCluster);
     w->PushSave_Action();
     // The save hands its passwords to the store and goes on; they land from the event loop.
-    EXPECT_TRUE(WindowDriver::waitUntil([] { return CredentialStore::writesOut() == 0; }, 40000))
+    EXPECT_TRUE(WindowDriver::waitUntil([] { return WinConfigSources::movesOut() == 0 && CredentialStore::writesOut() == 0; }, 40000))
         << "the save's passwords reaching the store";
     EXPECT_TRUE(f.session.notifier.messages.isEmpty()) << f.session.notifier.messages.join('|').toStdString();
     const QByteArray file = bytesOf(ConfigFixture::prefsFile());
@@ -202,7 +203,7 @@ TEST_F(ConfigFixture, EverySettingIsStoredAndNoSecretReachesAFile) {
 
     w->PushSave_Action();
     // The save hands its passwords to the store and goes on; they land from the event loop.
-    EXPECT_TRUE(WindowDriver::waitUntil([] { return CredentialStore::writesOut() == 0; }, 40000))
+    EXPECT_TRUE(WindowDriver::waitUntil([] { return WinConfigSources::movesOut() == 0 && CredentialStore::writesOut() == 0; }, 40000))
         << "the save's passwords reaching the store";
     // The IC-7700 on TRX #2 has no port: it is stored so, and said.
     EXPECT_EQ(session.notifier.messages,
@@ -256,7 +257,10 @@ TEST_F(ConfigFixture, EverySettingIsStoredAndNoSecretReachesAFile) {
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(secretTool(CredentialStore::logItemName(*log, logEntries[i])), secrets[i]);
 
-    const std::optional<QStringList> info = DBModul::ReadMyInfo();
+    // Read as the program reads it, with the keyring's answers in hand.
+    std::optional<QStringList> info;
+    ASSERT_TRUE(InHandOf(DBModul::MyInfoPasswordKeys(*log), [&] { info = DBModul::ReadMyInfo(); }))
+        << "the keyring's answers";
     ASSERT_TRUE(info.has_value());
     EXPECT_EQ((*info)[DBModul::MyInfoPos::MyCall], "DL1ABC");
     EXPECT_EQ((*info)[DBModul::MyInfoPos::ClublogRealTime], "True");
@@ -298,7 +302,7 @@ TEST_F(ConfigFixture, ChildWithoutAKeyring) {
         C::setCell(nodes, 0, c, QStringList{"", "dx.example.org", "7300", "N0CALL", "node-refused-3"}[c]);
     w->PushSave_Action();
     // The save hands its passwords to the store and goes on; they land from the event loop.
-    EXPECT_TRUE(WindowDriver::waitUntil([] { return CredentialStore::writesOut() == 0; }, 40000))
+    EXPECT_TRUE(WindowDriver::waitUntil([] { return WinConfigSources::movesOut() == 0 && CredentialStore::writesOut() == 0; }, 40000))
         << "the save's passwords reaching the store";
     const QByteArray file = bytesOf(prefsFile());
     int leaks = 0;
@@ -355,6 +359,13 @@ QList<QByteArray> encodingsOf(const QString& secret) {
             QByteArray(reinterpret_cast<const char*>(secret.utf16()), secret.size() * 2)};
 }
 
+// The start's and the saves' moves of older secrets have their keyring answers (they do not wait).
+void settleMoves() {
+    EXPECT_TRUE(WindowDriver::waitUntil(
+        [] { return WinConfigSources::movesOut() == 0 && CredentialStore::writesOut() == 0; }, 40000))
+        << "the keyring's answers to the moves";
+}
+
 const char* const kStartSecrets[] = {"qrz-start-1", "mail-start-2", "node-start-3"};
 
 } // namespace
@@ -369,6 +380,7 @@ TEST_F(ConfigFixture, TheStartMovesAnOlderSettingsFilesSecretsIntoTheStore) {
         CredentialStore::remove(k);
     writeOlderSettings();
     WinConfigSources::moveOlderSecretsAtStart();
+    settleMoves();
     EXPECT_TRUE(session.notifier.messages.isEmpty()) << session.notifier.messages.join('|').toStdString();
     const QByteArray file = bytesOf(prefsFile());
     for (const char* s : kStartSecrets)
@@ -380,12 +392,14 @@ TEST_F(ConfigFixture, TheStartMovesAnOlderSettingsFilesSecretsIntoTheStore) {
     plist p(prefsFile());
     EXPECT_EQ(p.root->child("Cluster")->GetString("0", "?"), "Old#old.example.org#23#N0OLD#");
     EXPECT_EQ(p.root->child("Cluster")->GetString("1", "?"), "Plain#plain.example.org#7300#N0PL#");
-    const std::vector<Cluster> nodes = Cluster::NodeList(*p.root);
+    std::vector<Cluster> nodes;
+    EXPECT_TRUE(InHandOf({nodeKey}, [&] { nodes = Cluster::NodeList(*p.root); })) << "the keyring's answer";
     ASSERT_EQ(nodes.size(), 3u);
     EXPECT_EQ(nodes[1].Password, "node-start-3");
     // A second start finds nothing to move and leaves the file alone.
     const QByteArray moved = bytesOf(prefsFile());
     WinConfigSources::moveOlderSecretsAtStart();
+    settleMoves();
     EXPECT_EQ(bytesOf(prefsFile()), moved);
     for (const QString& k : {qrzItem, QStringLiteral("MailPassword"), nodeKey})
         CredentialStore::remove(k);
@@ -402,12 +416,16 @@ TEST_F(ConfigFixture, AnOlderEntrysPasswordLeavesTheFileOnceTheStoreHoldsOneForT
             EXPECT_FALSE(file.contains(form)) << form.toStdString();
         plist p(prefsFile());
         EXPECT_EQ(p.root->child("Cluster")->GetString("0", "?"), "Old#old.example.org#23#N0OLD#");
-        EXPECT_EQ(Cluster::NodeList(*p.root)[1].Password, "node-keyring-9");
+        std::vector<Cluster> nodes;
+        EXPECT_TRUE(InHandOf({nodeKey}, [&] { nodes = Cluster::NodeList(*p.root); })) << "the keyring's answer";
+        ASSERT_GE(nodes.size(), 2u);
+        EXPECT_EQ(nodes[1].Password, "node-keyring-9");
         EXPECT_EQ(secretTool(nodeKey), "node-keyring-9");
     };
     ASSERT_TRUE(CredentialStore::write(nodeKey, "node-keyring-9"));
     writeOlderSettings();
     WinConfigSources::moveOlderSecretsAtStart();
+    settleMoves();
     {
         SCOPED_TRACE("at the start");
         noCopyOfTheOlderPassword();
@@ -417,7 +435,7 @@ TEST_F(ConfigFixture, AnOlderEntrysPasswordLeavesTheFileOnceTheStoreHoldsOneForT
     EXPECT_EQ(C::cell(ctl(w, "ListCluster"), 0, 4), "node-keyring-9");
     w->PushSave_Action();
     // The save hands its passwords to the store and goes on; they land from the event loop.
-    EXPECT_TRUE(WindowDriver::waitUntil([] { return CredentialStore::writesOut() == 0; }, 40000))
+    EXPECT_TRUE(WindowDriver::waitUntil([] { return WinConfigSources::movesOut() == 0 && CredentialStore::writesOut() == 0; }, 40000))
         << "the save's passwords reaching the store";
     {
         SCOPED_TRACE("at a save that changed nothing");
@@ -435,7 +453,9 @@ TEST_F(ConfigFixture, ChildStartingWithoutAKeyring) {
     writeOlderSettings();
     const QByteArray before = bytesOf(prefsFile());
     WinConfigSources::moveOlderSecretsAtStart();
+    settleMoves();
     WinConfigSources::moveOlderSecretsAtStart();
+    settleMoves();
     std::printf("UNCHANGED %d\n", bytesOf(prefsFile()) == before ? 1 : 0);
     std::printf("MESSAGES %d %s\n", int(session.notifier.messages.size()),
                 session.notifier.messages.join(" / ").toUtf8().constData());
@@ -523,7 +543,7 @@ TEST_F(ConfigFixture, ChildSavingSomePasswordsWithoutAKeyring) {
         C::setCell(nodes, r, c, QStringList{"", "dx.example.org", "7300", "N0CALL", "node-typed-2"}[c]);
     w->PushSave_Action();
     // The save hands its passwords to the store and goes on; they land from the event loop.
-    EXPECT_TRUE(WindowDriver::waitUntil([] { return CredentialStore::writesOut() == 0; }, 40000))
+    EXPECT_TRUE(WindowDriver::waitUntil([] { return WinConfigSources::movesOut() == 0 && CredentialStore::writesOut() == 0; }, 40000))
         << "the save's passwords reaching the store";
     // On one line: the parent reads the messages up to its end.
     std::printf("MESSAGES %s\n", session.notifier.messages.join(" / ").replace('\n', " | ").toUtf8().constData());
@@ -562,7 +582,7 @@ TEST_F(ConfigFixture, ChildSavingTheQrzAccountWithAPromptingKeyring) {
     keyring.asked.clear();
     w->PushSave_Action();
     // The save hands its passwords to the store and goes on; they land from the event loop.
-    EXPECT_TRUE(WindowDriver::waitUntil([] { return CredentialStore::writesOut() == 0; }, 40000))
+    EXPECT_TRUE(WindowDriver::waitUntil([] { return WinConfigSources::movesOut() == 0 && CredentialStore::writesOut() == 0; }, 40000))
         << "the save's passwords reaching the store";
     keyring.asked.removeDuplicates();
     std::printf("ASKED %s\n", keyring.asked.join(',').toUtf8().constData());

@@ -1,0 +1,105 @@
+// The quit while the keyring keeps its answers back (a Secret Service stand-in on a bus of the
+// test's own): a read still out does not hold it, a write handed over is waited for only within the
+// quit's bound, and what the keyring never took stays where it was.
+#include "logbook/app/tests/AppTest.h"
+#include "logbook/app/tests/LogbookProcess.h"
+
+#include "common/platform/CredentialStore.h"
+#include "common/ui/KeyringWait.h"
+#include "logbook/app/tests/kit/MainWindowKit.h"
+#include "testing/SlowKeyring.h"
+#include "testing/WindowDriver.h"
+
+#include <QFile>
+#include <QMainWindow>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <optional>
+
+namespace {
+
+constexpr const char* kReadChildVar = "TALVOR_APP_QUIT_ASYNC_READ_CHILD";
+constexpr const char* kWriteChildVar = "TALVOR_APP_QUIT_HELD_WRITE_CHILD";
+
+} // namespace
+
+// The child: a read of the main window is out (the keyring answers only after 20 s) and the
+// operator presses Ctrl+Q in the window meanwhile.
+TEST(AppQuitKeyring, ChildCtrlQWhileAReadIsOut) {
+    if (qEnvironmentVariableIsEmpty(kReadChildVar)) GTEST_SKIP() << "only run as the child of ACtrlQ...";
+    SlowKeyring keyring(0);
+    keyring.setSearchDelay(20000);
+    ASSERT_TRUE(keyring.start()) << "the bus name is taken";
+    AppFixture f;
+    KeyringWait wait;
+    const auto w = MainWindowKit::Open();
+    f.app.AdoptMainWindow(MainWindowKit::Whole(w.get()));
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    std::optional<CredentialStore::ReadResult> got;
+    CredentialStore::read(QStringLiteral("quit|/tmp/quit-async.rsd"), nullptr,
+                          [&got](const CredentialStore::ReadResult& r) { got = r; });
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return keyring.calls.contains(QStringLiteral("org.freedesktop.Secret.Service.SearchItems")); }, 10000))
+        << "the read reaching the keyring";
+    bool heldThen = true;
+    QTimer::singleShot(500, w.get(), [&] {
+        heldThen = wait.isHeld(w.get());
+        QTest::keyClick(MainWindowKit::Control<QWidget>(*w, "EditCall"), Qt::Key_Q, Qt::ControlModifier);
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.quits == 1; }, 10000)) << "the quit's end";
+    EXPECT_FALSE(heldThen) << "the window's input was held while the read was out";
+    // The read ends by the quit's bound, long before the keyring's answer.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return got.has_value(); }, CredentialStore::kQuitWaitMs * 5))
+        << "the read did not end at the quit";
+    EXPECT_EQ(got->status, CredentialStore::Status::Failed);
+    EXPECT_TRUE(got->error.contains(QLatin1String("before the program quit"))) << got->error.toStdString();
+    f.app.AdoptMainWindow(nullptr);
+}
+
+TEST(AppQuitKeyring, ACtrlQWhileAReadIsOutQuitsWithinTheQuitsBound) {
+    const SlowKeyring::Child child =
+        SlowKeyring::RunOnOwnBus(QStringLiteral("AppQuitKeyring.ChildCtrlQWhileAReadIsOut"), kReadChildVar, 120000);
+    if (!child.available) GTEST_SKIP() << "needs dbus-run-session";
+    EXPECT_TRUE(child.clean()) << child.said();
+    EXPECT_TRUE(child.out.contains(QLatin1String("[  PASSED  ] 1 test"))) << child.said();
+}
+
+// The child: the logbook itself, its settings file holding a node's password in an older entry;
+// the start hands it to the keyring, whose prompt for the write never completes; SIGTERM then.
+TEST(AppQuitKeyring, ChildAQuitWhileTheKeyringHoldsAWrite) {
+    if (qEnvironmentVariableIsEmpty(kWriteChildVar)) GTEST_SKIP() << "only run as the child of AQuitWhile...";
+    SlowKeyring keyring(10 * 60 * 1000);
+    ASSERT_TRUE(keyring.start()) << "the bus name is taken";
+    LogbookProcess logbook(QStringLiteral("s3cret"));
+    logbook.start();
+    const QString prompt = QStringLiteral("org.freedesktop.Secret.Prompt.Prompt");
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return keyring.calls.contains(prompt) || !logbook.running(); },
+                                        LogbookProcess::kStartMs))
+        << "the start's write of the node's password; " << logbook.said().toStdString();
+    ASSERT_TRUE(logbook.running()) << logbook.said().toStdString();
+    logbook.signal(SIGTERM);
+    // The program's own bound for the keyring at a quit is kQuitWaitMs; the prompt would take ten
+    // minutes.
+    ASSERT_TRUE(logbook.endsWithin(LogbookProcess::kStartMs)) << "the quit's end; " << logbook.said().toStdString();
+    EXPECT_TRUE(logbook.endedCleanly()) << logbook.said().toStdString();
+    EXPECT_EQ(keyring.promptsCompleted, 0);
+    // The write was given up for the quit, and said so; the password stays in the settings file.
+    EXPECT_TRUE(logbook.said().contains("did not answer before the program quit")) << logbook.said().toStdString();
+    QFile prefs(LogbookProcess::prefsFile());
+    ASSERT_TRUE(prefs.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(prefs.readAll().contains("s3cret")) << "the node's password is lost";
+}
+
+TEST(AppQuitKeyring, AQuitWhileTheKeyringHoldsAWriteEndsWithinItsBoundAndLosesNothing) {
+    const SlowKeyring::Child child = SlowKeyring::RunOnOwnBus(
+        QStringLiteral("AppQuitKeyring.ChildAQuitWhileTheKeyringHoldsAWrite"), kWriteChildVar, 200000);
+    if (!child.available) GTEST_SKIP() << "needs dbus-run-session";
+    EXPECT_TRUE(child.clean()) << child.said();
+    EXPECT_TRUE(child.out.contains(QLatin1String("[  PASSED  ] 1 test"))) << child.said();
+}

@@ -1,0 +1,140 @@
+// The log's passwords against a keyring that keeps its answers back or refuses (a Secret Service
+// stand-in on a bus of the test's own): an older log's rows move without the window's loop waiting,
+// and a row leaves the log only once the store holds its value; a save's refusals are told in one
+// message; a quit while the store has not answered loses nothing.
+#include "logbook/db/DBModul.h"
+#include "logbook/db/DBModul_MyInfo.h"
+#include "logbook/db/tests/MigrationTestSupport.h"
+
+#include "common/platform/CredentialStore.h"
+#include "common/platform/ProgramQuit.h"
+#include "testing/RecordingNotifier.h"
+#include "testing/SlowKeyring.h"
+
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace migtest;
+using namespace DBModul::MyInfoPos;
+
+namespace {
+
+constexpr const char* kChildVar = "TALVOR_MYINFO_KEYRING_CHILD";
+const char* const kPasswordRows = "select entry, value from prefs where entry in ('lotwpassword', 'eqslpassword', "
+                                  "'ClublogPassword', 'LoTWSigningPW') and value != '' order by entry";
+
+bool writesAnswered() {
+    return QTest::qWaitFor([] { return CredentialStore::writesOut() == 0; }, 40000);
+}
+
+} // namespace
+
+TEST(MyInfoKeyring, ChildAgainstAKeyringThatHoldsOrRefuses) {
+    if (qEnvironmentVariableIsEmpty(kChildVar)) GTEST_SKIP() << "only run as the child of MyInfoKeyring.TheLogsPasswords";
+    SlowKeyring keyring(0);
+    ASSERT_TRUE(keyring.start()) << "the bus name is taken";
+    TempXdg xdg;
+    ScopedRecordingNotifier rec;
+
+    {
+        SCOPED_TRACE("an older log's passwords moved while the keyring holds its answers");
+        const QString log = xdg.path("held.rsd");
+        makeOldLog(7, log);
+        const QStringList before = rows(log, kPasswordRows);
+        ASSERT_EQ(before.size(), 4);
+        keyring.holdSearches();
+        DBModul::MoveLogPasswordsToStore(log);
+        // The window's loop goes on meanwhile: a timer of its own fires while the reads wait.
+        int turns = 0;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&turns] { ++turns; });
+        ticker.start(5);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return keyring.searchesWaiting() >= 1 && turns >= 10; }, 20000))
+            << "the move's reads reaching the keyring, the loop turning";
+        EXPECT_EQ(rows(log, kPasswordRows), before) << "a row left before the store answered";
+        // The reads answered, the writes asked for and held at their prompts: handed over, not taken.
+        keyring.holdPrompts();
+        keyring.releaseSearches();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return keyring.promptsWaiting() >= 1; }, 20000)) << "a write's prompt";
+        EXPECT_EQ(rows(log, kPasswordRows), before) << "a row left before the store held its value";
+        keyring.releasePrompts();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return keyring.stored.size() == 4; }, 40000)) << "the move's writes";
+        ASSERT_TRUE(writesAnswered()) << "the keyring's answers to the writes";
+        EXPECT_TRUE(rows(log, kPasswordRows).isEmpty()) << rows(log, kPasswordRows).join(' ').toStdString();
+        EXPECT_EQ(keyring.stored.value(CredentialStore::logItemName(log, QStringLiteral("lotwpassword"))),
+                  "lotw-Secret!1");
+        EXPECT_TRUE(rec->messages.isEmpty()) << rec->messages.join('|').toStdString();
+        keyring.clearItems();
+    }
+    {
+        SCOPED_TRACE("a refused move keeps the rows, told once");
+        const QString log = xdg.path("refused.rsd");
+        makeOldLog(7, log);
+        const QStringList before = rows(log, kPasswordRows);
+        keyring.setRefusing(true);
+        DBModul::MoveLogPasswordsToStore(log);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !rec->messages.isEmpty(); }, 40000)) << "the refusal told";
+        ASSERT_TRUE(writesAnswered());
+        EXPECT_EQ(rows(log, kPasswordRows), before);
+        EXPECT_EQ(rec->messages.size(), 1) << rec->messages.join('|').toStdString();
+        EXPECT_TRUE(rec->messages.value(0).contains("They stay where they are")) << rec->messages.join('|').toStdString();
+        rec->messages.clear();
+        keyring.setRefusing(false);
+    }
+    {
+        SCOPED_TRACE("one save's several refusals, told in one message, once");
+        const QString log = xdg.path("save.rsd");
+        makeOldLog(7, log);
+        DBModul::SetDBase(log);
+        QStringList values(DBModul::kMyInfoSize);
+        values[MyCall] = QStringLiteral("DL1ABC");
+        values[LotWPassword] = QStringLiteral("lotw-new");
+        values[EQSLPassword] = QStringLiteral("eqsl-new");
+        values[ClublogPassword] = QStringLiteral("club-new");
+        keyring.setRefusing(true);
+        DBModul::SaveMyInfo(values, {LoTWSigningPW});
+        ASSERT_TRUE(writesAnswered()) << "the keyring's answers to the save";
+        ASSERT_EQ(rec->messages.size(), 1) << rec->messages.join('|').toStdString();
+        for (const char* label : {"LoTW password", "eQSL password", "Club Log password"})
+            EXPECT_TRUE(rec->messages[0].contains(QLatin1String(label))) << label << ": " << rec->messages[0].toStdString();
+        EXPECT_FALSE(readAll(log).contains("lotw-new"));
+        EXPECT_EQ(scalar(log, "select value from prefs where entry='lotwpassword'"), "bG90dy1TZWNyZXQhMQ==");
+        EXPECT_EQ(scalar(log, "select value from prefs where entry='mycall'"), "DL1ABC");
+        rec->messages.clear();
+        keyring.setRefusing(false);
+    }
+    {
+        SCOPED_TRACE("a quit while the store has not answered the save: the older rows stay");
+        const QString log = xdg.path("save.rsd");
+        const QStringList before = rows(log, kPasswordRows);
+        ASSERT_EQ(before.size(), 4);
+        QStringList values(DBModul::kMyInfoSize);
+        values[MyCall] = QStringLiteral("DL1ABC");
+        values[LotWPassword] = QStringLiteral("lotw-quit");
+        keyring.holdSearches();
+        DBModul::SaveMyInfo(values, {EQSLPassword, ClublogPassword, LoTWSigningPW});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return keyring.searchesWaiting() == 1; }, 20000)) << "the save's write asked";
+        ASSERT_TRUE(ProgramQuit::begin());
+        // Ended by the quit's bound: the keyring still holds its answer back.
+        const bool ended = QTest::qWaitFor([] { return CredentialStore::writesOut() == 0; }, CredentialStore::kQuitWaitMs * 5);
+        EXPECT_EQ(keyring.searchesWaiting(), 1);
+        ProgramQuit::reset();
+        keyring.releaseSearches();
+        ASSERT_TRUE(ended) << "the write did not end at the quit";
+        EXPECT_EQ(rows(log, kPasswordRows), before) << "an older row went though the store never took the new one";
+        EXPECT_FALSE(keyring.stored.contains(CredentialStore::logItemName(log, QStringLiteral("lotwpassword"))));
+        ASSERT_EQ(rec->messages.size(), 1) << rec->messages.join('|').toStdString();
+        EXPECT_TRUE(rec->messages[0].contains("before the program quit")) << rec->messages[0].toStdString();
+        DBModul::Reset();
+    }
+}
+
+TEST(MyInfoKeyring, TheLogsPasswordsMoveAndSaveWithoutWaitingAndLoseNothing) {
+    const SlowKeyring::Child child = SlowKeyring::RunOnOwnBus(
+        QStringLiteral("MyInfoKeyring.ChildAgainstAKeyringThatHoldsOrRefuses"), kChildVar, 200000);
+    if (!child.available) GTEST_SKIP() << "needs dbus-run-session";
+    EXPECT_TRUE(child.clean()) << child.said();
+    EXPECT_TRUE(child.out.contains(QLatin1String("[  PASSED  ] 1 test"))) << child.said();
+}
