@@ -196,7 +196,12 @@ void WinMain_LogFile::LogInitChecked(const QString& path, ListAfterOpening list,
         if (!DBModul::DBase() || DBModul::DBase()->file() != path) return;
         DBModul::StatusIndex::of(&w()).build(path);
         MediaListIndex::of(&w()).build(path);
-        DBModul::DeletionQueueIndex::of(&w()).build(path);
+        // The deletions waiting to be sent are searched through the queue's index alone: a log
+        // that gets it only now sends them once it is there.
+        DBModul::DeletionQueueIndex::of(&w()).build(path, [path] {
+            if (DBModul::DBase() && DBModul::DBase()->file() == path && DBModul::RealTimeUpload())
+                Clublog::DeletedUploadInit();
+        });
     });
     bool fixedFonts = FixedWidthFonts;
     {

@@ -116,6 +116,41 @@ void CarryKnownQSOCount(const QString& file, const QString& from, const QString&
         c.fingerprint = to;
 }
 
+namespace {
+
+// The fingerprint's parts: the file (path, device, inode) and the database header's change
+// counter, which SQLite moves by one at every commit that writes the file.
+QString identityOf(const QString& fingerprint) {
+    return fingerprint.section(QLatin1Char('|'), 0, 3);
+}
+std::optional<quint32> changeCounterOf(const QString& fingerprint) {
+    const QString header = fingerprint.section(QLatin1Char('|'), -1);
+    if (header.size() != 200) return std::nullopt;
+    bool ok = false;
+    const quint32 n = header.mid(24 * 2, 8).toUInt(&ok, 16);
+    return ok ? std::optional<quint32>(n) : std::nullopt;
+}
+
+} // namespace
+
+void CarryKnownQSOCountOver(const QString& file, const QString& before, const QString& after,
+                            std::optional<qint64> delta) {
+    Counted& c = counted();
+    if (c.file != QFileInfo(file).absoluteFilePath() || c.qsos < 0 || before.isEmpty() || c.fingerprint != before)
+        return;
+    const std::optional<quint32> from = changeCounterOf(before), to = changeCounterOf(after);
+    // Another writer between the fingerprint and the lock, or after the commit, moved the counter
+    // on once more: what it did to the QSOs is not known.
+    const bool alone = !after.isEmpty() && identityOf(after) == identityOf(before) && from && to &&
+                       (*to == *from || *to == *from + 1);
+    if (!alone || !delta || (*to == *from && after != before)) {
+        c.qsos = -1;
+        return;
+    }
+    c.fingerprint = after;
+    c.qsos += *delta;
+}
+
 void ForgetKnownQSOCount() {
     counted() = {};
 }
