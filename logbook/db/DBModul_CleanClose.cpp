@@ -94,17 +94,22 @@ void RecordCleanClose(const QString& file) {
 
 qint64 KnownQSOCount(const QString& file) {
     const QString path = QFileInfo(file).absoluteFilePath();
-    Counted& c = counted();
-    if (c.file != path) {
+    Counted& kept = counted();
+    Counted other;
+    if (kept.file != path) {
         // Not counted yet in this run: the last clean close's count, for the file as it left it.
         plist p(prefsFile());
         const QString recorded = p.root->GetString(kQSOsKey, QString());
         const qsizetype bar = recorded.indexOf(QLatin1Char('|'));
         bool number = false;
         const qint64 qsos = bar > 0 ? recorded.left(bar).toLongLong(&number) : -1;
-        c = {path, bar > 0 ? recorded.mid(bar + 1) : QString(), number && qsos >= 0 ? qsos : -1};
-        if (c.fingerprint.isEmpty()) c.qsos = -1;
+        other = {path, bar > 0 ? recorded.mid(bar + 1) : QString(), number && qsos >= 0 ? qsos : -1};
+        if (other.fingerprint.isEmpty()) other.qsos = -1;
+        // A count known of another file (the log being opened, counted off the window's thread,
+        // while the one before is let go) is kept.
+        if (kept.qsos < 0) kept = other;
     }
+    const Counted& c = kept.file == path ? kept : other;
     if (c.qsos < 0) return -1;
     const QString now = Fingerprint(path);
     return !now.isEmpty() && now == c.fingerprint ? c.qsos : -1;
@@ -151,6 +156,11 @@ void CarryKnownQSOCountOver(const QString& file, const QString& before, const QS
     c.qsos += *delta;
 }
 
+void KnowQSOCount(const QString& file, const QString& fingerprint, qint64 qsos) {
+    if (fingerprint.isEmpty() || qsos < 0) return;
+    counted() = {QFileInfo(file).absoluteFilePath(), fingerprint, qsos};
+}
+
 void ForgetKnownQSOCount() {
     counted() = {};
 }
@@ -165,6 +175,16 @@ qint64 QSOCount(const QString& file, const std::function<qint64()>& count) {
 }
 
 QString DamageReport(const QString& file) {
+    return DamageReport(file, {});
+}
+
+namespace {
+int askGoOn(void* goOn) {
+    return (*static_cast<const std::function<bool()>*>(goOn))() ? 0 : 1;
+}
+} // namespace
+
+QString DamageReport(const QString& file, const std::function<bool()>& goOn) {
     std::unique_ptr<SQLite::Database> db;
     const std::string path = QFile::encodeName(file).toStdString();
     try {
@@ -178,6 +198,8 @@ QString DamageReport(const QString& file) {
     } catch (const std::exception&) {
         return {};
     }
+    if (goOn)
+        sqlite3_progress_handler(db->getHandle(), 4096, askGoOn, const_cast<std::function<bool()>*>(&goOn));
     try {
         SQLite::Statement q(*db, "PRAGMA quick_check");
         QStringList problems;
@@ -189,6 +211,7 @@ QString DamageReport(const QString& file) {
         return problems.join(QLatin1Char('\n'));
     } catch (const SQLite::Exception& e) {
         if ((e.getErrorCode() & 0xFF) == SQLITE_NOTADB) return {};
+        if ((e.getErrorCode() & 0xFF) == SQLITE_INTERRUPT && goOn && !goOn()) return {};
         return QString::fromUtf8(e.what());
     }
 }

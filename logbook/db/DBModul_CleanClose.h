@@ -37,6 +37,9 @@ void CarryKnownQSOCount(const QString& file, const QString& from, const QString&
 // by one at most, the file itself the same one). On the thread that counts (the window's).
 void CarryKnownQSOCountOver(const QString& file, const QString& before, const QString& after,
                             std::optional<qint64> delta);
+// A count of `file`'s QSOs taken elsewhere (off the window's thread) while the file had the
+// fingerprint `fingerprint`: known from now on while the file stays so. On the window's thread.
+void KnowQSOCount(const QString& file, const QString& fingerprint, qint64 qsos);
 // Forgets the last count, as a new start of the program knows none but the last clean close's.
 void ForgetKnownQSOCount();
 // The fingerprint of `file` as it is now; empty when it cannot be read whole or a journal or
@@ -47,5 +50,8 @@ QString Fingerprint(const QString& file);
 // sound or when it is no SQLite database at all (that is the version check's to say); otherwise
 // what the database reports, three problems at most.
 QString DamageReport(const QString& file);
+// The same, asking `goOn` every few thousand of SQLite's steps: false stops the check, which then
+// reports nothing (the caller drops it).
+QString DamageReport(const QString& file, const std::function<bool()>& goOn);
 
 } // namespace DBModul

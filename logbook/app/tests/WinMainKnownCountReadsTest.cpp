@@ -75,6 +75,12 @@ protected:
         execOn(log, sql.constData());
         return log;
     }
+    // A log changed since its last clean close is opened once its check for damage, off the
+    // window's thread, has found it sound.
+    void awaitOpening() {
+        ASSERT_TRUE(WindowDriver::waitTurning([&] { return !w->LogChecking; }, 60000))
+            << "the check for damage never ended";
+    }
     bool buildsRunning() {
         return DBModul::StatusIndex::of(w.get()).building() || MediaListIndex::of(w.get()).building() ||
                DBModul::DeletionQueueIndex::of(w.get()).building();
@@ -83,6 +89,7 @@ protected:
     void openAsLastClosed(const QString& log) {
         for (int i = 0; i < 2; ++i) {
             w->LogInit(log);
+            awaitOpening();
             ASSERT_EQ(DBModul::DBase() ? DBModul::DBase()->file() : QString(), log);
             ASSERT_TRUE(WindowDriver::waitTurning([&] { return !buildsRunning(); }, 20000))
                 << "the index checks never ended";
@@ -187,6 +194,7 @@ TEST_F(WinMainKnownCountReadsTest, TheSearchForWaitingDeletionsReadsTheQueuesInd
 
     w->DeferToFirstPaint = true;
     w->LogInit(older);
+    awaitOpening();
     ASSERT_EQ(DBModul::DBase() ? DBModul::DBase()->file() : QString(), older);
     EXPECT_EQ(search(read), "");
     EXPECT_LT(read, 32 * 1024) << "read " << read << " bytes searching the waiting deletions without the index";

@@ -146,6 +146,12 @@ protected:
         EXPECT_TRUE(WindowDriver(w.get()).click(QStringLiteral("PushSaveQSO")));
         return LogDatabase::ThreadWaits();
     }
+    // A log changed since its last clean close is opened once its check for damage, off the
+    // window's thread, has found it sound.
+    void awaitOpening() {
+        ASSERT_TRUE(WindowDriver::waitTurning([&] { return !w->LogChecking; }, 60000))
+            << "the check for damage never ended";
+    }
     static qint64 stored(const QString& call) {
         return text(QStringLiteral("select count(*) from logbook where callsign=?"), {call}).toLongLong();
     }
@@ -306,6 +312,7 @@ TEST_F(WinMainLogWaitsTest, AnOldLogsListIndexBuildKeepsTheWindowFromWaiting) {
     watch.start();
     LogDatabase::ResetThreadWaits();
     w->LogInit(log);
+    awaitOpening();
     keep(LogDatabase::ThreadWaits());
     EXPECT_TRUE(index.building()) << "made inside the opening";
 
