@@ -86,8 +86,13 @@ qint64 nowMs() {
 constexpr int kWaitMs = 2000, kWaitPauseMs = 5;
 static_assert(kWaitMs / kWaitPauseMs == LogDatabase::kWindowWaitPauses);
 thread_local LogDatabase::Waits threadWaits;
+std::function<void(int)>& waitObserver() {
+    static std::function<void(int)> observer;
+    return observer;
+}
 int waitAndTell(void*, int count) {
     lastWait = nowMs();
+    if (waitObserver()) waitObserver()(count);
     if (count == 0) ++threadWaits.begun;
     threadWaits.longestPauses = std::max(threadWaits.longestPauses, count);
     if (count * kWaitPauseMs >= kWaitMs) return 0;
@@ -108,6 +113,10 @@ LogDatabase::Waits LogDatabase::ThreadWaits() {
 
 void LogDatabase::ResetThreadWaits() {
     threadWaits = {};
+}
+
+void LogDatabase::SetWaitObserver(std::function<void(int pauses)> observer) {
+    waitObserver() = std::move(observer);
 }
 
 LogDatabase::LogDatabase(const QString& file)

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -137,6 +138,9 @@ public:
     static constexpr int kWindowWaitPauses = 400;
     static Waits ThreadWaits();
     static void ResetThreadWaits();
+    // Tests: called on the waiting thread at each turn of such a wait (0 as it begins, then once
+    // after every pause), so that a test can tell what another thread did while this one waited.
+    static void SetWaitObserver(std::function<void(int pauses)> observer);
     // Discards an open transaction and closes the connection.
     void Close();
     // The opening found the file sound; a clean release of such a file is recorded, so the next
