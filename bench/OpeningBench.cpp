@@ -64,6 +64,17 @@ bool evict(const QString& file) {
     return ok;
 }
 
+// Turns the event loop until a log changed since its last clean close has been checked for damage
+// (off the window's thread) and opened, at most 10 minutes.
+void awaitOpening(WinMain& w) {
+    QElapsedTimer t;
+    t.start();
+    while (w.LogChecking && t.elapsed() < 600000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+}
+
 // Turns the event loop until the window's index builds have ended, at most 10 minutes.
 void awaitBuilds(WinMain& w) {
     QElapsedTimer t;
@@ -97,6 +108,7 @@ void BM_ColdOpening(benchmark::State& state) {
     // adds to it once (the queue's index of sent deletions) is there.
     for (int i = 0; i < 2; ++i) {
         f.w->LogInit(log, WinMain::ListAfterOpening::LeftToCaller);
+        awaitOpening(*f.w);
         f.w->PopLog_Change();
         awaitBuilds(*f.w);
         DBModul::ClearDBase();
@@ -115,6 +127,7 @@ void BM_ColdOpening(benchmark::State& state) {
         // never comes.
         f.w->DeferToFirstPaint = true;
         f.w->LogInit(log, WinMain::ListAfterOpening::LeftToCaller);
+        awaitOpening(*f.w);
         f.w->PopLog_Change();
         DBModul::ClearDBase();
         f.w->DeferToFirstPaint = false;

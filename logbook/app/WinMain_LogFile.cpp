@@ -17,6 +17,7 @@
 #include "logbook/db/DBModul.h"
 #include "logbook/db/DBModul_Check.h"
 #include "logbook/db/DBModul_CleanClose.h"
+#include "logbook/db/DBModul_DamageCheck.h"
 #include "logbook/db/DBModul_IndexBuilder.h"
 #include "logbook/db/DBModul_MigrationRun.h"
 #include "logbook/db/DBModul_Migrations.h"
@@ -90,8 +91,8 @@ const WinMain& WinMain_LogFile::w() const {
 
 void WinMain_LogFile::LogInit(const QString& file, ListAfterOpening list, std::function<void()> then) {
     const QString path = file.isEmpty() ? QString() : QFileInfo(file).absoluteFilePath();
-    // One log's upgrade at a time; the log open meanwhile stays the open one.
-    if (LogUpgrading) {
+    // One log's check or upgrade at a time; the log open meanwhile stays the open one.
+    if (LogUpgrading || LogChecking) {
         Beep();
         return;
     }
@@ -114,15 +115,34 @@ void WinMain_LogFile::LogInit(const QString& file, ListAfterOpening list, std::f
     }
     // A damaged file is refused before any step could rewrite it. Reading every page costs most of
     // the opening of a large log, so a file exactly as the program's last clean close left it is
-    // taken as sound.
-    const QString damage = DBModul::UnchangedSinceCleanClose(path) ? QString() : DBModul::DamageReport(path);
-    if (!damage.isEmpty()) {
+    // taken as sound, and a larger one is read off the window's thread, the log not opened (and the
+    // one before still the open one) until the verdict is in.
+    const auto refused = [this, path](const QString& damage) {
+        if (damage.isEmpty()) return false;
         failOpening(
             w(), Localisations::T_Logfileisdamaged() + QLatin1Char('\n') + path + QLatin1Char('\n') + damage,
             false);
-        return;
+        return true;
+    };
+    if (!DBModul::UnchangedSinceCleanClose(path)) {
+        if (!DBModul::DamageCheck::CheckAtOnce(path)) {
+            LogChecking = true;
+            const bool started = DBModul::DamageCheck::of(&w()).start(
+                path, [this, path, refused, then](const QString& damage) mutable {
+                    LogChecking = false;
+                    if (refused(damage)) return;
+                    // The start-up's step that reads the list ran before this log was open.
+                    LogInitSound(path, ListAfterOpening::Read, std::move(then));
+                });
+            if (started) return;
+            LogChecking = false;
+        }
+        if (refused(DBModul::DamageReport(path))) return;
     }
+    LogInitSound(path, list, std::move(then));
+}
 
+void WinMain_LogFile::LogInitSound(const QString& path, ListAfterOpening list, std::function<void()> then) {
     int version = 0;
     if (const std::optional<DBModul::MigrationResult> r = DBModul::VersionCheck(path, version)) {
         LogInitChecked(path, list, *r);
@@ -196,7 +216,12 @@ void WinMain_LogFile::LogInitChecked(const QString& path, ListAfterOpening list,
         if (!DBModul::DBase() || DBModul::DBase()->file() != path) return;
         DBModul::StatusIndex::of(&w()).build(path);
         MediaListIndex::of(&w()).build(path);
-        DBModul::DeletionQueueIndex::of(&w()).build(path);
+        // The deletions waiting to be sent are searched through the queue's index alone: a log
+        // that gets it only now sends them once it is there.
+        DBModul::DeletionQueueIndex::of(&w()).build(path, [path] {
+            if (DBModul::DBase() && DBModul::DBase()->file() == path && DBModul::RealTimeUpload())
+                Clublog::DeletedUploadInit();
+        });
     });
     bool fixedFonts = FixedWidthFonts;
     {
@@ -361,7 +386,7 @@ bool WinMain_LogFile::menu_LogOpenLog_Action() {
 bool WinMain_LogFile::OpenLogFile(const QString& chosen) {
     // An edit or a save in progress, a run over the list, or another log's upgrade would go on in
     // another log.
-    if (w().QSOedit || w().SaveRunning || LogExportRunning || QSOListImportRunning || LogUpgrading) {
+    if (w().QSOedit || w().SaveRunning || LogExportRunning || QSOListImportRunning || LogUpgrading || LogChecking) {
         Beep();
         return false;
     }
@@ -381,7 +406,7 @@ bool WinMain_LogFile::OpenLogFile(const QString& chosen) {
         }
         LogInit(previous.isEmpty() ? QString() : QFileInfo(previous).absoluteFilePath());
     });
-    return !LogUpgrading && !LogRestartRequested && isOpen();
+    return !LogUpgrading && !LogChecking && !LogRestartRequested && isOpen();
 }
 
 bool WinMain_LogFile::menu_LogImportADIF_Action() {

@@ -81,6 +81,9 @@ public:
     bool QSOListImportRunning = false;
     // Set while an older log's upgrade step runs off the window's thread at its opening.
     bool LogUpgrading = false;
+    // Set while a log changed since its last clean close is checked for damage off the window's
+    // thread at its opening.
+    bool LogChecking = false;
     // Set while it runs a step after which the program asks for a restart and quits.
     bool LogUpgradeEndsTheRun = false;
     // The ADIF export's thread, a child of the window, made at the first export.
@@ -91,6 +94,8 @@ protected:
     ~WinMain_LogFile() = default;
 
 private:
+    // The opening of a file found sound: the version check, any upgrade step, then LogInitChecked.
+    void LogInitSound(const QString& path, ListAfterOpening list, std::function<void()> then);
     // The opening once the version check and any upgrade step have ended, with their result.
     void LogInitChecked(const QString& path, ListAfterOpening list, const DBModul::MigrationResult& r);
     WinMain& w();

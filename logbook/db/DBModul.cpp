@@ -62,6 +62,7 @@ LogDatabase* DBase() {
 void SetDBase(const QString& file) {
     releaseLog();
     state().dbase = std::make_unique<LogDatabase>(file);
+    state().dbase->CountOwnQSOChanges();
 }
 
 void ClearDBase() {
@@ -282,6 +283,9 @@ const QStringList& OptionalSchemaStatements() {
         "update aux set clublog = 'M' where id = old.id;\r\nend\r\n",
         "CREATE TRIGGER QSO_New AFTER INSERT ON logbook\r\nbegin\r\n"
         "insert into aux values(new.id,'W','','');\r\nend\r\n",
+        // The Club Log queue's deletions, sent and waiting: a few rows among one per QSO.
+        "CREATE INDEX AuxDeletionSentIdx ON aux(clublog) WHERE clublog = 'DS'",
+        "CREATE INDEX AuxDeletionQueuedIdx ON aux(clublog) WHERE clublog = 'D'",
     };
     return statements;
 }

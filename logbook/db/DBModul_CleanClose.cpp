@@ -94,17 +94,22 @@ void RecordCleanClose(const QString& file) {
 
 qint64 KnownQSOCount(const QString& file) {
     const QString path = QFileInfo(file).absoluteFilePath();
-    Counted& c = counted();
-    if (c.file != path) {
+    Counted& kept = counted();
+    Counted other;
+    if (kept.file != path) {
         // Not counted yet in this run: the last clean close's count, for the file as it left it.
         plist p(prefsFile());
         const QString recorded = p.root->GetString(kQSOsKey, QString());
         const qsizetype bar = recorded.indexOf(QLatin1Char('|'));
         bool number = false;
         const qint64 qsos = bar > 0 ? recorded.left(bar).toLongLong(&number) : -1;
-        c = {path, bar > 0 ? recorded.mid(bar + 1) : QString(), number && qsos >= 0 ? qsos : -1};
-        if (c.fingerprint.isEmpty()) c.qsos = -1;
+        other = {path, bar > 0 ? recorded.mid(bar + 1) : QString(), number && qsos >= 0 ? qsos : -1};
+        if (other.fingerprint.isEmpty()) other.qsos = -1;
+        // A count known of another file (the log being opened, counted off the window's thread,
+        // while the one before is let go) is kept.
+        if (kept.qsos < 0) kept = other;
     }
+    const Counted& c = kept.file == path ? kept : other;
     if (c.qsos < 0) return -1;
     const QString now = Fingerprint(path);
     return !now.isEmpty() && now == c.fingerprint ? c.qsos : -1;
@@ -114,6 +119,46 @@ void CarryKnownQSOCount(const QString& file, const QString& from, const QString&
     Counted& c = counted();
     if (c.file == QFileInfo(file).absoluteFilePath() && c.qsos >= 0 && !from.isEmpty() && c.fingerprint == from)
         c.fingerprint = to;
+}
+
+namespace {
+
+// The fingerprint's parts: the file (path, device, inode) and the database header's change
+// counter, which SQLite moves by one at every commit that writes the file.
+QString identityOf(const QString& fingerprint) {
+    return fingerprint.section(QLatin1Char('|'), 0, 3);
+}
+std::optional<quint32> changeCounterOf(const QString& fingerprint) {
+    const QString header = fingerprint.section(QLatin1Char('|'), -1);
+    if (header.size() != 200) return std::nullopt;
+    bool ok = false;
+    const quint32 n = header.mid(24 * 2, 8).toUInt(&ok, 16);
+    return ok ? std::optional<quint32>(n) : std::nullopt;
+}
+
+} // namespace
+
+void CarryKnownQSOCountOver(const QString& file, const QString& before, const QString& after,
+                            std::optional<qint64> delta) {
+    Counted& c = counted();
+    if (c.file != QFileInfo(file).absoluteFilePath() || c.qsos < 0 || before.isEmpty() || c.fingerprint != before)
+        return;
+    const std::optional<quint32> from = changeCounterOf(before), to = changeCounterOf(after);
+    // Another writer between the fingerprint and the lock, or after the commit, moved the counter
+    // on once more: what it did to the QSOs is not known.
+    const bool alone = !after.isEmpty() && identityOf(after) == identityOf(before) && from && to &&
+                       (*to == *from || *to == *from + 1);
+    if (!alone || !delta || (*to == *from && after != before)) {
+        c.qsos = -1;
+        return;
+    }
+    c.fingerprint = after;
+    c.qsos += *delta;
+}
+
+void KnowQSOCount(const QString& file, const QString& fingerprint, qint64 qsos) {
+    if (fingerprint.isEmpty() || qsos < 0) return;
+    counted() = {QFileInfo(file).absoluteFilePath(), fingerprint, qsos};
 }
 
 void ForgetKnownQSOCount() {
@@ -130,6 +175,16 @@ qint64 QSOCount(const QString& file, const std::function<qint64()>& count) {
 }
 
 QString DamageReport(const QString& file) {
+    return DamageReport(file, {});
+}
+
+namespace {
+int askGoOn(void* goOn) {
+    return (*static_cast<const std::function<bool()>*>(goOn))() ? 0 : 1;
+}
+} // namespace
+
+QString DamageReport(const QString& file, const std::function<bool()>& goOn) {
     std::unique_ptr<SQLite::Database> db;
     const std::string path = QFile::encodeName(file).toStdString();
     try {
@@ -143,6 +198,8 @@ QString DamageReport(const QString& file) {
     } catch (const std::exception&) {
         return {};
     }
+    if (goOn)
+        sqlite3_progress_handler(db->getHandle(), 4096, askGoOn, const_cast<std::function<bool()>*>(&goOn));
     try {
         SQLite::Statement q(*db, "PRAGMA quick_check");
         QStringList problems;
@@ -154,6 +211,7 @@ QString DamageReport(const QString& file) {
         return problems.join(QLatin1Char('\n'));
     } catch (const SQLite::Exception& e) {
         if ((e.getErrorCode() & 0xFF) == SQLITE_NOTADB) return {};
+        if ((e.getErrorCode() & 0xFF) == SQLITE_INTERRUPT && goOn && !goOn()) return {};
         return QString::fromUtf8(e.what());
     }
 }

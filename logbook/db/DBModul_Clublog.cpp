@@ -120,6 +120,15 @@ bool MarkRowsSent(const std::vector<QueueRow>& rows) {
 std::optional<std::vector<QueueRow>> QueuedDeletions() {
     if (!OpenDB()) return std::nullopt;
     LogDatabase& db = *DBase();
+    // Searched through the index of the waiting deletions only: without it the search reads the
+    // whole queue (a row per QSO). A log that lacks it gets it off the window's thread
+    // (DeletionQueueIndex), whose end asks for the upload of the deletions again.
+    const auto indexed = db.SQLSelect(
+        QStringLiteral("select 1 from sqlite_master where type='index' and name='AuxDeletionQueuedIdx'"));
+    if (!indexed || indexed->rowCount() != 1) {
+        db.Close();
+        return indexed ? std::optional<std::vector<QueueRow>>(std::vector<QueueRow>()) : std::nullopt;
+    }
     const auto rs = db.SQLSelect(QStringLiteral("select id, cladif from aux where clublog = 'D' order by id"));
     db.Close();
     if (!rs) return std::nullopt;

@@ -24,11 +24,12 @@ bool IndexBuilder::building() const {
     return thread_->running();
 }
 
-void IndexBuilder::build(const QString& logFile) {
+void IndexBuilder::build(const QString& logFile, std::function<void()> there) {
     const std::function<void()> observer = stepObserver;
     const IndexSpec& spec = spec_;
     // A build for the log opened before gives way at its next step, and this one starts after it.
-    thread_->startNewest([logFile, observer, &spec](const OwnedThread::Job& job) -> std::function<void()> {
+    thread_->startNewest([logFile, observer, &spec, there = std::move(there)](
+                             const OwnedThread::Job& job) -> std::function<void()> {
         const auto keepGoing = [&job] { return !job.stopping(); };
         IndexBuildProgress progress;
         for (;;) {
@@ -36,11 +37,14 @@ void IndexBuilder::build(const QString& logFile) {
             if (made != IndexMade::Later) {
                 qCDebug(lcDb()) << spec.name << "of" << logFile
                                 << (made == IndexMade::There ? "there" : "not made");
-                if (progress.madeFrom.isEmpty() || progress.madeTo.isEmpty()) return {};
+                const bool carry = !progress.madeFrom.isEmpty() && !progress.madeTo.isEmpty();
+                const bool tell = made == IndexMade::There && there;
+                if (!carry && !tell) return {};
                 // The count of the log's QSOs the opening took (the count line) still holds: kept,
                 // the next opening need not count a million QSOs on the window's thread again.
-                return [logFile, from = progress.madeFrom, to = progress.madeTo] {
-                    CarryKnownQSOCount(logFile, from, to);
+                return [logFile, from = progress.madeFrom, to = progress.madeTo, carry, tell, there] {
+                    if (carry) CarryKnownQSOCount(logFile, from, to);
+                    if (tell) there();
                 };
             }
             for (int waited = 0; waited < kRetryMs; waited += 20) {

@@ -27,7 +27,8 @@ public:
     ~IndexBuilder() override;
 
     // Gives the log `logFile` the index when it has none; a build for another log stops first.
-    void build(const QString& logFile);
+    // `there` runs on the window's thread once the index is there (made or found).
+    void build(const QString& logFile, std::function<void()> there = {});
     bool building() const;
 
     // Tests: called on the build's thread each time it asks whether to go on while SQLite works on

@@ -93,12 +93,18 @@ const IndexSpec& StatusIndexSpec() {
 }
 
 const IndexSpec& DeletionQueueIndexSpec() {
-    // The Club Log queue's rows are a few bytes each. The same transaction puts the sent deletions
-    // back to be sent again, through the index, as the opening does once the log has it.
+    // The Club Log queue's rows are a few bytes each. Two partial indexes: the sent deletions, and
+    // the deletions waiting to be sent, which the upload searches (SQLite takes a partial index for
+    // a search whose condition is the index's own term, so one index of both would serve neither).
+    // The same transaction puts the sent deletions back to be sent again, through the index, as the
+    // opening does once the log has it. A log that has only the older index of the sent ones gets
+    // the other one by the same build.
     static const IndexSpec spec{
         "AuxDeletionSentIdx", "aux", "clublog", 256,
         QStringLiteral("CREATE INDEX IF NOT EXISTS AuxDeletionSentIdx ON aux(clublog) WHERE clublog = 'DS'; "
-                       "UPDATE aux SET clublog = 'D' WHERE clublog = 'DS'")};
+                       "CREATE INDEX IF NOT EXISTS AuxDeletionQueuedIdx ON aux(clublog) WHERE clublog = 'D'; "
+                       "UPDATE aux SET clublog = 'D' WHERE clublog = 'DS'"),
+        "AuxDeletionQueuedIdx"};
     return spec;
 }
 
@@ -126,9 +132,10 @@ IndexMade BuildIndexGivingWay(const QString& logFile, const IndexSpec& spec, Ind
         sqlite3_busy_handler(h, waitAMoment, const_cast<std::function<bool()>*>(&goOn));
         sqlite3_progress_handler(h, kSteps, askGoOn, const_cast<std::function<bool()>*>(&goOnInside));
         {
-            SQLite::Statement there(db, "select 1 from sqlite_master where type='index' and name=?");
+            SQLite::Statement there(db, "select count(*) from sqlite_master where type='index' and name in (?, ?)");
             there.bind(1, spec.name);
-            if (there.executeStep()) return IndexMade::There;
+            there.bind(2, spec.alsoName ? spec.alsoName : spec.name);
+            if (there.executeStep() && there.getColumn(0).getInt() == (spec.alsoName ? 2 : 1)) return IndexMade::There;
         }
         int rc = SQLITE_OK;
         if (!readAhead(db, spec, progress, goOn, rc)) {

@@ -28,12 +28,15 @@ struct IndexSpec {
     int sliceRows;       // rows per slice of the read-ahead
     QString create;      // the statement that makes it ("CREATE INDEX IF NOT EXISTS ..."), and what
                          // goes with it in the same transaction
+    // A second index the statement makes: the build is done once both are there.
+    const char* alsoName = nullptr;
 };
 
 // The indexes of the log that the opening builds this way.
 const IndexSpec& MediaListIndexSpec();
 const IndexSpec& StatusIndexSpec();
-// The Club Log queue's sent deletions (PrepareQueueTriggers).
+// The Club Log queue's sent deletions (PrepareQueueTriggers) and those waiting to be sent
+// (QueuedDeletions).
 const IndexSpec& DeletionQueueIndexSpec();
 
 // How far the read-ahead of one index's build has come, kept between its tries.

@@ -91,7 +91,8 @@ bool refusedByTheLog(LogDatabase& db) {
 class Savepoint {
 public:
     explicit Savepoint(LogDatabase& db)
-        : begin_(db, "SAVEPOINT qsos")
+        : db_(db)
+        , begin_(db, "SAVEPOINT qsos")
         , release_(db, "RELEASE qsos")
         , rollback_(db, "ROLLBACK TO qsos") {}
     bool ok() const { return begin_.ok() && release_.ok() && rollback_.ok(); }
@@ -100,9 +101,14 @@ public:
     }
     bool begin() { return begin_.run(); }
     bool release() { return release_.run(); }
-    bool undo() { return rollback_.run() && release_.run(); }
+    bool undo() {
+        // The rows the refused insert had put in are gone again, unseen by the count of the QSOs.
+        db_.MarkQSOCountUnknown();
+        return rollback_.run() && release_.run();
+    }
 
 private:
+    LogDatabase& db_;
     RawStatement begin_, release_, rollback_;
 };
 

@@ -1,5 +1,6 @@
 #include "logbook/db/LogDatabase.h"
 
+#include "logbook/db/DBModul_CleanClose.h"
 #include "logbook/texts/Localisations.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -8,6 +9,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cstring>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -84,8 +86,13 @@ qint64 nowMs() {
 constexpr int kWaitMs = 2000, kWaitPauseMs = 5;
 static_assert(kWaitMs / kWaitPauseMs == LogDatabase::kWindowWaitPauses);
 thread_local LogDatabase::Waits threadWaits;
+std::function<void(int)>& waitObserver() {
+    static std::function<void(int)> observer;
+    return observer;
+}
 int waitAndTell(void*, int count) {
     lastWait = nowMs();
+    if (waitObserver()) waitObserver()(count);
     if (count == 0) ++threadWaits.begun;
     threadWaits.longestPauses = std::max(threadWaits.longestPauses, count);
     if (count * kWaitPauseMs >= kWaitMs) return 0;
@@ -108,6 +115,10 @@ void LogDatabase::ResetThreadWaits() {
     threadWaits = {};
 }
 
+void LogDatabase::SetWaitObserver(std::function<void(int pauses)> observer) {
+    waitObserver() = std::move(observer);
+}
+
 LogDatabase::LogDatabase(const QString& file)
     : file_(file) {}
 
@@ -121,6 +132,9 @@ void LogDatabase::ClearError() {
 }
 
 void LogDatabase::SetError(const QString& message) {
+    // A statement that failed inside a transaction may have been undone in part: what the row
+    // changes counted so far no longer says what the transaction will commit.
+    if (inTransaction_) qsoDeltaUnknown_ = true;
     error_ = true;
     errorMessage_ = message;
 }
@@ -148,6 +162,7 @@ bool LogDatabase::open(int flags) {
                                                  flags | SQLite::OPEN_NOMUTEX);
         // Every connection waits for another's lock through a busy handler of ours.
         sqlite3_busy_handler(db_->getHandle(), busy_ ? busy_ : waitAndTell, busy_ ? busyContext_ : nullptr);
+        if (countsQSOs_) sqlite3_update_hook(db_->getHandle(), onRowChange, this);
         // A file that is no database fails on its first read, so read the schema now.
         db_->exec("select count(*) from sqlite_master");
         // Enough pages for the status scans of a large log to stay in memory between operations.
@@ -217,8 +232,22 @@ void LogDatabase::Begin() {
     // The write lock at once, waited for through the busy handler: a transaction that first reads
     // and then asks for the lock while another connection (an import's writer) holds it is refused
     // at once, without any wait.
+    qsoDelta_ = 0;
+    qsoDeltaUnknown_ = false;
     db_->exec("BEGIN IMMEDIATE");
     inTransaction_ = true;
+    // Under the write lock: no other connection commits between this and the commit.
+    if (countsQSOs_) beforeWrite_ = Fingerprint(file_);
+}
+
+void LogDatabase::onRowChange(void* self, int op, const char* database, const char* table, long long) {
+    auto* db = static_cast<LogDatabase*>(self);
+    if (std::strcmp(database, "main") != 0 || sqlite3_stricmp(table, "logbook") != 0) return;
+    // A write outside a transaction of Begin()'s has no fingerprint before it: the count of the
+    // file it leaves is unknown, as any other program's write leaves it.
+    if (!db->inTransaction_) return;
+    if (op == SQLITE_INSERT) ++db->qsoDelta_;
+    else if (op == SQLITE_DELETE) --db->qsoDelta_;
 }
 
 void LogDatabase::Bind(SQLite::Statement& st, const Values& values) {
@@ -293,6 +322,9 @@ bool LogDatabase::Commit() {
         return false;
     }
     inTransaction_ = false;
+    if (countsQSOs_)
+        CarryKnownQSOCountOver(file_, beforeWrite_, Fingerprint(file_),
+                               qsoDeltaUnknown_ ? std::nullopt : std::optional<qint64>(qsoDelta_));
     return true;
 }
 

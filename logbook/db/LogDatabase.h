@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -137,11 +138,20 @@ public:
     static constexpr int kWindowWaitPauses = 400;
     static Waits ThreadWaits();
     static void ResetThreadWaits();
+    // Tests: called on the waiting thread at each turn of such a wait (0 as it begins, then once
+    // after every pause), so that a test can tell what another thread did while this one waited.
+    static void SetWaitObserver(std::function<void(int pauses)> observer);
     // Discards an open transaction and closes the connection.
     void Close();
     // The opening found the file sound; a clean release of such a file is recorded, so the next
     // opening need not read all of it again. A file replaced meanwhile is not vouched for.
     void MarkFoundSound() { foundSound_ = true; }
+    // The window's connection to the open log: the QSOs its own transactions add and remove are
+    // counted as they go, so that a count of the log's QSOs known before such a write stays known
+    // after it (CarryKnownQSOCountOver) and no list refresh counts a long log again. A transaction
+    // in which a statement failed or a savepoint was rolled back counts as unknown.
+    void CountOwnQSOChanges() { countsQSOs_ = true; }
+    void MarkQSOCountUnknown() { qsoDeltaUnknown_ = true; }
     // Closes the SQLite connection itself (a transaction still open is discarded). True when the
     // file was found sound, is still the connection's file and closed without a transaction cut
     // off.
@@ -194,6 +204,13 @@ private:
     void* busyContext_ = nullptr;
     bool error_ = false;
     QString errorMessage_;
+    bool countsQSOs_ = false;
+    // The QSOs the open transaction added less those it removed, and the file's fingerprint just
+    // before it took the write lock.
+    qint64 qsoDelta_ = 0;
+    bool qsoDeltaUnknown_ = false;
+    QString beforeWrite_;
+    static void onRowChange(void* self, int op, const char* database, const char* table, long long rowid);
 };
 
 } // namespace DBModul

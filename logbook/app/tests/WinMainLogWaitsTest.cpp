@@ -131,6 +131,7 @@ protected:
         w->setMark(QStringLiteral("LogShowprevQSOs"), false);
     }
     void TearDown() override {
+        LogDatabase::SetWaitObserver({});
         DBModul::StatusIndex::of(w.get()).stepObserver = nullptr;
         MediaListIndex::of(w.get()).stepObserver = nullptr;
         WinMainEntryTest::TearDown();
@@ -145,6 +146,12 @@ protected:
         LogDatabase::ResetThreadWaits();
         EXPECT_TRUE(WindowDriver(w.get()).click(QStringLiteral("PushSaveQSO")));
         return LogDatabase::ThreadWaits();
+    }
+    // A log changed since its last clean close is opened once its check for damage, off the
+    // window's thread, has found it sound.
+    void awaitOpening() {
+        ASSERT_TRUE(WindowDriver::waitTurning([&] { return !w->LogChecking; }, 60000))
+            << "the check for damage never ended";
     }
     static qint64 stored(const QString& call) {
         return text(QStringLiteral("select count(*) from logbook where callsign=?"), {call}).toLongLong();
@@ -268,8 +275,11 @@ TEST_F(WinMainLogWaitsTest, AFirstOpeningWithoutTheStatusIndexBuildsItOffTheWind
 
 // An older log's attachment list index, whose pages outgrow the build's page cache, built while
 // the window reads the log all the while, another program reads it at the build's commit, and a
-// QSO is saved at once: no read or save of the window's waits for the build longer than a moment,
-// none is refused ("database is locked"), and the index is made once the other reader has gone.
+// QSO is saved at once: no read or save of the window's waits for the build's work (the build gives
+// way at its next step whenever the window waits, so it takes a step or two at most during any one
+// wait of the window's, however slow the machine), none is refused ("database is locked"), and the
+// index is made once the other reader has gone. How long a wait lasts in time (the build's commit
+// writing its pages on a busy disk) is the bench's to measure.
 TEST_F(WinMainLogWaitsTest, AnOldLogsListIndexBuildKeepsTheWindowFromWaiting) {
     makeLog();
     const QString log = DBModul::DBase()->file();
@@ -297,6 +307,12 @@ TEST_F(WinMainLogWaitsTest, AnOldLogsListIndexBuildKeepsTheWindowFromWaiting) {
         ++*asked;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     };
+    // The build's steps during each wait of the window's, counted as the wait goes on.
+    int stepsAtWaitStart = 0, longestWaitSteps = 0;
+    LogDatabase::SetWaitObserver([&, asked](int pauses) {
+        if (pauses == 0) stepsAtWaitStart = asked->load();
+        else longestWaitSteps = std::max(longestWaitSteps, asked->load() - stepsAtWaitStart);
+    });
     LogDatabase::Waits longest;
     const auto keep = [&](const LogDatabase::Waits& seen) {
         longest.begun += seen.begun;
@@ -306,6 +322,7 @@ TEST_F(WinMainLogWaitsTest, AnOldLogsListIndexBuildKeepsTheWindowFromWaiting) {
     watch.start();
     LogDatabase::ResetThreadWaits();
     w->LogInit(log);
+    awaitOpening();
     keep(LogDatabase::ThreadWaits());
     EXPECT_TRUE(index.building()) << "made inside the opening";
 
@@ -339,9 +356,12 @@ TEST_F(WinMainLogWaitsTest, AnOldLogsListIndexBuildKeepsTheWindowFromWaiting) {
     reads.stop();
     watch.stop();
     EXPECT_TRUE(allListed) << "a read of the window's was refused";
+    LogDatabase::SetWaitObserver({});
     RecordProperty("LongestWaitPauses", longest.longestPauses);
+    RecordProperty("LongestWaitBuildSteps", longestWaitSteps);
     RecordProperty("LongestGapMs", int(watch.longestGapMs()));
-    EXPECT_LT(longest.longestPauses, kShortWaitPauses);
+    EXPECT_LE(longestWaitSteps, 3) << "the build went on while the window waited";
+    EXPECT_LT(longest.longestPauses, LogDatabase::kWindowWaitPauses);
     EXPECT_GT(watch.ticks(), 0);
     EXPECT_TRUE(hasIndex(log, "DataListIdx"));
     EXPECT_TRUE(notes->messages.isEmpty()) << notes->messages.join(" | ").toStdString();

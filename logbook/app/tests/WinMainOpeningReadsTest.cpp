@@ -71,6 +71,12 @@ protected:
         execOn(log, sql.constData());
         return log;
     }
+    // A log changed since its last clean close is opened once its check for damage, off the
+    // window's thread, has found it sound.
+    void awaitOpening() {
+        ASSERT_TRUE(WindowDriver::waitTurning([&] { return !w->LogChecking; }, 60000))
+            << "the check for damage never ended";
+    }
     bool buildsRunning() {
         return DBModul::StatusIndex::of(w.get()).building() || MediaListIndex::of(w.get()).building() ||
                DBModul::DeletionQueueIndex::of(w.get()).building();
@@ -79,6 +85,7 @@ protected:
     // open reads it), opened once before so that it counts as the last clean close left it.
     qint64 openingReads(const QString& log) {
         w->LogInit(log);
+        awaitOpening();
         EXPECT_EQ(DBModul::DBase() ? DBModul::DBase()->file() : QString(), log);
         DBModul::ClearDBase();
         const qint64 before = bytesReadByThisThread();
@@ -128,6 +135,7 @@ TEST_F(WinMainOpeningReadsTest, AnOlderLogsIndexBuildBeginsOnlyOnceTheWindowIsDr
     index.stepObserver = [builtOn] { *builtOn = QThread::currentThread(); };
     w->DeferToFirstPaint = true;
     w->LogInit(log, WinMain::ListAfterOpening::LeftToCaller);
+    awaitOpening();
     ASSERT_EQ(DBModul::DBase() ? DBModul::DBase()->file() : QString(), log);
     EXPECT_FALSE(index.building()) << "begun inside the opening";
     EXPECT_EQ(builtOn->load(), nullptr);
@@ -157,6 +165,7 @@ TEST_F(WinMainOpeningReadsTest, TheOpeningAfterAnIndexBuildCountsNoQsos) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     };
     w->LogInit(log);
+    awaitOpening();
     *opened = true;
     ASSERT_TRUE(WindowDriver::waitTurning([&] { return hasIndex(log, "StatusIdx") && !index.building(); }, 60000))
         << "the index was never built";
@@ -194,6 +203,7 @@ TEST_F(WinMainOpeningReadsTest, TheQueuesIndexOfSentDeletionsIsBuiltOffTheWindow
     const auto reads = [&](const QString& log) {
         const qint64 before = bytesReadByThisThread();
         w->LogInit(log);
+        awaitOpening();
         DBModul::ClearDBase();
         w->LogInit(log);
         const qint64 read = bytesReadByThisThread() - before;

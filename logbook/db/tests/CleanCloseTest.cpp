@@ -131,11 +131,10 @@ TEST_F(CleanCloseTest, TheLogsCountIsKnownOnlyWhileTheFileIsAsItWasCounted) {
     EXPECT_EQ(DBModul::KnownQSOCount(f), 3);
     DBModul::SetDBase(f);
     EXPECT_EQ(DBModul::CountQSOs(), 3);
-    // Our own save, and a write by anything else, are counted.
+    // Our own save is counted as it goes; a write by anything else makes the log be counted again.
     ASSERT_TRUE(DBModul::SaveQSOtoLog(makeQso("DL4DDD", "DL", "20m", "CW")));
-    EXPECT_EQ(DBModul::KnownQSOCount(f), -1);
-    EXPECT_EQ(DBModul::CountQSOs(), 4);
     EXPECT_EQ(DBModul::KnownQSOCount(f), 4);
+    EXPECT_EQ(DBModul::CountQSOs(), 4);
     {
         SQLite::Database db(QFile::encodeName(f).toStdString(), SQLite::OPEN_READWRITE);
         db.exec("delete from logbook where callsign='DL1AAA'");
