@@ -64,6 +64,7 @@ App::App(QObject* parent)
         // The event loop returns once the keys handed to the keyring are in (or the quit's bound
         // for keyring calls has passed); a quit that ends the program during start-up keeps the
         // loop from being entered, or ends it so (ProgramStart::run).
+        quitEndsProgram_ = true;
         CredentialStore::afterWrites(nullptr, [] { ProgramQuit::finish(0); });
     };
 }

@@ -292,6 +292,9 @@ private:
     // The main window's start-up has reopened the windows of the last run: from now on the quit
     // records which are open.
     bool windowsRestored_ = false;
+    // The quit's last step has closed the windows and ends the program once the keyring has what
+    // was handed to it: the settings are then written once, as the application object goes.
+    bool quitEndsProgram_ = false;
     // A log a later start asked for while this one's main window was still starting.
     QString pendingLogFile_;
     App* previous_ = nullptr;

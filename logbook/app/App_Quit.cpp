@@ -143,8 +143,9 @@ void App::RunQuitSequence(std::function<void()> then) {
         self->spotWriter_->End({});
         if (then) then();
         // A quit that ends the program writes once the application object goes (what closes after
-        // the event loop stores its keys too); one that does not, now.
-        if (!ProgramQuit::isFinished()) plist::WriteDeferredSaves();
+        // the event loop stores its keys too), also while its end waits for the keyring; one that
+        // does not, now.
+        if (!ProgramQuit::isFinished() && !self->quitEndsProgram_) plist::WriteDeferredSaves();
     };
     // fldigi's return to receive leaves before anything else (bounded: a modem that does not
     // answer holds the quit for at most a second).

@@ -360,6 +360,10 @@ void addChangeQueue(SQLite::Database& db) {
     for (const std::string& name : QueueTriggerNames())
         if (!hasObject(db, "trigger", name.c_str()))
             db.exec(SchemaStatement(("CREATE TRIGGER " + name + " ").c_str()));
+    // The step reads the whole log already: the queue's deletion indexes come with it, as a new
+    // log has them, rather than from a build after the first paint.
+    for (const char* index : {"AuxDeletionSentIdx", "AuxDeletionQueuedIdx"})
+        createIndexIfMissing(db, index, SchemaStatement((std::string("CREATE INDEX ") + index + " ").c_str()).c_str());
 }
 
 // How long such an operation waits for another connection's write, as the window's connection
