@@ -9,6 +9,7 @@
 // ones get the file asked for.
 
 #include "common/platform/MultimediaModule.h"
+#include "testing/PlayerOver.h"
 
 #include <QObject>
 #include <QTemporaryFile>
@@ -55,32 +56,14 @@ public:
 private:
     // A real player handed a file without content whatever file it is asked to play; it goes with
     // the real player's widget.
-    class Failing final : public QObject, public Multimedia::Player {
+    class Failing final : public PlayerOver {
     public:
         Failing(Multimedia::Player* real, const QString& empty)
-            : QObject(real->widget())
-            , real_(real)
+            : PlayerOver(real)
             , empty_(empty) {}
-        QWidget* widget() override { return real_->widget(); }
         void setFile(const QString& path) override { real_->setFile(path.isEmpty() ? path : empty_); }
-        void clear() override { real_->clear(); }
-        bool hasMovie() const override { return real_->hasMovie(); }
-        void play() override { real_->play(); }
-        void stop() override { real_->stop(); }
-        Multimedia::MediaStatus mediaStatus() const override { return real_->mediaStatus(); }
-        bool playing() const override { return real_->playing(); }
-        qint64 position() const override { return real_->position(); }
-        qint64 duration() const override { return real_->duration(); }
-        bool hasVideo() const override { return real_->hasVideo(); }
-        QString errorString() const override { return real_->errorString(); }
-        const QImage& frame() const override { return real_->frame(); }
-        int toolkitConversions() const override { return real_->toolkitConversions(); }
-        void setFailureHandler(std::function<void(const QString&)> failed) override {
-            real_->setFailureHandler(std::move(failed));
-        }
 
     private:
-        Multimedia::Player* real_;
         QString empty_;
     };
 

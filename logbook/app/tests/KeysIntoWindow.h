@@ -66,3 +66,27 @@ inline QString activeName() {
     const QWidget* active = QApplication::activeWindow();
     return active ? active->objectName() + u'/' + active->windowTitle() : QStringLiteral("none");
 }
+
+// How the operator goes to a window of the program's: a click on its title bar (where `other` does
+// not cover it), or a task bar's activation (_NET_ACTIVE_WINDOW).
+enum class OperatorGoes { ByTitleBar, ByTaskBar };
+
+// The operator goes to `window` and types "ab Return" there: `keys` (set to watch it) must see
+// them, as typed, in that window.
+inline void goAndType(QWidget& window, const QWidget& other, OperatorGoes by, KeysInto& keys) {
+    keys.window = &window;
+    if (by == OperatorGoes::ByTitleBar) {
+        const std::optional<QPoint> at = titleBar(window, other);
+        ASSERT_TRUE(at.has_value()) << "no part of the window's title bar lies beside the other";
+        XDisplay::Xdotool({QStringLiteral("mousemove"), QString::number(at->x()), QString::number(at->y()),
+                           QStringLiteral("click"), QStringLiteral("1")});
+    } else {
+        XDisplay::Xdotool({QStringLiteral("windowactivate"), QString::number(window.winId())});
+    }
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return QApplication::activeWindow() == &window; }, 5000))
+        << "the window became the active one; the active window is " << activeName().toStdString();
+    ASSERT_TRUE(XDisplay::TypeAtKeyboard(QStringLiteral("ab"), {QStringLiteral("Return")}));
+    EXPECT_TRUE(WindowDriver::waitUntil([&] { return keys.typed.endsWith(QStringLiteral("<Return>")); }, 5000))
+        << "the window was given \"" << keys.typed.toStdString() << '"';
+    EXPECT_EQ(keys.typed, QStringLiteral("ab<Return>"));
+}

@@ -2,7 +2,7 @@
 // page of the file, on a thread of its own, and the log is opened only once the verdict is in. The
 // window's thread reads no more of it than of the same log as the last close left it; a damaged
 // one is told as before and never opened.
-#include "logbook/app/tests/WinMainEntryTestSupport.h"
+#include "logbook/app/tests/LogReadsTestSupport.h"
 
 #include "logbook/app/WinMain.h"
 
@@ -22,20 +22,6 @@
 
 namespace {
 
-// The bytes the calling thread has read through the system so far (every read of a file, whether
-// the disk or the page cache answered it): SQLite reads the log's pages so.
-qint64 bytesReadByThisThread() {
-    QFile io(QStringLiteral("/proc/thread-self/io"));
-    if (!io.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : io.readAll().split('\n'))
-        if (line.startsWith("rchar:")) return line.mid(6).trimmed().toLongLong();
-    return -1;
-}
-
-void execOn(const QString& log, const char* sql) {
-    SQLite::Database(QFile::encodeName(log).toStdString(), SQLite::OPEN_READWRITE, 10000).exec(sql);
-}
-
 QByteArray checksum(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
@@ -44,26 +30,16 @@ QByteArray checksum(const QString& path) {
 
 } // namespace
 
-class WinMainDamageCheckReadsTest : public WinMainEntryTest {
+using LogReads::bytesReadByThisThread;
+using LogReads::execOn;
+
+class WinMainDamageCheckReadsTest : public LogReadsTest {
 protected:
-    void TearDown() override {
-        w->DeferToFirstPaint = false;
-        WinMainEntryTest::TearDown();
-    }
     // A log of 40,000 generated QSOs beside the fixture log, with every index of a log made today.
     QString longLog(const QString& name) {
-        const QString log = xdg.path(name + QStringLiteral(".rsd"));
-        EXPECT_TRUE(QFile::copy(DBModul::DBase()->file(), log));
-        execOn(log, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40000) "
-                    "INSERT INTO logbook(id, callsign, band, mode, qsl, lotwqsl, dxcc, prefix, datetime, note) "
-                    "SELECT i, 'DL' || i || 'AB', '20m', 'CW', 'W', 'W', 'DL', 'DL' || (i % 10), "
-                    "datetime('2005-01-01', '+' || (i * 5) || ' minutes'), 'generated QSO ' || i FROM n");
+        const QString log = logOf(40000, name);
         EXPECT_FALSE(DBModul::DamageCheck::CheckAtOnce(log)) << "small enough to be checked at once";
         return log;
-    }
-    bool buildsRunning() {
-        return DBModul::StatusIndex::of(w.get()).building() || MediaListIndex::of(w.get()).building() ||
-               DBModul::DeletionQueueIndex::of(w.get()).building();
     }
     // Opens `log`, the verdict awaited; the builds ended and the log let go as a quit lets it go.
     // What the window's thread read meanwhile.

@@ -2,7 +2,7 @@
 // most: a QSO saved or deleted and the list read again, and the Club Log queue's search for the
 // deletions waiting to be sent. Neither may read the log whole: the count of its QSOs stays known
 // across the program's own writes, and the queue's deletions are searched through an index.
-#include "logbook/app/tests/WinMainEntryTestSupport.h"
+#include "logbook/app/tests/LogReadsTestSupport.h"
 
 #include "logbook/app/WinMain.h"
 
@@ -18,72 +18,17 @@
 #include <QFile>
 #include <QLabel>
 
-namespace {
+using LogReads::bytesReadByThisThread;
+using LogReads::countOf;
+using LogReads::execOn;
+using LogReads::hasIndex;
 
-// The bytes the calling thread has read through the system so far (every read of a file, whether
-// the disk or the page cache answered it): SQLite reads the log's pages so.
-qint64 bytesReadByThisThread() {
-    QFile io(QStringLiteral("/proc/thread-self/io"));
-    if (!io.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : io.readAll().split('\n'))
-        if (line.startsWith("rchar:")) return line.mid(6).trimmed().toLongLong();
-    return -1;
-}
-
-void execOn(const QString& log, const char* sql) {
-    SQLite::Database(QFile::encodeName(log).toStdString(), SQLite::OPEN_READWRITE, 10000).exec(sql);
-}
-
-qint64 countOf(const QString& log, const char* sql) {
-    return SQLite::Database(QFile::encodeName(log).toStdString(), SQLite::OPEN_READONLY, 10000)
-        .execAndGet(sql)
-        .getInt64();
-}
-
-bool hasIndex(const QString& log, const char* name) {
-    SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READONLY, 10000);
-    SQLite::Statement q(db, "select 1 from sqlite_master where type='index' and name=?");
-    q.bind(1, name);
-    return q.executeStep();
-}
-
-} // namespace
-
-class WinMainKnownCountReadsTest : public WinMainEntryTest {
+class WinMainKnownCountReadsTest : public LogReadsTest {
 protected:
     void SetUp() override {
-        WinMainEntryTest::SetUp();
+        LogReadsTest::SetUp();
         w->PopupDate->setCurrentIndex(0); // "Post QSO": date and time typed
         w->setMark(QStringLiteral("LogShowprevQSOs"), false);
-    }
-    void TearDown() override {
-        w->DeferToFirstPaint = false;
-        WinMainEntryTest::TearDown();
-    }
-    // A log of `qsos` generated QSOs beside the fixture log, with every index of a log made today
-    // and a queue row per QSO.
-    QString logOf(int qsos, const QString& name) {
-        const QString log = xdg.path(QStringLiteral("%1%2.rsd").arg(name).arg(qsos));
-        EXPECT_TRUE(QFile::copy(DBModul::DBase()->file(), log));
-        const QByteArray sql =
-            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                           "INSERT INTO logbook(id, callsign, band, mode, qsl, lotwqsl, dxcc, prefix, datetime, "
-                           "note) SELECT i, 'DL' || i || 'AB', '20m', 'CW', 'W', 'W', 'DL', 'DL' || (i % 10), "
-                           "datetime('2005-01-01', '+' || (i * 5) || ' minutes'), 'generated QSO ' || i FROM n")
-                .arg(qsos)
-                .toUtf8();
-        execOn(log, sql.constData());
-        return log;
-    }
-    // A log changed since its last clean close is opened once its check for damage, off the
-    // window's thread, has found it sound.
-    void awaitOpening() {
-        ASSERT_TRUE(WindowDriver::waitTurning([&] { return !w->LogChecking; }, 60000))
-            << "the check for damage never ended";
-    }
-    bool buildsRunning() {
-        return DBModul::StatusIndex::of(w.get()).building() || MediaListIndex::of(w.get()).building() ||
-               DBModul::DeletionQueueIndex::of(w.get()).building();
     }
     // Opens `log` as the program last closed it: opened once before, its builds ended.
     void openAsLastClosed(const QString& log) {

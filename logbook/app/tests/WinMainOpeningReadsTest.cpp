@@ -2,7 +2,7 @@
 // of settings, never an amount that grows with the log, so that a cold opening of a long log holds
 // the window no longer than a short one's. The index builds that an older log needs read the whole
 // table on a thread of their own, and only once the opening's own steps are done.
-#include "logbook/app/tests/WinMainEntryTestSupport.h"
+#include "logbook/app/tests/LogReadsTestSupport.h"
 
 #include "logbook/app/WinMain.h"
 
@@ -23,63 +23,15 @@
 #include <memory>
 #include <thread>
 
-namespace {
+using LogReads::bytesReadByThisThread;
+using LogReads::execOn;
+using LogReads::hasIndex;
 
-// The bytes the calling thread has read through the system so far (every read of a file, whether
-// the disk or the page cache answered it): SQLite reads the log's pages so.
-qint64 bytesReadByThisThread() {
-    QFile io(QStringLiteral("/proc/thread-self/io"));
-    if (!io.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : io.readAll().split('\n'))
-        if (line.startsWith("rchar:")) return line.mid(6).trimmed().toLongLong();
-    return -1;
-}
-
-void execOn(const QString& log, const char* sql) {
-    // A build of the window's may hold the log a moment.
-    SQLite::Database(QFile::encodeName(log).toStdString(), SQLite::OPEN_READWRITE, 10000).exec(sql);
-}
-
-bool hasIndex(const QString& log, const char* name) {
-    SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READONLY, 10000);
-    SQLite::Statement q(db, "select 1 from sqlite_master where type='index' and name=?");
-    q.bind(1, name);
-    return q.executeStep();
-}
-
-} // namespace
-
-class WinMainOpeningReadsTest : public WinMainEntryTest {
+class WinMainOpeningReadsTest : public LogReadsTest {
 protected:
     void TearDown() override {
-        w->DeferToFirstPaint = false;
         DBModul::StatusIndex::of(w.get()).stepObserver = nullptr;
-        WinMainEntryTest::TearDown();
-    }
-    // A log of `qsos` generated QSOs (of a few countries, bands and modes, a note each) beside the
-    // fixture log, with every index of a log made today.
-    QString logOf(int qsos, const QString& name = QStringLiteral("Long")) {
-        const QString log = xdg.path(QStringLiteral("%1%2.rsd").arg(name).arg(qsos));
-        EXPECT_TRUE(QFile::copy(DBModul::DBase()->file(), log));
-        const QByteArray sql =
-            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                           "INSERT INTO logbook(id, callsign, band, mode, qsl, lotwqsl, dxcc, prefix, datetime, "
-                           "note) SELECT i, 'DL' || i || 'AB', '20m', 'CW', 'W', 'W', 'DL', 'DL' || (i % 10), "
-                           "datetime('2005-01-01', '+' || (i * 5) || ' minutes'), 'generated QSO ' || i FROM n")
-                .arg(qsos)
-                .toUtf8();
-        execOn(log, sql.constData());
-        return log;
-    }
-    // A log changed since its last clean close is opened once its check for damage, off the
-    // window's thread, has found it sound.
-    void awaitOpening() {
-        ASSERT_TRUE(WindowDriver::waitTurning([&] { return !w->LogChecking; }, 60000))
-            << "the check for damage never ended";
-    }
-    bool buildsRunning() {
-        return DBModul::StatusIndex::of(w.get()).building() || MediaListIndex::of(w.get()).building() ||
-               DBModul::DeletionQueueIndex::of(w.get()).building();
+        LogReadsTest::TearDown();
     }
     // The bytes the window's thread reads while it opens `log` (the list read as the Log menu's
     // open reads it), opened once before so that it counts as the last clean close left it.

@@ -166,14 +166,13 @@ TEST_F(WinMainEntryTest, AfterTheDesktopsOwnDialogAWindowTheOperatorActivatesKee
     makeLog();
     showForTyping();
 
-    enum class By { TitleBar, TaskBar };
     struct Case {
         const char* what;
-        By by;
+        OperatorGoes by;
     };
     const Case cases[] = {
-        {"a click on its title bar", By::TitleBar},
-        {"a task bar's activation", By::TaskBar},
+        {"a click on its title bar", OperatorGoes::ByTitleBar},
+        {"a task bar's activation", OperatorGoes::ByTaskBar},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -206,22 +205,7 @@ TEST_F(WinMainEntryTest, AfterTheDesktopsOwnDialogAWindowTheOperatorActivatesKee
         QTest::qWait(300);
         XDisplay::Sync();
 
-        WinAnnDx& spots = WinAnnDx::Get();
-        spotKeys.window = &spots;
-        if (c.by == By::TitleBar) {
-            const std::optional<QPoint> at = titleBar(spots, *w);
-            ASSERT_TRUE(at.has_value()) << "no part of DX Spots' title bar lies beside the main window";
-            XDisplay::Xdotool({QStringLiteral("mousemove"), QString::number(at->x()), QString::number(at->y()),
-                               QStringLiteral("click"), QStringLiteral("1")});
-        } else {
-            XDisplay::Xdotool({QStringLiteral("windowactivate"), QString::number(spots.winId())});
-        }
-        ASSERT_TRUE(WindowDriver::waitUntil([&] { return QApplication::activeWindow() == &spots; }, 5000))
-            << "DX Spots became the active window; the active window is " << activeName().toStdString();
-        ASSERT_TRUE(XDisplay::TypeAtKeyboard(QStringLiteral("ab"), {QStringLiteral("Return")}));
-        EXPECT_TRUE(WindowDriver::waitUntil([&] { return spotKeys.typed.endsWith(QStringLiteral("<Return>")); }, 5000))
-            << "DX Spots was given \"" << spotKeys.typed.toStdString() << '"';
-        EXPECT_EQ(spotKeys.typed, QStringLiteral("ab<Return>"));
+        goAndType(WinAnnDx::Get(), *w, c.by, spotKeys);
         EXPECT_EQ(w->EditCall->text(), QStringLiteral("DL6TQ")) << "keys typed into DX Spots went to the call field";
         EXPECT_EQ(text("select count(*) from logbook where callsign like 'DL6TQ%'"), QLatin1String("0"))
             << "DX Spots' Return logged the form's QSO";

@@ -10,6 +10,7 @@
 #include "logbook/media/DBModul_Media.h"
 #include "logbook/media/MediaPlayerView.h"
 #include "testing/GstMake.h"
+#include "testing/PlayerOver.h"
 #include "testing/TickGapWatch.h"
 #include "testing/WindowDriver.h"
 
@@ -56,35 +57,17 @@ public:
     }
 
 private:
-    class Held final : public QObject, public Multimedia::Player {
+    class Held final : public PlayerOver {
     public:
         Held(Multimedia::Player* real, const QString& pipe, int heldAt)
-            : QObject(real->widget())
-            , real_(real)
+            : PlayerOver(real)
             , pipe_(pipe)
             , heldAt_(heldAt) {}
-        QWidget* widget() override { return real_->widget(); }
         void setFile(const QString& path) override {
             real_->setFile(path.isEmpty() || ++files_ != heldAt_ ? path : pipe_);
         }
-        void clear() override { real_->clear(); }
-        bool hasMovie() const override { return real_->hasMovie(); }
-        void play() override { real_->play(); }
-        void stop() override { real_->stop(); }
-        Multimedia::MediaStatus mediaStatus() const override { return real_->mediaStatus(); }
-        bool playing() const override { return real_->playing(); }
-        qint64 position() const override { return real_->position(); }
-        qint64 duration() const override { return real_->duration(); }
-        bool hasVideo() const override { return real_->hasVideo(); }
-        QString errorString() const override { return real_->errorString(); }
-        const QImage& frame() const override { return real_->frame(); }
-        int toolkitConversions() const override { return real_->toolkitConversions(); }
-        void setFailureHandler(std::function<void(const QString&)> failed) override {
-            real_->setFailureHandler(std::move(failed));
-        }
 
     private:
-        Multimedia::Player* real_;
         QString pipe_;
         int heldAt_, files_ = 0;
     };
