@@ -40,6 +40,8 @@
 #include <QScrollBar>
 #include <QTextEdit>
 
+#include <utility>
+
 namespace {
 
 const QString kPrefsFile = QStringLiteral("TalvorOwn.plist");
@@ -130,9 +132,12 @@ void WinMain_LogFile::LogInit(const QString& file, ListAfterOpening list, std::f
             const bool started = DBModul::DamageCheck::of(&w()).start(
                 path, [this, path, refused, then](const QString& damage) mutable {
                     LogChecking = false;
+                    // A damaged log is not opened: the QSO typed meanwhile stays in the form.
+                    const bool save = std::exchange(SaveAfterLogCheck, false);
                     if (refused(damage)) return;
                     // The start-up's step that reads the list ran before this log was open.
                     LogInitSound(path, ListAfterOpening::Read, std::move(then));
+                    if (save && DBModul::DBase() && DBModul::DBase()->file() == path) w().PushSaveQSO_Action();
                 });
             if (started) return;
             LogChecking = false;

@@ -84,6 +84,8 @@ public:
     // Set while a log changed since its last clean close is checked for damage off the window's
     // thread at its opening.
     bool LogChecking = false;
+    // A Save asked for while the log being checked is the only one: it runs once the log is open.
+    bool SaveAfterLogCheck = false;
     // Set while it runs a step after which the program asks for a restart and quits.
     bool LogUpgradeEndsTheRun = false;
     // The ADIF export's thread, a child of the window, made at the first export.

@@ -88,6 +88,12 @@ void WinMain_Save::PushSaveQSO_Action() {
         Beep();
         return;
     }
+    // A log checked for damage at its opening (after a crash, say) with none open before it: the
+    // QSO is saved into it once it is open, as the form then stands.
+    if (!DBModul::DBase() && w().LogChecking) {
+        w().SaveAfterLogCheck = true;
+        return;
+    }
     SaveRunning = true;
     const auto done = qScopeGuard([this] { SaveRunning = false; });
     LastSaveStored = false;

@@ -38,7 +38,9 @@ void IndexBuilder::build(const QString& logFile, std::function<void()> there) {
                 qCDebug(lcDb()) << spec.name << "of" << logFile
                                 << (made == IndexMade::There ? "there" : "not made");
                 const bool carry = !progress.madeFrom.isEmpty() && !progress.madeTo.isEmpty();
-                const bool tell = made == IndexMade::There && there;
+                // Told only of an index this build made: one the log had already changes nothing
+                // the opening did not see.
+                const bool tell = made == IndexMade::There && there && !progress.madeTo.isEmpty();
                 if (!carry && !tell) return {};
                 // The count of the log's QSOs the opening took (the count line) still holds: kept,
                 // the next opening need not count a million QSOs on the window's thread again.

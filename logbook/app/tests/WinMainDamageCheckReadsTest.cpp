@@ -129,3 +129,37 @@ TEST_F(WinMainDamageCheckReadsTest, ADamagedLongLogIsToldOnceTheCheckHasEnded) {
     EXPECT_EQ(w->windowTitle(), Localisations::Title_Nologfile());
     EXPECT_EQ(checksum(log), sum);
 }
+
+// The program's start after a crash: the log it opens was not closed cleanly, no log is open before
+// it, and the operator types a QSO and saves it while the check runs. Nothing is lost and no
+// message says there is no log: the QSO goes into the log once its check has found it sound.
+TEST_F(WinMainDamageCheckReadsTest, AQSOSavedWhileTheOnlyLogIsCheckedGoesIntoItOnceItIsOpen) {
+    makeLog();
+    DBModul::PrepareStatusIndex();
+    const QString log = longLog(QStringLiteral("Crashed"));
+    openingReads(log); // closed cleanly once, then let go
+    execOn(log, "update logbook set note = 'written before the crash' where id = 17");
+    ASSERT_FALSE(DBModul::UnchangedSinceCleanClose(log));
+    ASSERT_EQ(DBModul::DBase(), nullptr);
+    showForTyping();
+    fillFormButCall();
+
+    w->LogInit(log);
+    ASSERT_TRUE(w->LogChecking) << "checked on the window's thread";
+    // Typed and clicked before the loop turns again, so before the verdict can arrive.
+    WindowDriver driver(w.get());
+    ASSERT_TRUE(driver.type(QStringLiteral("EditCall"), QStringLiteral("DL1CRA")));
+    ASSERT_TRUE(driver.click(QStringLiteral("PushSaveQSO")));
+    EXPECT_EQ(w->EditCall->text(), QStringLiteral("DL1CRA")) << "the form was emptied before the log was open";
+    EXPECT_TRUE(w->LogChecking);
+
+    ASSERT_TRUE(WindowDriver::waitTurning([&] { return !w->LogChecking; }, 60000)) << "the check never ended";
+    ASSERT_TRUE(WindowDriver::waitTurning(
+        [&] { return text(QStringLiteral("select count(*) from logbook where callsign = 'DL1CRA'")) == "1"; }, 10000))
+        << "the QSO saved during the check was not stored once the log was open";
+    EXPECT_EQ(DBModul::DBase() ? DBModul::DBase()->file() : QString(), log);
+    EXPECT_TRUE(w->EditCall->text().isEmpty());
+    EXPECT_TRUE(notes->messages.isEmpty()) << notes->messages.join(" | ").toStdString();
+    EXPECT_TRUE(WindowDriver::waitTurning([&] { return !buildsRunning(); }, 20000)) << "the index checks never ended";
+    DBModul::ClearDBase();
+}

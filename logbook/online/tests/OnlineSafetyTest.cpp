@@ -81,9 +81,11 @@ TEST_F(Safety, ASilentServerARefusedLinkOrABadCertificateFailWhileTheWindowKeeps
             for (const char* key : {"eQSLURL", "ClublogURL"})
                 d.SetString(QLatin1String(key), c.host);
         });
+        // Only the silent server waits for the time-out; the others fail by what they answer, which
+        // a busy machine may take longer than the silent one's short wait to hear (a TLS handshake).
         for (const WinMain_Online::Http socket :
              {WinMain_Online::Http::eQSL, WinMain_Online::Http::clubLog, WinMain_Online::Http::LoTWUser})
-            online->http(socket).TimeoutMs = 600;
+            online->http(socket).TimeoutMs = c.connected ? 600 : 20000;
         s.notifier.clear();
         control<FormLabel>("LabelUCSDB")->clear();
         const int ticks = ticksWhilePending(

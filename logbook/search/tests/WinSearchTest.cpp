@@ -555,10 +555,11 @@ TEST_F(SearchWindowTest, TheCustomSearchCanBeCancelledAndStopsAtItsCap) {
     ASSERT_TRUE(WindowDriver::waitUntil([] { return WinProgress::existing() != nullptr; }));
     TickGapWatch watch(20);
     watch.start();
-    QTest::qWait(300);
+    // The search runs beside the loop: the timer ticks while it goes on (it never ends by itself,
+    // so a search on the window's thread would give no tick at all).
+    EXPECT_TRUE(WindowDriver::waitUntil([&] { return watch.ticks() > 0; }, 20000))
+        << "the window stood still while searching";
     ASSERT_NE(WinProgress::existing(), nullptr) << "still searching";
-    // The search runs beside the loop: the timer ticked while it went on.
-    EXPECT_GT(watch.ticks(), 0) << "the window stood still while searching";
     ASSERT_TRUE(WindowDriver(WinProgress::existing()).click("PushCancel"));
     // The condition never ends of itself: the progress window going away shows the query was
     // stopped. The wait only ends the test.
