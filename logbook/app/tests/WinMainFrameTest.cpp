@@ -138,7 +138,7 @@ TEST_F(WinMainTest, TheMapsBeforeAnyCallShowTheNewLogsOwnLocator) {
     ASSERT_TRUE(QFile::exists(xdg.path("MyLog.rsd")));
     QString own;
     {
-        SQLite::Database db(QFile::encodeName(xdg.path("MyLog.rsd")).toStdString(), SQLite::OPEN_READONLY);
+        SQLite::Database db(QFile::encodeName(xdg.path("MyLog.rsd")).toStdString(), SQLite::OPEN_READONLY, 30000);
         SQLite::Statement q(db, "select value from prefs where entry='mylocator'");
         ASSERT_TRUE(q.executeStep());
         own = QString::fromUtf8(q.getColumn(0).getText());

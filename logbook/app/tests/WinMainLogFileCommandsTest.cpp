@@ -206,7 +206,7 @@ TEST_F(WinMainLogFileCommandsTest, TheQSOListImportSavesEveryEntryWithUploadsToS
         EXPECT_EQ(WinProgress::existing(), nullptr);
         WinProgress::InstallRecorder(nullptr);
     }
-    SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READONLY);
+    SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READONLY, 30000);
     EXPECT_EQ(db.execAndGet("select count(*) from logbook where lotwqsl='W' and eqsl='W'").getInt(), 6);
     EXPECT_EQ(db.execAndGet("select count(*) from logbook where callsign='W1AW' and qsl='S'").getInt(), 2);
     EXPECT_EQ(logList()->rowCountShown() > 0, true);

@@ -18,7 +18,7 @@
 namespace {
 
 int qsos(const QString& log, const QString& call) {
-    SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READONLY);
+    SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READONLY, 30000);
     SQLite::Statement q(db, "select count(*) from logbook where callsign=?");
     q.bind(1, call.toStdString());
     return q.executeStep() ? q.getColumn(0).getInt() : -1;

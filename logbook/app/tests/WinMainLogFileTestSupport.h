@@ -62,8 +62,9 @@ protected:
     }
 
     // One value of the log's `prefs` (empty when missing) and the number of QSOs.
+    // Waits for the lock an index build's commit holds a moment after the opening.
     static QString prefsValue(const QString& path, const char* entry) {
-        SQLite::Database db(QFile::encodeName(path).toStdString(), SQLite::OPEN_READONLY);
+        SQLite::Database db(QFile::encodeName(path).toStdString(), SQLite::OPEN_READONLY, 30000);
         SQLite::Statement q(db, "select value from prefs where entry=?");
         q.bind(1, entry);
         return q.executeStep() ? QString::fromUtf8(q.getColumn(0).getText()) : QString();

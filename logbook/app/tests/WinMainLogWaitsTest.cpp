@@ -42,7 +42,7 @@ using DBModul::LogDatabase;
 constexpr int kShortWaitPauses = 50;
 
 bool hasIndex(const QString& log, const char* name) {
-    SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READONLY);
+    SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READONLY, 30000);
     SQLite::Statement q(db, "select 1 from sqlite_master where type='index' and name=?");
     q.bind(1, name);
     return q.executeStep();
