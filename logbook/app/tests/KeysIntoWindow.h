@@ -83,7 +83,7 @@ inline void goAndType(QWidget& window, const QWidget& other, OperatorGoes by, Ke
     } else {
         XDisplay::Xdotool({QStringLiteral("windowactivate"), QString::number(window.winId())});
     }
-    ASSERT_TRUE(WindowDriver::waitUntil([&] { return QApplication::activeWindow() == &window; }, 5000))
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return QApplication::activeWindow() == &window; }, 20000))
         << "the window became the active one; the active window is " << activeName().toStdString();
     ASSERT_TRUE(XDisplay::TypeAtKeyboard(QStringLiteral("ab"), {QStringLiteral("Return")}));
     EXPECT_TRUE(WindowDriver::waitUntil([&] { return keys.typed.endsWith(QStringLiteral("<Return>")); }, 5000))

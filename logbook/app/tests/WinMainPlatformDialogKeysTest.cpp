@@ -201,6 +201,10 @@ TEST_F(WinMainEntryTest, AfterTheDesktopsOwnDialogAWindowTheOperatorActivatesKee
         XDisplay::KeyboardHandedOnFrom(gtkWindow);
         ASSERT_TRUE(WindowDriver::waitUntil([&] { return QApplication::activeWindow() == w.get(); }, 5000))
             << "the keyboard came back to the main window; the active window is " << activeName().toStdString();
+        // GTK takes its dialog off the screen over its own connection, later on a busy machine: the
+        // operator's click goes to what is on the screen once it has gone.
+        ASSERT_TRUE(WindowDriver::waitUntil([&] { return !XDisplay::StackingOrder().contains(gtkWindow); }, 20000))
+            << "GTK's dialog stayed on the screen";
         // The operator moves on a moment later.
         QTest::qWait(300);
         XDisplay::Sync();
