@@ -1,5 +1,7 @@
 #include "testing/SlowKeyring.h"
 
+#include <gtest/gtest.h>
+
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusMetaType>
@@ -200,4 +202,11 @@ SlowKeyring::Child SlowKeyring::RunOnOwnBus(const QString& gtestFilter, const ch
     c.out = QString::fromUtf8(child.readAllStandardOutput());
     c.err = QString::fromUtf8(child.readAllStandardError());
     return c;
+}
+
+void SlowKeyring::ExpectChildPasses(const QString& gtestFilter, const char* childVariable, int timeoutMs) {
+    const Child child = RunOnOwnBus(gtestFilter, childVariable, timeoutMs);
+    if (!child.available) GTEST_SKIP() << "needs dbus-run-session";
+    EXPECT_TRUE(child.clean()) << child.said();
+    EXPECT_TRUE(child.out.contains(QLatin1String("[  PASSED  ] 1 test"))) << child.said();
 }

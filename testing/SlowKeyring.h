@@ -65,6 +65,9 @@ public:
     };
     // Runs this test program's `gtestFilter` under dbus-run-session with `childVariable` set.
     static Child RunOnOwnBus(const QString& gtestFilter, const char* childVariable, int timeoutMs);
+    // The same, for a test whose child does the whole work: the child's test passed and ended
+    // cleanly (skipped where there is no dbus-run-session).
+    static void ExpectChildPasses(const QString& gtestFilter, const char* childVariable, int timeoutMs);
 
     QStringList calls;
     // The item (its "user" attribute) that each search, write and removal named, in order.

@@ -119,9 +119,6 @@ TEST(CredentialStoreAnswer, ChildAgainstAKeyringThatKeepsItsAnswersBack) {
 }
 
 TEST(CredentialStoreAnswer, TheCallsThatDoNotWait) {
-    const SlowKeyring::Child child = SlowKeyring::RunOnOwnBus(
+    SlowKeyring::ExpectChildPasses(
         QStringLiteral("CredentialStoreAnswer.ChildAgainstAKeyringThatKeepsItsAnswersBack"), kChildVar, 120000);
-    if (!child.available) GTEST_SKIP() << "needs dbus-run-session";
-    EXPECT_TRUE(child.clean()) << child.said();
-    EXPECT_TRUE(child.out.contains(QLatin1String("[  PASSED  ] 1 test"))) << child.said();
 }

@@ -109,11 +109,8 @@ TEST(KeyringWaitSlow, ChildTwoWindowsDuringASlowSave) {
 // A slow keyring save: the window it came from waits with a note over it, every other window takes
 // clicks, keys and shortcuts, and the save runs once.
 TEST(KeyringWaitSlow, AnotherWindowStaysUsableWhileASaveWaits) {
-    const SlowKeyring::Child child =
-        SlowKeyring::RunOnOwnBus(QStringLiteral("KeyringWaitSlow.ChildTwoWindowsDuringASlowSave"), kChildVar, 60000);
-    if (!child.available) GTEST_SKIP() << "needs dbus-run-session";
-    EXPECT_TRUE(child.clean()) << child.said();
-    EXPECT_TRUE(child.out.contains(QLatin1String("[  PASSED  ] 1 test"))) << child.said();
+    SlowKeyring::ExpectChildPasses(
+        QStringLiteral("KeyringWaitSlow.ChildTwoWindowsDuringASlowSave"), kChildVar, 60000);
 }
 
 // The child: the program's quit closes a window whose save waits for the keyring; the close goes
@@ -154,9 +151,6 @@ TEST(KeyringWaitSlow, ChildTheQuitClosingAWaitingWindow) {
 }
 
 TEST(KeyringWaitSlow, TheQuitClosesAWaitingWindowAndDeletesItAfterTheCall) {
-    const SlowKeyring::Child child = SlowKeyring::RunOnOwnBus(
+    SlowKeyring::ExpectChildPasses(
         QStringLiteral("KeyringWaitSlow.ChildTheQuitClosingAWaitingWindow"), kChildVar, 60000);
-    if (!child.available) GTEST_SKIP() << "needs dbus-run-session";
-    EXPECT_TRUE(child.clean()) << child.said();
-    EXPECT_TRUE(child.out.contains(QLatin1String("[  PASSED  ] 1 test"))) << child.said();
 }

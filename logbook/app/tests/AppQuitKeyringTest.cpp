@@ -63,11 +63,8 @@ TEST(AppQuitKeyring, ChildCtrlQWhileAReadIsOut) {
 }
 
 TEST(AppQuitKeyring, ACtrlQWhileAReadIsOutQuitsWithinTheQuitsBound) {
-    const SlowKeyring::Child child =
-        SlowKeyring::RunOnOwnBus(QStringLiteral("AppQuitKeyring.ChildCtrlQWhileAReadIsOut"), kReadChildVar, 120000);
-    if (!child.available) GTEST_SKIP() << "needs dbus-run-session";
-    EXPECT_TRUE(child.clean()) << child.said();
-    EXPECT_TRUE(child.out.contains(QLatin1String("[  PASSED  ] 1 test"))) << child.said();
+    SlowKeyring::ExpectChildPasses(
+        QStringLiteral("AppQuitKeyring.ChildCtrlQWhileAReadIsOut"), kReadChildVar, 120000);
 }
 
 // The child: the logbook itself, its settings file holding a node's password in an older entry;
@@ -97,9 +94,6 @@ TEST(AppQuitKeyring, ChildAQuitWhileTheKeyringHoldsAWrite) {
 }
 
 TEST(AppQuitKeyring, AQuitWhileTheKeyringHoldsAWriteEndsWithinItsBoundAndLosesNothing) {
-    const SlowKeyring::Child child = SlowKeyring::RunOnOwnBus(
+    SlowKeyring::ExpectChildPasses(
         QStringLiteral("AppQuitKeyring.ChildAQuitWhileTheKeyringHoldsAWrite"), kWriteChildVar, 200000);
-    if (!child.available) GTEST_SKIP() << "needs dbus-run-session";
-    EXPECT_TRUE(child.clean()) << child.said();
-    EXPECT_TRUE(child.out.contains(QLatin1String("[  PASSED  ] 1 test"))) << child.said();
 }

@@ -442,9 +442,6 @@ TEST(AppQuit, ChildCtrlQWhileAKeyringReadWaits) {
 // Ctrl+Q while a keyring read of the program waits: the quit begins at the key, and the read gives
 // up within the quit's bound; the key is not dropped with the input the wait holds back.
 TEST(AppQuit, CtrlQWhileAKeyringReadWaitsBeginsTheQuit) {
-    const SlowKeyring::Child child =
-        SlowKeyring::RunOnOwnBus(QStringLiteral("AppQuit.ChildCtrlQWhileAKeyringReadWaits"), kKeyringChildVar, 120000);
-    if (!child.available) GTEST_SKIP() << "needs dbus-run-session";
-    EXPECT_TRUE(child.clean()) << child.said();
-    EXPECT_TRUE(child.out.contains(QLatin1String("[  PASSED  ] 1 test"))) << child.said();
+    SlowKeyring::ExpectChildPasses(
+        QStringLiteral("AppQuit.ChildCtrlQWhileAKeyringReadWaits"), kKeyringChildVar, 120000);
 }

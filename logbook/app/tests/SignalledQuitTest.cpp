@@ -66,11 +66,8 @@ TEST(SignalledQuit, ChildAKeyringThatNeverAnswers) {
 }
 
 TEST(SignalledQuit, ASignalDuringAKeyringCallThatNeverAnswersEndsTheProgramWithinTheQuitsBound) {
-    const SlowKeyring::Child child = SlowKeyring::RunOnOwnBus(
+    SlowKeyring::ExpectChildPasses(
         QStringLiteral("SignalledQuit.ChildAKeyringThatNeverAnswers"), kChildVar, 200000);
-    if (!child.available) GTEST_SKIP() << "needs dbus-run-session";
-    EXPECT_TRUE(child.clean()) << child.said();
-    EXPECT_TRUE(child.out.contains(QLatin1String("[  PASSED  ] 1 test"))) << child.said();
 }
 
 // The child: a signal early in the start (the claim, the settings, the log, the windows being
@@ -119,11 +116,7 @@ TEST(SignalledQuit, ChildSignalsAtStartUp) {
 }
 
 TEST(SignalledQuit, ASignalAtStartUpLeavesTheWindowsOfTheLastRunRemembered) {
-    const SlowKeyring::Child child =
-        SlowKeyring::RunOnOwnBus(QStringLiteral("SignalledQuit.ChildSignalsAtStartUp"), kChildVar, 250000);
-    if (!child.available) GTEST_SKIP() << "needs dbus-run-session";
-    EXPECT_TRUE(child.clean()) << child.said();
-    EXPECT_TRUE(child.out.contains(QLatin1String("[  PASSED  ] 1 test"))) << child.said();
+    SlowKeyring::ExpectChildPasses(QStringLiteral("SignalledQuit.ChildSignalsAtStartUp"), kChildVar, 250000);
 }
 
 } // namespace

@@ -25,12 +25,8 @@ constexpr const char* kChildVar = "TALVOR_KEYRING_MOVE_KEYS_CHILD";
 
 TEST_F(WinMainEntryTest, ACallTypedWhileTheKeyringHoldsTheMoveOfTheLogsPasswordsIsStored) {
     if (!qEnvironmentVariableIsSet(kChildVar)) {
-        const SlowKeyring::Child child = SlowKeyring::RunOnOwnBus(
-            QStringLiteral("WinMainEntryTest.ACallTypedWhileTheKeyringHoldsTheMoveOfTheLogsPasswordsIsStored"),
-            kChildVar, 240000);
-        if (!child.available) GTEST_SKIP() << "needs dbus-run-session";
-        EXPECT_TRUE(child.clean()) << child.said();
-        EXPECT_TRUE(child.out.contains(QLatin1String("[  PASSED  ] 1 test"))) << child.said();
+        SlowKeyring::ExpectChildPasses(
+            QStringLiteral("WinMainEntryTest.ACallTypedWhileTheKeyringHoldsTheMoveOfTheLogsPasswordsIsStored"), kChildVar, 240000);
         return;
     }
     if (XDisplay::RunTestThere()) return;

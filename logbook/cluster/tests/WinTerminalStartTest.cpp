@@ -84,11 +84,7 @@ TEST(TerminalAtStart, ChildALateKeyring) {
 }
 
 TEST(TerminalAtStart, TheReopenedTerminalConnectsByItselfWhenTheKeyringAnswersLate) {
-    const SlowKeyring::Child child =
-        SlowKeyring::RunOnOwnBus(QStringLiteral("TerminalAtStart.ChildALateKeyring"), kChildVar, 90000);
-    if (!child.available) GTEST_SKIP() << "needs dbus-run-session";
-    EXPECT_TRUE(child.clean()) << child.said();
-    EXPECT_TRUE(child.out.contains(QLatin1String("[  PASSED  ] 1 test"))) << child.said();
+    SlowKeyring::ExpectChildPasses(QStringLiteral("TerminalAtStart.ChildALateKeyring"), kChildVar, 90000);
 }
 
 } // namespace

@@ -132,9 +132,6 @@ TEST(MyInfoKeyring, ChildAgainstAKeyringThatHoldsOrRefuses) {
 }
 
 TEST(MyInfoKeyring, TheLogsPasswordsMoveAndSaveWithoutWaitingAndLoseNothing) {
-    const SlowKeyring::Child child = SlowKeyring::RunOnOwnBus(
+    SlowKeyring::ExpectChildPasses(
         QStringLiteral("MyInfoKeyring.ChildAgainstAKeyringThatHoldsOrRefuses"), kChildVar, 200000);
-    if (!child.available) GTEST_SKIP() << "needs dbus-run-session";
-    EXPECT_TRUE(child.clean()) << child.said();
-    EXPECT_TRUE(child.out.contains(QLatin1String("[  PASSED  ] 1 test"))) << child.said();
 }

@@ -60,9 +60,6 @@ TEST_F(OnlineTest, ChildTheSignedUploadWhileTheKeyringKeepsItsAnswerBack) {
 
 // On a bus of its own (the stand-in takes the keyring's name).
 TEST(LoTWKeyring, TheSignedUploadGoesOnFromTheKeyringsAnswerWhileTheOperatorTypes) {
-    const SlowKeyring::Child child = SlowKeyring::RunOnOwnBus(
+    SlowKeyring::ExpectChildPasses(
         QStringLiteral("OnlineTest.ChildTheSignedUploadWhileTheKeyringKeepsItsAnswerBack"), kChildVar, 120000);
-    if (!child.available) GTEST_SKIP() << "needs dbus-run-session";
-    EXPECT_TRUE(child.clean()) << child.said();
-    EXPECT_TRUE(child.out.contains(QLatin1String("[  PASSED  ] 1 test"))) << child.said();
 }
