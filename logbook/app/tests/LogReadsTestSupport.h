@@ -10,6 +10,7 @@
 #include "logbook/db/DBModul_IndexBuilder.h"
 #include "logbook/db/LogDatabase.h"
 #include "logbook/media/MediaListIndex.h"
+#include "testing/ProcessReads.h"
 #include "testing/WindowDriver.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -18,14 +19,9 @@
 
 namespace LogReads {
 
-// The bytes the calling thread has read through the system so far (every read of a file, whether
-// the disk or the page cache answered it): SQLite reads the log's pages so.
+// The bytes the calling thread has read through the system so far.
 inline qint64 bytesReadByThisThread() {
-    QFile io(QStringLiteral("/proc/thread-self/io"));
-    if (!io.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : io.readAll().split('\n'))
-        if (line.startsWith("rchar:")) return line.mid(6).trimmed().toLongLong();
-    return -1;
+    return ThreadReadBytes();
 }
 
 // A build of the window's may hold the log a moment.

@@ -11,6 +11,7 @@
 #include "logbook/media/MediaPlayerView.h"
 #include "testing/GstMake.h"
 #include "testing/PlayerOver.h"
+#include "testing/ProcessThreads.h"
 #include "testing/TickGapWatch.h"
 #include "testing/WindowDriver.h"
 
@@ -79,15 +80,6 @@ private:
     int players_ = 0;
 };
 
-// The threads of this process named `name`.
-int threadsNamed(const QByteArray& name) {
-    int n = 0;
-    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
-        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name) ++n;
-    }
-    return n;
-}
 
 class MediaPlayerStallTest : public MediaWindowFixture {};
 
@@ -153,15 +145,15 @@ TEST_F(MediaPlayerStallTest, ASoundWhosePlayerTheLibraryHoldsPlaysOnAnother) {
         // The pipe's other end opened and closed: the library has the end of that file (and no
         // file by that name), and the held player's thread takes what was asked of it since, the
         // widget's end among them, and ends.
-        ASSERT_GE(threadsNamed("talvor player"), 1);
+        ASSERT_GE(ThreadsNamed("talvor player"), 1);
         WinMedia::CloseInstance();
         const int writer = c.open ? other : ::open(pipeName.constData(), O_WRONLY | O_NONBLOCK);
         ASSERT_GE(writer, 0) << "nobody held the pipe open: the library never waited on it";
         // Gone by its name before its end is closed: the library's next look at it fails at once.
         ASSERT_EQ(::unlink(pipeName.constData()), 0);
         ::close(writer);
-        EXPECT_TRUE(WindowDriver::waitTurning([] { return threadsNamed("talvor player") == 0; }, 20000))
-            << threadsNamed("talvor player") << " player threads left";
+        EXPECT_TRUE(WindowDriver::waitTurning([] { return ThreadsNamed("talvor player") == 0; }, 20000))
+            << ThreadsNamed("talvor player") << " player threads left";
     }
 }
 

@@ -5,6 +5,7 @@
 #include "common/platform/MultimediaModule.h"
 #include "logbook/cluster/AlertSounds.h"
 #include "testing/GstMake.h"
+#include "testing/ProcessThreads.h"
 #include "testing/WindowDriver.h"
 
 #include <QDeadlineTimer>
@@ -17,16 +18,6 @@
 #include <thread>
 
 namespace {
-
-// The threads of this process named `name`.
-int threadsNamed(const QByteArray& name) {
-    int n = 0;
-    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
-        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name) ++n;
-    }
-    return n;
-}
 
 // Waits for `condition` without a turn of the window's loop (only sleeps), to a bound.
 bool comesWithoutTheLoop(const std::function<bool()>& condition, int boundMs) {
@@ -56,20 +47,20 @@ TEST_F(MediaToneTest, ABuiltInToneLoadsAndPlaysOnAThreadOfItsOwnThatEndsWithIt) 
         auto first = module->createFilePlayer(QUrl::fromLocalFile(xdg.path("first.mp3")));
         ASSERT_TRUE(WindowDriver::waitTurning([&] { return first->status() != S::Loading; }, 20000));
     }
-    ASSERT_EQ(threadsNamed("talvor tone"), 0);
+    ASSERT_EQ(ThreadsNamed("talvor tone"), 0);
 
     for (const char* name : {"Glass", "Temple"}) {
         SCOPED_TRACE(name);
         std::unique_ptr<Multimedia::Sound> tone = module->createEffect(QUrl(AlertSounds::Source(QString::fromLatin1(name))));
-        EXPECT_TRUE(comesWithoutTheLoop([] { return threadsNamed("talvor tone") == 1; }, 10000))
+        EXPECT_TRUE(comesWithoutTheLoop([] { return ThreadsNamed("talvor tone") == 1; }, 10000))
             << "the tone has no thread of its own";
         EXPECT_TRUE(comesWithoutTheLoop([&] { return tone->status() != S::Loading; }, 20000));
         EXPECT_EQ(int(tone->status()), int(S::Ready)) << "the tone loads only as the window's loop turns";
         tone->setVolume(AlertSounds::PlayerVolume(0));
         tone->play(2);
         tone.reset();
-        EXPECT_TRUE(WindowDriver::waitTurning([] { return threadsNamed("talvor tone") == 0; }, 10000))
-            << threadsNamed("talvor tone") << " tone threads left once the tone had gone";
+        EXPECT_TRUE(WindowDriver::waitTurning([] { return ThreadsNamed("talvor tone") == 0; }, 10000))
+            << ThreadsNamed("talvor tone") << " tone threads left once the tone had gone";
     }
 }
 
