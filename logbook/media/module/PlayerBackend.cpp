@@ -9,6 +9,7 @@
 #include <QVideoSink>
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 namespace {
@@ -23,6 +24,11 @@ struct Ending {
 Ending& ending() {
     static Ending* e = new Ending;
     return *e;
+}
+
+std::atomic<int>& alive() {
+    static std::atomic<int> count{0};
+    return count;
 }
 
 void waitForEnding() {
@@ -64,8 +70,15 @@ void EndOnItsOwn(QThread* thread) {
 QThread* Start(const QString& name) {
     auto* thread = new QThread;
     thread->setObjectName(name);
+    ++alive();
+    // Told by the thread itself, as its last word: the count holds however its owner ends it.
+    QObject::connect(thread, &QThread::finished, thread, [] { --alive(); }, Qt::DirectConnection);
     thread->start();
     return thread;
+}
+
+int Alive() {
+    return alive().load();
 }
 
 } // namespace PlayerThread
@@ -166,17 +179,24 @@ void PlayerBackend::init() {
         if (s == QMediaPlayer::EndOfMedia && playAsked_ && !started_ && player_->duration() > 0 &&
             restarts_ < kRestarts) {
             ++restarts_;
+            restarting_ = true;
             const int generation = sourced_;
             QTimer::singleShot(0, this, [this, generation] {
-                if (!playAsked_ || started_ || sourced_ != generation || !current()) return;
-                player_->setPosition(0);
-                player_->play();
+                if (!restarting_) return;
+                restarting_ = false;
+                if (playAsked_ && !started_ && sourced_ == generation && current()) {
+                    player_->setPosition(0);
+                    player_->play();
+                }
+                tell();
             });
         }
         tell();
     });
-    // The window hears that the player is made (its first one loads the library's plug-ins).
-    tell();
+    // The window hears that the player is made (its first one loads the library's plug-ins) at
+    // once: a request already waiting on this thread can hold it in the library, and the window's
+    // bound for it runs only from this word.
+    tellNow();
 }
 
 PlayerBackend::~PlayerBackend() {
@@ -236,7 +256,7 @@ void PlayerBackend::want(int request, int generation, const QUrl& file, bool pla
     if (generation != wanted_) {
         wanted_ = generation;
         file_ = file;
-        started_ = failed_ = false;
+        started_ = failed_ = restarting_ = false;
         restarts_ = 0;
         error_.clear();
         converter_->drop();
@@ -280,9 +300,12 @@ void PlayerBackend::apply() {
 
 void PlayerBackend::toggle() {
     if (!current() || file_.isEmpty()) return;
-    if (player_->playbackState() == QMediaPlayer::PlayingState) {
+    if (player_->playbackState() == QMediaPlayer::PlayingState || restarting_) {
+        // A file being started again was shown as playing: the button pauses it.
+        restarting_ = false;
         playAsked_ = false;
         player_->pause();
+        tell();
     } else {
         playAsked_ = true;
         player_->play();
@@ -302,13 +325,20 @@ void PlayerBackend::setVolume(float volume) {
 }
 
 void PlayerBackend::tell() {
+    if (telling_) return;
+    telling_ = true;
+    QMetaObject::invokeMethod(this, &PlayerBackend::tellNow, Qt::QueuedConnection);
+}
+
+void PlayerBackend::tellNow() {
+    telling_ = false;
     PlayerState s;
     s.answered = applied_;
     if (current()) {
         s.generation = sourced_;
-        s.status = player_->mediaStatus();
-        s.playback = player_->playbackState();
-        s.position = player_->position();
+        s.status = restarting_ ? QMediaPlayer::BufferedMedia : player_->mediaStatus();
+        s.playback = restarting_ ? QMediaPlayer::PlayingState : player_->playbackState();
+        s.position = restarting_ ? 0 : player_->position();
         s.duration = player_->duration();
         s.hasVideo = player_->hasVideo();
         s.failed = failed_;

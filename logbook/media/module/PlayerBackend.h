@@ -24,6 +24,8 @@ namespace PlayerThread {
 inline constexpr int kEndMs = 3000;
 // A new thread, started.
 QThread* Start(const QString& name);
+// The threads started here that have not yet ended.
+int Alive();
 // The owner has gone, and has asked the thread (after what it posted to it) to quit: the thread
 // ends on its own, and its object goes once it has ended; the program's end waits at most kEndMs
 // for those left, as the players they let go of are the toolkit's.
@@ -110,7 +112,11 @@ private:
     // instead, which does not wait, and what was asked for meanwhile is done kSettleMs later, once
     // this thread's loop has taken that frame.
     void apply();
+    // What one message of the backend changes (a state and then a status, at a file's end) is
+    // told as one: the telling runs once this thread's loop has taken the whole message.
     void tell();
+    void tellNow();
+    bool telling_ = false;
     bool current() const;
     static constexpr int kSettleMs = 50;
 
@@ -125,9 +131,10 @@ private:
     QUrl file_;
     bool playAsked_ = false;
     // For the file set: it has played a part, and how often it was started again after it ended
-    // before it played any of it.
+    // before it played any of it. While it is started again, the window is told it plays: that
+    // end was the backend's, not the file's.
     static constexpr int kRestarts = 3;
-    bool started_ = false, failed_ = false;
+    bool started_ = false, failed_ = false, restarting_ = false;
     int restarts_ = 0;
     QString error_;
     // The window takes one frame at a time: one converted while another is on its way there waits
