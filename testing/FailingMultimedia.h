@@ -52,6 +52,7 @@ public:
         return real_->probeFile(++probes_ <= failingProbes_ ? empty_.fileName() : path, timeoutMs,
                                 std::move(done));
     }
+    int threadsAlive() const override { return real_->threadsAlive(); }
 
 private:
     // A real player handed a file without content whatever file it is asked to play; it goes with

@@ -93,6 +93,10 @@ public:
     // is told by its bytes. Nothing of the library runs in this process for it.
     virtual std::unique_ptr<Probe> probeFile(const QString& path, int timeoutMs,
                                              std::function<void(FileKind)> done) = 0;
+    // The threads of the module's players and sounds that have not yet ended, those whose owner
+    // has gone among them. The media library's own threads inherit their names, so a name does
+    // not tell them apart.
+    virtual int threadsAlive() const = 0;
 
 protected:
     ~Module() = default;

@@ -167,6 +167,7 @@ public:
                                                  std::function<void(Multimedia::FileKind)> done) override {
         return std::make_unique<FileProbe>(path, timeoutMs, std::move(done));
     }
+    int threadsAlive() const override { return PlayerThread::Alive(); }
 };
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "logbook/media/MediaPlayerView.h"
 #include "testing/GstMake.h"
 #include "testing/ProcessMemory.h"
+#include "testing/ProcessThreads.h"
 #include "testing/TickGapWatch.h"
 #include "testing/WindowDriver.h"
 #include "testing/XDisplay.h"
@@ -311,10 +312,14 @@ TEST_F(MediaMovieTest, WhatAMovieHeldIsGivenBackWhenItIsLeftOrTheWindowCloses) {
         ASSERT_TRUE(WindowDriver::waitTurning([&] { return plays(m); }, 30000)) << "the movie never played";
         m->close();
         ASSERT_TRUE(WindowDriver::waitTurning([] { return !WinMedia::instance(); }));
+        // The count starts once that player's thread has ended (a busy machine's while later).
+        ASSERT_TRUE(WindowDriver::waitTurning([] { return Multimedia::Load()->threadsAlive() == 0; }, 30000))
+            << "the first window's player stays: " << ThreadNames().join(", ").toStdString();
         QTest::qWait(500);
     }
     const qint64 start = heapInUse(), startResident = ProcessMemory::resident();
     const int threads = entries("/proc/self/task");
+    const QStringList threadsAtStart = ThreadNames();
     const QStringList files = openFiles();
     WinMedia* m = open();
     qint64 most = 0;
@@ -335,8 +340,11 @@ TEST_F(MediaMovieTest, WhatAMovieHeldIsGivenBackWhenItIsLeftOrTheWindowCloses) {
     m->close();
     ASSERT_TRUE(WindowDriver::waitTurning([] { return !WinMedia::instance(); }));
     // The player's thread ends on its own, and the copy is let go of on a thread.
-    ASSERT_TRUE(WindowDriver::waitTurning([&] { return entries("/proc/self/task") <= threads; }, 10000))
-        << entries("/proc/self/task") << " threads, " << threads << " at the start";
+    ASSERT_TRUE(WindowDriver::waitTurning(
+        [&] { return Multimedia::Load()->threadsAlive() == 0 && entries("/proc/self/task") <= threads; }, 30000))
+        << Multimedia::Load()->threadsAlive() << " of the module's threads; " << entries("/proc/self/task")
+        << " threads (" << ThreadNames().join(", ").toStdString() << "), " << threads << " at the start ("
+        << threadsAtStart.join(", ").toStdString() << ")";
     ASSERT_TRUE(OwnedThread::LetGoDone(5000));
     WindowDriver::waitTurning([&] { return heapInUse() - start < (qint64(16) << 20); }, 10000);
     const qint64 afterClose = heapInUse();
@@ -419,6 +427,8 @@ TEST_F(MediaMovieTest, AnOperatorsSoundFileLoadsPlaysAndEndsItsThread) {
         QTest::qWait(100);
         sound.reset();
     }
-    ASSERT_TRUE(WindowDriver::waitTurning([&] { return entries("/proc/self/task") <= threads; }, 10000))
-        << entries("/proc/self/task") << " threads, " << threads << " before the sounds";
+    ASSERT_TRUE(WindowDriver::waitTurning(
+        [&] { return module->threadsAlive() == 0 && entries("/proc/self/task") <= threads; }, 30000))
+        << module->threadsAlive() << " of the module's threads; " << entries("/proc/self/task") << " threads, "
+        << threads << " before the sounds";
 }

@@ -56,6 +56,7 @@ public:
                                                  std::function<void(Multimedia::FileKind)> done) override {
         return real_->probeFile(path, timeoutMs, std::move(done));
     }
+    int threadsAlive() const override { return real_->threadsAlive(); }
 
 private:
     class Held final : public PlayerOver {
@@ -152,8 +153,8 @@ TEST_F(MediaPlayerStallTest, ASoundWhosePlayerTheLibraryHoldsPlaysOnAnother) {
         // Gone by its name before its end is closed: the library's next look at it fails at once.
         ASSERT_EQ(::unlink(pipeName.constData()), 0);
         ::close(writer);
-        EXPECT_TRUE(WindowDriver::waitTurning([] { return ThreadsNamed("talvor player") == 0; }, 20000))
-            << ThreadsNamed("talvor player") << " player threads left";
+        EXPECT_TRUE(WindowDriver::waitTurning([&] { return held.threadsAlive() == 0; }, 20000))
+            << held.threadsAlive() << " player threads left";
     }
 }
 
