@@ -1,5 +1,6 @@
 #include "logbook/media/module/FileProbe.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QProcess>
@@ -84,9 +85,10 @@ FileProbe::FileProbe(const QString& path, int timeoutMs, std::function<void(Mult
 FileProbe::~FileProbe() {
     if (!child_ || child_->state() == QProcess::NotRunning) return;
     // A child still looking is killed and reaped from the event loop: its process object goes once
-    // it has ended, not with the probe (which would wait for it here).
+    // it has ended, not with the probe (which would wait for it here), or with the application
+    // when the program ends first (a killed child is gone at once).
     child_->disconnect(this);
-    child_->setParent(nullptr);
+    child_->setParent(QCoreApplication::instance());
     QProcess* child = child_;
     QObject::connect(child, &QProcess::finished, child, &QObject::deleteLater);
     child->kill();
