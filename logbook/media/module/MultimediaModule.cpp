@@ -6,13 +6,16 @@
 #include "logbook/media/module/PlayerWidget.h"
 
 #include <QAudioOutput>
+#include <QElapsedTimer>
 #include <QMediaPlayer>
 #include <QSoundEffect>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -118,12 +121,13 @@ class FileSound final : public ThreadSound<FileParts> {
 public:
     explicit FileSound(const QUrl& file)
         : ThreadSound(QStringLiteral("talvor sound")) {
-        ask([file, status = status_](FileParts& p) {
+        ask([file, status = status_, made = made_](FileParts& p) {
             p.output = new QAudioOutput(p.home);
             p.player = new QMediaPlayer(p.home);
             p.player->setAudioOutput(p.output);
             QObject::connect(p.player, &QMediaPlayer::mediaStatusChanged, p.home,
                              [status](QMediaPlayer::MediaStatus s) { status->store(statusOf(s)); });
+            made->store(true);
             p.player->setSource(file);
             status->store(statusOf(p.player->mediaStatus()));
         });
@@ -139,7 +143,13 @@ public:
         });
     }
 
+    // The player is made (the library's first use, its plug-ins' list, is behind it): from here
+    // on the file's load is the library's.
+    bool made() const { return made_->load(); }
+
 private:
+    std::shared_ptr<std::atomic<bool>> made_ = std::make_shared<std::atomic<bool>>(false);
+
     static int statusOf(QMediaPlayer::MediaStatus s) {
         switch (s) {
         case QMediaPlayer::NoMedia:
@@ -154,6 +164,71 @@ private:
     }
 };
 
+// An operator's sound file that the library's player has not loaded within kLoadMs of its making
+// (the library can hold that thread inside the source set for good) is let go of, and a new
+// player on a new thread loads it, up to kTries players; then it is told as failed. The volume
+// and the last play asked before the file was loaded go to the new one, so an alert asked while
+// the library held the first is heard, later. The held thread stays until the program's end,
+// whose wait for it is bounded.
+class BoundedFileSound final : public Multimedia::Sound {
+public:
+    static constexpr int kLoadMs = 8000;
+    static constexpr int kTries = 4;
+
+    explicit BoundedFileSound(const QUrl& file)
+        : file_(file) {
+        check_.setInterval(250);
+        QObject::connect(&check_, &QTimer::timeout, [this] { check(); });
+        start();
+    }
+    void setVolume(float volume) override {
+        volume_ = volume;
+        sound_->setVolume(volume);
+    }
+    void play(int times) override {
+        if (sound_->status() == Multimedia::SoundStatus::Loading) waitingPlay_ = times;
+        sound_->play(times);
+    }
+    Multimedia::SoundStatus status() const override {
+        return givenUp_ ? Multimedia::SoundStatus::Error : sound_->status();
+    }
+
+private:
+    void start() {
+        ++tries_;
+        sound_ = std::make_unique<FileSound>(file_);
+        if (volume_) sound_->setVolume(*volume_);
+        if (waitingPlay_) sound_->play(waitingPlay_);
+        since_.invalidate();
+        check_.start();
+    }
+    void check() {
+        if (sound_->status() != Multimedia::SoundStatus::Loading) {
+            check_.stop();
+            waitingPlay_ = 0;
+            return;
+        }
+        if (!sound_->made()) return;
+        if (!since_.isValid()) since_.start();
+        if (since_.elapsed() < kLoadMs) return;
+        if (tries_ >= kTries) {
+            check_.stop();
+            givenUp_ = true;
+            return;
+        }
+        start();
+    }
+
+    QUrl file_;
+    std::unique_ptr<FileSound> sound_;
+    std::optional<float> volume_;
+    int waitingPlay_ = 0;
+    int tries_ = 0;
+    bool givenUp_ = false;
+    QElapsedTimer since_;
+    QTimer check_;
+};
+
 class QtModule final : public Multimedia::Module {
 public:
     Multimedia::Player* createPlayer(QWidget* parent) override { return new PlayerWidget(parent); }
@@ -161,7 +236,7 @@ public:
         return std::make_unique<EffectSound>(source);
     }
     std::unique_ptr<Multimedia::Sound> createFilePlayer(const QUrl& file) override {
-        return std::make_unique<FileSound>(file);
+        return std::make_unique<BoundedFileSound>(file);
     }
     std::unique_ptr<Multimedia::Probe> probeFile(const QString& path, int timeoutMs,
                                                  std::function<void(Multimedia::FileKind)> done) override {

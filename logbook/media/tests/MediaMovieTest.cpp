@@ -419,7 +419,7 @@ TEST_F(MediaMovieTest, AnOperatorsSoundFileLoadsPlaysAndEndsItsThread) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<Multimedia::Sound> sound = module->createFilePlayer(QUrl::fromLocalFile(xdg.path(c.name)));
-        ASSERT_TRUE(WindowDriver::waitTurning([&] { return sound->status() != S::Loading; }, 20000))
+        ASSERT_TRUE(WindowDriver::waitTurning([&] { return sound->status() != S::Loading; }, 60000))
             << "never loaded";
         EXPECT_EQ(int(sound->status()), int(c.status));
         sound->setVolume(0.0f);

@@ -1,7 +1,7 @@
 // A player whose thread the media library holds and never gives back (Qt 6.4's GStreamer player
 // deadlocks now and then inside a source set, most often on a busy machine): the sound selected
 // plays on another player, the window answering meanwhile, and the held thread ends once the
-// library lets go of it.
+// library lets go of it. The same for an operator's alert sound file.
 #include "logbook/media/WinMedia.h"
 #include "logbook/media/tests/MediaWindowFixture.h"
 
@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QObject>
 
 #include <fcntl.h>
@@ -156,6 +157,51 @@ TEST_F(MediaPlayerStallTest, ASoundWhosePlayerTheLibraryHoldsPlaysOnAnother) {
         EXPECT_TRUE(WindowDriver::waitTurning([&] { return held.threadsAlive() == 0; }, 20000))
             << held.threadsAlive() << " player threads left";
     }
+}
+
+// An operator's alert sound file whose load the library never ends (the pipe it was handed is
+// open at its other end and never written): the file under that name loads on another player,
+// the window's loop turning meanwhile, and the held thread ends once the pipe closes.
+TEST_F(MediaPlayerStallTest, AnAlertSoundFileTheLibraryNeverLoadsLoadsOnAnother) {
+    ASSERT_TRUE(gstMake(xdg.path("tone.mp3"), "audiotestsrc num-buffers=20 samplesperbuffer=4410 ! "
+                                               "audio/x-raw,rate=44100,channels=1 ! audioconvert ! lamemp3enc"));
+    Multimedia::Module* module = Multimedia::Load();
+    ASSERT_NE(module, nullptr);
+    {
+        auto first = module->createFilePlayer(QUrl::fromLocalFile(xdg.path("tone.mp3")));
+        ASSERT_TRUE(WindowDriver::waitTurning([&] { return first->status() != Multimedia::SoundStatus::Loading; }, 20000));
+    }
+    ASSERT_TRUE(WindowDriver::waitTurning([&] { return module->threadsAlive() == 0; }, 30000));
+    const QString name = xdg.path("Alert.mp3");
+    const QByteArray pipe = QFile::encodeName(name);
+    ASSERT_EQ(mkfifo(pipe.constData(), 0600), 0);
+    const int writer = ::open(pipe.constData(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    std::unique_ptr<Multimedia::Sound> sound = module->createFilePlayer(QUrl::fromLocalFile(name));
+    sound->setVolume(0.0f);
+    sound->play(1);
+    // The library has the pipe open beside this test's end of it, and waits for its bytes.
+    const auto opened = [&name] {
+        int n = 0;
+        for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System))
+            if (fd.symLinkTarget() == name) ++n;
+        return n;
+    };
+    ASSERT_TRUE(WindowDriver::waitTurning([&] { return opened() >= 2; }, 30000)) << "the library never opened the pipe";
+    ASSERT_EQ(::rename(pipe.constData(), QFile::encodeName(xdg.path("held.mp3")).constData()), 0);
+    ASSERT_TRUE(QFile::copy(xdg.path("tone.mp3"), name));
+    TickGapWatch watch(10);
+    watch.start();
+    EXPECT_TRUE(WindowDriver::waitTurning([&] { return sound->status() != Multimedia::SoundStatus::Loading; }, 60000))
+        << "the file never loaded";
+    watch.stop();
+    EXPECT_EQ(int(sound->status()), int(Multimedia::SoundStatus::Ready));
+    EXPECT_GT(watch.ticks(), 0) << "the window's loop stood still meanwhile";
+    EXPECT_GE(module->threadsAlive(), 2) << "the held player was not left for another";
+    ::close(writer);
+    sound.reset();
+    EXPECT_TRUE(WindowDriver::waitTurning([&] { return module->threadsAlive() == 0; }, 30000))
+        << module->threadsAlive() << " sound threads left";
 }
 
 } // namespace
