@@ -55,7 +55,7 @@ bool makeStartupLog(AppFixture& f, int n) {
     if (!DBModul::CreateDBFile(f.xdg.path("Station"))) return false;
     const QString log = DBModul::DBase()->file();
     DBModul::ClearDBase();
-    SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READWRITE);
+    SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READWRITE, 30000);
     SQLite::Transaction t(db);
     SQLite::Statement insert(db, "insert into logbook (callsign, datetime, band, mode, qrg) "
                                  "values (?, ?, '20', 'CW', '14025')");
@@ -178,7 +178,7 @@ TEST(AppStartup, TheListOpensInTheSavedViewModeWithTheLogsCount) {
     const QString log = DBModul::DBase()->file();
     DBModul::ClearDBase();
     {
-        SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READWRITE);
+        SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READWRITE, 30000);
         for (int i = 1; i <= 7; ++i)
             db.exec(QStringLiteral("insert into logbook (callsign, datetime, band, mode, qrg) "
                                    "values ('DL%1ABC', '2024-05-0%1 10:00:00', '20', 'CW', '14025')")

@@ -111,7 +111,7 @@ protected:
     }
     QStringList storeCalls() {
         QStringList out;
-        SQLite::Database db(QFile::encodeName(path).toStdString(), SQLite::OPEN_READONLY);
+        SQLite::Database db(QFile::encodeName(path).toStdString(), SQLite::OPEN_READONLY, 30000);
         SQLite::Statement q(db, "SELECT dxcall, manager FROM dxspot ORDER BY rowid");
         while (q.executeStep())
             out << QString::fromStdString(q.getColumn(0).getString() + "/" + q.getColumn(1).getString());

@@ -144,7 +144,7 @@ protected:
         return bytes;
     }
     static bool hasListIndex(const QString& log) {
-        SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READONLY);
+        SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READONLY, 30000);
         SQLite::Statement q(db, "select 1 from sqlite_master where type='index' and name='DataListIdx'");
         return q.executeStep();
     }
@@ -621,7 +621,7 @@ TEST_F(MediaTest, TheListIsReadFromAnIndexWithoutTheContent) {
     for (const char* call : {"W1AW", "DL1ABC", "AA1A"})
         DBModul::SaveMedia(call, "Text", QString(), QStringLiteral("from %1").arg(call));
     const auto plan = [&](bool oneCall) {
-        SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READONLY);
+        SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READONLY, 30000);
         SQLite::Statement q(db, "EXPLAIN QUERY PLAN " + DBModul::MediaListStatement(oneCall).toStdString());
         if (oneCall) q.bind(1, "W1AW");
         QStringList steps;
@@ -658,7 +658,7 @@ TEST_F(MediaTest, AnOldLogGetsItsListIndexOffTheWindowsThreadAndGivesWayToTheWin
     const QString log = DBModul::DBase()->file();
     {
         // Enough rows for the build to ask whether to go on many times.
-        SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READWRITE);
+        SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READWRITE, 30000);
         SQLite::Transaction t(db);
         SQLite::Statement q(db, "insert into data(callsign, name, type, datetime, data) values(?, 'TextClip', "
                                 "'Text', '2024-06-01 12:00:00', 'clip')");

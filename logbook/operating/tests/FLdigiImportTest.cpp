@@ -50,7 +50,7 @@ protected:
     // The log's QSOs in insertion order: "call datetime qsl lotw eqsl dxcc cnt cq itu adif".
     QStringList rows() const {
         QStringList out;
-        SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READONLY);
+        SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READONLY, 30000);
         SQLite::Statement q(db, "select callsign, datetime, qsl, lotwqsl, eqsl, dxcc, cnt, cq, itu, dxccadif "
                                 "from logbook order by id");
         while (q.executeStep()) {
@@ -67,7 +67,7 @@ protected:
         ASSERT_TRUE(WindowDriver::waitUntil([] { return !FLdigi::ImportRunning(); }, 60000)) << "the import's end";
     }
     void exec(const char* sql) {
-        SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READWRITE);
+        SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READWRITE, 30000);
         db.exec(sql);
     }
 };

@@ -96,7 +96,7 @@ TEST_F(FLdigiPeerTest, AQsoFldigiLogsIsImportedOnce) {
 
     auto qsos = [&] {
         QStringList out;
-        SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READONLY);
+        SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READONLY, 30000);
         SQLite::Statement q(db, "select callsign, qrg, mode from logbook");
         while (q.executeStep())
             out << QStringLiteral("%1 %2 %3")

@@ -520,7 +520,7 @@ TEST_F(AwardWindowsTest, AFailingStatementEndsTheFillWithOneMessage) {
     WinF_Depts* w = open<WinF_Depts>();
     ASSERT_TRUE(w);
     {
-        SQLite::Database db(QFile::encodeName(DBModul::DBase()->file()).toStdString(), SQLite::OPEN_READWRITE);
+        SQLite::Database db(QFile::encodeName(DBModul::DBase()->file()).toStdString(), SQLite::OPEN_READWRITE, 30000);
         db.exec("alter table logbook rename to gone");
     }
     s.notifier.clear();
