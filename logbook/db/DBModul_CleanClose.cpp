@@ -2,6 +2,7 @@
 
 #include "common/platform/Paths.h"
 #include "common/prefs/plist.h"
+#include "logbook/db/LogDatabase.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,9 +11,11 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace DBModul {
@@ -182,6 +185,14 @@ namespace {
 int askGoOn(void* goOn) {
     return (*static_cast<const std::function<bool()>*>(goOn))() ? 0 : 1;
 }
+// Off the window's thread: another's lock is waited for as the window's connections wait for it,
+// but no longer than the check is wanted.
+int waitWhileWanted(void* goOn, int count) {
+    if (!(*static_cast<const std::function<bool()>*>(goOn))()) return 0;
+    if (count >= LogDatabase::kWindowWaitPauses) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return 1;
+}
 } // namespace
 
 QString DamageReport(const QString& file, const std::function<bool()>& goOn) {
@@ -198,8 +209,14 @@ QString DamageReport(const QString& file, const std::function<bool()>& goOn) {
     } catch (const std::exception&) {
         return {};
     }
-    if (goOn)
+    // A log another connection holds a moment (its index built, another program's write) is
+    // locked, not damaged.
+    if (goOn) {
         sqlite3_progress_handler(db->getHandle(), 4096, askGoOn, const_cast<std::function<bool()>*>(&goOn));
+        sqlite3_busy_handler(db->getHandle(), waitWhileWanted, const_cast<std::function<bool()>*>(&goOn));
+    } else {
+        LogDatabase::WaitsAsTheWindowDoes(db->getHandle());
+    }
     try {
         SQLite::Statement q(*db, "PRAGMA quick_check");
         QStringList problems;
@@ -211,6 +228,8 @@ QString DamageReport(const QString& file, const std::function<bool()>& goOn) {
         return problems.join(QLatin1Char('\n'));
     } catch (const SQLite::Exception& e) {
         if ((e.getErrorCode() & 0xFF) == SQLITE_NOTADB) return {};
+        // Still held after the wait: the opening's version check tells it as a log it cannot open.
+        if ((e.getErrorCode() & 0xFF) == SQLITE_BUSY || (e.getErrorCode() & 0xFF) == SQLITE_LOCKED) return {};
         if ((e.getErrorCode() & 0xFF) == SQLITE_INTERRUPT && goOn && !goOn()) return {};
         return QString::fromUtf8(e.what());
     }

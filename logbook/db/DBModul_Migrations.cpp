@@ -4,6 +4,7 @@
 #include "logbook/db/DBModul_MediaStore.h"
 #include "logbook/db/DBModul_MigrationsSupport.h"
 #include "logbook/db/DBModul_MyInfo.h"
+#include "logbook/db/LogDatabase.h"
 
 #include "logbook/db/DBModul_StopHandlers.h"
 
@@ -636,14 +637,23 @@ LogFileVersion ReadLogVersion(const QString& file) {
         v.dbMessage = QString::fromUtf8(e.what());
         return v;
     }
+    // A log whose index is being built, or that another program writes, is locked for a moment:
+    // that is no sign of a file that is no log.
+    LogDatabase::WaitsAsTheWindowDoes(db->getHandle());
     v.kind = LogFileKind::NotALog;
     QString appname;
     try {
         SQLite::Statement q(*db, "Select * from prefs where entry='appname'");
         if (!q.executeStep()) return v;
         appname = namedText(q, "value");
+    } catch (const SQLite::Exception& e) {
+        // A file that is no database at all fails here too; one held by another connection beyond
+        // the wait is a log that cannot be opened now, with the database's words.
+        const int code = e.getErrorCode() & 0xFF;
+        if (code == SQLITE_BUSY || code == SQLITE_LOCKED) v.kind = LogFileKind::CannotOpen;
+        v.dbMessage = QString::fromUtf8(e.what());
+        return v;
     } catch (const std::exception& e) {
-        // A file that is no database at all fails here too.
         v.dbMessage = QString::fromUtf8(e.what());
         return v;
     }

@@ -107,6 +107,10 @@ bool LogDatabase::SomeoneWaited(int withinMs) {
     return at != 0 && nowMs() - at <= withinMs;
 }
 
+void LogDatabase::WaitsAsTheWindowDoes(sqlite3* handle) {
+    sqlite3_busy_handler(handle, waitAndTell, nullptr);
+}
+
 LogDatabase::Waits LogDatabase::ThreadWaits() {
     return threadWaits;
 }

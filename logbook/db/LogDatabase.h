@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+struct sqlite3;
 struct sqlite3_stmt;
 
 namespace SQLite {
@@ -138,6 +139,10 @@ public:
     static constexpr int kWindowWaitPauses = 400;
     static Waits ThreadWaits();
     static void ResetThreadWaits();
+    // A connection of the log's own (not a LogDatabase) that waits for another's lock as the
+    // window's connections do: a look at a file another connection holds a moment then reads it
+    // instead of failing at once.
+    static void WaitsAsTheWindowDoes(sqlite3* handle);
     // Tests: called on the waiting thread at each turn of such a wait (0 as it begins, then once
     // after every pause), so that a test can tell what another thread did while this one waited.
     static void SetWaitObserver(std::function<void(int pauses)> observer);
