@@ -2,6 +2,7 @@
 
 #include "common/platform/Paths.h"
 #include "common/prefs/plist.h"
+#include "logbook/db/DBModul_StopHandlers.h"
 #include "logbook/db/LogDatabase.h"
 
 #include <QFile>
@@ -11,11 +12,9 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <sqlite3.h>
 
-#include <chrono>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace DBModul {
@@ -181,20 +180,6 @@ QString DamageReport(const QString& file) {
     return DamageReport(file, {});
 }
 
-namespace {
-int askGoOn(void* goOn) {
-    return (*static_cast<const std::function<bool()>*>(goOn))() ? 0 : 1;
-}
-// Off the window's thread: another's lock is waited for as the window's connections wait for it,
-// but no longer than the check is wanted.
-int waitWhileWanted(void* goOn, int count) {
-    if (!(*static_cast<const std::function<bool()>*>(goOn))()) return 0;
-    if (count >= LogDatabase::kWindowWaitPauses) return 0;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return 1;
-}
-} // namespace
-
 QString DamageReport(const QString& file, const std::function<bool()>& goOn) {
     std::unique_ptr<SQLite::Database> db;
     const std::string path = QFile::encodeName(file).toStdString();
@@ -212,8 +197,9 @@ QString DamageReport(const QString& file, const std::function<bool()>& goOn) {
     // A log another connection holds a moment (its index built, another program's write) is
     // locked, not damaged.
     if (goOn) {
-        sqlite3_progress_handler(db->getHandle(), 4096, askGoOn, const_cast<std::function<bool()>*>(&goOn));
-        sqlite3_busy_handler(db->getHandle(), waitWhileWanted, const_cast<std::function<bool()>*>(&goOn));
+        // Off the window's thread: waited for as long as the window waits, while the check is wanted.
+        sqlite3_progress_handler(db->getHandle(), 4096, InterruptUnlessWanted, const_cast<std::function<bool()>*>(&goOn));
+        sqlite3_busy_handler(db->getHandle(), WaitWhileWanted, const_cast<std::function<bool()>*>(&goOn));
     } else {
         LogDatabase::WaitsAsTheWindowDoes(db->getHandle());
     }

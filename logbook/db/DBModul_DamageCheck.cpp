@@ -1,6 +1,7 @@
 #include "logbook/db/DBModul_DamageCheck.h"
 
 #include "logbook/db/DBModul_CleanClose.h"
+#include "logbook/db/DBModul_StopHandlers.h"
 
 #include "common/platform/EndWithTheLoop.h"
 #include "common/platform/OwnedThread.h"
@@ -15,15 +16,11 @@ namespace DBModul {
 
 namespace {
 
-int askGoOn(void* goOn) {
-    return (*static_cast<const std::function<bool()>*>(goOn))() ? 0 : 1;
-}
-
 // The QSOs of the log, on a connection of its own that only reads; -1 when they cannot be counted.
 qint64 CountLoggedQSOs(const QString& file, const std::function<bool()>& goOn) {
     try {
         SQLite::Database db(QFile::encodeName(file).toStdString(), SQLite::OPEN_READONLY);
-        sqlite3_progress_handler(db.getHandle(), 4096, askGoOn, const_cast<std::function<bool()>*>(&goOn));
+        sqlite3_progress_handler(db.getHandle(), 4096, InterruptUnlessWanted, const_cast<std::function<bool()>*>(&goOn));
         return db.execAndGet("select count(*) from logbook").getInt64();
     } catch (const std::exception&) {
         return -1;

@@ -2,6 +2,7 @@
 
 #include "common/platform/Logging.h"
 #include "logbook/db/DBModul_CleanClose.h"
+#include "logbook/db/DBModul_StopHandlers.h"
 #include "logbook/db/DBModul_MigrationsSupport.h"
 #include "logbook/db/LogDatabase.h"
 
@@ -27,10 +28,6 @@ constexpr int kSteps = 200;
 constexpr int kLockWaitMs = 50, kPauseMs = 5;
 // A wait of the window's for the log as recent as this makes the build give way.
 constexpr int kWaitedMs = 100;
-
-int askGoOn(void* goOn) {
-    return (*static_cast<const std::function<bool()>*>(goOn))() ? 0 : 1;
-}
 
 int waitAMoment(void* goOn, int count) {
     if (count * kPauseMs >= kLockWaitMs || !(*static_cast<const std::function<bool()>*>(goOn))()) return 0;
@@ -130,7 +127,7 @@ IndexMade BuildIndexGivingWay(const QString& logFile, const IndexSpec& spec, Ind
         SQLite::Database db(QFile::encodeName(logFile).toStdString(), SQLite::OPEN_READWRITE);
         sqlite3* h = db.getHandle();
         sqlite3_busy_handler(h, waitAMoment, const_cast<std::function<bool()>*>(&goOn));
-        sqlite3_progress_handler(h, kSteps, askGoOn, const_cast<std::function<bool()>*>(&goOnInside));
+        sqlite3_progress_handler(h, kSteps, InterruptUnlessWanted, const_cast<std::function<bool()>*>(&goOnInside));
         {
             SQLite::Statement there(db, "select count(*) from sqlite_master where type='index' and name in (?, ?)");
             there.bind(1, spec.name);

@@ -13,5 +13,9 @@ int WaitUnlessStopped(void* stop, int count);
 // gives up once `stop` (a const std::atomic<bool>*) is set, so that no select of the whole log
 // outlives a stop.
 int InterruptWhenStopped(void* stop);
+// The same two for a work whose stop is asked of a function (`goOn`, a const
+// std::function<bool()>*, false once the work is no longer wanted).
+int WaitWhileWanted(void* goOn, int count);
+int InterruptUnlessWanted(void* goOn);
 
 } // namespace DBModul
