@@ -10,9 +10,12 @@
 #include <QNetworkReply>
 #include <QTimer>
 
+#include <arpa/inet.h>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -88,6 +91,93 @@ QString certificateWords(long verify, const QString& detail) {
     }
 }
 
+// curl's reading of a proxy in the environment for a request of `scheme`: "<scheme>_proxy" (for
+// https its upper-case form too, never HTTP_PROXY, which a web server's caller may set), then
+// "all_proxy" or "ALL_PROXY"; a variable set empty counts as unset, as curl's getenv has it.
+QByteArray environmentProxy(const QString& scheme) {
+    const QByteArray name = scheme.toLower().toLatin1() + "_proxy";
+    QByteArray value = qgetenv(name.constData());
+    if (value.isEmpty() && name != "http_proxy") value = qgetenv(name.toUpper().constData());
+    if (value.isEmpty()) value = qgetenv("all_proxy");
+    if (value.isEmpty()) value = qgetenv("ALL_PROXY");
+    return value.trimmed();
+}
+
+// A proxy address curl can carry a request through; others ("pac+http://…", "wpad://") are
+// libproxy's ways of naming an auto-configuration, for the system's choice to read.
+bool curlCarries(const QByteArray& proxy) {
+    const qsizetype scheme = proxy.indexOf("://");
+    if (scheme < 0) return true;
+    const QByteArray name = proxy.left(scheme).toLower();
+    return name == "http" || name == "https" || name == "socks4" || name == "socks4a" || name == "socks5" ||
+           name == "socks5h";
+}
+
+// One entry of no_proxy against an address, as curl matches them: its protocol's binary form and
+// an optional count of leading bits (none or 0: the whole address).
+template <int Family, int Bytes>
+bool addressMatches(const QByteArray& host, QByteArray entry) {
+    int bits = 0;
+    if (const qsizetype slash = entry.indexOf('/'); slash >= 0) {
+        bits = entry.mid(slash + 1).toInt();
+        entry.truncate(slash);
+    }
+    unsigned char a[16], b[16];
+    if (inet_pton(Family, host.constData(), a) != 1 || inet_pton(Family, entry.constData(), b) != 1) return false;
+    if (bits <= 0 || bits > Bytes * 8) bits = Bytes * 8;
+    for (int i = 0; i < Bytes && bits > 0; ++i, bits -= 8) {
+        const unsigned mask = bits >= 8 ? 0xffu : (0xffu << (8 - bits)) & 0xffu;
+        if ((a[i] ^ b[i]) & mask) return false;
+    }
+    return true;
+}
+
+// Whether `list` (no_proxy's value) sends a request for `host` on `port` past the proxy, as curl's
+// command reads it: "*" alone every host; entries apart by commas or blanks; a name stands for
+// itself and every name under it (a leading or trailing dot aside), without regard to case; an
+// address for itself or, with "/bits", its network. An entry "name:port" holds for that port only
+// (curl would never match it).
+bool skipsProxy(const QString& host, int port, const QByteArray& list) {
+    if (list.isEmpty()) return false;
+    if (list == "*") return true;
+    const QByteArray name = host.toLatin1();
+    unsigned char scratch[16];
+    const int family = inet_pton(AF_INET, name.constData(), scratch) == 1    ? AF_INET
+                       : inet_pton(AF_INET6, name.constData(), scratch) == 1 ? AF_INET6
+                                                                             : 0;
+    QByteArray plain = name.toLower();
+    if (!family && plain.endsWith('.')) plain.chop(1);
+    QByteArray spaced = list;
+    spaced.replace('\t', ' ').replace(',', ' ');
+    for (QByteArray entry : spaced.split(' ')) {
+        if (entry.isEmpty()) continue;
+        // "name:port", "address:port", "[address]:port"
+        if (const qsizetype colon = entry.lastIndexOf(':');
+            colon > 0 && (entry.count(':') == 1 || entry.startsWith('[')) && entry.indexOf(']') < colon) {
+            bool ok = false;
+            const int only = entry.mid(colon + 1).toInt(&ok);
+            if (!ok || only != port) continue;
+            entry.truncate(colon);
+        }
+        if (entry.startsWith('[') && entry.endsWith(']')) entry = entry.mid(1, entry.size() - 2);
+        if (family == AF_INET) {
+            if (addressMatches<AF_INET, 4>(name, entry)) return true;
+            continue;
+        }
+        if (family == AF_INET6) {
+            if (addressMatches<AF_INET6, 16>(name, entry)) return true;
+            continue;
+        }
+        entry = entry.toLower();
+        if (entry.endsWith('.')) entry.chop(1);
+        if (entry.startsWith('.')) entry.remove(0, 1);
+        if (entry.isEmpty()) continue;
+        if (plain == entry || (plain.endsWith(entry) && plain.at(plain.size() - entry.size() - 1) == '.'))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 struct HttpTransfer::Kept {
@@ -122,7 +212,7 @@ struct HttpTransfer::Job {
     // Inputs, fixed before the work starts.
     QByteArray method, url, body, proxy, proxyUser, proxyPassword, caFile;
     QList<QByteArray> headerLines;
-    bool noProxy = false, proxied = false, tunnel = false, httpsStart = false;
+    bool noProxy = false, proxied = false, httpsStart = false;
     int maxRedirects = 0, idleMs = 0;
     qint64 maxBytes = -1, readAhead = kDefaultReadAheadBytes;
     QUrl current;
@@ -145,7 +235,10 @@ struct HttpTransfer::Job {
     QList<QPair<QByteArray, QByteArray>> headers;
     qint64 length = -1;
     int redirects = 0;
-    bool tunnelUp = false;
+    // A CONNECT went out and its tunnel is not up yet: the next answer is the proxy's.
+    bool awaitingTunnel = false;
+    // The headers of the answer handed on came to their end.
+    bool answered = false;
     int proxyStatus = 0;
     QByteArray proxyLine;
     curl_off_t lastUpload = 0;
@@ -192,6 +285,58 @@ namespace {
 
 using Job = HttpTransfer::Job;
 
+// The one choice of the connection, direct or through which proxy, made for the job's address and
+// handed to curl whole (see perform): what curl then connects to is what was chosen here.
+// - The application's own proxy settings (its proxy or its factory), as Qt's network access
+//   follows them.
+// - Else the environment, where it names a proxy curl can use: the choice curl's command makes
+//   with the same variables, no_proxy included (Qt's system choice reads no_proxy otherwise).
+// - Else the system's settings through Qt (the desktop's, an auto-configuration file), the first
+//   proxy of its answer that can carry the request.
+// False when none can.
+bool chooseProxy(Job& job) {
+    const QUrl& url = job.current;
+    const bool tls = isTls(url);
+    const QNetworkProxyQuery query(url);
+    QList<QNetworkProxy> choices;
+    if (!QNetworkProxyFactory::usesSystemConfiguration()) {
+        choices = QNetworkProxyFactory::proxyForQuery(query);
+    } else if (const QByteArray proxy = environmentProxy(url.scheme()); !proxy.isEmpty() && curlCarries(proxy)) {
+        QByteArray skip = qgetenv("no_proxy");
+        if (skip.isEmpty()) skip = qgetenv("NO_PROXY");
+        if (skipsProxy(url.host(), url.port(tls ? 443 : 80), skip.trimmed())) {
+            job.noProxy = true;
+        } else {
+            // In curl's own reading: a log-in in it, its scheme (plain http without one).
+            job.proxy = proxy;
+            job.proxied = true;
+        }
+        return true;
+    } else {
+        // Asked directly, not through the application's factory: that one holds the toolkit's
+        // lock over the whole choice, which every socket's connection would wait for meanwhile.
+        choices = QNetworkProxyFactory::systemProxyForQuery(query);
+    }
+    for (const QNetworkProxy& p : std::as_const(choices)) {
+        const QString host = p.hostName().contains(u':') ? u'[' + p.hostName() + u']' : p.hostName();
+        const QString address = QStringLiteral("%1:%2").arg(host).arg(p.port());
+        if (p.type() == QNetworkProxy::NoProxy) {
+            job.noProxy = true;
+        } else if (p.type() == QNetworkProxy::HttpProxy || (p.type() == QNetworkProxy::HttpCachingProxy && !tls)) {
+            job.proxy = (QStringLiteral("http://") + address).toUtf8();
+        } else if (p.type() == QNetworkProxy::Socks5Proxy) {
+            job.proxy = (QStringLiteral("socks5h://") + address).toUtf8();
+        } else {
+            continue;
+        }
+        job.proxied = !job.noProxy;
+        job.proxyUser = p.user().toUtf8();
+        job.proxyPassword = p.password().toUtf8();
+        return true;
+    }
+    return false;
+}
+
 // The works under way, for the quit's end of them. Never destroyed: a work left running may end
 // while the program's statics go.
 struct Running {
@@ -208,10 +353,10 @@ Running& running() {
 // is followed, or the answer handed on. False when the transfer is to be given up.
 bool headersDone(Job& job) {
     if (job.status >= 100 && job.status < 200) return true;
-    if (job.tunnel && !job.tunnelUp) {
+    if (job.awaitingTunnel) {
         job.proxyStatus = job.status;
         job.proxyLine = job.statusLine;
-        if (job.status / 100 == 2) job.tunnelUp = true;
+        if (job.status / 100 == 2) job.awaitingTunnel = false;
         return true;
     }
     // A proxy's challenge that curl answers with the log-in, or its refusal told at the end.
@@ -239,6 +384,7 @@ bool headersDone(Job& job) {
         return false;
     }
     Job::Head head{job.status, job.reason, job.headers, job.length, job.current};
+    job.answered = true;
     job.post([f = job.onHeaders, head] { f(head); });
     return true;
 }
@@ -327,9 +473,15 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
-int onDebug(CURL*, curl_infotype type, char*, size_t size, void* user) {
+int onDebug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
     Job& job = *static_cast<Job*>(user);
     switch (type) {
+    case CURLINFO_HEADER_OUT:
+        // What curl sent tells whose answer comes next, whatever was foreseen: after a CONNECT (the
+        // first hop through the proxy, a redirect's, a repeat with the proxy's log-in) the proxy's.
+        job.touch();
+        if (size >= 8 && std::memcmp(data, "CONNECT ", 8) == 0) job.awaitingTunnel = true;
+        break;
     case CURLINFO_DATA_IN:
         // The body as it came from the connection, before curl takes its chunks apart: their
         // framing costs as much as the body and counts with it.
@@ -339,7 +491,6 @@ int onDebug(CURL*, curl_infotype type, char*, size_t size, void* user) {
             job.failWith(HttpTransfer::kTooLarge, QStringLiteral("the answer is larger than its limit"));
         break;
     case CURLINFO_HEADER_IN:
-    case CURLINFO_HEADER_OUT:
     case CURLINFO_DATA_OUT:
     case CURLINFO_SSL_DATA_IN:
     case CURLINFO_SSL_DATA_OUT:
@@ -403,6 +554,9 @@ void perform(Job& job) {
     set(CURLOPT_SSL_VERIFYHOST, 2L);
     if (!job.caFile.isEmpty()) set(CURLOPT_CAINFO, job.caFile.constData());
     set(CURLOPT_BUFFERSIZE, long(std::clamp<qint64>(job.readAhead, 1024, kMaxBuffer)));
+    // The choice is made (chooseProxy): curl is kept from making one of its own from the
+    // environment, its proxy variables and no_proxy alike.
+    set(CURLOPT_NOPROXY, "");
     if (job.noProxy) {
         set(CURLOPT_PROXY, "");
     } else {
@@ -431,6 +585,9 @@ void perform(Job& job) {
     set(CURLOPT_NOPROGRESS, 0L);
     set(CURLOPT_XFERINFOFUNCTION, onProgress);
     set(CURLOPT_XFERINFODATA, &job);
+    // Not for a log: curl calls the debug function only when verbose, and that function is where
+    // the body is counted as it comes off the connection (its chunks' framing with it), where idle
+    // time is reset by every byte either way, and where a CONNECT sent is seen.
     set(CURLOPT_VERBOSE, 1L);
     set(CURLOPT_DEBUGFUNCTION, onDebug);
     set(CURLOPT_DEBUGDATA, &job);
@@ -489,7 +646,7 @@ int outcome(const Job& job, QString& words, QString& certificate) {
         return job.failCode;
     }
     const QString proxyWords = QString::fromLatin1(job.proxyLine);
-    if (job.result != CURLE_OK && job.tunnel && !job.tunnelUp && job.proxyStatus > 0) {
+    if (job.result != CURLE_OK && job.awaitingTunnel && job.proxyStatus > 0) {
         if (job.proxyStatus == 407) {
             words = QStringLiteral("the proxy asks for a log-in: ") + proxyWords;
             return QNetworkReply::ProxyAuthenticationRequiredError;
@@ -506,6 +663,11 @@ int outcome(const Job& job, QString& words, QString& certificate) {
         if (job.status == 0) {
             words = QStringLiteral("the answer is no HTTP answer");
             return QNetworkReply::ProtocolFailure;
+        }
+        // curl calls a status line with no end of headers after it a whole answer.
+        if (!job.answered) {
+            words = QStringLiteral("the answer broke off within its headers");
+            return QNetworkReply::RemoteHostClosedError;
         }
         return 0;
     case CURLE_URL_MALFORMAT:
@@ -690,33 +852,6 @@ void HttpTransfer::start(const Request& request) {
         return;
     }
     const bool tls = isTls(url);
-    // As the toolkit's network access chooses from the application's proxy settings (its
-    // factory, its proxy, the system's): the first that can carry the request.
-    bool found = false;
-    for (const QNetworkProxy& p : QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url))) {
-        const QString host = p.hostName().contains(u':') ? u'[' + p.hostName() + u']' : p.hostName();
-        const QString address = QStringLiteral("%1:%2").arg(host).arg(p.port());
-        if (p.type() == QNetworkProxy::NoProxy) {
-            job->noProxy = true;
-        } else if (p.type() == QNetworkProxy::HttpProxy ||
-                   (p.type() == QNetworkProxy::HttpCachingProxy && !tls)) {
-            job->proxy = (QStringLiteral("http://") + address).toUtf8();
-        } else if (p.type() == QNetworkProxy::Socks5Proxy) {
-            job->proxy = (QStringLiteral("socks5h://") + address).toUtf8();
-        } else {
-            continue;
-        }
-        job->proxied = !job->noProxy;
-        job->proxyUser = p.user().toUtf8();
-        job->proxyPassword = p.password().toUtf8();
-        found = true;
-        break;
-    }
-    if (!found) {
-        later(QNetworkReply::ProxyNotFoundError, QStringLiteral("no proxy can carry the request"));
-        return;
-    }
-    job->tunnel = job->proxied && tls;
     job->httpsStart = tls;
     // Never a log-in in the address: it would go as the server's authentication.
     job->url = url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveFragment).toEncoded();
@@ -765,7 +900,12 @@ void HttpTransfer::start(const Request& request) {
             r.jobs.push_back(job.get());
         }
         job->work = &work;
-        perform(*job);
+        // The proxy is chosen here, not on the caller's thread: the system's choice may fetch an
+        // auto-configuration file from the network.
+        if (chooseProxy(*job))
+            perform(*job);
+        else
+            job->failWith(QNetworkReply::ProxyNotFoundError, QStringLiteral("no proxy can carry the request"));
         job->work = nullptr;
         {
             const std::lock_guard<std::mutex> lock(r.mutex);

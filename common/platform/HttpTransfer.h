@@ -27,8 +27,11 @@ class OwnedThread;
 // - TLS is always verified (the system's authorities, and one file a caller may add), a redirect
 //   never leads from https to plain http, and a request body never follows a redirect to another
 //   host (curl sends no credentials there either: its unrestricted authentication stays off);
-// - the connection goes where the application's proxy settings send it, as Qt's network access
-//   would choose; a proxy's refusal is told in the proxy's own words.
+// - the proxy is chosen once for each request, off the caller's thread, and curl connects as
+//   chosen: the application's own settings, else the environment's proxy variables read as curl's
+//   command reads them (no_proxy's forms included), else the system's settings (an
+//   auto-configuration file among them); a proxy's refusal is told in the proxy's own words;
+// - an answer that ends before its headers do is an error, never an answer.
 // Used by the web view's pages and pictures, the station picture, fldigi's answers and every
 // HttpSocket.
 class HttpTransfer : public QObject {
