@@ -664,10 +664,11 @@ int outcome(const Job& job, QString& words, QString& certificate) {
             words = QStringLiteral("the answer is no HTTP answer");
             return QNetworkReply::ProtocolFailure;
         }
-        // curl calls a status line with no end of headers after it a whole answer.
+        // curl calls a status line with no end of headers after it (the connection closed, or a
+        // line of a NUL byte) a whole answer.
         if (!job.answered) {
-            words = QStringLiteral("the answer broke off within its headers");
-            return QNetworkReply::RemoteHostClosedError;
+            words = QStringLiteral("the answer ended within its headers");
+            return QNetworkReply::ProtocolFailure;
         }
         return 0;
     case CURLE_URL_MALFORMAT:
@@ -718,7 +719,9 @@ int outcome(const Job& job, QString& words, QString& certificate) {
         words = QStringLiteral("the answer's content coding is not understood");
         return QNetworkReply::ProtocolFailure;
     case CURLE_WEIRD_SERVER_REPLY:
-        words = QStringLiteral("the answer is no HTTP answer");
+        words = detail.contains(QLatin1String("Nul byte"), Qt::CaseInsensitive)
+                    ? QStringLiteral("a header of the answer holds a NUL byte")
+                    : QStringLiteral("the answer is no HTTP answer");
         return QNetworkReply::ProtocolFailure;
     case CURLE_OUT_OF_MEMORY:
         // What curl says when a header line passes its own bound (100 KiB).
@@ -728,7 +731,8 @@ int outcome(const Job& job, QString& words, QString& certificate) {
         words = QStringLiteral("the connection was closed");
         return QNetworkReply::RemoteHostClosedError;
     case CURLE_PARTIAL_FILE:
-        words = QStringLiteral("the answer broke off");
+        words = job.answered ? QStringLiteral("the answer broke off")
+                             : QStringLiteral("the answer broke off within its headers");
         return QNetworkReply::RemoteHostClosedError;
     case CURLE_RECV_ERROR:
     case CURLE_SEND_ERROR:
@@ -736,8 +740,9 @@ int outcome(const Job& job, QString& words, QString& certificate) {
             words = QStringLiteral("the answer's chunks are broken");
             return QNetworkReply::ProtocolFailure;
         }
-        words =
-            job.status ? QStringLiteral("the answer broke off") : QStringLiteral("the connection was closed");
+        words = !job.status    ? QStringLiteral("the connection was closed")
+                : job.answered ? QStringLiteral("the answer broke off")
+                               : QStringLiteral("the answer broke off within its headers");
         return QNetworkReply::RemoteHostClosedError;
     default:
         words = detail.isEmpty() ? QStringLiteral("a network error") : detail;

@@ -84,6 +84,23 @@ TEST(HttpTransfer, BodiesOfEveryFramingRedirectsAndRefusalsPlainAndOverTls) {
         Reply cut;
         cut.raw = "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nDL1";
         server.route("GET", "/cut", cut);
+        // Cut within the headers: a status line and the connection closed, or a header unended.
+        Reply statusOnly;
+        statusOnly.raw = "HTTP/1.1 200 OK\r\n";
+        server.route("GET", "/status-only", statusOnly);
+        Reply headerCut;
+        headerCut.raw = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Ty";
+        server.route("GET", "/header-cut", headerCut);
+        // Header lines holding a NUL byte: one curl refuses, and one after which it hands on neither
+        // the end of the headers nor the body, yet calls the answer whole.
+        Reply nulHeader;
+        static const char nul[] = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nX-Note: a\0b\r\n\r\nok";
+        nulHeader.raw = QByteArray(nul, sizeof nul - 1);
+        server.route("GET", "/nul-header", nulHeader);
+        Reply nulLine;
+        static const char nulAlone[] = "HTTP/1.1 200 OK\r\n\0\r\n\r\nok";
+        nulLine.raw = QByteArray(nulAlone, sizeof nulAlone - 1);
+        server.route("GET", "/nul-line", nulLine);
         Reply hop1 = Reply::text(301, "moved");
         hop1.headers = {{"Location", "hop2?x=1"}};
         server.route("GET", "/hop1", hop1);
@@ -148,6 +165,8 @@ TEST(HttpTransfer, BodiesOfEveryFramingRedirectsAndRefusalsPlainAndOverTls) {
             int error;
             QByteArray body;
             QString endPath;
+            // The error's words, where they are what the row is about.
+            QString words = {};
         };
         const int none = QNetworkReply::NoError;
         const QList<Case> cases = {
@@ -159,6 +178,14 @@ TEST(HttpTransfer, BodiesOfEveryFramingRedirectsAndRefusalsPlainAndOverTls) {
             {"no content", "GET", "/empty", 0, -1, 0, 204, none, "", "/empty"},
             {"head", "HEAD", "/length", 0, -1, 0, 200, none, "", "/length"},
             {"broken off", "GET", "/cut", 0, -1, 0, 200, QNetworkReply::RemoteHostClosedError, "DL1", "/cut"},
+            {"a status line and the close", "GET", "/status-only", 0, -1, 0, 0, QNetworkReply::ProtocolFailure, "",
+             "/status-only", "the answer ended within its headers"},
+            {"closed within a header", "GET", "/header-cut", 0, -1, 0, 0, QNetworkReply::RemoteHostClosedError, "",
+             "/header-cut", "the answer broke off within its headers"},
+            {"a NUL byte in a header", "GET", "/nul-header", 0, -1, 0, 0, QNetworkReply::ProtocolFailure, "",
+             "/nul-header", "a header of the answer holds a NUL byte"},
+            {"a header line of a NUL byte alone", "GET", "/nul-line", 0, -1, 0, 0, QNetworkReply::ProtocolFailure, "",
+             "/nul-line", "the answer ended within its headers"},
             {"a redirect handed on", "GET", "/hop1", 0, -1, 0, 301, none, "moved", "/hop1"},
             {"redirects followed", "GET", "/hop1", 5, -1, 0, 200, none, "sized body", "/length"},
             {"a redirect loop", "GET", "/loop", 3, -1, 0, 302, QNetworkReply::TooManyRedirectsError, "", "/loop"},
@@ -193,6 +220,9 @@ TEST(HttpTransfer, BodiesOfEveryFramingRedirectsAndRefusalsPlainAndOverTls) {
             ASSERT_TRUE(r.ended) << "no end within 60 s";
             EXPECT_EQ(r.finishedSignals, 1);
             EXPECT_EQ(r.error, c.error) << r.words.toStdString();
+            if (!c.words.isEmpty()) {
+                EXPECT_EQ(r.words.toStdString(), c.words.toStdString());
+            }
             if (c.error == none || c.error == QNetworkReply::RemoteHostClosedError) {
                 EXPECT_EQ(r.status, c.status);
                 EXPECT_EQ(r.body, c.body);
