@@ -1,26 +1,46 @@
 // Requests through a real web proxy (Debian's tinyproxy on 127.0.0.1): what it refuses is told in
 // its own words, a tunnel as a plain request.
 #include "common/platform/HttpSocket.h"
+#include "common/platform/HttpTransfer.h"
+
+#include "testing/LocalHttpServer.h"
+#include "testing/TestCa.h"
 
 #include <QFile>
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 namespace {
 
-// tinyproxy in the foreground on a free port of 127.0.0.1, asking for the log-in "op"/"pw" and
-// tunnelling to no port a web server uses.
+// tinyproxy in the foreground on a free port of 127.0.0.1, with the settings given (by default
+// asking for the log-in "op"/"pw" and tunnelling to no port a web server uses); it tells every
+// request on its output.
 class Tinyproxy {
 public:
-    Tinyproxy() {
+    explicit Tinyproxy(const QByteArray& settings = "ConnectPort 1\nBasicAuth op pw\n") {
         const QString program = QStandardPaths::findExecutable(QStringLiteral("tinyproxy"));
         if (program.isEmpty()) return;
         QTcpServer probe;
@@ -29,9 +49,8 @@ public:
         probe.close();
         QFile conf(folder_.filePath(QStringLiteral("tinyproxy.conf")));
         if (!conf.open(QIODevice::WriteOnly)) return;
-        conf.write("User nobody\nGroup nogroup\nListen 127.0.0.1\nTimeout 30\nMaxClients 10\nConnectPort 1\n"
-                   "BasicAuth op pw\nPort " +
-                   QByteArray::number(port_) + "\n");
+        conf.write("User nobody\nGroup nogroup\nListen 127.0.0.1\nTimeout 30\nMaxClients 10\nLogLevel Connect\n" +
+                   settings + "Port " + QByteArray::number(port_) + "\n");
         conf.close();
         process_.setProcessChannelMode(QProcess::MergedChannels);
         process_.start(program, {QStringLiteral("-d"), QStringLiteral("-c"), conf.fileName()});
@@ -54,12 +73,191 @@ public:
     bool listening() const { return listening_; }
     quint16 port() const { return port_; }
     QByteArray output() { return process_.readAll(); }
+    // Waits (bounded) until the proxy has told of a request whose line holds `words`.
+    bool told(const QByteArray& words) {
+        return QTest::qWaitFor(
+            [&] {
+                process_.waitForReadyRead(50);
+                told_ += process_.readAll();
+                return told_.contains(words);
+            },
+            20000);
+    }
+    // What the proxy has told since the last look, taken.
+    QByteArray take() {
+        told_ += process_.readAll();
+        return std::exchange(told_, {});
+    }
 
 private:
     QTemporaryDir folder_;
     QProcess process_;
     quint16 port_ = 0;
     bool listening_ = false;
+    QByteArray told_;
+};
+
+// The proxy variables of the environment, set for one case and put back as they were.
+class ProxyEnvironment {
+public:
+    ProxyEnvironment() {
+        for (const char* name : kNames)
+            if (qEnvironmentVariableIsSet(name)) kept_.append({name, qgetenv(name)});
+        clear();
+        // The system's settings, as the program has them: the tests before may have set the
+        // application's own.
+        QNetworkProxyFactory::setUseSystemConfiguration(true);
+    }
+    ~ProxyEnvironment() {
+        clear();
+        for (const auto& [name, value] : kept_)
+            qputenv(name, value);
+        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+    }
+    static void clear() {
+        for (const char* name : kNames)
+            qunsetenv(name);
+    }
+
+private:
+    static constexpr const char* kNames[] = {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy",
+                                             "ALL_PROXY",  "no_proxy",    "NO_PROXY"};
+    QList<QPair<const char*, QByteArray>> kept_;
+};
+
+struct Fetched {
+    bool ended = false;
+    int status = 0, error = 0;
+    QString words;
+    QByteArray body;
+};
+
+Fetched fetch(const QUrl& url) {
+    HttpTransfer transfer;
+    Fetched f;
+    QObject::connect(&transfer, &HttpTransfer::readyRead, [&] { f.body += transfer.readAll(); });
+    QObject::connect(&transfer, &HttpTransfer::finished, [&] { f.ended = true; });
+    HttpTransfer::Request request;
+    request.url = url;
+    transfer.start(request);
+    f.ended = QTest::qWaitFor([&] { return f.ended; }, 60000);
+    f.body += transfer.readAll();
+    f.status = transfer.status();
+    f.error = transfer.error();
+    f.words = transfer.errorString();
+    return f;
+}
+
+// A web server over TLS on 127.0.0.1 whose certificate names "svc.localhost" beside "localhost" and
+// 127.0.0.1 (curl takes every name under "localhost" for this computer), self-signed and trusted
+// by the transfers while it lives. Every request gets "loaded".
+class NamedTlsServer {
+public:
+    NamedTlsServer() {
+        const QString key = folder_.filePath(QStringLiteral("key.pem")), cert = folder_.filePath(QStringLiteral("cert.pem"));
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"),
+                      {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes", "-days", "2",
+                       "-subj", "/CN=svc.localhost", "-addext",
+                       "subjectAltName=DNS:svc.localhost,DNS:localhost,IP:127.0.0.1", "-keyout", key, "-out", cert});
+        if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0) {
+            error_ = QString::fromLocal8Bit(openssl.readAllStandardError());
+            return;
+        }
+        QFile k(key), c(cert);
+        if (!k.open(QIODevice::ReadOnly) || !c.open(QIODevice::ReadOnly)) return;
+        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+        config.setLocalCertificate(QSslCertificate(c.readAll()));
+        config.setPrivateKey(QSslKey(k.readAll(), QSsl::Ec));
+        server_.setSslConfiguration(config);
+        QObject::connect(&server_, &QTcpServer::pendingConnectionAvailable, [this] {
+            while (QTcpSocket* s = server_.nextPendingConnection()) {
+                QObject::connect(s, &QTcpSocket::readyRead, s, [s] {
+                    if (!s->peek(64 * 1024).contains("\r\n\r\n")) return;
+                    s->readAll();
+                    s->write("HTTP/1.1 200 OK\r\nContent-Length: 6\r\nConnection: close\r\n\r\nloaded");
+                    s->disconnectFromHost();
+                });
+                QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            }
+        });
+        if (!server_.listen(QHostAddress::LocalHost, 0)) return;
+        previous_ = HttpTransfer::ExtraAuthorities();
+        HttpTransfer::SetExtraAuthorities(cert);
+        listening_ = true;
+    }
+    ~NamedTlsServer() {
+        if (listening_) HttpTransfer::SetExtraAuthorities(previous_);
+    }
+    bool listening() const { return listening_; }
+    QString error() const { return error_; }
+    quint16 port() const { return server_.serverPort(); }
+
+private:
+    QTemporaryDir folder_;
+    QSslServer server_;
+    QString previous_, error_;
+    bool listening_ = false;
+};
+
+// A server of one proxy auto-configuration file on a thread of its own, which holds its answer until
+// told to send it (or, at the latest, 20 s after the request came).
+class HeldPacServer {
+public:
+    HeldPacServer() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::listen(listener_, 4) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~HeldPacServer() {
+        release();
+        ending_ = true;
+        if (thread_.joinable()) thread_.join();
+        if (listener_ >= 0) ::close(listener_);
+    }
+    quint16 port() const { return port_; }
+    bool asked() const { return asked_; }
+    bool released() const { return released_; }
+    void release() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        released_ = true;
+        wake_.notify_all();
+    }
+
+private:
+    void serve() {
+        pollfd p{listener_, POLLIN, 0};
+        for (int i = 0; i < 600 && !ending_; ++i)
+            if (::poll(&p, 1, 100) > 0) break;
+        if (ending_ || !(p.revents & POLLIN)) return;
+        const int peer = ::accept(listener_, nullptr, nullptr);
+        if (peer < 0) return;
+        char buffer[4096];
+        [[maybe_unused]] const ssize_t n = ::read(peer, buffer, sizeof buffer);
+        asked_ = true;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            if (!wake_.wait_for(lock, std::chrono::seconds(20), [&] { return released_.load(); })) released_ = true;
+        }
+        static const char pac[] = "HTTP/1.0 200 OK\r\nContent-Type: application/x-ns-proxy-autoconfig\r\n\r\n"
+                                  "function FindProxyForURL(url, host) { return \"DIRECT\"; }\n";
+        [[maybe_unused]] const ssize_t sent = ::write(peer, pac, sizeof pac - 1);
+        ::close(peer);
+    }
+
+    int listener_ = -1;
+    quint16 port_ = 0;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::atomic<bool> asked_{false}, released_{false}, ending_{false};
 };
 
 } // namespace
@@ -102,4 +300,90 @@ TEST(HttpProxy, ARealProxysRefusalIsToldInItsOwnWords) {
         EXPECT_EQ(errors, QList<int>{c.code});
         EXPECT_EQ(socket.errorText(), c.words) << socket.errorText().toStdString();
     }
+}
+
+// no_proxy as curl's command reads it, with https_proxy naming a real proxy: one choice for each
+// request, and the request loaded where it was sent (the proxy tells every tunnel it opens).
+TEST(HttpProxy, TheEnvironmentsProxyAndNoProxyDecideOnceAsCurlReadsThem) {
+    if (QStandardPaths::findExecutable(QStringLiteral("tinyproxy")).isEmpty())
+        GTEST_SKIP() << "tinyproxy is not installed (tools/install-deps.sh --tests)";
+    Tinyproxy proxy("");
+    ASSERT_TRUE(proxy.listening()) << "tinyproxy did not listen within 20 s: " << proxy.output().toStdString();
+    NamedTlsServer server;
+    ASSERT_TRUE(server.listening()) << server.error().toStdString();
+    const QByteArray port = QByteArray::number(server.port());
+    const QByteArray proxyAddress = "http://127.0.0.1:" + QByteArray::number(proxy.port());
+    struct Case {
+        const char* name;
+        const char* variable; // the proxy's
+        const char* host;
+        QByteArray noProxy;
+        bool throughProxy;
+    };
+    const Case cases[] = {
+        {"a domain names the hosts under it", "https_proxy", "svc.localhost", "localhost", false},
+        {"every host", "https_proxy", "svc.localhost", "*", false},
+        {"the host on its port", "https_proxy", "svc.localhost", "svc.localhost:" + port, false},
+        {"the host on another port", "https_proxy", "localhost", "localhost:1", true},
+        {"a host under the request's is another", "https_proxy", "localhost", "svc.localhost", true},
+        {"a name's case and its dots are no matter, blanks part entries", "HTTPS_PROXY", "localhost",
+         "example.org .LOCALHOST.", false},
+        {"an address's network", "all_proxy", "127.0.0.1", "127.0.0.0/8", false},
+        {"this computer too goes through the proxy when no entry names it", "https_proxy", "127.0.0.1", "", true},
+        {"\"*\" among other entries is no entry of curl's", "https_proxy", "localhost", "example.org,*", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProxyEnvironment environment;
+        qputenv(c.variable, proxyAddress);
+        if (!c.noProxy.isEmpty()) qputenv("no_proxy", c.noProxy);
+        proxy.take();
+        const Fetched f = fetch(QUrl(QStringLiteral("https://%1:%2/page").arg(QLatin1String(c.host)).arg(server.port())));
+        ASSERT_TRUE(f.ended) << "no end within 60 s";
+        EXPECT_EQ(f.error, 0) << f.words.toStdString();
+        EXPECT_EQ(f.status, 200);
+        EXPECT_EQ(f.body, "loaded");
+        // "Request (file descriptor 4): CONNECT localhost:1234 HTTP/1.1"
+        const QByteArray tunnel = "): CONNECT " + QByteArray(c.host) + ':' + port;
+        if (c.throughProxy)
+            EXPECT_TRUE(proxy.told(tunnel)) << "no tunnel through the proxy: " << proxy.take().toStdString();
+        else
+            EXPECT_FALSE(proxy.take().contains("): CONNECT ")) << "the request went through the proxy";
+    }
+}
+
+// The system's choice, an auto-configuration file that a server holds: the caller's loop turns
+// while it is fetched, and the request goes as it says once it comes.
+TEST(HttpProxy, AnAutoConfigurationAnsweredLateIsWaitedForOffTheCallersThread) {
+    TestCa::TrustedByDefault trusted;
+    LocalHttpServer server(LocalHttpServer::Scheme::Https);
+    ASSERT_TRUE(server.isListening()) << server.errorString().toStdString();
+    server.route("GET", "/page", LocalHttpServer::Reply::text(200, "loaded"));
+    HeldPacServer pac;
+    ASSERT_NE(pac.port(), 0);
+    ProxyEnvironment environment;
+    // libproxy's way of naming the file in the environment (curl could carry no request so).
+    qputenv("https_proxy", "pac+http://127.0.0.1:" + QByteArray::number(pac.port()) + "/proxy.pac");
+    HttpTransfer transfer;
+    bool ended = false;
+    QByteArray body;
+    QObject::connect(&transfer, &HttpTransfer::readyRead, [&] { body += transfer.readAll(); });
+    QObject::connect(&transfer, &HttpTransfer::finished, [&] { ended = true; });
+    int turns = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++turns; });
+    tick.start(10);
+    HttpTransfer::Request request;
+    request.url = QUrl(QStringLiteral("https://localhost:%1/page").arg(server.port()));
+    transfer.start(request);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pac.asked() || pac.released(); }, 20000)) << "the file was never asked for";
+    const int asked = turns;
+    (void)QTest::qWaitFor([&] { return turns >= asked + 3 || pac.released(); }, 20000);
+    EXPECT_FALSE(pac.released()) << "the loop stood still until the file came";
+    EXPECT_GE(turns, asked + 3);
+    pac.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, 60000)) << "no end within 60 s";
+    EXPECT_EQ(transfer.error(), 0) << transfer.errorString().toStdString();
+    EXPECT_EQ(transfer.status(), 200);
+    EXPECT_EQ(body, "loaded");
 }
