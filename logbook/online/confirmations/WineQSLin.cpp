@@ -203,6 +203,8 @@ void WineQSLin::PushReadeQSL_Action() {
     request.url = Eqsl::InboxRequest(Host, MainWindow::Get<WinMain_Online>()->eQSLUser,
                                      MainWindow::Get<WinMain_Online>()->eQSLPassWord, !nicknames.isEmpty(),
                                      PopNickQTH->currentText(), walkSince_);
+    // An error page carrying an inbox is still no answer of the service's: nothing of it is read.
+    request.wantsBody = true;
     TCPARRL.sendSecret(request, QStringLiteral("eQSLURL"));
 }
 
@@ -246,7 +248,11 @@ void WineQSLin::takeReply(std::shared_ptr<Eqsl::Inbox> inbox, const Eqsl::Readin
     }
     if (r.kind == Eqsl::Reading::Kind::Built) {
         StaticText1->setText(QStringLiteral("Downloading ....."));
-        TCPARRL.get(r.file);
+        HttpSocket::Request file;
+        file.url = r.file;
+        // The built file too is read only from a good answer.
+        file.wantsBody = true;
+        TCPARRL.send(file);
         return;
     }
     StaticText1->setText(QStringLiteral("Processing ....."));

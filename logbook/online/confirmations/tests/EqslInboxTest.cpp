@@ -211,6 +211,45 @@ TEST_F(EqslWindow, AnErrorPageEndsTheWalkAndKeepsTheStamp) {
     EXPECT_EQ(tls.requests().size(), 1);
 }
 
+// An inbox inside an error answer is no inbox of the service's: neither the inbox request's nor
+// the built file's marks a card, and the walk ends with the status named.
+TEST_F(EqslWindow, AnInboxInAnErrorAnswerMarksNothing) {
+    struct Case {
+        const char* name;
+        int inboxStatus, fileStatus;
+        int requests;
+    };
+    const Case cases[] = {
+        {"the inbox request answered 500", 500, 200, 1},
+        {"the built file answered 500", 200, 500, 2},
+    };
+    const QByteArray whole = inbox({card("K1ABC", "20240501", "1200")});
+    openLog({{"K1ABC", "W", "S"}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        online->eQSLLastQSL = "2024-04-01 10:20:30";
+        tls.clearRequests();
+        tls.route("GET", "/qslcard/DownloadInBox.cfm",
+                  c.inboxStatus == 200 ? Reply::text(200, "Your ADIF log file has been built. <a "
+                                                          "href=\"downloadedfiles/inbox.adi\">file</a>")
+                                       : Reply::text(c.inboxStatus, whole));
+        tls.route("GET", "/qslcard/downloadedfiles/inbox.adi", Reply::text(c.fileStatus, whole));
+        WineQSLin* win = WineQSLin::Show();
+        ASSERT_NE(win, nullptr);
+        win->PushReadeQSL->click();
+        ASSERT_TRUE(WindowDriver::waitUntil([&] { return win->StaticText1->text().startsWith("TCP Error - "); }))
+            << "no error told; the window says: " << win->StaticText1->text().toStdString();
+        EXPECT_EQ(win->StaticText1->text(),
+                  QStringLiteral("TCP Error - 1004 (the server answered 500 Internal Server Error)"));
+        EXPECT_EQ(tls.requests().size(), c.requests);
+        EXPECT_FALSE(win->importing());
+        EXPECT_EQ(win->ListQSO->topLevelItemCount(), 0);
+        EXPECT_EQ(letters("eqsl"), "S");
+        EXPECT_EQ(online->eQSLLastQSL, "2024-04-01 10:20:30");
+        WineQSLin::CloseInstance();
+    }
+}
+
 // The inbox's address carries the password: a plain address of another computer sends nothing, as
 // the upload and the other services refuse it.
 TEST_F(EqslWindow, APlainAddressOfAnotherComputerSendsNothing) {
