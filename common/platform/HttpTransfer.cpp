@@ -5,6 +5,7 @@
 #include "common/platform/OwnedThread.h"
 
 #include <QCoreApplication>
+#include <QHostAddress>
 
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -100,7 +101,7 @@ QByteArray environmentProxy(const QString& scheme) {
     if (value.isEmpty() && name != "http_proxy") value = qgetenv(name.toUpper().constData());
     if (value.isEmpty()) value = qgetenv("all_proxy");
     if (value.isEmpty()) value = qgetenv("ALL_PROXY");
-    return value.trimmed();
+    return value;
 }
 
 // A proxy address curl can carry a request through; others ("pac+http://…", "wpad://") are
@@ -124,12 +125,22 @@ bool addressMatches(const QByteArray& host, QByteArray entry) {
     }
     unsigned char a[16], b[16];
     if (inet_pton(Family, host.constData(), a) != 1 || inet_pton(Family, entry.constData(), b) != 1) return false;
-    if (bits <= 0 || bits > Bytes * 8) bits = Bytes * 8;
+    if (bits > Bytes * 8) return false;
+    if (bits <= 0) bits = Bytes * 8;
     for (int i = 0; i < Bytes && bits > 0; ++i, bits -= 8) {
         const unsigned mask = bits >= 8 ? 0xffu : (0xffu << (8 - bits)) & 0xffu;
         if ((a[i] ^ b[i]) & mask) return false;
     }
     return true;
+}
+
+// The names and addresses Qt's network access never sends through a proxy.
+bool isThisComputer(const QString& host) {
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
+        host.startsWith(QLatin1String("localhost."), Qt::CaseInsensitive))
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
 }
 
 // Whether `list` (no_proxy's value) sends a request for `host` on `port` past the proxy, as curl's
@@ -289,6 +300,8 @@ using Job = HttpTransfer::Job;
 // handed to curl whole (see perform): what curl then connects to is what was chosen here.
 // - The application's own proxy settings (its proxy or its factory), as Qt's network access
 //   follows them.
+// - Else this computer ("localhost" and the loopback addresses) directly, as Qt's network access
+//   goes there: a proxy elsewhere would reach its own (fldigi's answers would be lost).
 // - Else the environment, where it names a proxy curl can use: the choice curl's command makes
 //   with the same variables, no_proxy included (Qt's system choice reads no_proxy otherwise).
 // - Else the system's settings through Qt (the desktop's, an auto-configuration file), the first
@@ -301,10 +314,13 @@ bool chooseProxy(Job& job) {
     QList<QNetworkProxy> choices;
     if (!QNetworkProxyFactory::usesSystemConfiguration()) {
         choices = QNetworkProxyFactory::proxyForQuery(query);
+    } else if (isThisComputer(url.host())) {
+        job.noProxy = true;
+        return true;
     } else if (const QByteArray proxy = environmentProxy(url.scheme()); !proxy.isEmpty() && curlCarries(proxy)) {
         QByteArray skip = qgetenv("no_proxy");
         if (skip.isEmpty()) skip = qgetenv("NO_PROXY");
-        if (skipsProxy(url.host(), url.port(tls ? 443 : 80), skip.trimmed())) {
+        if (skipsProxy(url.host(), url.port(tls ? 443 : 80), skip)) {
             job.noProxy = true;
         } else {
             // In curl's own reading: a log-in in it, its scheme (plain http without one).

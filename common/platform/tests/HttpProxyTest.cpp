@@ -4,9 +4,9 @@
 #include "common/platform/HttpTransfer.h"
 
 #include "testing/LocalHttpServer.h"
-#include "testing/TestCa.h"
 
 #include <QFile>
+#include <QNetworkInterface>
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QProcess>
@@ -29,6 +29,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <iostream>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -148,18 +149,20 @@ Fetched fetch(const QUrl& url) {
     return f;
 }
 
-// A web server over TLS on 127.0.0.1 whose certificate names "svc.localhost" beside "localhost" and
-// 127.0.0.1 (curl takes every name under "localhost" for this computer), self-signed and trusted
-// by the transfers while it lives. Every request gets "loaded".
+// A web server over TLS on an address of this computer whose certificate names "svc.localhost"
+// beside "localhost", 127.0.0.1 and the address (curl takes every name under "localhost" for this
+// computer), self-signed and trusted by the transfers while it lives. Every request gets "loaded".
 class NamedTlsServer {
 public:
-    NamedTlsServer() {
+    // `other`: a second address to listen on too (null: none).
+    explicit NamedTlsServer(const QHostAddress& other = {}) {
         const QString key = folder_.filePath(QStringLiteral("key.pem")), cert = folder_.filePath(QStringLiteral("cert.pem"));
+        QString names = QStringLiteral("subjectAltName=DNS:svc.localhost,DNS:localhost,IP:127.0.0.1");
+        if (!other.isNull()) names += QStringLiteral(",IP:") + other.toString();
         QProcess openssl;
         openssl.start(QStringLiteral("openssl"),
                       {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes", "-days", "2",
-                       "-subj", "/CN=svc.localhost", "-addext",
-                       "subjectAltName=DNS:svc.localhost,DNS:localhost,IP:127.0.0.1", "-keyout", key, "-out", cert});
+                       "-subj", "/CN=svc.localhost", "-addext", names, "-keyout", key, "-out", cert});
         if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0) {
             error_ = QString::fromLocal8Bit(openssl.readAllStandardError());
             return;
@@ -169,19 +172,21 @@ public:
         QSslConfiguration config = QSslConfiguration::defaultConfiguration();
         config.setLocalCertificate(QSslCertificate(c.readAll()));
         config.setPrivateKey(QSslKey(k.readAll(), QSsl::Ec));
-        server_.setSslConfiguration(config);
-        QObject::connect(&server_, &QTcpServer::pendingConnectionAvailable, [this] {
-            while (QTcpSocket* s = server_.nextPendingConnection()) {
-                QObject::connect(s, &QTcpSocket::readyRead, s, [s] {
-                    if (!s->peek(64 * 1024).contains("\r\n\r\n")) return;
-                    s->readAll();
-                    s->write("HTTP/1.1 200 OK\r\nContent-Length: 6\r\nConnection: close\r\n\r\nloaded");
-                    s->disconnectFromHost();
-                });
-                QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-            }
-        });
-        if (!server_.listen(QHostAddress::LocalHost, 0)) return;
+        for (QSslServer* server : {&loopback_, &other_}) {
+            server->setSslConfiguration(config);
+            QObject::connect(server, &QTcpServer::pendingConnectionAvailable, [server] {
+                while (QTcpSocket* s = server->nextPendingConnection()) {
+                    QObject::connect(s, &QTcpSocket::readyRead, s, [s] {
+                        if (!s->peek(64 * 1024).contains("\r\n\r\n")) return;
+                        s->readAll();
+                        s->write("HTTP/1.1 200 OK\r\nContent-Length: 6\r\nConnection: close\r\n\r\nloaded");
+                        s->disconnectFromHost();
+                    });
+                    QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+                }
+            });
+        }
+        if (!loopback_.listen(QHostAddress::LocalHost, 0) || (!other.isNull() && !other_.listen(other, 0))) return;
         previous_ = HttpTransfer::ExtraAuthorities();
         HttpTransfer::SetExtraAuthorities(cert);
         listening_ = true;
@@ -191,11 +196,12 @@ public:
     }
     bool listening() const { return listening_; }
     QString error() const { return error_; }
-    quint16 port() const { return server_.serverPort(); }
+    quint16 port() const { return loopback_.serverPort(); }
+    quint16 otherPort() const { return other_.serverPort(); }
 
 private:
     QTemporaryDir folder_;
-    QSslServer server_;
+    QSslServer loopback_, other_;
     QString previous_, error_;
     bool listening_ = false;
 };
@@ -303,67 +309,91 @@ TEST(HttpProxy, ARealProxysRefusalIsToldInItsOwnWords) {
 }
 
 // no_proxy as curl's command reads it, with https_proxy naming a real proxy: one choice for each
-// request, and the request loaded where it was sent (the proxy tells every tunnel it opens).
+// request, and the request loaded where it was sent (the proxy tells every tunnel it opens). A name
+// under "localhost" stands for a service's: curl finds it on this computer when it goes direct,
+// the proxy may not find it at all (then it refuses the tunnel, and that is told as its answer).
+// This computer's other address, where it has one, is reached through the proxy as well.
 TEST(HttpProxy, TheEnvironmentsProxyAndNoProxyDecideOnceAsCurlReadsThem) {
     if (QStandardPaths::findExecutable(QStringLiteral("tinyproxy")).isEmpty())
         GTEST_SKIP() << "tinyproxy is not installed (tools/install-deps.sh --tests)";
     Tinyproxy proxy("");
     ASSERT_TRUE(proxy.listening()) << "tinyproxy did not listen within 20 s: " << proxy.output().toStdString();
-    NamedTlsServer server;
+    QHostAddress other;
+    for (const QHostAddress& a : QNetworkInterface::allAddresses())
+        if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback() && !a.isLinkLocal()) {
+            other = a;
+            break;
+        }
+    NamedTlsServer server(other);
     ASSERT_TRUE(server.listening()) << server.error().toStdString();
     const QByteArray port = QByteArray::number(server.port());
+    const QByteArray otherPort = QByteArray::number(server.otherPort());
     const QByteArray proxyAddress = "http://127.0.0.1:" + QByteArray::number(proxy.port());
+    enum Way { Direct, ThroughProxy, ToTheProxy };
     struct Case {
-        const char* name;
+        QByteArray name;
         const char* variable; // the proxy's
-        const char* host;
+        QByteArray host;
         QByteArray noProxy;
-        bool throughProxy;
+        Way way;
+        QByteArray port;
     };
-    const Case cases[] = {
-        {"a domain names the hosts under it", "https_proxy", "svc.localhost", "localhost", false},
-        {"every host", "https_proxy", "svc.localhost", "*", false},
-        {"the host on its port", "https_proxy", "svc.localhost", "svc.localhost:" + port, false},
-        {"the host on another port", "https_proxy", "localhost", "localhost:1", true},
-        {"a host under the request's is another", "https_proxy", "localhost", "svc.localhost", true},
-        {"a name's case and its dots are no matter, blanks part entries", "HTTPS_PROXY", "localhost",
-         "example.org .LOCALHOST.", false},
-        {"an address's network", "all_proxy", "127.0.0.1", "127.0.0.0/8", false},
-        {"this computer too goes through the proxy when no entry names it", "https_proxy", "127.0.0.1", "", true},
-        {"\"*\" among other entries is no entry of curl's", "https_proxy", "localhost", "example.org,*", true},
+    const QByteArray service = "svc.localhost";
+    QList<Case> cases = {
+        {"a domain names the hosts under it", "https_proxy", service, "localhost", Direct, port},
+        {"every host", "https_proxy", service, "*", Direct, port},
+        {"the host on its port", "https_proxy", service, service + ':' + port, Direct, port},
+        {"a name's case and its dots are no matter, blanks part entries", "HTTPS_PROXY", service,
+         "example.org .LOCALHOST.", Direct, port},
+        {"the host on another port", "https_proxy", service, service + ":1", ToTheProxy, port},
+        {"a name under the request's host is another", "https_proxy", service, "api." + service, ToTheProxy, port},
+        {"\"*\" among other entries is no entry of curl's", "https_proxy", service, "example.org,*", ToTheProxy,
+         port},
+        {"no entry", "all_proxy", service, "", ToTheProxy, port},
+        {"this computer's own name goes direct, whatever no_proxy holds", "https_proxy", "localhost", "example.org",
+         Direct, port},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    if (!other.isNull()) {
+        const QByteArray address = other.toString().toLatin1();
+        cases.append(
+            {"another address of this computer through the proxy", "https_proxy", address, "", ThroughProxy, otherPort});
+        cases.append({"an address's network", "https_proxy", address, address + "/24", Direct, otherPort});
+    } else {
+        std::cout << "this computer has no address but its loopback: no request is loaded through the proxy\n";
+    }
+    for (const Case& c : std::as_const(cases)) {
+        SCOPED_TRACE(c.name.constData());
         ProxyEnvironment environment;
         qputenv(c.variable, proxyAddress);
         if (!c.noProxy.isEmpty()) qputenv("no_proxy", c.noProxy);
         proxy.take();
-        const Fetched f = fetch(QUrl(QStringLiteral("https://%1:%2/page").arg(QLatin1String(c.host)).arg(server.port())));
+        const Fetched f = fetch(QUrl(QStringLiteral("https://%1:%2/page").arg(QLatin1String(c.host), QLatin1String(c.port))));
         ASSERT_TRUE(f.ended) << "no end within 60 s";
-        EXPECT_EQ(f.error, 0) << f.words.toStdString();
-        EXPECT_EQ(f.status, 200);
-        EXPECT_EQ(f.body, "loaded");
         // "Request (file descriptor 4): CONNECT localhost:1234 HTTP/1.1"
-        const QByteArray tunnel = "): CONNECT " + QByteArray(c.host) + ':' + port;
-        if (c.throughProxy)
-            EXPECT_TRUE(proxy.told(tunnel)) << "no tunnel through the proxy: " << proxy.take().toStdString();
-        else
+        const QByteArray tunnel = "): CONNECT " + c.host + ':' + c.port;
+        if (c.way == Direct)
             EXPECT_FALSE(proxy.take().contains("): CONNECT ")) << "the request went through the proxy";
+        else
+            EXPECT_TRUE(proxy.told(tunnel)) << "no tunnel asked of the proxy: " << proxy.take().toStdString();
+        const bool loaded = f.error == 0 && f.status == 200 && f.body == "loaded";
+        if (c.way == ToTheProxy && !loaded)
+            EXPECT_TRUE(f.words.startsWith("the proxy refused the tunnel: ")) << f.words.toStdString();
+        else
+            EXPECT_TRUE(loaded) << f.error << " " << f.words.toStdString() << " " << f.status;
     }
 }
 
 // The system's choice, an auto-configuration file that a server holds: the caller's loop turns
 // while it is fetched, and the request goes as it says once it comes.
 TEST(HttpProxy, AnAutoConfigurationAnsweredLateIsWaitedForOffTheCallersThread) {
-    TestCa::TrustedByDefault trusted;
-    LocalHttpServer server(LocalHttpServer::Scheme::Https);
+    LocalHttpServer server;
     ASSERT_TRUE(server.isListening()) << server.errorString().toStdString();
     server.route("GET", "/page", LocalHttpServer::Reply::text(200, "loaded"));
     HeldPacServer pac;
     ASSERT_NE(pac.port(), 0);
     ProxyEnvironment environment;
     // libproxy's way of naming the file in the environment (curl could carry no request so).
-    qputenv("https_proxy", "pac+http://127.0.0.1:" + QByteArray::number(pac.port()) + "/proxy.pac");
+    qputenv("http_proxy", "pac+http://127.0.0.1:" + QByteArray::number(pac.port()) + "/proxy.pac");
     HttpTransfer transfer;
     bool ended = false;
     QByteArray body;
@@ -374,7 +404,8 @@ TEST(HttpProxy, AnAutoConfigurationAnsweredLateIsWaitedForOffTheCallersThread) {
     QObject::connect(&tick, &QTimer::timeout, [&] { ++turns; });
     tick.start(10);
     HttpTransfer::Request request;
-    request.url = QUrl(QStringLiteral("https://localhost:%1/page").arg(server.port()));
+    // A service's name (curl finds it on this computer): this computer's own goes direct unasked.
+    request.url = QUrl(QStringLiteral("http://svc.localhost:%1/page").arg(server.port()));
     transfer.start(request);
     ASSERT_TRUE(QTest::qWaitFor([&] { return pac.asked() || pac.released(); }, 20000)) << "the file was never asked for";
     const int asked = turns;
