@@ -121,8 +121,8 @@ public:
     }
 
 private:
-    static constexpr const char* kNames[] = {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy",
-                                             "ALL_PROXY",  "no_proxy",    "NO_PROXY"};
+    static constexpr const char* kNames[] = {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY",
+                                             "all_proxy",  "ALL_PROXY",  "no_proxy",    "NO_PROXY"};
     QList<QPair<const char*, QByteArray>> kept_;
 };
 
@@ -149,9 +149,10 @@ Fetched fetch(const QUrl& url) {
     return f;
 }
 
-// A web server over TLS on an address of this computer whose certificate names "svc.localhost"
-// beside "localhost", 127.0.0.1 and the address (curl takes every name under "localhost" for this
-// computer), self-signed and trusted by the transfers while it lives. Every request gets "loaded".
+// A web server over TLS on 127.0.0.1 (and another address of this computer) whose certificate
+// names "svc.localhost" beside "localhost" and its addresses (curl takes every name under
+// "localhost" for this computer), self-signed and trusted by the transfers while it lives. Every
+// request gets "loaded".
 class NamedTlsServer {
 public:
     // `other`: a second address to listen on too (null: none).
