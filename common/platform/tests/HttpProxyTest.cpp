@@ -320,11 +320,11 @@ TEST(HttpProxy, TheEnvironmentsProxyAndNoProxyDecideOnceAsCurlReadsThem) {
     Tinyproxy proxy("");
     ASSERT_TRUE(proxy.listening()) << "tinyproxy did not listen within 20 s: " << proxy.output().toStdString();
     QHostAddress other;
-    for (const QHostAddress& a : QNetworkInterface::allAddresses())
-        if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback() && !a.isLinkLocal()) {
-            other = a;
-            break;
-        }
+    for (const QNetworkInterface& i : QNetworkInterface::allInterfaces())
+        if (i.flags().testFlag(QNetworkInterface::IsUp) && !i.flags().testFlag(QNetworkInterface::IsLoopBack))
+            for (const QNetworkAddressEntry& e : i.addressEntries())
+                if (other.isNull() && e.ip().protocol() == QAbstractSocket::IPv4Protocol && !e.ip().isLinkLocal())
+                    other = e.ip();
     NamedTlsServer server(other);
     ASSERT_TRUE(server.listening()) << server.error().toStdString();
     const QByteArray port = QByteArray::number(server.port());
