@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <arpa/inet.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <chrono>
@@ -132,6 +133,59 @@ bool addressMatches(const QByteArray& host, QByteArray entry) {
         if ((a[i] ^ b[i]) & mask) return false;
     }
     return true;
+}
+
+// libproxy, where Qt's system choice on Linux comes from, asked here directly: Qt asks it on one
+// thread of its own that the program's end waits for, so an auto-configuration file that never
+// comes would hold the quit until libproxy gives up (a minute and more). A work left waiting in
+// this one is left as any other (OwnedThread). Null where the library is missing: Qt's choice then.
+struct LibProxy {
+    void* factory = nullptr;
+    char** (*get)(void*, const char*) = nullptr;
+    void (*free)(char**) = nullptr;
+};
+
+const LibProxy* libProxy() {
+    // Made once, kept for the program (libproxy keeps what it read, the file among it, for the
+    // next choice); its choices are taken one at a time under libproxy's own lock.
+    static const LibProxy* const px = []() -> const LibProxy* {
+        void* library = dlopen("libproxy.so.1", RTLD_NOW | RTLD_LOCAL);
+        if (!library) return nullptr;
+        const auto make = reinterpret_cast<void* (*)()>(dlsym(library, "px_proxy_factory_new"));
+        auto* p = new LibProxy;
+        p->get = reinterpret_cast<char** (*)(void*, const char*)>(dlsym(library, "px_proxy_factory_get_proxies"));
+        p->free = reinterpret_cast<void (*)(char**)>(dlsym(library, "px_proxy_factory_free_proxies"));
+        if (make && p->get && p->free) p->factory = make();
+        if (!p->factory) {
+            delete p;
+            return nullptr;
+        }
+        return p;
+    }();
+    return px;
+}
+
+// libproxy's answer for `url` as Qt reads it ("direct://", "http://host:port", "socks5://…"), or
+// Qt's own choice where libproxy is missing.
+QList<QNetworkProxy> systemChoice(const QUrl& url) {
+    const LibProxy* px = libProxy();
+    if (!px) return QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(url));
+    QList<QNetworkProxy> choices;
+    char** answer = px->get(px->factory, url.toEncoded().constData());
+    for (char** entry = answer; entry && *entry; ++entry) {
+        const QUrl proxy(QString::fromUtf8(*entry));
+        const QString scheme = proxy.scheme().toLower();
+        if (scheme == QLatin1String("direct"))
+            choices << QNetworkProxy(QNetworkProxy::NoProxy);
+        else if (scheme == QLatin1String("http"))
+            choices << QNetworkProxy(QNetworkProxy::HttpProxy, proxy.host(), quint16(proxy.port(80)), proxy.userName(),
+                                     proxy.password());
+        else if (scheme == QLatin1String("socks") || scheme == QLatin1String("socks5"))
+            choices << QNetworkProxy(QNetworkProxy::Socks5Proxy, proxy.host(), quint16(proxy.port(1080)),
+                                     proxy.userName(), proxy.password());
+    }
+    if (answer) px->free(answer);
+    return choices;
 }
 
 // The names and addresses Qt's network access never sends through a proxy.
@@ -304,8 +358,8 @@ using Job = HttpTransfer::Job;
 //   goes there: a proxy elsewhere would reach its own (fldigi's answers would be lost).
 // - Else the environment, where it names a proxy curl can use: the choice curl's command makes
 //   with the same variables, no_proxy included (Qt's system choice reads no_proxy otherwise).
-// - Else the system's settings through Qt (the desktop's, an auto-configuration file), the first
-//   proxy of its answer that can carry the request.
+// - Else the system's settings as Qt reads them, through libproxy (the desktop's, an
+//   auto-configuration file), the first proxy of its answer that can carry the request.
 // False when none can.
 bool chooseProxy(Job& job) {
     const QUrl& url = job.current;
@@ -329,9 +383,9 @@ bool chooseProxy(Job& job) {
         }
         return true;
     } else {
-        // Asked directly, not through the application's factory: that one holds the toolkit's
-        // lock over the whole choice, which every socket's connection would wait for meanwhile.
-        choices = QNetworkProxyFactory::systemProxyForQuery(query);
+        // Not through the application's factory: that one holds the toolkit's lock over the whole
+        // choice, which every socket's connection would wait for meanwhile.
+        choices = systemChoice(url);
     }
     for (const QNetworkProxy& p : std::as_const(choices)) {
         const QString host = p.hostName().contains(u':') ? u'[' + p.hostName() + u']' : p.hostName();

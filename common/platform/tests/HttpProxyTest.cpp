@@ -3,6 +3,7 @@
 #include "common/platform/HttpSocket.h"
 #include "common/platform/HttpTransfer.h"
 
+#include "testing/ChildTest.h"
 #include "testing/LocalHttpServer.h"
 
 #include <QFile>
@@ -208,10 +209,11 @@ private:
 };
 
 // A server of one proxy auto-configuration file on a thread of its own, which holds its answer until
-// told to send it (or, at the latest, 20 s after the request came).
+// told to send it (or, at the latest, `holdS` seconds after the request came).
 class HeldPacServer {
 public:
-    HeldPacServer() {
+    explicit HeldPacServer(int holdS = 20)
+        : holdS_(holdS) {
         listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -241,7 +243,7 @@ public:
 private:
     void serve() {
         pollfd p{listener_, POLLIN, 0};
-        for (int i = 0; i < 600 && !ending_; ++i)
+        for (int i = 0; i < 1200 && !ending_; ++i)
             if (::poll(&p, 1, 100) > 0) break;
         if (ending_ || !(p.revents & POLLIN)) return;
         const int peer = ::accept(listener_, nullptr, nullptr);
@@ -251,7 +253,7 @@ private:
         asked_ = true;
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            if (!wake_.wait_for(lock, std::chrono::seconds(20), [&] { return released_.load(); })) released_ = true;
+            if (!wake_.wait_for(lock, std::chrono::seconds(holdS_), [&] { return released_.load(); })) released_ = true;
         }
         static const char pac[] = "HTTP/1.0 200 OK\r\nContent-Type: application/x-ns-proxy-autoconfig\r\n\r\n"
                                   "function FindProxyForURL(url, host) { return \"DIRECT\"; }\n";
@@ -259,6 +261,7 @@ private:
         ::close(peer);
     }
 
+    const int holdS_;
     int listener_ = -1;
     quint16 port_ = 0;
     std::thread thread_;
@@ -418,4 +421,47 @@ TEST(HttpProxy, AnAutoConfigurationAnsweredLateIsWaitedForOffTheCallersThread) {
     EXPECT_EQ(transfer.error(), 0) << transfer.errorString().toStdString();
     EXPECT_EQ(transfer.status(), 200);
     EXPECT_EQ(body, "loaded");
+}
+
+namespace {
+
+constexpr const char* kPacChildVar = "TALVOR_PAC_CHILD";
+constexpr const char* kPacAskedVar = "TALVOR_PAC_ASKED_FILE";
+
+} // namespace
+
+// The child of the test below: a transfer whose proxy is chosen by an auto-configuration file that
+// the parent never serves, and the program ending once the file has been asked for.
+TEST(HttpProxyEnd, ChildThatQuitsWhileTheFileIsAwaited) {
+    if (qEnvironmentVariableIsEmpty(kPacChildVar)) GTEST_SKIP() << "only run as the child of the quit test";
+    QNetworkProxyFactory::setUseSystemConfiguration(true);
+    HttpTransfer transfer;
+    HttpTransfer::Request request;
+    request.url = QUrl(QStringLiteral("http://svc.localhost:1/page"));
+    transfer.start(request);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QFile::exists(qEnvironmentVariable(kPacAskedVar)); }, 120000))
+        << "the parent never told that the file was asked for";
+    EXPECT_TRUE(transfer.isRunning());
+}
+
+// A quit while the proxy's choice waits for its file ends as any other: nothing of the program waits
+// for the file (it would come only long after the child's bound).
+TEST(HttpProxy, AQuitWhileAnAutoConfigurationIsAwaitedEndsWithinItsBound) {
+    HeldPacServer pac(240);
+    ASSERT_NE(pac.port(), 0);
+    QTemporaryDir folder;
+    const QString asked = folder.filePath(QStringLiteral("asked"));
+    ChildTest child(QStringLiteral("HttpProxyEnd.ChildThatQuitsWhileTheFileIsAwaited"));
+    child.set(kPacChildVar, QStringLiteral("1"));
+    child.set(kPacAskedVar, asked);
+    for (const char* name : {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY", "HTTP_PROXY"})
+        child.unset(QString::fromLatin1(name));
+    child.set(QStringLiteral("http_proxy"), QStringLiteral("pac+http://127.0.0.1:%1/proxy.pac").arg(pac.port()));
+    ASSERT_TRUE(child.start());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pac.asked() || !child.running(); }, 120000));
+    ASSERT_TRUE(pac.asked()) << "the child never asked for the file: " << child.said();
+    QFile(asked).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(child.endsWithin(120000, "its end after the quit"));
+    EXPECT_TRUE(child.passedCleanly()) << child.said();
+    EXPECT_FALSE(pac.released()) << "the file was sent before the child ended";
 }
