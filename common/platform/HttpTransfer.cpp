@@ -18,8 +18,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -135,58 +137,100 @@ bool addressMatches(const QByteArray& host, QByteArray entry) {
     return true;
 }
 
-// libproxy, where Qt's system choice on Linux comes from, asked here directly: Qt asks it on one
-// thread of its own that the program's end waits for, so an auto-configuration file that never
-// comes would hold the quit until libproxy gives up (a minute and more). A work left waiting in
-// this one is left as any other (OwnedThread). Null where the library is missing: Qt's choice then.
-struct LibProxy {
-    void* factory = nullptr;
-    char** (*get)(void*, const char*) = nullptr;
-    void (*free)(char**) = nullptr;
-};
-
-const LibProxy* libProxy() {
-    // Made once, kept for the program (libproxy keeps what it read, the file among it, for the
-    // next choice); its choices are taken one at a time under libproxy's own lock.
-    static const LibProxy* const px = []() -> const LibProxy* {
-        void* library = dlopen("libproxy.so.1", RTLD_NOW | RTLD_LOCAL);
-        if (!library) return nullptr;
-        const auto make = reinterpret_cast<void* (*)()>(dlsym(library, "px_proxy_factory_new"));
-        auto* p = new LibProxy;
-        p->get = reinterpret_cast<char** (*)(void*, const char*)>(dlsym(library, "px_proxy_factory_get_proxies"));
-        p->free = reinterpret_cast<void (*)(char**)>(dlsym(library, "px_proxy_factory_free_proxies"));
-        if (make && p->get && p->free) p->factory = make();
-        if (!p->factory) {
-            delete p;
-            return nullptr;
-        }
-        return p;
-    }();
-    return px;
-}
-
-// libproxy's answer for `url` as Qt reads it ("direct://", "http://host:port", "socks5://…"), or
-// Qt's own choice where libproxy is missing.
-QList<QNetworkProxy> systemChoice(const QUrl& url) {
-    const LibProxy* px = libProxy();
-    if (!px) return QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(url));
-    QList<QNetworkProxy> choices;
-    char** answer = px->get(px->factory, url.toEncoded().constData());
-    for (char** entry = answer; entry && *entry; ++entry) {
-        const QUrl proxy(QString::fromUtf8(*entry));
-        const QString scheme = proxy.scheme().toLower();
-        if (scheme == QLatin1String("direct"))
-            choices << QNetworkProxy(QNetworkProxy::NoProxy);
-        else if (scheme == QLatin1String("http"))
-            choices << QNetworkProxy(QNetworkProxy::HttpProxy, proxy.host(), quint16(proxy.port(80)), proxy.userName(),
-                                     proxy.password());
-        else if (scheme == QLatin1String("socks") || scheme == QLatin1String("socks5"))
-            choices << QNetworkProxy(QNetworkProxy::Socks5Proxy, proxy.host(), quint16(proxy.port(1080)),
-                                     proxy.userName(), proxy.password());
+// libproxy, where Qt's system choice on Linux comes from, asked on a thread of this program's own:
+// Qt asks it on a thread of Qt's that the program's end waits for, so an auto-configuration file
+// that never comes would hold the quit until libproxy gives up (a minute and more). Its JavaScript
+// engines are to run on one thread, so all choices are made there, one at a time; a work waiting
+// for its choice still sees its stop. The thread is never waited for: at the end it is idle or
+// inside libproxy's wait, holding nothing of anyone's.
+class LibProxyThread {
+public:
+    // Null where the library is missing.
+    static LibProxyThread* Get() {
+        static LibProxyThread* const thread = [] {
+            auto* t = new LibProxyThread;
+            if (!t->load()) {
+                delete t;
+                return static_cast<LibProxyThread*>(nullptr);
+            }
+            std::thread([t] { t->serve(); }).detach();
+            return t;
+        }();
+        return thread;
     }
-    if (answer) px->free(answer);
-    return choices;
-}
+
+    // libproxy's answer for `url` as Qt reads it ("direct://", "http://host:port", "socks5://…");
+    // false when `stopping` held first.
+    bool choose(const QUrl& url, const std::function<bool()>& stopping, QList<QNetworkProxy>& choices) {
+        auto ask = std::make_shared<Ask>();
+        ask->url = url.toEncoded();
+        std::unique_lock<std::mutex> lock(mutex_);
+        queue_.push_back(ask);
+        wake_.notify_all();
+        while (!ask->done) {
+            if (stopping()) return false;
+            done_.wait_for(lock, std::chrono::milliseconds(kPollMs));
+        }
+        choices = ask->answer;
+        return true;
+    }
+
+private:
+    struct Ask {
+        QByteArray url;
+        QList<QNetworkProxy> answer;
+        bool done = false;
+    };
+
+    bool load() {
+        void* library = dlopen("libproxy.so.1", RTLD_NOW | RTLD_LOCAL);
+        if (!library) return false;
+        make_ = reinterpret_cast<void* (*)()>(dlsym(library, "px_proxy_factory_new"));
+        get_ = reinterpret_cast<char** (*)(void*, const char*)>(dlsym(library, "px_proxy_factory_get_proxies"));
+        free_ = reinterpret_cast<void (*)(char**)>(dlsym(library, "px_proxy_factory_free_proxies"));
+        return make_ && get_ && free_;
+    }
+
+    void serve() {
+        // Made here and kept: it holds what libproxy read (the file among it) for the next choice.
+        void* factory = make_();
+        for (;;) {
+            std::shared_ptr<Ask> ask;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                wake_.wait(lock, [&] { return !queue_.empty(); });
+                ask = queue_.front();
+                queue_.pop_front();
+            }
+            QList<QNetworkProxy> answer;
+            char** proxies = factory ? get_(factory, ask->url.constData()) : nullptr;
+            for (char** entry = proxies; entry && *entry; ++entry) {
+                const QUrl proxy(QString::fromUtf8(*entry));
+                const QString scheme = proxy.scheme().toLower();
+                if (scheme == QLatin1String("direct"))
+                    answer << QNetworkProxy(QNetworkProxy::NoProxy);
+                else if (scheme == QLatin1String("http"))
+                    answer << QNetworkProxy(QNetworkProxy::HttpProxy, proxy.host(), quint16(proxy.port(80)),
+                                            proxy.userName(), proxy.password());
+                else if (scheme == QLatin1String("socks") || scheme == QLatin1String("socks5"))
+                    answer << QNetworkProxy(QNetworkProxy::Socks5Proxy, proxy.host(), quint16(proxy.port(1080)),
+                                            proxy.userName(), proxy.password());
+            }
+            if (proxies) free_(proxies);
+            const std::lock_guard<std::mutex> lock(mutex_);
+            ask->answer = answer;
+            ask->done = true;
+            done_.notify_all();
+        }
+    }
+
+    void* (*make_)() = nullptr;
+    char** (*get_)(void*, const char*) = nullptr;
+    void (*free_)(char**) = nullptr;
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    std::deque<std::shared_ptr<Ask>> queue_;
+};
 
 // The names and addresses Qt's network access never sends through a proxy.
 bool isThisComputer(const QString& host) {
@@ -382,10 +426,15 @@ bool chooseProxy(Job& job) {
             job.proxied = true;
         }
         return true;
+    } else if (LibProxyThread* px = LibProxyThread::Get()) {
+        // Not through the application's factory either: that one holds the toolkit's lock over the
+        // whole choice, which every socket's connection would wait for meanwhile.
+        if (!px->choose(url, [&] { return job.stopping(); }, choices)) {
+            job.failWith(QNetworkReply::OperationCanceledError, QStringLiteral("the request was cancelled"));
+            return false;
+        }
     } else {
-        // Not through the application's factory: that one holds the toolkit's lock over the whole
-        // choice, which every socket's connection would wait for meanwhile.
-        choices = systemChoice(url);
+        choices = QNetworkProxyFactory::systemProxyForQuery(query);
     }
     for (const QNetworkProxy& p : std::as_const(choices)) {
         const QString host = p.hostName().contains(u':') ? u'[' + p.hostName() + u']' : p.hostName();

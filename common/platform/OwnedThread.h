@@ -78,6 +78,10 @@
 //   own for as long as their owner does, and a movie's frames are converted on one more; they are
 //   not works with an end but the player's home. The owner's end lets its thread end on its own,
 //   and the program's end waits for those left at most PlayerThread::kEndMs.
+// - the proxy choice's libproxy thread (HttpTransfer): libproxy's JavaScript engines are to run on
+//   one thread, so the transfers' works hand it their choices and wait for them, each seeing its
+//   own stop meanwhile; it holds nothing of anyone's, and the program's end does not wait for it
+//   (an auto-configuration file that never comes would hold it for a minute and more).
 // - threads of the libraries themselves: SQLite's sorters while an index is built (DBModul's
 //   PRAGMA threads, inside one statement).
 // Nothing else starts a thread of its own for work that grows with a file or a log.
