@@ -431,7 +431,8 @@ constexpr const char* kPacAskedVar = "TALVOR_PAC_ASKED_FILE";
 } // namespace
 
 // The child of the test below: a transfer whose proxy is chosen by an auto-configuration file that
-// the parent never serves, and the program ending once the file has been asked for.
+// the parent never serves, ended as the quit ends transfers once the file has been asked for, and
+// the program ending then.
 TEST(HttpProxyEnd, ChildThatQuitsWhileTheFileIsAwaited) {
     if (qEnvironmentVariableIsEmpty(kPacChildVar)) GTEST_SKIP() << "only run as the child of the quit test";
     QNetworkProxyFactory::setUseSystemConfiguration(true);
@@ -442,6 +443,8 @@ TEST(HttpProxyEnd, ChildThatQuitsWhileTheFileIsAwaited) {
     ASSERT_TRUE(QTest::qWaitFor([] { return QFile::exists(qEnvironmentVariable(kPacAskedVar)); }, 120000))
         << "the parent never told that the file was asked for";
     EXPECT_TRUE(transfer.isRunning());
+    // The quit's end of the transfers: the one waiting for its choice ends within the bound too.
+    EXPECT_TRUE(HttpTransfer::EndAll(HttpTransfer::kEndMs));
 }
 
 // A quit while the proxy's choice waits for its file ends as any other: nothing of the program waits
