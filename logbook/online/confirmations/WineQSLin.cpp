@@ -211,6 +211,9 @@ void WineQSLin::PushReadeQSL_Action() {
 void WineQSLin::TCPARRL_Error(int code) {
     StaticText1->setText(QStringLiteral("TCP Error - ") + QString::number(code) + QStringLiteral(" (") +
                          TCPARRL.errorText() + u')');
+    // The asking is over: its busy bar goes, and the choice it hid comes back for the next try.
+    ProgressBar1->hide();
+    CheckAutoeQSL->show();
     walking_ = false;
 }
 

@@ -243,6 +243,8 @@ TEST_F(EqslWindow, AnInboxInAnErrorAnswerMarksNothing) {
                   QStringLiteral("TCP Error - 1004 (the server answered 500 Internal Server Error)"));
         EXPECT_EQ(tls.requests().size(), c.requests);
         EXPECT_FALSE(win->importing());
+        EXPECT_TRUE(win->ProgressBar1->isHidden()) << "the busy bar outlived the error";
+        EXPECT_FALSE(win->CheckAutoeQSL->isHidden());
         EXPECT_EQ(win->ListQSO->topLevelItemCount(), 0);
         EXPECT_EQ(letters("eqsl"), "S");
         EXPECT_EQ(online->eQSLLastQSL, "2024-04-01 10:20:30");
