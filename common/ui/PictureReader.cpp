@@ -5,12 +5,17 @@
 #include <QFile>
 #include <QImageReader>
 #include <QLocale>
+#include <QTextStream>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <climits>
 #include <initializer_list>
 #include <mutex>
+#include <string_view>
 #include <vector>
+
+#include <zlib.h>
 
 namespace PictureReader {
 
@@ -130,6 +135,12 @@ private:
     qint64 windowAt_ = 0;
 };
 
+// A reader of `device` that tells its format by the bytes alone: a file's name says nothing of
+// what its decoder will meet.
+void byContent(QImageReader& reader) {
+    reader.setDecideFormatFromContent(true);
+}
+
 const QByteArray kPngSignature("\x89PNG\r\n\x1a\n", 8);
 // How many segments of a JPEG are followed to its first scan: more than any camera writes.
 constexpr int kMostJpegSegments = 4096;
@@ -151,6 +162,12 @@ struct Plan {
     qint64 embeddedAt = -1, embeddedBytes = 0;
     // Why the bytes cannot be what the headers claim.
     QString refused;
+    // A drawing's document as the toolkit's reader is to get it (unpacked): set for a drawing
+    // that may be read.
+    QByteArray drawing;
+    // The name of a picture format told by its signature (the first bytes its own format
+    // defines), for the formats the toolkit may have no reader of here.
+    QString signature;
 };
 
 qint64 ceilDiv(qint64 a, qint64 b) {
@@ -371,11 +388,67 @@ void planIcon(Bytes& b, Plan& p) {
     if (offset + 40 + colours * 4 + rows > b.size()) p.refused = cannotHold(width, height, b.size());
 }
 
+// The format of a picture no decoder of the program may read here, by the signature its format
+// defines (empty: none of them).
+QString signatureOf(Bytes& b) {
+    using namespace std::string_view_literals;
+    struct Signature {
+        qint64 at;
+        std::string_view bytes;
+        const char* name;
+    };
+    static constexpr Signature kSignatures[] = {
+        {0, "II*\0"sv, "TIFF"},
+        {0, "MM\0*"sv, "TIFF"},
+        {0, "\0\0\0\x0cjP  \r\n\x87\n"sv, "JPEG 2000"},
+        {0, "\xff\x4f\xff\x51"sv, "JPEG 2000"},
+        {8, "WEBP"sv, "WebP"},
+        {0, "\0\0\0\x0cJXL \r\n\x87\n"sv, "JPEG XL"},
+        {0, "\xff\x0a"sv, "JPEG XL"},
+        {0, "\x8aMNG\r\n\x1a\n"sv, "MNG"},
+        {0, "icns"sv, "Apple icon"},
+        {0, "8BPS"sv, "Photoshop"},
+    };
+    for (const Signature& s : kSignatures) {
+        if (s.at == 8 && !b.startsWith(0, "RIFF")) continue;
+        if (b.startsWith(s.at, QByteArray(s.bytes.data(), qsizetype(s.bytes.size())))) return QString::fromLatin1(s.name);
+    }
+    // The still pictures of the ISO media file (a movie's box structure): by the brand of its
+    // first box.
+    if (b.startsWith(4, "ftyp")) {
+        const QByteArray brand = b.read(8, 4);
+        for (const char* heif : {"heic", "heix", "hevc", "hevx", "heim", "heis", "mif1", "msf1"})
+            if (brand == heif) return QStringLiteral("HEIF");
+        if (brand == "avif" || brand == "avis") return QStringLiteral("AVIF");
+    }
+    return {};
+}
+
+// The format the toolkit's drawing reader takes the bytes for, as it tells them ("svgz" for any
+// gzip stream, "svg" for a text that begins as XML or SVG does); empty: no drawing.
+QByteArray drawingFormat(Bytes& b) {
+    if (b.at(0) == 0x1f && b.at(1) == 0x8b) return "svgz";
+    QByteArray head;
+    for (int i = 0; i < 64 && b.at(i) >= 0; ++i)
+        head += char(b.at(i));
+    if (head.size() < 8) return {};
+    QTextStream in(head);
+    const QByteArray start = in.read(16).trimmed().toLatin1();
+    for (const char* opening : {"<?xml", "<svg", "<!--", "<!DOCTYPE svg"})
+        if (start.startsWith(opening)) return "svg";
+    return {};
+}
+
+void planDrawing(Bytes& b, Plan& p);
+
 // `codes`: a GIF's codes counted too (what its decode will do, not only what it draws).
 Plan planOf(QIODevice* device, bool codes = false) {
     Bytes b(device);
     Plan p;
-    if (b.startsWith(0, kPngSignature)) {
+    if (const QByteArray drawing = drawingFormat(b); !drawing.isEmpty()) {
+        p.format = drawing;
+        planDrawing(b, p);
+    } else if (b.startsWith(0, kPngSignature)) {
         p.format = "png";
         planPng(b, p);
     } else if (b.at(0) == 0xFF && b.at(1) == 0xD8 && b.at(2) == 0xFF) {
@@ -387,6 +460,8 @@ Plan planOf(QIODevice* device, bool codes = false) {
     } else if (b.at(0) == 0 && b.at(1) == 0 && (b.at(2) == 1 || b.at(2) == 2) && b.at(3) == 0 && b.le16(4) > 0) {
         p.format = "ico";
         planIcon(b, p);
+    } else {
+        p.signature = signatureOf(b);
     }
     return p;
 }
@@ -397,11 +472,26 @@ QByteArray embedded(QIODevice* device, const Plan& p) {
     return b.read(p.embeddedAt, p.embeddedBytes);
 }
 
+// The formats read, each by a decoder whose memory its headers tell (or that the planning above
+// finds from its bytes): Qt's own and those of Debian's image format plug-ins that do.
+bool readHere(const QByteArray& format) {
+    static const QByteArray kRead[] = {"png", "jpeg", "gif", "ico", "cur", "svg",  "svgz", "bmp",
+                                       "pbm", "pgm",  "ppm", "xbm", "xpm", "tiff", "webp"};
+    return std::find(std::begin(kRead), std::end(kRead), format) != std::end(kRead);
+}
+
 Header headerOf(QImageReader& reader, const Plan& plan) {
     Header h;
-    if (!reader.canRead()) return h;
+    if (!reader.canRead()) {
+        h.unread = plan.signature;
+        return h;
+    }
     h.format = reader.format();
-    if (h.format.isEmpty()) h.format = "?";
+    if (!readHere(h.format)) {
+        h.format.clear();
+        h.unread = plan.signature;
+        return h;
+    }
     h.size = reader.size();
     h.pixels = reader.imageFormat();
     if (h.format != plan.format) return h;
@@ -466,8 +556,9 @@ qint64 costAt(const Header& h, const Plan& plan, const QSize& fit, bool rowsScal
         if (scaled && read != fit) cost += (plan.grey ? area(read) * 4 : 0) + shown * 4;
         return cost;
     }
-    // A drawing is drawn at the size asked, and made 32-bit premultiplied.
-    if (costOf(h.format).reducesWhileReading) return shown * 4 * 2;
+    // A drawing is drawn at the size asked, and made 32-bit premultiplied, beside its document
+    // and the pictures it carries.
+    if (costOf(h.format).reducesWhileReading) return shown * 4 * 2 + plan.besides;
     // Three rows of the picture's width (one of four numbers of 4 bytes), and the picture at the
     // size asked.
     if (rowsScaled && scaled) return shown * 4 + qint64(h.size.width()) * 24;
@@ -534,6 +625,144 @@ QString refusal(const Header& h, const Plan& plan, qint64 fileBytes, QSize& fit)
         .arg(h.size.height())
         .arg(megabytes(needs))
         .arg(megabytes(byMachine));
+}
+
+// What the toolkit's drawing reader holds for each byte of a drawing's document, and for each of
+// its elements, while it reads and keeps it: the text as it reads it and the nodes it makes.
+constexpr qint64 kDrawingBytesPerTextByte = 8;
+constexpr qint64 kDrawingBytesPerElement = 1024;
+
+QString overBudget(const QString& what, qint64 needs, qint64 fileBytes, qint64 byFile, qint64 byMachine) {
+    if (needs > byFile)
+        return text("%1 needs %2 of memory to be read, more than a real picture in a file of %3 takes (%4 at "
+                    "most).")
+            .arg(what, megabytes(needs), fileSize(fileBytes), megabytes(byFile));
+    return text("%1 needs %2 of memory to be read, more than this computer can spare for one picture (%3).")
+        .arg(what, megabytes(needs), megabytes(byMachine));
+}
+
+// A gzip stream's text (one member or more, as the toolkit's reader takes them), at most `most`
+// bytes of it and one more: a longer one stops there. A damaged stream gives what came before the
+// damage, as the toolkit's reader does.
+QByteArray inflated(Bytes& b, qint64 most) {
+    z_stream z{};
+    if (inflateInit2(&z, MAX_WBITS + 16) != Z_OK) return {};
+    constexpr qint64 kChunk = 64 * 1024;
+    QByteArray out, in;
+    qint64 at = 0;
+    while (out.size() <= most) {
+        if (z.avail_in == 0) {
+            in = b.read(at, kChunk);
+            if (in.isEmpty()) break;
+            at += in.size();
+            z.next_in = reinterpret_cast<Bytef*>(in.data());
+            z.avail_in = uInt(in.size());
+        }
+        const qsizetype had = out.size();
+        out.resize(qsizetype(std::min<qint64>(had + kChunk, most + 1)));
+        z.next_out = reinterpret_cast<Bytef*>(out.data() + had);
+        z.avail_out = uInt(out.size() - had);
+        const int r = inflate(&z, Z_NO_FLUSH);
+        out.resize(out.size() - qsizetype(z.avail_out));
+        if (r == Z_STREAM_END) {
+            if (inflateReset(&z) != Z_OK) break;
+            continue;
+        }
+        if (r != Z_OK && !(r == Z_BUF_ERROR && z.avail_in == 0)) break;
+    }
+    inflateEnd(&z);
+    return out;
+}
+
+// What the toolkit's drawing reader holds for a picture a drawing carries: it decodes each whole,
+// at its own size, and keeps a premultiplied copy. -1, with `why`, where it may not be decoded.
+qint64 carriedCost(const QByteArray& bytes, QString* why) {
+    QByteArray copy = bytes; // shared, not copied: QBuffer wants a non-const array
+    QBuffer buffer(&copy);
+    if (!buffer.open(QIODevice::ReadOnly)) return 0;
+    {
+        Bytes b(&buffer);
+        if (!drawingFormat(b).isEmpty()) {
+            *why = text("It carries a drawing of its own, which is not read.");
+            return -1;
+        }
+    }
+    const Plan plan = planOf(&buffer, true);
+    if (plan.embeddedAt >= 0) return carriedCost(embedded(&buffer, plan), why);
+    QImageReader reader(&buffer);
+    byContent(reader);
+    const Header h = headerOf(reader, plan);
+    // What the toolkit cannot read it does not decode either.
+    if (!h.isPicture()) return 0;
+    if (h.format == plan.format && !plan.refused.isEmpty()) {
+        *why = plan.refused;
+        return -1;
+    }
+    if (!h.size.isValid()) {
+        *why = text("It carries a picture whose size its header does not tell.");
+        return -1;
+    }
+    const qint64 full = area(h.size), perByte = costOf(h.format).pixelsPerByte;
+    if (perByte > 0 && full > std::max(kPhotoPixels, qint64(bytes.size()) * perByte)) {
+        *why = cannotHold(h.size.width(), h.size.height(), bytes.size());
+        return -1;
+    }
+    return costAt(h, plan, {}, false) + full * 4;
+}
+
+// A drawing as its decoder will meet it: unpacked within what it may hold, its elements counted,
+// the pictures it carries costed, and a link to a file outside it refused.
+void planDrawing(Bytes& b, Plan& p) {
+    const qint64 fileBytes = b.size();
+    const qint64 byFile = fileShare(fileBytes), byMachine = machineShare();
+    const qint64 budget = std::min(byFile, byMachine);
+    const qint64 mostText = budget / kDrawingBytesPerTextByte;
+    QByteArray document = p.format == "svgz" ? inflated(b, mostText) : b.read(0, std::min(fileBytes, mostText + 1));
+    // Packed once more, the toolkit's reader would unpack it again, unbounded.
+    if (p.format == "svgz" && document.startsWith("\x1f\x8b")) {
+        p.refused = text("Its drawing is packed more than once.");
+        return;
+    }
+    if (document.size() > mostText) {
+        p.refused = overBudget(p.format == "svgz" ? text("Unpacked, its drawing of more than %1").arg(megabytes(mostText))
+                                                  : text("Its drawing of %1").arg(fileSize(fileBytes)),
+                               qint64(document.size()) * kDrawingBytesPerTextByte, fileBytes, byFile, byMachine);
+        return;
+    }
+    qint64 elements = 0, carried = 0;
+    QXmlStreamReader xml(document);
+    while (!xml.atEnd() && !xml.hasError()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        ++elements;
+        if (xml.name() != QLatin1String("image")) continue;
+        // Its link, under whatever prefix: the toolkit's reader takes a "data" link that holds
+        // base64 as the picture's bytes, and opens any other as a file.
+        for (const QXmlStreamAttribute& a : xml.attributes()) {
+            if (a.name() != QLatin1String("href")) continue;
+            const QString link = a.value().trimmed().toString();
+            if (link.isEmpty()) continue;
+            if (!link.startsWith(QLatin1String("data"))) {
+                p.refused = text("It draws a picture from outside itself (%1), which is not opened.").arg(link.left(80));
+                return;
+            }
+            const qsizetype base64 = link.lastIndexOf(QLatin1String("base64,"));
+            if (base64 < 0) continue;
+            QString why;
+            const qint64 cost = carriedCost(QByteArray::fromBase64(link.mid(base64 + 7).toLatin1()), &why);
+            if (cost < 0) {
+                p.refused = why;
+                return;
+            }
+            carried += cost;
+        }
+    }
+    p.besides = qint64(document.size()) * kDrawingBytesPerTextByte + elements * kDrawingBytesPerElement + carried;
+    if (p.besides > budget) {
+        p.refused = overBudget(carried > 0 ? text("With the pictures it carries, its drawing") : text("Its drawing"),
+                               p.besides, fileBytes, byFile, byMachine);
+        return;
+    }
+    p.drawing = std::move(document);
 }
 
 qint64 readNumber(const QString& path) {
@@ -613,12 +842,32 @@ qint64 MemoryAvailable() {
     return group < 0 ? system : std::min(system, group);
 }
 
+
+QString UnreadText(const QString& name) {
+    return text("It is a %1 picture, which this program cannot read on this computer: no reader of %1 "
+                "pictures that it uses is installed here.")
+        .arg(name);
+}
+
 namespace {
 
-// A reader of `device` that tells its format by the bytes alone: a file's name says nothing of
-// what its decoder will meet.
-void byContent(QImageReader& reader) {
-    reader.setDecideFormatFromContent(true);
+bool isDrawing(const Plan& plan) {
+    return plan.format == "svg" || plan.format == "svgz";
+}
+
+// The reader of what the planning let through: a drawing's document as planned, to the drawing
+// reader only; any other picture from the device, by its bytes.
+void readerOf(QImageReader& reader, QBuffer& drawing, QIODevice* device, const Plan& plan) {
+    if (isDrawing(plan)) {
+        drawing.setData(plan.drawing);
+        drawing.open(QIODevice::ReadOnly);
+        reader.setDevice(&drawing);
+        reader.setFormat("svg");
+        reader.setAutoDetectImageFormat(false);
+        return;
+    }
+    reader.setDevice(device);
+    byContent(reader);
 }
 
 } // namespace
@@ -633,8 +882,15 @@ Header Tell(QIODevice* device) {
         inner.format = "ico";
         return inner;
     }
-    QImageReader reader(device);
-    byContent(reader);
+    if (isDrawing(plan) && !plan.refused.isEmpty()) {
+        Header h;
+        h.format = plan.format;
+        h.refused = plan.refused;
+        return h;
+    }
+    QImageReader reader;
+    QBuffer drawing;
+    readerOf(reader, drawing, device, plan);
     return headerOf(reader, plan);
 }
 
@@ -656,10 +912,13 @@ QImage Read(QIODevice* device, const QSize& bound, qint64 maxPixels, QString* wh
     // An icon that holds a PNG is read as that PNG, bounded as one: Qt's icon reader would decode
     // it whole, whatever its directory says and whatever size it is shown at.
     if (plan.embeddedAt >= 0) return Read(embedded(device, plan), bound, maxPixels, why);
-    QImageReader reader(device);
-    byContent(reader);
+    if (isDrawing(plan) && !plan.refused.isEmpty()) return refuse(plan.refused);
+    QImageReader reader;
+    QBuffer drawing;
+    readerOf(reader, drawing, device, plan);
     reader.setAutoTransform(true);
     const Header h = headerOf(reader, plan);
+    if (!h.unread.isEmpty()) return refuse(UnreadText(h.unread));
     if (!h.isPicture()) return {};
     if (h.format == plan.format && !plan.refused.isEmpty()) return refuse(plan.refused);
     const QSize full = h.size;

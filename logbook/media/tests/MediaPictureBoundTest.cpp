@@ -29,7 +29,48 @@
 #include <atomic>
 #include <iostream>
 
+#include <zlib.h>
+
 namespace {
+
+// A drawing of `size` x `size` filled with the colour of the crafted pictures, carrying `picture`
+// (none: nothing) as a picture of 100 x 100 in its corner.
+QByteArray Drawing(int size, const QByteArray& picture = {}) {
+    QByteArray svg = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                                    "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"%1\" height=\"%1\">"
+                                    "<rect width=\"%1\" height=\"%1\" fill=\"#606060\"/>")
+                         .arg(size)
+                         .toUtf8();
+    if (!picture.isEmpty())
+        svg += "<image width=\"100\" height=\"100\" xlink:href=\"data:image/png;base64," + picture.toBase64() + "\"/>";
+    return svg + "</svg>";
+}
+
+// `text` as one gzip member.
+QByteArray GzipMember(const QByteArray& text) {
+    z_stream z{};
+    if (deflateInit2(&z, 9, Z_DEFLATED, MAX_WBITS + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK) return {};
+    QByteArray out(int(deflateBound(&z, uLong(text.size()))), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    z.avail_in = uInt(text.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(int(z.total_out));
+    deflateEnd(&z);
+    return out;
+}
+
+// An SVGZ of about 1 MB that unpacks to a drawing of `mebibytes` MiB (blanks between its elements):
+// the same member of one MiB of blanks again and again, as a gzip reader takes one member after
+// the other.
+QByteArray PackedDrawing(int mebibytes) {
+    const QByteArray blanks = GzipMember(QByteArray(1 << 20, ' '));
+    QByteArray svgz = GzipMember(Drawing(100).chopped(6));
+    for (int i = 0; i < mebibytes; ++i)
+        svgz += blanks;
+    return svgz + GzipMember("</svg>");
+}
 
 class MediaPictureBoundTest : public MediaWindowFixture {
 protected:
@@ -109,7 +150,8 @@ protected:
 // says 256 x 256 holding a PNG of 15,000 x 15,000 of one colour (675 MB of rows in 680 KB), named
 // .png; the same as a cursor; a GIF whose screen is 100 x 100 and whose one frame is 65,535 x
 // 65,535 (4.3 billion pixels to decode in 1.6 MB), and one whose frame is 100 x 100 but whose codes
-// stand for as many (drawn in a moment, decoded for as long as they last). Each is told a picture at the drop and stored;
+// stand for as many (drawn in a moment, decoded for as long as they last), and drawings whose
+// document or what it carries costs more than it tells. Each is told a picture at the drop and stored;
 // selected, it is decoded off the window's thread, which keeps turning, and read reduced (the
 // icon's PNG is scaled row by row as it is read) or refused with the reason, costing the process
 // no more than a normal photo at the drop or at the show.
@@ -126,6 +168,11 @@ TEST_F(MediaPictureBoundTest, ACraftedIconCursorOrGifIsStoredAndReadReducedOrRef
         {"pointer.cur", CraftedPictures::IconHolding(huge, 2), ""},
         {"wide.gif", CraftedPictures::GifWithFrame(100, 100, 65535, 65535), "more than a real picture in a file of"},
         {"codes.gif", CraftedPictures::GifWithFrame(100, 100, 100, 100, qint64(65535) * 65535), "holds the codes of more than"},
+        // A drawing carrying the huge PNG (the drawing's reader decodes what it carries whole), one
+        // packed to a megabyte that unpacks to a gigabyte, and a plain one carrying a small PNG.
+        {"drawing.png", Drawing(100, huge), "With the pictures it carries, its drawing needs"},
+        {"packed.png", PackedDrawing(1024), "Unpacked, its drawing of more than"},
+        {"plain.svg", Drawing(3000, CraftedPictures::FlatPng(64, 64)), ""},
     };
     // A normal photo's decode: 24 MP at 4 bytes a pixel.
     constexpr qint64 kBound = qint64(96) << 20;
