@@ -9,7 +9,9 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
+#include <cstring>
 #include <initializer_list>
 #include <mutex>
 #include <string_view>
@@ -494,6 +496,8 @@ Header headerOf(QImageReader& reader, const Plan& plan) {
     }
     h.size = reader.size();
     h.pixels = reader.imageFormat();
+    // A packed drawing is handed to its reader unpacked: it is still the file's format.
+    if (h.format == "svg" && plan.format == "svgz") h.format = plan.format;
     if (h.format != plan.format) return h;
     // What its decoder draws, by the bytes it reads, not what the toolkit's reader tells.
     if (plan.size.isValid()) h.size = plan.size;
@@ -627,10 +631,12 @@ QString refusal(const Header& h, const Plan& plan, qint64 fileBytes, QSize& fit)
         .arg(megabytes(byMachine));
 }
 
-// What the toolkit's drawing reader holds for each byte of a drawing's document, and for each of
-// its elements, while it reads and keeps it: the text as it reads it and the nodes it makes.
+// What the toolkit's drawing reader holds while it reads and keeps a drawing: for each byte of its
+// document (the text as it reads it, a path's points), for each of its elements (a node and its
+// style, about 500 bytes), and for each letter of its texts (laid out to be drawn, about 40).
 constexpr qint64 kDrawingBytesPerTextByte = 8;
 constexpr qint64 kDrawingBytesPerElement = 1024;
+constexpr qint64 kDrawingBytesPerLetter = 64;
 
 QString overBudget(const QString& what, qint64 needs, qint64 fileBytes, qint64 byFile, qint64 byMachine) {
     if (needs > byFile)
@@ -729,10 +735,25 @@ void planDrawing(Bytes& b, Plan& p) {
                                qint64(document.size()) * kDrawingBytesPerTextByte, fileBytes, byFile, byMachine);
         return;
     }
-    qint64 elements = 0, carried = 0;
+    // The tags that open an element, counted in its bytes first: a flood of elements is refused
+    // before an XML reader makes anything of each.
+    qint64 tags = 0;
+    for (const char* at = document.constData(), *end = at + document.size();
+         (at = static_cast<const char*>(std::memchr(at, '<', size_t(end - at)))) && ++at < end;) {
+        const uchar c = uchar(*at);
+        if (std::isalpha(c) || c == '_' || c == ':' || c >= 0x80) ++tags;
+    }
+    const qint64 mostNodes = qint64(document.size()) * kDrawingBytesPerTextByte + tags * kDrawingBytesPerElement;
+    if (mostNodes > budget) {
+        p.refused = overBudget(text("Its drawing"), mostNodes, fileBytes, byFile, byMachine);
+        return;
+    }
+    qint64 elements = 0, letters = 0, carried = 0;
     QXmlStreamReader xml(document);
     while (!xml.atEnd() && !xml.hasError()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::Characters && !xml.isWhitespace()) letters += xml.text().size();
+        if (token != QXmlStreamReader::StartElement) continue;
         ++elements;
         if (xml.name() != QLatin1String("image")) continue;
         // Its link, under whatever prefix: the toolkit's reader takes a "data" link that holds
@@ -756,7 +777,8 @@ void planDrawing(Bytes& b, Plan& p) {
             carried += cost;
         }
     }
-    p.besides = qint64(document.size()) * kDrawingBytesPerTextByte + elements * kDrawingBytesPerElement + carried;
+    p.besides = qint64(document.size()) * kDrawingBytesPerTextByte + elements * kDrawingBytesPerElement +
+                letters * kDrawingBytesPerLetter + carried;
     if (p.besides > budget) {
         p.refused = overBudget(carried > 0 ? text("With the pictures it carries, its drawing") : text("Its drawing"),
                                p.besides, fileBytes, byFile, byMachine);

@@ -29,48 +29,7 @@
 #include <atomic>
 #include <iostream>
 
-#include <zlib.h>
-
 namespace {
-
-// A drawing of `size` x `size` filled with the colour of the crafted pictures, carrying `picture`
-// (none: nothing) as a picture of 100 x 100 in its corner.
-QByteArray Drawing(int size, const QByteArray& picture = {}) {
-    QByteArray svg = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" "
-                                    "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"%1\" height=\"%1\">"
-                                    "<rect width=\"%1\" height=\"%1\" fill=\"#606060\"/>")
-                         .arg(size)
-                         .toUtf8();
-    if (!picture.isEmpty())
-        svg += "<image width=\"100\" height=\"100\" xlink:href=\"data:image/png;base64," + picture.toBase64() + "\"/>";
-    return svg + "</svg>";
-}
-
-// `text` as one gzip member.
-QByteArray GzipMember(const QByteArray& text) {
-    z_stream z{};
-    if (deflateInit2(&z, 9, Z_DEFLATED, MAX_WBITS + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK) return {};
-    QByteArray out(int(deflateBound(&z, uLong(text.size()))), '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    z.avail_in = uInt(text.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = uInt(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(int(z.total_out));
-    deflateEnd(&z);
-    return out;
-}
-
-// An SVGZ of about 1 MB that unpacks to a drawing of `mebibytes` MiB (blanks between its elements):
-// the same member of one MiB of blanks again and again, as a gzip reader takes one member after
-// the other.
-QByteArray PackedDrawing(int mebibytes) {
-    const QByteArray blanks = GzipMember(QByteArray(1 << 20, ' '));
-    QByteArray svgz = GzipMember(Drawing(100).chopped(6));
-    for (int i = 0; i < mebibytes; ++i)
-        svgz += blanks;
-    return svgz + GzipMember("</svg>");
-}
 
 class MediaPictureBoundTest : public MediaWindowFixture {
 protected:
@@ -170,9 +129,9 @@ TEST_F(MediaPictureBoundTest, ACraftedIconCursorOrGifIsStoredAndReadReducedOrRef
         {"codes.gif", CraftedPictures::GifWithFrame(100, 100, 100, 100, qint64(65535) * 65535), "holds the codes of more than"},
         // A drawing carrying the huge PNG (the drawing's reader decodes what it carries whole), one
         // packed to a megabyte that unpacks to a gigabyte, and a plain one carrying a small PNG.
-        {"drawing.png", Drawing(100, huge), "With the pictures it carries, its drawing needs"},
-        {"packed.png", PackedDrawing(1024), "Unpacked, its drawing of more than"},
-        {"plain.svg", Drawing(3000, CraftedPictures::FlatPng(64, 64)), ""},
+        {"drawing.png", CraftedPictures::Drawing(100, huge), "With the pictures it carries, its drawing needs"},
+        {"packed.png", CraftedPictures::PackedDrawing(1024), "Unpacked, its drawing of more than"},
+        {"plain.svg", CraftedPictures::Drawing(3000, CraftedPictures::FlatPng(64, 64)), ""},
     };
     // A normal photo's decode: 24 MP at 4 bytes a pixel.
     constexpr qint64 kBound = qint64(96) << 20;
