@@ -632,9 +632,10 @@ QString refusal(const Header& h, const Plan& plan, qint64 fileBytes, QSize& fit)
 }
 
 // What the toolkit's drawing reader holds while it reads and keeps a drawing: for each byte of its
-// document (the text as it reads it, a path's points), for each of its elements (a node and its
-// style, about 500 bytes), and for each letter of its texts (laid out to be drawn, about 40).
-constexpr qint64 kDrawingBytesPerTextByte = 8;
+// document (the text as it reads it and ours, a path's points: about 2 in all), for each of its
+// elements (a node and its style, about 500 bytes), and for each letter of its texts (laid out to
+// be drawn, about 40).
+constexpr qint64 kDrawingBytesPerTextByte = 4;
 constexpr qint64 kDrawingBytesPerElement = 1024;
 constexpr qint64 kDrawingBytesPerLetter = 64;
 
@@ -647,16 +648,16 @@ QString overBudget(const QString& what, qint64 needs, qint64 fileBytes, qint64 b
         .arg(what, megabytes(needs), megabytes(byMachine));
 }
 
-// A gzip stream's text (one member or more, as the toolkit's reader takes them), at most `most`
-// bytes of it and one more: a longer one stops there. A damaged stream gives what came before the
-// damage, as the toolkit's reader does.
-QByteArray inflated(Bytes& b, qint64 most) {
+// A gzip stream's text (one member or more, as the toolkit's reader takes them), at most `limit`
+// bytes of it, into `out` (none: only counted, through a small buffer); its length. A damaged
+// stream gives what came before the damage, as the toolkit's reader does.
+qint64 inflated(Bytes& b, qint64 limit, char* out) {
     z_stream z{};
-    if (inflateInit2(&z, MAX_WBITS + 16) != Z_OK) return {};
+    if (inflateInit2(&z, MAX_WBITS + 16) != Z_OK) return 0;
     constexpr qint64 kChunk = 64 * 1024;
-    QByteArray out, in;
-    qint64 at = 0;
-    while (out.size() <= most) {
+    QByteArray in, scratch(out ? 0 : int(kChunk), Qt::Uninitialized);
+    qint64 at = 0, length = 0;
+    while (length < limit) {
         if (z.avail_in == 0) {
             in = b.read(at, kChunk);
             if (in.isEmpty()) break;
@@ -664,12 +665,11 @@ QByteArray inflated(Bytes& b, qint64 most) {
             z.next_in = reinterpret_cast<Bytef*>(in.data());
             z.avail_in = uInt(in.size());
         }
-        const qsizetype had = out.size();
-        out.resize(qsizetype(std::min<qint64>(had + kChunk, most + 1)));
-        z.next_out = reinterpret_cast<Bytef*>(out.data() + had);
-        z.avail_out = uInt(out.size() - had);
+        const qint64 room = std::min(kChunk, limit - length);
+        z.next_out = reinterpret_cast<Bytef*>(out ? out + length : scratch.data());
+        z.avail_out = uInt(room);
         const int r = inflate(&z, Z_NO_FLUSH);
-        out.resize(out.size() - qsizetype(z.avail_out));
+        length += room - qint64(z.avail_out);
         if (r == Z_STREAM_END) {
             if (inflateReset(&z) != Z_OK) break;
             continue;
@@ -677,7 +677,7 @@ QByteArray inflated(Bytes& b, qint64 most) {
         if (r != Z_OK && !(r == Z_BUF_ERROR && z.avail_in == 0)) break;
     }
     inflateEnd(&z);
-    return out;
+    return length;
 }
 
 // What the toolkit's drawing reader holds for a picture a drawing carries: it decodes each whole,
@@ -723,16 +723,24 @@ void planDrawing(Bytes& b, Plan& p) {
     const qint64 byFile = fileShare(fileBytes), byMachine = machineShare();
     const qint64 budget = std::min(byFile, byMachine);
     const qint64 mostText = budget / kDrawingBytesPerTextByte;
-    QByteArray document = p.format == "svgz" ? inflated(b, mostText) : b.read(0, std::min(fileBytes, mostText + 1));
+    // A packed one is unpacked twice: counted first, held only once it is found to fit.
+    const qint64 length = p.format == "svgz" ? inflated(b, mostText + 1, nullptr) : fileBytes;
+    if (length > mostText) {
+        p.refused = overBudget(p.format == "svgz" ? text("Unpacked, its drawing of more than %1").arg(megabytes(mostText))
+                                                  : text("Its drawing of %1").arg(fileSize(fileBytes)),
+                               length * kDrawingBytesPerTextByte, fileBytes, byFile, byMachine);
+        return;
+    }
+    QByteArray document;
+    if (p.format == "svgz") {
+        document.resize(qsizetype(length));
+        document.resize(qsizetype(inflated(b, length, document.data())));
+    } else {
+        document = b.read(0, length);
+    }
     // Packed once more, the toolkit's reader would unpack it again, unbounded.
     if (p.format == "svgz" && document.startsWith("\x1f\x8b")) {
         p.refused = text("Its drawing is packed more than once.");
-        return;
-    }
-    if (document.size() > mostText) {
-        p.refused = overBudget(p.format == "svgz" ? text("Unpacked, its drawing of more than %1").arg(megabytes(mostText))
-                                                  : text("Its drawing of %1").arg(fileSize(fileBytes)),
-                               qint64(document.size()) * kDrawingBytesPerTextByte, fileBytes, byFile, byMachine);
         return;
     }
     // The tags that open an element, counted in its bytes first: a flood of elements is refused
