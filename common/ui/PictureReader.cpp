@@ -757,17 +757,24 @@ void planDrawing(Bytes& b, Plan& p) {
         return;
     }
     qint64 elements = 0, letters = 0, carried = 0;
+    // Read as the toolkit's drawing reader reads it, without namespaces: a prefix it never declared
+    // stops neither reader, and each name is the one written.
     QXmlStreamReader xml(document);
+    xml.setNamespaceProcessing(false);
+    const auto named = [](QStringView name, QLatin1String local) {
+        return name == local || (name.endsWith(local) && name.size() > local.size() &&
+                                 name[name.size() - local.size() - 1] == u':');
+    };
     while (!xml.atEnd() && !xml.hasError()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::Characters && !xml.isWhitespace()) letters += xml.text().size();
         if (token != QXmlStreamReader::StartElement) continue;
         ++elements;
-        if (xml.name() != QLatin1String("image")) continue;
+        if (!named(xml.name(), QLatin1String("image"))) continue;
         // Its link, under whatever prefix: the toolkit's reader takes a "data" link that holds
         // base64 as the picture's bytes, and opens any other as a file.
         for (const QXmlStreamAttribute& a : xml.attributes()) {
-            if (a.name() != QLatin1String("href")) continue;
+            if (!named(a.name(), QLatin1String("href"))) continue;
             const QString link = a.value().trimmed().toString();
             if (link.isEmpty()) continue;
             if (!link.startsWith(QLatin1String("data"))) {
@@ -872,7 +879,6 @@ qint64 MemoryAvailable() {
     return group < 0 ? system : std::min(system, group);
 }
 
-
 QString UnreadText(const QString& name) {
     return text("It is a %1 picture, which this program cannot read on this computer: no reader of %1 "
                 "pictures that it uses is installed here.")
@@ -918,8 +924,8 @@ Header Tell(QIODevice* device) {
         h.refused = plan.refused;
         return h;
     }
-    QImageReader reader;
     QBuffer drawing;
+    QImageReader reader;
     readerOf(reader, drawing, device, plan);
     return headerOf(reader, plan);
 }
@@ -943,8 +949,8 @@ QImage Read(QIODevice* device, const QSize& bound, qint64 maxPixels, QString* wh
     // it whole, whatever its directory says and whatever size it is shown at.
     if (plan.embeddedAt >= 0) return Read(embedded(device, plan), bound, maxPixels, why);
     if (isDrawing(plan) && !plan.refused.isEmpty()) return refuse(plan.refused);
-    QImageReader reader;
     QBuffer drawing;
+    QImageReader reader;
     readerOf(reader, drawing, device, plan);
     reader.setAutoTransform(true);
     const Header h = headerOf(reader, plan);

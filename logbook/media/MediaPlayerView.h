@@ -19,7 +19,8 @@ class Player;
 // and its calls do nothing. The media backend now and then fails a file that a new player plays
 // well ("Internal data stream error", most often the first file after other players went): a
 // file the player fails (its load held included) is handed to a new player, up to
-// Multimedia::kPlayers, and a file that none of them plays is said to be so in the view, in place of the picture.
+// Multimedia::kPlayers, and a file that none of them plays is said to be so in the view, in place
+// of the picture.
 class MediaPlayerView final : public QWidget {
     Q_OBJECT
 public:

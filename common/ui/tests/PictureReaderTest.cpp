@@ -167,6 +167,7 @@ TEST(PictureReader, AClaimPastWhatTheFileOrTheMachineHoldsIsRefusedWithItsReason
     ASSERT_LT(icon.size(), 1 << 20);
     // Its one frame 65,535 x 65,535: 4.3 billion pixels decoded, in 1.6 MB.
     const QByteArray wideFrame = CraftedPictures::GifWithFrame(100, 100, 65535, 65535);
+    const QByteArray carrying = CraftedPictures::Drawing(100, CraftedPictures::FlatPng(15000, 15000));
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -256,7 +257,15 @@ TEST(PictureReader, AClaimPastWhatTheFileOrTheMachineHoldsIsRefusedWithItsReason
         // A drawing's reader decodes every picture it carries whole, and unpacks a packed one
         // whole: refused before it is read, its size untold.
         {"a drawing carrying a PNG of 15,000 x 15,000 of one colour",
-         CraftedPictures::Drawing(100, CraftedPictures::FlatPng(15000, 15000)),
+         carrying,
+         "svg",
+         {},
+         {400, 400},
+         "With the pictures it carries, its drawing needs",
+         0},
+        // The drawing's reader takes a link by the name written, prefix declared or not.
+        {"the same, its link's prefix never declared",
+         QByteArray(carrying).replace(R"(xmlns:xlink="http://www.w3.org/1999/xlink" )", ""),
          "svg",
          {},
          {400, 400},

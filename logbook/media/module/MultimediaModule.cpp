@@ -165,11 +165,10 @@ private:
 };
 
 // An operator's sound file that the library's player has not loaded within kHeldLoadMs of its
-// making is let go of, and a new player on a new thread loads it, up to kPlayers; then it is
-// told as failed. The volume
-// and the last play asked before the file was loaded go to the new one, so an alert asked while
-// the library held the first is heard, later. The held thread stays until the program's end,
-// whose wait for it is bounded.
+// making is let go of, and a new player on a new thread loads it, up to kPlayers; then it is told
+// as failed. The volume and the last play asked before the file was loaded go to the new one, so
+// an alert asked while the library held the first is heard, later. The held thread stays until the
+// program's end, whose wait for it is bounded.
 class BoundedFileSound final : public Multimedia::Sound {
 public:
     explicit BoundedFileSound(const QUrl& file)
