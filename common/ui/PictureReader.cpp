@@ -892,10 +892,12 @@ bool isDrawing(const Plan& plan) {
 }
 
 // The reader of what the planning let through: a drawing's document as planned, to the drawing
-// reader only; any other picture from the device, by its bytes.
-void readerOf(QImageReader& reader, QBuffer& drawing, QIODevice* device, const Plan& plan) {
+// reader only; any other picture from the device, by its bytes. `toTell`: a drawing only to tell
+// its size, which its root element alone gives: its links are renamed, so that its reader decodes
+// none of the pictures it carries.
+void readerOf(QImageReader& reader, QBuffer& drawing, QIODevice* device, const Plan& plan, bool toTell) {
     if (isDrawing(plan)) {
-        drawing.setData(plan.drawing);
+        drawing.setData(toTell ? QByteArray(plan.drawing).replace("href", "hre_") : plan.drawing);
         drawing.open(QIODevice::ReadOnly);
         reader.setDevice(&drawing);
         reader.setFormat("svg");
@@ -926,7 +928,7 @@ Header Tell(QIODevice* device) {
     }
     QBuffer drawing;
     QImageReader reader;
-    readerOf(reader, drawing, device, plan);
+    readerOf(reader, drawing, device, plan, true);
     return headerOf(reader, plan);
 }
 
@@ -951,7 +953,7 @@ QImage Read(QIODevice* device, const QSize& bound, qint64 maxPixels, QString* wh
     if (isDrawing(plan) && !plan.refused.isEmpty()) return refuse(plan.refused);
     QBuffer drawing;
     QImageReader reader;
-    readerOf(reader, drawing, device, plan);
+    readerOf(reader, drawing, device, plan, false);
     reader.setAutoTransform(true);
     const Header h = headerOf(reader, plan);
     if (!h.unread.isEmpty()) return refuse(UnreadText(h.unread));

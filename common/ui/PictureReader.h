@@ -52,9 +52,7 @@ constexpr qint64 kPhotoBytes = qint64(192) << 20;
 // (a flat colour) packs a thousand times.
 constexpr qint64 kBytesPerFileByte = 64;
 
-// What a file is, from its headers alone (its bytes, never its name): no pixel is decoded, but for
-// the pictures a drawing carries, which the drawing's reader decodes to tell its size (only once
-// they are found to fit the bound).
+// What a file is, from its headers alone (its bytes, never its name): no pixel is decoded.
 struct Header {
     // The format Qt reads it as ("png", "jpeg", "gif", "ico", ...); empty when it is no picture Qt
     // reads.

@@ -140,10 +140,9 @@ void MediaDrop::next() {
         job->copy = PrivateCopy::Make(*job->file, job->limit, &t.stopFlag(), &job->failure, &job->why);
         job->changed = job->copy && DBModul::ChangedWhileRead(*job->file, job->dropped, job->copy->size());
         job->file.reset();
-        // A picture is told by its header, read from the copy here: none of its pixels is decoded
-        // (but what a drawing carries, within the reader's bound), so a header that claims more
-        // than its file holds costs nothing. Whether it can be shown is the media window's to say
-        // when it is.
+        // A picture is told by its header, read from the copy here: none of its pixels is decoded,
+        // so a header that claims more than its file holds costs nothing. Whether it can be shown
+        // is the media window's to say when it is.
         if (job->copy && !job->changed && job->kind.isEmpty()) {
             QFile f(job->copy->path());
             if (f.open(QIODevice::ReadOnly)) {

@@ -328,6 +328,24 @@ TEST(PictureReader, AClaimPastWhatTheFileOrTheMachineHoldsIsRefusedWithItsReason
     EXPECT_FALSE(PictureReader::Tell(QByteArray("not a picture")).isPicture());
 }
 
+// A drawing's size is told from its root element: the pictures it carries, which its reader
+// decodes whole as it reads it, are not decoded to tell it (a PNG of 4,000 x 4,000 is 61 MB decoded,
+// twice that with the copy the reader keeps); read, it is drawn with them.
+TEST(PictureReader, TellingADrawingDecodesNoneOfThePicturesItCarries) {
+    const QByteArray drawing = CraftedPictures::Drawing(200, CraftedPictures::FlatPng(4000, 4000));
+    ProcessMemory::Growth told;
+    const PictureReader::Header h = PictureReader::Tell(drawing);
+    const qint64 grew = told.stop();
+    EXPECT_EQ(h.format, "svg");
+    EXPECT_EQ(h.size, QSize(200, 200));
+    EXPECT_LT(grew, qint64(32) << 20) << grew / 1048576 << " MiB";
+    QString why;
+    const QImage image = PictureReader::Read(drawing, {}, -1, &why);
+    EXPECT_EQ(why.toStdString(), "");
+    ASSERT_EQ(image.size(), QSize(200, 200));
+    EXPECT_EQ(image.pixel(150, 150), qRgb(0x60, 0x60, 0x60));
+}
+
 // What the memory groups holding the program still allow, read from a folder laid out as
 // /sys/fs/cgroup is: a desktop's session limit sits on a parent slice while the program's own scope
 // has none, and every level up to the root counts, the one with least left winning.
