@@ -3,7 +3,8 @@
 // Pictures made to cost their reader more than their headers tell, and real-sized ones, built in
 // the tests without holding their pixels: a PNG of one colour, an icon or a cursor that wraps a
 // picture under a directory entry of 256 x 256, a GIF whose one frame reaches far past its
-// screen, and a photographic PNG (a gradient with noise) written a row at a time.
+// screen, a photographic PNG (a gradient with noise) written a row at a time, and drawings (SVG)
+// carrying a picture or packed to a fraction of what they unpack to.
 
 #include <QByteArray>
 #include <QFile>
@@ -188,6 +189,46 @@ inline QByteArray GifWithFrame(int screenWidth, int screenHeight, int frameWidth
     gif += char(0);
     gif += char(0x3B);
     return gif;
+}
+
+
+// A drawing of `size` x `size` filled with the colour of the crafted pictures, carrying `picture`
+// (none: nothing) as a picture of 100 x 100 in its corner.
+inline QByteArray Drawing(int size, const QByteArray& picture = {}) {
+    QByteArray svg = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                                    "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"%1\" height=\"%1\">"
+                                    "<rect width=\"%1\" height=\"%1\" fill=\"#606060\"/>")
+                         .arg(size)
+                         .toUtf8();
+    if (!picture.isEmpty())
+        svg += "<image width=\"100\" height=\"100\" xlink:href=\"data:image/png;base64," + picture.toBase64() + "\"/>";
+    return svg + "</svg>";
+}
+
+// `text` as one gzip member.
+inline QByteArray GzipMember(const QByteArray& text) {
+    z_stream z{};
+    if (deflateInit2(&z, 9, Z_DEFLATED, MAX_WBITS + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK) return {};
+    QByteArray out(int(deflateBound(&z, uLong(text.size()))), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    z.avail_in = uInt(text.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(int(z.total_out));
+    deflateEnd(&z);
+    return out;
+}
+
+// An SVGZ of about 1 MB that unpacks to a drawing of `mebibytes` MiB (blanks between its elements):
+// the same member of one MiB of blanks again and again, as a gzip reader takes one member after
+// the other.
+inline QByteArray PackedDrawing(int mebibytes) {
+    const QByteArray blanks = GzipMember(QByteArray(1 << 20, ' '));
+    QByteArray svgz = GzipMember(Drawing(100).chopped(6));
+    for (int i = 0; i < mebibytes; ++i)
+        svgz += blanks;
+    return svgz + GzipMember("</svg>");
 }
 
 } // namespace CraftedPictures

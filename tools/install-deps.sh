@@ -13,6 +13,8 @@ packages=(
   qt6-speech-dev qt6-speech-flite-plugin qt6-tools-dev qt6-svg-dev
   libsqlite3-dev libsqlitecpp-dev libplist-dev libplist-utils qtkeychain-qt6-dev
   libcurl4-openssl-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  # qt6-image-formats-plugins: the TIFF reader (and WebP's), for the scans the media drop offers to take.
+  qt6-image-formats-plugins
   # gst-discoverer-1.0: tells a dropped file a movie or a sound, in a child process.
   gstreamer1.0-plugins-base-apps
   # libxcb1-dev: the X protocol library a notice declares with that it takes no keyboard.

@@ -17,6 +17,13 @@ class QWidget;
 
 namespace Multimedia {
 
+// The media library can hold a player's thread inside a source set for good: a file a player has
+// not loaded within kHeldLoadMs is let go of with its player and handed to a new one, up to
+// kPlayers players (the movie view's and an operator's sound file's alike); then it is told as
+// failed.
+inline constexpr int kHeldLoadMs = 8000;
+inline constexpr int kPlayers = 4;
+
 // A player's media state, in the order of Qt's.
 enum class MediaStatus { NoMedia, Loading, Loaded, Stalled, Buffering, Buffered, EndOfMedia, InvalidMedia };
 // A sound's state, in the order of Qt's sound effect.

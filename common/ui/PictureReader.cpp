@@ -5,12 +5,19 @@
 #include <QFile>
 #include <QImageReader>
 #include <QLocale>
+#include <QTextStream>
+#include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
+#include <cstring>
 #include <initializer_list>
 #include <mutex>
+#include <string_view>
 #include <vector>
+
+#include <zlib.h>
 
 namespace PictureReader {
 
@@ -130,6 +137,12 @@ private:
     qint64 windowAt_ = 0;
 };
 
+// A reader of `device` that tells its format by the bytes alone: a file's name says nothing of
+// what its decoder will meet.
+void byContent(QImageReader& reader) {
+    reader.setDecideFormatFromContent(true);
+}
+
 const QByteArray kPngSignature("\x89PNG\r\n\x1a\n", 8);
 // How many segments of a JPEG are followed to its first scan: more than any camera writes.
 constexpr int kMostJpegSegments = 4096;
@@ -151,6 +164,12 @@ struct Plan {
     qint64 embeddedAt = -1, embeddedBytes = 0;
     // Why the bytes cannot be what the headers claim.
     QString refused;
+    // A drawing's document as the toolkit's reader is to get it (unpacked): set for a drawing
+    // that may be read.
+    QByteArray drawing;
+    // The name of a picture format told by its signature (the first bytes its own format
+    // defines), for the formats the toolkit may have no reader of here.
+    QString signature;
 };
 
 qint64 ceilDiv(qint64 a, qint64 b) {
@@ -371,11 +390,67 @@ void planIcon(Bytes& b, Plan& p) {
     if (offset + 40 + colours * 4 + rows > b.size()) p.refused = cannotHold(width, height, b.size());
 }
 
+// The format of a picture no decoder of the program may read here, by the signature its format
+// defines (empty: none of them).
+QString signatureOf(Bytes& b) {
+    using namespace std::string_view_literals;
+    struct Signature {
+        qint64 at;
+        std::string_view bytes;
+        const char* name;
+    };
+    static constexpr Signature kSignatures[] = {
+        {0, "II*\0"sv, "TIFF"},
+        {0, "MM\0*"sv, "TIFF"},
+        {0, "\0\0\0\x0cjP  \r\n\x87\n"sv, "JPEG 2000"},
+        {0, "\xff\x4f\xff\x51"sv, "JPEG 2000"},
+        {8, "WEBP"sv, "WebP"},
+        {0, "\0\0\0\x0cJXL \r\n\x87\n"sv, "JPEG XL"},
+        {0, "\xff\x0a"sv, "JPEG XL"},
+        {0, "\x8aMNG\r\n\x1a\n"sv, "MNG"},
+        {0, "icns"sv, "Apple icon"},
+        {0, "8BPS"sv, "Photoshop"},
+    };
+    for (const Signature& s : kSignatures) {
+        if (s.at == 8 && !b.startsWith(0, "RIFF")) continue;
+        if (b.startsWith(s.at, QByteArray(s.bytes.data(), qsizetype(s.bytes.size())))) return QString::fromLatin1(s.name);
+    }
+    // The still pictures of the ISO media file (a movie's box structure): by the brand of its
+    // first box.
+    if (b.startsWith(4, "ftyp")) {
+        const QByteArray brand = b.read(8, 4);
+        for (const char* heif : {"heic", "heix", "hevc", "hevx", "heim", "heis", "mif1", "msf1"})
+            if (brand == heif) return QStringLiteral("HEIF");
+        if (brand == "avif" || brand == "avis") return QStringLiteral("AVIF");
+    }
+    return {};
+}
+
+// The format the toolkit's drawing reader takes the bytes for, as it tells them ("svgz" for any
+// gzip stream, "svg" for a text that begins as XML or SVG does); empty: no drawing.
+QByteArray drawingFormat(Bytes& b) {
+    if (b.at(0) == 0x1f && b.at(1) == 0x8b) return "svgz";
+    QByteArray head;
+    for (int i = 0; i < 64 && b.at(i) >= 0; ++i)
+        head += char(b.at(i));
+    if (head.size() < 8) return {};
+    QTextStream in(head);
+    const QByteArray start = in.read(16).trimmed().toLatin1();
+    for (const char* opening : {"<?xml", "<svg", "<!--", "<!DOCTYPE svg"})
+        if (start.startsWith(opening)) return "svg";
+    return {};
+}
+
+void planDrawing(Bytes& b, Plan& p);
+
 // `codes`: a GIF's codes counted too (what its decode will do, not only what it draws).
 Plan planOf(QIODevice* device, bool codes = false) {
     Bytes b(device);
     Plan p;
-    if (b.startsWith(0, kPngSignature)) {
+    if (const QByteArray drawing = drawingFormat(b); !drawing.isEmpty()) {
+        p.format = drawing;
+        planDrawing(b, p);
+    } else if (b.startsWith(0, kPngSignature)) {
         p.format = "png";
         planPng(b, p);
     } else if (b.at(0) == 0xFF && b.at(1) == 0xD8 && b.at(2) == 0xFF) {
@@ -387,6 +462,8 @@ Plan planOf(QIODevice* device, bool codes = false) {
     } else if (b.at(0) == 0 && b.at(1) == 0 && (b.at(2) == 1 || b.at(2) == 2) && b.at(3) == 0 && b.le16(4) > 0) {
         p.format = "ico";
         planIcon(b, p);
+    } else {
+        p.signature = signatureOf(b);
     }
     return p;
 }
@@ -397,13 +474,30 @@ QByteArray embedded(QIODevice* device, const Plan& p) {
     return b.read(p.embeddedAt, p.embeddedBytes);
 }
 
+// The formats read, each by a decoder whose memory its headers tell (or that the planning above
+// finds from its bytes): Qt's own and those of Debian's image format plug-ins that do.
+bool readHere(const QByteArray& format) {
+    static const QByteArray kRead[] = {"png", "jpeg", "gif", "ico", "cur", "svg",  "svgz", "bmp",
+                                       "pbm", "pgm",  "ppm", "xbm", "xpm", "tiff", "webp"};
+    return std::find(std::begin(kRead), std::end(kRead), format) != std::end(kRead);
+}
+
 Header headerOf(QImageReader& reader, const Plan& plan) {
     Header h;
-    if (!reader.canRead()) return h;
+    if (!reader.canRead()) {
+        h.unread = plan.signature;
+        return h;
+    }
     h.format = reader.format();
-    if (h.format.isEmpty()) h.format = "?";
+    if (!readHere(h.format)) {
+        h.format.clear();
+        h.unread = plan.signature;
+        return h;
+    }
     h.size = reader.size();
     h.pixels = reader.imageFormat();
+    // A packed drawing is handed to its reader unpacked: it is still the file's format.
+    if (h.format == "svg" && plan.format == "svgz") h.format = plan.format;
     if (h.format != plan.format) return h;
     // What its decoder draws, by the bytes it reads, not what the toolkit's reader tells.
     if (plan.size.isValid()) h.size = plan.size;
@@ -466,8 +560,9 @@ qint64 costAt(const Header& h, const Plan& plan, const QSize& fit, bool rowsScal
         if (scaled && read != fit) cost += (plan.grey ? area(read) * 4 : 0) + shown * 4;
         return cost;
     }
-    // A drawing is drawn at the size asked, and made 32-bit premultiplied.
-    if (costOf(h.format).reducesWhileReading) return shown * 4 * 2;
+    // A drawing is drawn at the size asked, and made 32-bit premultiplied, beside its document
+    // and the pictures it carries.
+    if (costOf(h.format).reducesWhileReading) return shown * 4 * 2 + plan.besides;
     // Three rows of the picture's width (one of four numbers of 4 bytes), and the picture at the
     // size asked.
     if (rowsScaled && scaled) return shown * 4 + qint64(h.size.width()) * 24;
@@ -534,6 +629,177 @@ QString refusal(const Header& h, const Plan& plan, qint64 fileBytes, QSize& fit)
         .arg(h.size.height())
         .arg(megabytes(needs))
         .arg(megabytes(byMachine));
+}
+
+// What the toolkit's drawing reader holds while it reads and keeps a drawing: for each byte of its
+// document (the text as it reads it and ours, a path's points: about 2 in all), for each of its
+// elements (a node and its style, about 500 bytes), and for each letter of its texts (laid out to
+// be drawn, about 40).
+constexpr qint64 kDrawingBytesPerTextByte = 4;
+constexpr qint64 kDrawingBytesPerElement = 1024;
+constexpr qint64 kDrawingBytesPerLetter = 64;
+
+QString overBudget(const QString& what, qint64 needs, qint64 fileBytes, qint64 byFile, qint64 byMachine) {
+    if (needs > byFile)
+        return text("%1 needs %2 of memory to be read, more than a real picture in a file of %3 takes (%4 at "
+                    "most).")
+            .arg(what, megabytes(needs), fileSize(fileBytes), megabytes(byFile));
+    return text("%1 needs %2 of memory to be read, more than this computer can spare for one picture (%3).")
+        .arg(what, megabytes(needs), megabytes(byMachine));
+}
+
+// A gzip stream's text (one member or more, as the toolkit's reader takes them), at most `limit`
+// bytes of it, into `out` (none: only counted, through a small buffer); its length. A damaged
+// stream gives what came before the damage, as the toolkit's reader does.
+qint64 inflated(Bytes& b, qint64 limit, char* out) {
+    z_stream z{};
+    if (inflateInit2(&z, MAX_WBITS + 16) != Z_OK) return 0;
+    constexpr qint64 kChunk = 64 * 1024;
+    QByteArray in, scratch(out ? 0 : int(kChunk), Qt::Uninitialized);
+    qint64 at = 0, length = 0;
+    while (length < limit) {
+        if (z.avail_in == 0) {
+            in = b.read(at, kChunk);
+            if (in.isEmpty()) break;
+            at += in.size();
+            z.next_in = reinterpret_cast<Bytef*>(in.data());
+            z.avail_in = uInt(in.size());
+        }
+        const qint64 room = std::min(kChunk, limit - length);
+        z.next_out = reinterpret_cast<Bytef*>(out ? out + length : scratch.data());
+        z.avail_out = uInt(room);
+        const int r = inflate(&z, Z_NO_FLUSH);
+        length += room - qint64(z.avail_out);
+        if (r == Z_STREAM_END) {
+            if (inflateReset(&z) != Z_OK) break;
+            continue;
+        }
+        if (r != Z_OK && !(r == Z_BUF_ERROR && z.avail_in == 0)) break;
+    }
+    inflateEnd(&z);
+    return length;
+}
+
+// What the toolkit's drawing reader holds for a picture a drawing carries: it decodes each whole,
+// at its own size, and keeps a premultiplied copy. -1, with `why`, where it may not be decoded.
+qint64 carriedCost(const QByteArray& bytes, QString* why) {
+    QByteArray copy = bytes; // shared, not copied: QBuffer wants a non-const array
+    QBuffer buffer(&copy);
+    if (!buffer.open(QIODevice::ReadOnly)) return 0;
+    {
+        Bytes b(&buffer);
+        if (!drawingFormat(b).isEmpty()) {
+            *why = text("It carries a drawing of its own, which is not read.");
+            return -1;
+        }
+    }
+    const Plan plan = planOf(&buffer, true);
+    if (plan.embeddedAt >= 0) return carriedCost(embedded(&buffer, plan), why);
+    QImageReader reader(&buffer);
+    byContent(reader);
+    const Header h = headerOf(reader, plan);
+    // What the toolkit cannot read it does not decode either.
+    if (!h.isPicture()) return 0;
+    if (h.format == plan.format && !plan.refused.isEmpty()) {
+        *why = plan.refused;
+        return -1;
+    }
+    if (!h.size.isValid()) {
+        *why = text("It carries a picture whose size its header does not tell.");
+        return -1;
+    }
+    const qint64 full = area(h.size), perByte = costOf(h.format).pixelsPerByte;
+    if (perByte > 0 && full > std::max(kPhotoPixels, qint64(bytes.size()) * perByte)) {
+        *why = cannotHold(h.size.width(), h.size.height(), bytes.size());
+        return -1;
+    }
+    return costAt(h, plan, {}, false) + full * 4;
+}
+
+// A drawing as its decoder will meet it: unpacked within what it may hold, its elements counted,
+// the pictures it carries costed, and a link to a file outside it refused.
+void planDrawing(Bytes& b, Plan& p) {
+    const qint64 fileBytes = b.size();
+    const qint64 byFile = fileShare(fileBytes), byMachine = machineShare();
+    const qint64 budget = std::min(byFile, byMachine);
+    const qint64 mostText = budget / kDrawingBytesPerTextByte;
+    // A packed one is unpacked twice: counted first, held only once it is found to fit.
+    const qint64 length = p.format == "svgz" ? inflated(b, mostText + 1, nullptr) : fileBytes;
+    if (length > mostText) {
+        p.refused = overBudget(p.format == "svgz" ? text("Unpacked, its drawing of more than %1").arg(megabytes(mostText))
+                                                  : text("Its drawing of %1").arg(fileSize(fileBytes)),
+                               length * kDrawingBytesPerTextByte, fileBytes, byFile, byMachine);
+        return;
+    }
+    QByteArray document;
+    if (p.format == "svgz") {
+        document.resize(qsizetype(length));
+        document.resize(qsizetype(inflated(b, length, document.data())));
+    } else {
+        document = b.read(0, length);
+    }
+    // Packed once more, the toolkit's reader would unpack it again, unbounded.
+    if (p.format == "svgz" && document.startsWith("\x1f\x8b")) {
+        p.refused = text("Its drawing is packed more than once.");
+        return;
+    }
+    // The tags that open an element, counted in its bytes first: a flood of elements is refused
+    // before an XML reader makes anything of each.
+    qint64 tags = 0;
+    for (const char* at = document.constData(), *end = at + document.size();
+         (at = static_cast<const char*>(std::memchr(at, '<', size_t(end - at)))) && ++at < end;) {
+        const uchar c = uchar(*at);
+        if (std::isalpha(c) || c == '_' || c == ':' || c >= 0x80) ++tags;
+    }
+    const qint64 mostNodes = qint64(document.size()) * kDrawingBytesPerTextByte + tags * kDrawingBytesPerElement;
+    if (mostNodes > budget) {
+        p.refused = overBudget(text("Its drawing"), mostNodes, fileBytes, byFile, byMachine);
+        return;
+    }
+    qint64 elements = 0, letters = 0, carried = 0;
+    // Read as the toolkit's drawing reader reads it, without namespaces: a prefix it never declared
+    // stops neither reader, and each name is the one written.
+    QXmlStreamReader xml(document);
+    xml.setNamespaceProcessing(false);
+    const auto named = [](QStringView name, QLatin1String local) {
+        return name == local || (name.endsWith(local) && name.size() > local.size() &&
+                                 name[name.size() - local.size() - 1] == u':');
+    };
+    while (!xml.atEnd() && !xml.hasError()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::Characters && !xml.isWhitespace()) letters += xml.text().size();
+        if (token != QXmlStreamReader::StartElement) continue;
+        ++elements;
+        if (!named(xml.name(), QLatin1String("image"))) continue;
+        // Its link, under whatever prefix: the toolkit's reader takes a "data" link that holds
+        // base64 as the picture's bytes, and opens any other as a file.
+        for (const QXmlStreamAttribute& a : xml.attributes()) {
+            if (!named(a.name(), QLatin1String("href"))) continue;
+            const QString link = a.value().trimmed().toString();
+            if (link.isEmpty()) continue;
+            if (!link.startsWith(QLatin1String("data"))) {
+                p.refused = text("It draws a picture from outside itself (%1), which is not opened.").arg(link.left(80));
+                return;
+            }
+            const qsizetype base64 = link.lastIndexOf(QLatin1String("base64,"));
+            if (base64 < 0) continue;
+            QString why;
+            const qint64 cost = carriedCost(QByteArray::fromBase64(link.mid(base64 + 7).toLatin1()), &why);
+            if (cost < 0) {
+                p.refused = why;
+                return;
+            }
+            carried += cost;
+        }
+    }
+    p.besides = qint64(document.size()) * kDrawingBytesPerTextByte + elements * kDrawingBytesPerElement +
+                letters * kDrawingBytesPerLetter + carried;
+    if (p.besides > budget) {
+        p.refused = overBudget(carried > 0 ? text("With the pictures it carries, its drawing") : text("Its drawing"),
+                               p.besides, fileBytes, byFile, byMachine);
+        return;
+    }
+    p.drawing = std::move(document);
 }
 
 qint64 readNumber(const QString& path) {
@@ -613,12 +879,33 @@ qint64 MemoryAvailable() {
     return group < 0 ? system : std::min(system, group);
 }
 
+QString UnreadText(const QString& name) {
+    return text("It is a %1 picture, which this program cannot read on this computer: no reader of %1 "
+                "pictures that it uses is installed here.")
+        .arg(name);
+}
+
 namespace {
 
-// A reader of `device` that tells its format by the bytes alone: a file's name says nothing of
-// what its decoder will meet.
-void byContent(QImageReader& reader) {
-    reader.setDecideFormatFromContent(true);
+bool isDrawing(const Plan& plan) {
+    return plan.format == "svg" || plan.format == "svgz";
+}
+
+// The reader of what the planning let through: a drawing's document as planned, to the drawing
+// reader only; any other picture from the device, by its bytes. `toTell`: a drawing only to tell
+// its size, which its root element alone gives: its links are renamed, so that its reader decodes
+// none of the pictures it carries.
+void readerOf(QImageReader& reader, QBuffer& drawing, QIODevice* device, const Plan& plan, bool toTell) {
+    if (isDrawing(plan)) {
+        drawing.setData(toTell ? QByteArray(plan.drawing).replace("href", "hre_") : plan.drawing);
+        drawing.open(QIODevice::ReadOnly);
+        reader.setDevice(&drawing);
+        reader.setFormat("svg");
+        reader.setAutoDetectImageFormat(false);
+        return;
+    }
+    reader.setDevice(device);
+    byContent(reader);
 }
 
 } // namespace
@@ -633,8 +920,15 @@ Header Tell(QIODevice* device) {
         inner.format = "ico";
         return inner;
     }
-    QImageReader reader(device);
-    byContent(reader);
+    if (isDrawing(plan) && !plan.refused.isEmpty()) {
+        Header h;
+        h.format = plan.format;
+        h.refused = plan.refused;
+        return h;
+    }
+    QBuffer drawing;
+    QImageReader reader;
+    readerOf(reader, drawing, device, plan, true);
     return headerOf(reader, plan);
 }
 
@@ -656,10 +950,13 @@ QImage Read(QIODevice* device, const QSize& bound, qint64 maxPixels, QString* wh
     // An icon that holds a PNG is read as that PNG, bounded as one: Qt's icon reader would decode
     // it whole, whatever its directory says and whatever size it is shown at.
     if (plan.embeddedAt >= 0) return Read(embedded(device, plan), bound, maxPixels, why);
-    QImageReader reader(device);
-    byContent(reader);
+    if (isDrawing(plan) && !plan.refused.isEmpty()) return refuse(plan.refused);
+    QBuffer drawing;
+    QImageReader reader;
+    readerOf(reader, drawing, device, plan, false);
     reader.setAutoTransform(true);
     const Header h = headerOf(reader, plan);
+    if (!h.unread.isEmpty()) return refuse(UnreadText(h.unread));
     if (!h.isPicture()) return {};
     if (h.format == plan.format && !plan.refused.isEmpty()) return refuse(plan.refused);
     const QSize full = h.size;

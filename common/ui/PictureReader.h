@@ -25,6 +25,15 @@ class QIODevice;
 // as a real picture of its file's size would: a file made to cost more is read reduced where its
 // decoder reduces while it reads (a JPEG, a drawing, a 32-bit PNG without interlace), else refused
 // with the reason.
+//
+// A drawing (SVG) costs what its decoder holds before it draws: the document, unpacked where it is
+// packed (a megabyte of SVGZ can unpack to a gigabyte), and every picture it carries, which the
+// toolkit's drawing reader decodes whole at its own size. So a drawing is unpacked here, within
+// what it may hold, and its pictures are costed by their own headers before the toolkit sees any
+// of it; one that links a file outside itself (which the toolkit would open, wherever it is) or
+// carries a drawing of its own is refused with the reason. Only formats whose decoder's memory is
+// told by their headers are read: another reader of the machine (an Apple icon holding a PNG, an
+// MNG) counts as none.
 namespace PictureReader {
 
 // The toolkit's allocation limit, one for the program, held by this reader alone: the machine's
@@ -52,8 +61,17 @@ struct Header {
     // holds, a GIF's by its screen and every frame's extent. And the pixels' form it decodes to.
     QSize size;
     QImage::Format pixels = QImage::Format_Invalid;
+    // A picture by its bytes that this program reads with no reader of this computer (none there
+    // for its format, or one whose memory cannot be told before it decodes): its format's name
+    // ("TIFF", "JPEG 2000"); empty otherwise. `format` is empty then.
+    QString unread;
+    // Why a read of it is refused, where its headers alone tell so (a drawing's, whose size only
+    // its decoder tells); empty otherwise.
+    QString refused;
     bool isPicture() const { return !format.isEmpty(); }
 };
+// Why a picture of the format `name` (Header::unread) is not read, in the operator's words.
+QString UnreadText(const QString& name);
 Header Tell(QIODevice* device);
 Header Tell(const QByteArray& bytes);
 

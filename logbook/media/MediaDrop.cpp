@@ -35,6 +35,8 @@ struct MediaDrop::Job {
     DBModul::FileStamp dropped;
     bool changed = false;
     bool picture = false;
+    // A picture by its bytes that no reader here takes: its format's name.
+    QString unread;
 };
 
 namespace {
@@ -145,7 +147,10 @@ void MediaDrop::next() {
             QFile f(job->copy->path());
             if (f.open(QIODevice::ReadOnly)) {
                 const PictureReader::Header header = PictureReader::Tell(&f);
-                job->picture = header.isPicture() && !header.size.isEmpty();
+                // A drawing refused before its size is told is a picture all the same: the
+                // window says why it is not shown.
+                job->picture = header.isPicture() && (!header.size.isEmpty() || !header.refused.isEmpty());
+                job->unread = header.unread;
             }
         }
         return [this, job] { copied(job); };
@@ -168,6 +173,11 @@ void MediaDrop::copied(const std::shared_ptr<Job>& job) {
     }
     if (!job->kind.isEmpty()) return kindTold(job, job->kind);
     if (job->picture) return kindTold(job, QStringLiteral("Picture"));
+    // A picture no reader here takes is no movie or sound either: told as what it is, at once.
+    if (!job->unread.isEmpty()) {
+        qCWarning(lcMedia) << "attachment not stored:" << job->name << "is a" << job->unread << "picture, not read here";
+        return finish(DBModul::NotAddedText(job->name, PictureReader::UnreadText(job->unread)));
+    }
     // Only opening it tells a movie from a sound or from a file that merely carries such a name.
     MediaKind::Probe(job->copy->path(), job->name, this,
                      [this, job](const QString& kind, const QString& why) { kindTold(job, kind, why); });

@@ -14,7 +14,8 @@ class OwnedThread;
 // opened at the drop (a pipe, a device or a folder is refused at once and never opened for reading;
 // what comes under the name afterwards changes nothing), copied off the window's thread into a
 // private copy on disk, told by that copy's bytes (a PDF by its type, then a picture by its header,
-// no pixel decoded, then what the media player opens it as) and stored from that copy a piece at a
+// no pixel decoded, a picture no reader here takes told at once as such, then what the media player
+// opens it as) and stored from that copy a piece at a
 // time on a connection of its own: memory does not grow with the file. The operator is told of each
 // drop when it is done, in the order dropped, by a notice that leaves the keyboard where it is; a
 // drop while another one is worked on waits its turn. A log closed (or another one opened) before a

@@ -4,7 +4,6 @@
 #include "common/platform/MultimediaModule.h"
 #include "common/platform/OwnedThread.h"
 #include "common/platform/PrivateCopy.h"
-#include "logbook/media/MediaKind.h"
 
 #include <QBoxLayout>
 #include <QHideEvent>
@@ -66,7 +65,7 @@ void MediaPlayerView::clear() {
 
 void MediaPlayerView::failed(const QString& why) {
     if (!copy_) return;
-    if (tries_ >= MediaKind::kTries) {
+    if (tries_ >= Multimedia::kPlayers) {
         qCWarning(lcMedia) << "a movie cannot be played after" << tries_ << "players:" << why;
         std::shared_ptr<const PrivateCopy> keep = std::move(copy_);
         player_->clear();
@@ -74,7 +73,7 @@ void MediaPlayerView::failed(const QString& why) {
         say(tr("This movie cannot be played: %1").arg(why));
         return;
     }
-    qCDebug(lcMedia) << "the player failed on try" << tries_ << "of" << MediaKind::kTries << ":" << why
+    qCDebug(lcMedia) << "the player failed on try" << tries_ << "of" << Multimedia::kPlayers << ":" << why
                      << ": trying a new player";
     // The failed player goes from the event loop: this is its own answer.
     QWidget* old = player_->widget();

@@ -18,8 +18,9 @@ class Player;
 // module, loaded when the first view is made; without the module the view says it cannot play
 // and its calls do nothing. The media backend now and then fails a file that a new player plays
 // well ("Internal data stream error", most often the first file after other players went): a
-// file the player fails is handed to a new player, as many times as the kind check tries one,
-// and a file that none of them plays is said to be so in the view, in place of the picture.
+// file the player fails (its load held included) is handed to a new player, up to
+// Multimedia::kPlayers, and a file that none of them plays is said to be so in the view, in place
+// of the picture.
 class MediaPlayerView final : public QWidget {
     Q_OBJECT
 public:

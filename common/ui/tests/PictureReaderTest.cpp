@@ -167,6 +167,7 @@ TEST(PictureReader, AClaimPastWhatTheFileOrTheMachineHoldsIsRefusedWithItsReason
     ASSERT_LT(icon.size(), 1 << 20);
     // Its one frame 65,535 x 65,535: 4.3 billion pixels decoded, in 1.6 MB.
     const QByteArray wideFrame = CraftedPictures::GifWithFrame(100, 100, 65535, 65535);
+    const QByteArray carrying = CraftedPictures::Drawing(100, CraftedPictures::FlatPng(15000, 15000));
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -253,6 +254,54 @@ TEST(PictureReader, AClaimPastWhatTheFileOrTheMachineHoldsIsRefusedWithItsReason
          400,
          qint64(160) << 20},
         {"the same claiming 4:4:4", claimsFullChroma, "jpeg", {6000, 6000}, {400, 400}, "more than a real picture in a file of", 0},
+        // A drawing's reader decodes every picture it carries whole, and unpacks a packed one
+        // whole: refused before it is read, its size untold.
+        {"a drawing carrying a PNG of 15,000 x 15,000 of one colour",
+         carrying,
+         "svg",
+         {},
+         {400, 400},
+         "With the pictures it carries, its drawing needs",
+         0},
+        // The drawing's reader takes a link by the name written, prefix declared or not.
+        {"the same, its link's prefix never declared",
+         QByteArray(carrying).replace(R"(xmlns:xlink="http://www.w3.org/1999/xlink" )", ""),
+         "svg",
+         {},
+         {400, 400},
+         "With the pictures it carries, its drawing needs",
+         0},
+        {"an SVGZ of 1 MB that unpacks to 1 GB", CraftedPictures::PackedDrawing(1024), "svgz", {}, {400, 400}, "Unpacked, its drawing of more than", 0},
+        {"a drawing of 2 MB of empty groups",
+         QByteArray(R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10">)") + QByteArray("<g/>").repeated(1 << 19) + "</svg>",
+         "svg",
+         {},
+         {},
+         "Its drawing needs",
+         0},
+        {"a drawing linking a picture outside it",
+         R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="10" height="10">)"
+         R"(<image width="10" height="10" xlink:href="/dev/zero"/></svg>)",
+         "svg",
+         {},
+         {},
+         "from outside itself (/dev/zero)",
+         0},
+        {"a drawing carrying a drawing",
+         CraftedPictures::Drawing(100, CraftedPictures::GzipMember(CraftedPictures::Drawing(100))),
+         "svg",
+         {},
+         {},
+         "a drawing of its own",
+         0},
+        {"a drawing packed twice", CraftedPictures::GzipMember(CraftedPictures::GzipMember(CraftedPictures::Drawing(100))), "svgz", {}, {}, "packed more than once", 0},
+        {"a packed drawing of 2,000 x 2,000 fitted to 400 x 400",
+         CraftedPictures::GzipMember(CraftedPictures::Drawing(2000, CraftedPictures::FlatPng(64, 64))),
+         "svgz",
+         {2000, 2000},
+         {400, 400},
+         "",
+         400},
     };
     ASSERT_EQ(cases[0].bytes.size(), 35);
     for (const Case& c : cases) {
@@ -277,6 +326,24 @@ TEST(PictureReader, AClaimPastWhatTheFileOrTheMachineHoldsIsRefusedWithItsReason
         EXPECT_LT(grew, c.most) << grew / 1048576 << " MiB";
     }
     EXPECT_FALSE(PictureReader::Tell(QByteArray("not a picture")).isPicture());
+}
+
+// A drawing's size is told from its root element: the pictures it carries, which its reader
+// decodes whole as it reads it, are not decoded to tell it (a PNG of 4,000 x 4,000 is 61 MB decoded,
+// twice that with the copy the reader keeps); read, it is drawn with them.
+TEST(PictureReader, TellingADrawingDecodesNoneOfThePicturesItCarries) {
+    const QByteArray drawing = CraftedPictures::Drawing(200, CraftedPictures::FlatPng(4000, 4000));
+    ProcessMemory::Growth told;
+    const PictureReader::Header h = PictureReader::Tell(drawing);
+    const qint64 grew = told.stop();
+    EXPECT_EQ(h.format, "svg");
+    EXPECT_EQ(h.size, QSize(200, 200));
+    EXPECT_LT(grew, qint64(32) << 20) << grew / 1048576 << " MiB";
+    QString why;
+    const QImage image = PictureReader::Read(drawing, {}, -1, &why);
+    EXPECT_EQ(why.toStdString(), "");
+    ASSERT_EQ(image.size(), QSize(200, 200));
+    EXPECT_EQ(image.pixel(150, 150), qRgb(0x60, 0x60, 0x60));
 }
 
 // What the memory groups holding the program still allow, read from a folder laid out as

@@ -164,17 +164,13 @@ private:
     }
 };
 
-// An operator's sound file that the library's player has not loaded within kLoadMs of its making
-// (the library can hold that thread inside the source set for good) is let go of, and a new
-// player on a new thread loads it, up to kTries players; then it is told as failed. The volume
-// and the last play asked before the file was loaded go to the new one, so an alert asked while
-// the library held the first is heard, later. The held thread stays until the program's end,
-// whose wait for it is bounded.
+// An operator's sound file that the library's player has not loaded within kHeldLoadMs of its
+// making is let go of, and a new player on a new thread loads it, up to kPlayers; then it is told
+// as failed. The volume and the last play asked before the file was loaded go to the new one, so
+// an alert asked while the library held the first is heard, later. The held thread stays until the
+// program's end, whose wait for it is bounded.
 class BoundedFileSound final : public Multimedia::Sound {
 public:
-    static constexpr int kLoadMs = 8000;
-    static constexpr int kTries = 4;
-
     explicit BoundedFileSound(const QUrl& file)
         : file_(file) {
         check_.setInterval(250);
@@ -210,8 +206,8 @@ private:
         }
         if (!sound_->made()) return;
         if (!since_.isValid()) since_.start();
-        if (since_.elapsed() < kLoadMs) return;
-        if (tries_ >= kTries) {
+        if (since_.elapsed() < Multimedia::kHeldLoadMs) return;
+        if (tries_ >= Multimedia::kPlayers) {
             check_.stop();
             givenUp_ = true;
             return;

@@ -8,11 +8,29 @@
 #include <QThread>
 #include <QVideoSink>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <atomic>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's runtime's own (its header is not installed with the compiler here).
+extern "C" void __sanitizer_purge_allocator();
+#endif
+
 namespace {
+
+// A movie's pipeline and frames are freed in pieces the allocator keeps for its next use (a 4K
+// movie's buffers leave a gigabyte or more resident after they are freed): once a movie is let go
+// of, the free pages go back to the system. On the player's thread, as it costs a walk of the heap.
+void giveBack() {
+    malloc_trim(0);
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's allocator holds what was freed in a quarantine of its own.
+    __sanitizer_purge_allocator();
+#endif
+}
 
 // The threads of players whose widget has gone, each letting go of its player: each goes once it
 // has ended, and the program's end (the application object's) waits for those left at most
@@ -209,6 +227,7 @@ PlayerBackend::~PlayerBackend() {
     player_->setVideoOutput(nullptr);
     delete player_;
     player_ = nullptr;
+    giveBack();
 }
 
 void PlayerBackend::handOver(int generation, const QImage& image, bool byToolkit) {
@@ -278,9 +297,12 @@ void PlayerBackend::apply() {
         // copy's descriptor name, whose number the system gives again once the earlier copy was
         // closed): a player handed the same name again keeps the pipeline it has, and with it the
         // earlier file, its position and its end.
+        const bool left = !player_->source().isEmpty();
         if (player_->source() == file_ && !file_.isEmpty()) player_->setSource(QUrl());
         player_->setSource(file_);
         sourced_ = wanted_;
+        // What the movie left held is freed with its pipeline.
+        if (left) giveBack();
     }
     if (!file_.isEmpty()) {
         if (playAsked_) {

@@ -77,8 +77,11 @@ private:
 
 // The media library's player, its sound output and its sink, on the player's own thread: what the
 // library can block (a source set or let go of waits for its streaming threads, which wait for
-// the sink's thread to take a frame) never holds the window's thread. Everything here runs on
-// that thread; the window asks by queued calls and hears by the queued signals.
+// the sink's thread to take a frame) never holds the window's thread. Three threads call in: the
+// player's own runs the library's objects and every request (the window asks by queued calls and
+// hears by the queued signals); the converter's hands each converted frame over (handOver); the
+// window's says it has taken one (taken). What those two share with the rest is the hand-over's,
+// under its mutex.
 class PlayerBackend final : public QObject {
     Q_OBJECT
 public:

@@ -48,7 +48,7 @@ PlayerWidget::PlayerWidget(QWidget* parent)
     });
     loading_ = new QTimer(this);
     loading_->setSingleShot(true);
-    loading_->setInterval(kLoadMs);
+    loading_->setInterval(Multimedia::kHeldLoadMs);
     connect(loading_, &QTimer::timeout, this, [this] {
         const Multimedia::MediaStatus s = mediaStatus();
         if (hasMovie() && loadingFor_ == generation_ &&

@@ -75,10 +75,9 @@ private:
     static constexpr int kAnswerMs = 5000;
     QTimer* answer_ = nullptr;
     bool heard_ = false;
-    // A file set that the player has not loaded within kLoadMs is told as failed too: the same
-    // library's streaming threads can hold each other while the player's thread goes on, and the
-    // file then stays loading for good.
-    static constexpr int kLoadMs = 8000;
+    // A file set that the player has not loaded within Multimedia::kHeldLoadMs is told as failed
+    // too (the view hands it to a new player): the same library's streaming threads can hold each
+    // other while the player's thread goes on, and the file then stays loading for good.
     QTimer* loading_ = nullptr;
     int loadingFor_ = -1;
     // Starts the bound of the file set's load.

@@ -305,6 +305,8 @@ TEST_F(MediaMovieTest, WhatAMovieHeldIsGivenBackWhenItIsLeftOrTheWindowCloses) {
     card.fill(Qt::darkCyan);
     ASSERT_TRUE(card.save(xdg.path("card.png")));
     DBModul::SaveMedia("DL1ABC", "Picture", xdg.path("card.png"), QString());
+    // What the program holds resident before any movie played.
+    const qint64 beforeAnyMovie = ProcessMemory::resident();
     // The library's plug-ins and the toolkit's first use come with the first window and movie.
     {
         WinMedia* m = open();
@@ -349,12 +351,19 @@ TEST_F(MediaMovieTest, WhatAMovieHeldIsGivenBackWhenItIsLeftOrTheWindowCloses) {
     WindowDriver::waitTurning([&] { return heapInUse() - start < (qint64(16) << 20); }, 10000);
     const qint64 afterClose = heapInUse();
     std::printf("in use: %lld MB at the start, %lld MB after six switches (at most %lld), %lld MB once the "
-                "movie was left, %lld MB after the close; resident %lld MB at the start, %lld MB at the end\n",
+                "movie was left, %lld MB after the close; resident %lld MB before any movie, %lld MB at the "
+                "start, %lld MB at the end\n",
                 start >> 20, afterSwitches >> 20, most >> 20, afterLeaving >> 20, afterClose >> 20,
-                startResident >> 20, ProcessMemory::resident() >> 20);
+                beforeAnyMovie >> 20, startResident >> 20, ProcessMemory::resident() >> 20);
     EXPECT_LT(afterSwitches - start, qint64(64) << 20);
     EXPECT_LT(afterLeaving - start, qint64(16) << 20);
     EXPECT_LT(afterClose - start, qint64(16) << 20);
+    // What was freed is given back to the system too: resident within a bound of what the program
+    // held before any movie (the media library's code and plug-ins, loaded for good, among it).
+    const qint64 residentAfterClose = ProcessMemory::resident();
+    EXPECT_LT(residentAfterClose - beforeAnyMovie, qint64(160) << 20)
+        << "resident " << (beforeAnyMovie >> 20) << " MB before any movie, " << (residentAfterClose >> 20)
+        << " MB after the window's close";
     // The library closes what it read as its pipeline ends, on its own threads.
     EXPECT_TRUE(WindowDriver::waitTurning([&] { return openFiles().size() <= files.size(); }, 10000))
         << "open: " << openFiles().join(", ").toStdString() << "; at the start: " << files.join(", ").toStdString();

@@ -109,7 +109,8 @@ protected:
 // says 256 x 256 holding a PNG of 15,000 x 15,000 of one colour (675 MB of rows in 680 KB), named
 // .png; the same as a cursor; a GIF whose screen is 100 x 100 and whose one frame is 65,535 x
 // 65,535 (4.3 billion pixels to decode in 1.6 MB), and one whose frame is 100 x 100 but whose codes
-// stand for as many (drawn in a moment, decoded for as long as they last). Each is told a picture at the drop and stored;
+// stand for as many (drawn in a moment, decoded for as long as they last), and drawings whose
+// document or what it carries costs more than it tells. Each is told a picture at the drop and stored;
 // selected, it is decoded off the window's thread, which keeps turning, and read reduced (the
 // icon's PNG is scaled row by row as it is read) or refused with the reason, costing the process
 // no more than a normal photo at the drop or at the show.
@@ -126,6 +127,11 @@ TEST_F(MediaPictureBoundTest, ACraftedIconCursorOrGifIsStoredAndReadReducedOrRef
         {"pointer.cur", CraftedPictures::IconHolding(huge, 2), ""},
         {"wide.gif", CraftedPictures::GifWithFrame(100, 100, 65535, 65535), "more than a real picture in a file of"},
         {"codes.gif", CraftedPictures::GifWithFrame(100, 100, 100, 100, qint64(65535) * 65535), "holds the codes of more than"},
+        // A drawing carrying the huge PNG (the drawing's reader decodes what it carries whole), one
+        // packed to a megabyte that unpacks to a gigabyte, and a plain one carrying a small PNG.
+        {"drawing.png", CraftedPictures::Drawing(100, huge), "With the pictures it carries, its drawing needs"},
+        {"packed.png", CraftedPictures::PackedDrawing(1024), "Unpacked, its drawing of more than"},
+        {"plain.svg", CraftedPictures::Drawing(3000, CraftedPictures::FlatPng(64, 64)), ""},
     };
     // A normal photo's decode: 24 MP at 4 bytes a pixel.
     constexpr qint64 kBound = qint64(96) << 20;

@@ -171,6 +171,43 @@ protected:
     }
 };
 
+// An uncompressed TIFF of `width` x `height` at 16 bits a channel (RGB), of one grey: a scanner's
+// deep scan.
+QByteArray deepTiff(int width, int height) {
+    QByteArray t("II*\0", 4);
+    const auto u16 = [&t](quint16 v) { t.append(char(v & 0xff)).append(char(v >> 8)); };
+    const auto u32 = [&](quint32 v) {
+        u16(quint16(v & 0xffff));
+        u16(quint16(v >> 16));
+    };
+    const quint32 entries = 10, ifd = 8, bits = ifd + 2 + entries * 12 + 4, pixels = bits + 6;
+    u32(ifd);
+    u16(quint16(entries));
+    const auto entry = [&](quint16 tag, quint16 type, quint32 count, quint32 value) {
+        u16(tag);
+        u16(type);
+        u32(count);
+        u32(value);
+    };
+    entry(256, 4, 1, quint32(width));
+    entry(257, 4, 1, quint32(height));
+    entry(258, 3, 3, bits); // 16, 16, 16
+    entry(259, 3, 1, 1);    // no compression
+    entry(262, 3, 1, 2);    // RGB
+    entry(273, 4, 1, pixels);
+    entry(277, 3, 1, 3);
+    entry(278, 4, 1, quint32(height));
+    entry(279, 4, 1, quint32(width * height * 6));
+    entry(284, 3, 1, 1); // channels interleaved
+    u32(0);
+    u16(16);
+    u16(16);
+    u16(16);
+    for (int i = 0; i < width * height * 3; ++i)
+        u16(0x6060);
+    return t;
+}
+
 } // namespace
 
 // Each kind stored from a file: one row with the file's name and type and its bytes unchanged, the
@@ -543,7 +580,7 @@ TEST_F(MediaTest, AStoredMovieAPlayerFailsPlaysInANewOneOrTheWindowSaysItCannot)
     ASSERT_FALSE(webm.isEmpty());
     DBModul::SaveMedia("DL1ABC", "Movie", file("clip.webm", webm), QString());
     // Two real players are left where it plays: the backend may fail any one of them.
-    for (const int failing : {MediaKind::kTries - 2, MediaKind::kTries}) {
+    for (const int failing : {Multimedia::kPlayers - 2, Multimedia::kPlayers}) {
         SCOPED_TRACE(failing);
         FailingMultimedia backend(0, failing);
         ASSERT_TRUE(backend.loaded()) << backend.why().toStdString();
@@ -551,7 +588,7 @@ TEST_F(MediaTest, AStoredMovieAPlayerFailsPlaysInANewOneOrTheWindowSaysItCannot)
         WinMedia* m = open();
         clickRow(m, 0);
         MediaPlayerView* view = m->MoviePlayer1;
-        if (failing < MediaKind::kTries) {
+        if (failing < Multimedia::kPlayers) {
             ASSERT_TRUE(WindowDriver::waitUntil([&] { return !view->frame().isNull(); }, 20000))
                 << "no picture; the window says: " << view->unavailableText().toStdString();
             EXPECT_EQ(view->frame().size(), QSize(64, 48));
@@ -564,7 +601,7 @@ TEST_F(MediaTest, AStoredMovieAPlayerFailsPlaysInANewOneOrTheWindowSaysItCannot)
                 << view->unavailableText().toStdString();
             EXPECT_TRUE(view->frame().isNull());
             EXPECT_FALSE(view->hasMovie());
-            EXPECT_EQ(backend.players(), MediaKind::kTries);
+            EXPECT_EQ(backend.players(), Multimedia::kPlayers);
         }
         m->close();
         ASSERT_TRUE(WindowDriver::waitUntil([] { return !WinMedia::instance(); }));
@@ -819,6 +856,56 @@ TEST_F(MediaTest, APictureClaimingMoreThanItsFileOrTheMachineHoldsIsStoredAndRef
         EXPECT_TRUE(m->ImagePicture->text().contains(c.reason)) << m->ImagePicture->text().toStdString();
         EXPECT_LT(atTheShow, kBound) << "the show held " << atTheShow / 1048576 << " MiB more";
         ++row;
+    }
+}
+
+// A picture of a format the drop offers (a 16-bit TIFF scan, a JPEG 2000) is stored where a reader
+// of this computer takes it and shown; where none does, it is told as such at once, without asking
+// the media library whether it is a movie or a sound (which would answer "did not tell" only at
+// its bound), and nothing is stored.
+TEST_F(MediaTest, APictureOfAFormatNoReaderTakesIsToldAsSuchAtOnce) {
+    makeLog();
+    FailingMultimedia backend(0, 0);
+    ASSERT_TRUE(backend.loaded()) << backend.why().toStdString();
+    const QList<QByteArray> readers = QImageReader::supportedImageFormats();
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        // The format's name as told, and whether a reader of this computer takes it.
+        const char* format;
+        bool read;
+    };
+    const Case cases[] = {
+        {"scan.tif", deepTiff(40, 30), "TIFF", readers.contains("tiff")},
+        {"scan.jp2", QByteArray("\0\0\0\x0cjP  \r\n\x87\n\0\0\0\x14" "ftypjp2 \0\0\0\0jp2 ", 32) + QByteArray(200, '\x11'),
+         "JPEG 2000", false},
+    };
+    WinMedia* m = open();
+    int rows = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        notes->messages.clear();
+        MediaDrop::of(w.get()).dropFile("DL1ABC", file(c.name, c.bytes));
+        ASSERT_TRUE(WindowDriver::waitTurning([&] { return !notes->messages.isEmpty(); }, 60000)) << "never told";
+        const std::string told = notes->messages.join(" | ").toStdString();
+        EXPECT_EQ(backend.probes(), 0) << "asked the media library";
+        const auto stored = DBModul::MediaRows(QString());
+        ASSERT_TRUE(stored);
+        if (c.read) {
+            EXPECT_EQ(told, std::string("File was added: ") + c.name);
+            ASSERT_EQ(stored->size(), std::size_t(rows + 1));
+            EXPECT_EQ(stored->back().type, "Picture");
+            clickRow(m, rows);
+            ASSERT_TRUE(WindowDriver::waitTurning([&] { return !m->pic.isNull() || !m->ImagePicture->text().isEmpty(); }, 60000));
+            EXPECT_EQ(m->ImagePicture->text(), QString());
+            EXPECT_EQ(m->pic.pixel(0, 0), qRgb(0x60, 0x60, 0x60));
+            ++rows;
+        } else {
+            EXPECT_EQ(told, std::string("File was not added: ") + c.name + "\nIt is a " + c.format +
+                                " picture, which this program cannot read on this computer: no reader of " + c.format +
+                                " pictures that it uses is installed here.");
+            EXPECT_EQ(stored->size(), std::size_t(rows));
+        }
     }
 }
 
