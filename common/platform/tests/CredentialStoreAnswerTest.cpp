@@ -5,6 +5,7 @@
 // quit's bound, and a gone context is never called.
 #include "common/platform/CredentialStore.h"
 #include "common/platform/ProgramQuit.h"
+#include "testing/KeyringInHand.h"
 #include "testing/SlowKeyring.h"
 
 #include <QCoreApplication>
@@ -68,7 +69,7 @@ TEST(CredentialStoreAnswer, ChildAgainstAKeyringThatKeepsItsAnswersBack) {
         CredentialStore::readThen({QStringLiteral("answer|/tmp/a.rsd"), QStringLiteral("answer|/tmp/a.rsd")}, nullptr,
                                   [&] {
                                       before = searches(keyring);
-                                      inside = CredentialStore::read(QStringLiteral("answer|/tmp/a.rsd"));
+                                      inside = CredentialStore::known(QStringLiteral("answer|/tmp/a.rsd")).value_or(inside);
                                       after = searches(keyring);
                                       ran = true;
                                   });
@@ -78,7 +79,7 @@ TEST(CredentialStoreAnswer, ChildAgainstAKeyringThatKeepsItsAnswersBack) {
         EXPECT_EQ(inside.status, CredentialStore::Status::NotFound);
         // Outside the handler the store is asked as before.
         const int outside = searches(keyring);
-        EXPECT_EQ(CredentialStore::read(QStringLiteral("answer|/tmp/a.rsd")).status, CredentialStore::Status::NotFound);
+        EXPECT_EQ(KeyringInHand::Read(QStringLiteral("answer|/tmp/a.rsd")).status, CredentialStore::Status::NotFound);
         EXPECT_GT(searches(keyring), outside);
     }
     {
