@@ -149,6 +149,14 @@ public:
         connect(&limit_, &QTimer::timeout, this, [this] {
             Keyring::Reply r;
             r.error = ProgramQuit::isComing() ? kQuitText : QStringLiteral("The credential store did not answer in time");
+            // The store's client still holds the job that did not answer and runs the next ones
+            // only after it: the calls waiting behind it give up with it, not one bound after another.
+            QList<QPointer<Call>> behind;
+            if (asked_.isValid() && !ProgramQuit::isComing())
+                for (Call* c : std::as_const(gQueue))
+                    if (c != this) behind << c;
+            for (const QPointer<Call>& c : std::as_const(behind))
+                if (c && !c->answered()) c->answer(r);
             answer(r);
         });
         note_.setSingleShot(true);

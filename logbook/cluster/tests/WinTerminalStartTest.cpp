@@ -10,6 +10,7 @@
 #include "logbook/cluster/WinTerminal.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/db/LogDatabase.h"
+#include "logbook/texts/Localisations.h"
 #include "testing/SlowKeyring.h"
 #include "testing/TelnetNode.h"
 #include "testing/TestSession.h"
@@ -85,6 +86,67 @@ TEST(TerminalAtStart, ChildALateKeyring) {
 
 TEST(TerminalAtStart, TheReopenedTerminalConnectsByItselfWhenTheKeyringAnswersLate) {
     SlowKeyring::ExpectChildPasses(QStringLiteral("TerminalAtStart.ChildALateKeyring"), kChildVar, 90000);
+}
+
+constexpr const char* kRefusedChildVar = "TALVOR_TERMINAL_REFUSED_CHILD";
+
+// The child: the keyring is locked and its unlock cancelled, so it refuses every read; the
+// terminal reopened at the start logs in to a node on 127.0.0.1 that asks for its password.
+TEST(TerminalAtStart, ChildACancelledUnlock) {
+    if (qEnvironmentVariableIsEmpty(kRefusedChildVar)) GTEST_SKIP() << "only run as the child of ANodeAsking...";
+    SlowKeyring keyring(0);
+    keyring.setRefusing(true);
+    ASSERT_TRUE(keyring.start()) << "the bus name is taken";
+    TestSession s;
+    DBModul::Reset();
+    TelnetNode node;
+    node.setPassword("node-pw");
+    ASSERT_TRUE(DBModul::CreateDBFile(s.xdg.path(QStringLiteral("Log"))).has_value());
+    const QString logFile = DBModul::DBase()->file();
+    DBModul::ClearDBase();
+    {
+        plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+        p.root->SetString("LogName", logFile);
+        p.root->SetBoolean("WinTerminalIsOpen", true);
+        p.root->SetBoolean("AutoConnect", true);
+        p.root->child("Cluster")->SetString("0", QStringLiteral("Test#127.0.0.1#%1#DL1ABC#").arg(node.port()));
+        p.root->SetInteger("ClusterIndex", 1);
+        p.Save();
+    }
+    {
+        KeyringWait keyringWait;
+        MenuBar1 bar;
+        App app;
+        app.quitProgram = [] {};
+        app.linkPaths = {s.xdg.path("router"), s.xdg.path("mavrette"), s.xdg.path("cartelle")};
+        bar.setApplicationTarget(&app);
+        app.Event_Open();
+        QMainWindow* w = MainWindowKit::Widget(app.OpenMainWindow());
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(node.waitForReceived("DL1ABC", 30000)) << "the node got no call";
+        // The start-up command follows the log-in by a few seconds; a password prompt left
+        // unanswered never gets it, however long the node waits there.
+        EXPECT_FALSE(WindowDriver::waitUntil([&] { return node.received().contains("sh/dx"); }, 15000))
+            << "the node's password prompt got the start-up command: " << node.received().constData();
+        EXPECT_EQ(node.receivedLines(), QList<QByteArray>{"DL1ABC"});
+        const QStringList told = s.notifier.notices.filter(QStringLiteral("could not be read from the credential store"));
+        ASSERT_EQ(told.size(), 1) << s.notifier.messages.join('|').toStdString();
+        EXPECT_EQ(told[0].left(39), Localisations::Msg_Nodepasswordnotread_().left(39));
+        EXPECT_TRUE(told[0].contains(QLatin1String("Test"))) << told[0].toStdString();
+        for (WinTerminal* o : WinTerminal::Open())
+            delete o;
+        app.AdoptMainWindow(nullptr);
+        w->removeEventFilter(&app);
+        delete w;
+    }
+    Resets::all();
+    DBModul::Reset();
+}
+
+// A node asks for its password while the keyring refuses to give it: its prompt gets nothing, never
+// the start-up command, and the operator is told why.
+TEST(TerminalAtStart, ANodeAskingForAPasswordTheKeyringRefusedGetsNothingAndTheOperatorIsTold) {
+    SlowKeyring::ExpectChildPasses(QStringLiteral("TerminalAtStart.ChildACancelledUnlock"), kRefusedChildVar, 120000);
 }
 
 } // namespace
