@@ -33,7 +33,7 @@ TEST(KeyringWaitSlow, ChildTwoWindowsDuringASlowSave) {
     int saves = 0, answers = 0;
     QObject::connect(save, &QPushButton::clicked, &a, [&] {
         ++saves;
-        CredentialStore::writeLater(QStringLiteral("wait|/tmp/wait.rsd"), QStringLiteral("s3cret"), nullptr,
+        CredentialStore::writeLater(QStringLiteral("wait%1|/tmp/wait.rsd").arg(saves), QStringLiteral("s3cret"), nullptr,
                                     [&](bool ok, const QString& error) {
                                         EXPECT_TRUE(ok) << error.toStdString();
                                         ++answers;
@@ -61,7 +61,8 @@ TEST(KeyringWaitSlow, ChildTwoWindowsDuringASlowSave) {
     EXPECT_EQ(saves, 2);
     EXPECT_EQ(field->text(), QStringLiteral("DL1ABC"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return answers == 2; }, 40000)) << "the keyring's answers";
-    EXPECT_EQ(keyring.stored.value(QStringLiteral("wait|/tmp/wait.rsd")), "s3cret");
+    EXPECT_EQ(keyring.stored.value(QStringLiteral("wait1|/tmp/wait.rsd")), "s3cret");
+    EXPECT_EQ(keyring.stored.value(QStringLiteral("wait2|/tmp/wait.rsd")), "s3cret");
     EXPECT_TRUE(QTest::qWaitFor([&] { return wait.note() == nullptr; }, 5000)) << "the note goes with the answers";
 }
 

@@ -131,7 +131,8 @@ TEST(TerminalAtStart, ChildACancelledUnlock) {
         EXPECT_EQ(node.receivedLines(), QList<QByteArray>{"DL1ABC"});
         const QStringList told = s.notifier.notices.filter(QStringLiteral("could not be read from the credential store"));
         ASSERT_EQ(told.size(), 1) << s.notifier.messages.join('|').toStdString();
-        EXPECT_EQ(told[0].left(39), Localisations::Msg_Nodepasswordnotread_().left(39));
+        EXPECT_TRUE(told[0].startsWith(Localisations::Msg_Nodepasswordnotread_().section(QStringLiteral("%1"), 0, 0)))
+            << told[0].toStdString();
         EXPECT_TRUE(told[0].contains(QLatin1String("Test"))) << told[0].toStdString();
         for (WinTerminal* o : WinTerminal::Open())
             delete o;
