@@ -86,15 +86,16 @@ ReadResult* standing(const QString& key) {
 }
 
 // How long a call may still wait now, by the quit's bound: nothing when no quit has come. A read
-// ends by kQuitWaitMs after the quit came; a write or removal (`keeps`) is waited for longer at an
-// operator's quit, whose operator is there for the store's prompt, and by kQuitWaitMs after a quit
-// signal, as nobody may be there then.
+// ends by kQuitWaitMs after the quit came; a write or removal (`keeps`) is waited for longer while
+// an operator's quit waits for it (afterWrites), the operator being there for the store's prompt,
+// and by kQuitWaitMs after a quit signal, as nobody may be there then.
 std::optional<int> quitLeft(bool keeps) {
     if (!ProgramQuit::isComing()) return std::nullopt;
     qint64 left = kQuitWaitMs - ProgramQuit::msSinceItCame();
-    if (keeps)
-        left = ProgramQuit::isSignalled() ? kQuitWaitMs - ProgramQuit::msSinceSignalled()
-                                          : kQuitKeepWaitMs - ProgramQuit::msSinceItCame();
+    if (keeps && ProgramQuit::isSignalled())
+        left = kQuitWaitMs - ProgramQuit::msSinceSignalled();
+    else if (keeps && !gAfterWrites.isEmpty())
+        left = kQuitKeepWaitMs - ProgramQuit::msSinceItCame();
     return int(std::max<qint64>(0, left));
 }
 
@@ -203,6 +204,9 @@ public:
     }
 
     // The answer, the store's or the bound's: handed on once, to a context still there.
+    // The quit's bound changed (what waits for the writes came): the limit counts it anew.
+    void rearm() { arm(); }
+
     void answer(const Keyring::Reply& r) {
         if (answered_) return;
         answered_ = true;
@@ -467,6 +471,9 @@ QStringList takeWordsOfLastRun() {
 void afterWrites(QObject* context, std::function<void()> then) {
     if (writesOut() == 0 && gHandlersRunning == 0) return then();
     gAfterWrites.append({context, context != nullptr, std::move(then)});
+    // The writes out now are waited for with the longer bound of a quit that waits for them.
+    for (Call* c : std::as_const(gQueue))
+        c->rearm();
 }
 
 } // namespace CredentialStore

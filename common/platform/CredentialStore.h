@@ -34,10 +34,11 @@ class QObject;
 // it one at a time, in the order they were made, and each call's bound (kTimeoutMs: a store that
 // shows a prompt may take that long) counts from when the store was asked, not from when the call
 // was queued behind others. Once the program's quit has come (ProgramQuit: begun, or asked for by
-// a signal) a read ends by kQuitWaitMs after that moment. A write or removal handed over is waited
-// for at an operator's quit up to kQuitKeepWaitMs after it (a store that shows its unlock prompt
-// then is answered by the operator who is there); after a quit signal, only up to kQuitWaitMs after
-// the signal, as nobody may be there. A call that gives up leaves its request with the store: the
+// a signal) a read ends by kQuitWaitMs after that moment, and so does a write or removal unless
+// the quit waits for it: while an operator's quit waits for the writes (afterWrites) they have up
+// to kQuitKeepWaitMs after the quit (a store that shows its unlock prompt then is answered by the
+// operator who is there); after a quit signal, only up to kQuitWaitMs after the signal, as nobody
+// may be there. A call that gives up leaves its request with the store: the
 // answer, when it comes, is dropped safely (a late write is then in the store).
 namespace CredentialStore {
 
