@@ -1,19 +1,23 @@
 #include "common/platform/CredentialStore.h"
 
 #include "common/platform/Logging.h"
+#include "common/platform/Paths.h"
 #include "common/platform/ProgramQuit.h"
 #include "common/platform/Resets.h"
+#include "common/platform/SignalQuit.h"
 
 #include "common/platform/KeyringModule.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QHash>
 #include <QList>
 #include <QSet>
 #include <QPointer>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <algorithm>
@@ -32,7 +36,6 @@ constexpr int kNoteAfterMs = 700;
 const QString kQuitText = QStringLiteral("The credential store did not answer before the program quit");
 
 std::function<void(bool)> gWaitNote;
-std::function<void(bool)> gInputHold;
 int gLateAnswers = 0;
 // What the store answered for the keys of a readThen, while its handler runs (innermost last).
 QList<QHash<QString, ReadResult>> gStanding;
@@ -57,15 +60,23 @@ struct AfterWrites {
     std::function<void()> then;
 };
 QList<AfterWrites> gAfterWrites;
+// The handlers of writes and removals running now (a box one shows holds the quit).
+int gHandlersRunning = 0;
+class Call;
+// The calls in the order they were made; the first of them is the one the store is asked now.
+// The store's client runs one job at a time: a call handed to it behind others would spend its
+// bound waiting in that queue, so a call is handed over only when the one before has its answer.
+QList<Call*> gQueue;
 const Resets::Registration kReset(QStringLiteral("CredentialStore"), [] {
     gWaitNote = {};
-    gInputHold = {};
     gLateAnswers = 0;
     gStanding.clear();
     gOut = 0;
     gNoted = false;
     gHanded.clear();
     gAfterWrites.clear();
+    gQueue.clear();
+    gHandlersRunning = 0;
 });
 
 ReadResult* standing(const QString& key) {
@@ -74,92 +85,22 @@ ReadResult* standing(const QString& key) {
     return nullptr;
 }
 
-// What the store answered, kept apart from the operation: the operation lives until the store
-// answers, however long after the caller stopped waiting.
-struct Answer {
-    bool answered = false;
-    bool gaveUp = false;
-    Keyring::Reply reply;
-};
-
-// How long a call may still wait now: its whole time, or, once a quit has come, what is left of
-// the quit's one bound for every call (0: none is made).
-int waitLeft() {
-    if (!ProgramQuit::isComing()) return kTimeoutMs;
-    return int(std::max<qint64>(0, kQuitWaitMs - ProgramQuit::msSinceItCame()));
-}
-
-// Starts the operation and waits for its answer, the timers and the windows' painting going on
-// meanwhile. A late answer finds the caller gone and is dropped (a late write is then in the
-// store, which is where the password belongs; the caller has told the user it was not).
-std::shared_ptr<Answer> runJob(Keyring::Operation operation, const QString& key, const QString& text = {}) {
-    auto answer = std::make_shared<Answer>();
-    if (waitLeft() == 0) {
-        // The quit has waited for the store all it may: the call is not made.
-        answer->answered = true;
-        answer->reply.error = kQuitText;
-        return answer;
-    }
-    QString why;
-    Keyring::Module* keyring = Keyring::Load(&why);
-    if (!keyring) {
-        answer->answered = true;
-        answer->reply.error = why;
-        return answer;
-    }
-    auto loop = std::make_shared<QPointer<QEventLoop>>();
-    keyring->start(operation, service(), key, text, [answer, loop](const Keyring::Reply& reply) {
-        if (answer->gaveUp) {
-            ++gLateAnswers;
-            qCInfo(lcPlatform) << "the credential store answered after the wait ended; the answer is dropped";
-            return;
-        }
-        answer->answered = true;
-        answer->reply = reply;
-        if (*loop) (*loop)->quit();
-    });
-    if (answer->answered) return answer;
-    QEventLoop wait;
-    *loop = &wait;
-    bool noted = false;
-    QTimer note;
-    note.setSingleShot(true);
-    QObject::connect(&note, &QTimer::timeout, &wait, [&noted] {
-        noted = true;
-        if (gWaitNote) gWaitNote(true);
-    });
-    QTimer limit;
-    limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, &wait, &QEventLoop::quit);
-    note.start(kNoteAfterMs);
-    limit.start(waitLeft());
-    // A quit that comes meanwhile (a signal at the logout, the Quit command) does not wait the
-    // keyring out: the call gives up within the quit's bound.
-    const ProgramQuit::Watch quit([&limit] { limit.start(waitLeft()); });
-    // The callers go on from where they asked, so a click meanwhile must not start a second save:
-    // the program's hold keeps the asking window's input back while the other windows take theirs;
-    // without one all input waits. The store's own prompt is another program's window either way.
-    const std::function<void(bool)> hold = gInputHold;
-    if (hold) hold(true);
-    wait.exec(hold ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
-    *loop = nullptr;
-    if (hold) hold(false);
-    if (noted && gWaitNote) gWaitNote(false);
-    if (!answer->answered) {
-        answer->gaveUp = true;
-        answer->reply = {};
-        answer->reply.error = ProgramQuit::isComing()
-                                  ? kQuitText
-                                  : QStringLiteral("The credential store did not answer in time");
-    }
-    return answer;
+// How long a call may still wait now, by the quit's bound: nothing when no quit has come. A read
+// ends by kQuitWaitMs after the quit came; a write or removal (`keeps`) is waited for longer while
+// an operator's quit waits for it (afterWrites), the operator being there for the store's prompt,
+// and by kQuitWaitMs after a quit signal, as nobody may be there then.
+std::optional<int> quitLeft(bool keeps) {
+    if (!ProgramQuit::isComing()) return std::nullopt;
+    qint64 left = kQuitWaitMs - ProgramQuit::msSinceItCame();
+    if (keeps && ProgramQuit::isSignalled())
+        left = kQuitWaitMs - ProgramQuit::msSinceSignalled();
+    else if (keeps && !gAfterWrites.isEmpty())
+        left = kQuitKeepWaitMs - ProgramQuit::msSinceItCame();
+    return int(std::max<qint64>(0, left));
 }
 
 QString describe(const Keyring::Reply& r) {
     return r.error.isEmpty() ? QStringLiteral("credential store error %1").arg(r.code) : r.error;
-}
-QString describe(const Answer& a) {
-    return describe(a.reply);
 }
 
 // A write or removal keeps what a handler's standing answer for the key says in step with it.
@@ -185,22 +126,38 @@ ReadResult readResult(const Keyring::Reply& reply) {
     return r;
 }
 
-// One call that does not wait: the store's asynchronous job answers on the window's thread through
-// the event loop, bounded by the call's time and, once a quit has come, by the quit's one bound. The
-// call's object goes with its answer; the job lives on until the store answers.
+void askNext();
+
+// One call: the store's asynchronous job answers on the window's thread through the event loop,
+// bounded by the call's time from when the store was asked and, once a quit has come, by the
+// quit's bound (quitLeft), queued or asked. The call's object goes with its answer; the job lives
+// on until the store answers.
 class Call final : public QObject {
 public:
     // Owned by the application: a call still out when the program ends goes with it.
-    Call(QObject* context, std::function<void(const Keyring::Reply&)> done)
+    Call(Keyring::Operation operation, const QString& key, const QString& text, bool keeps, QObject* context,
+         std::function<void(const Keyring::Reply&)> done)
         : QObject(QCoreApplication::instance())
+        , operation_(operation)
+        , key_(key)
+        , text_(text)
+        , keeps_(keeps)
         , context_(context)
         , hasContext_(context != nullptr)
         , done_(std::move(done))
-        , quit_([this] { limit_.start(waitLeft()); }) {
+        , quit_([this] { arm(); }) {
         limit_.setSingleShot(true);
         connect(&limit_, &QTimer::timeout, this, [this] {
             Keyring::Reply r;
             r.error = ProgramQuit::isComing() ? kQuitText : QStringLiteral("The credential store did not answer in time");
+            // The store's client still holds the job that did not answer and runs the next ones
+            // only after it: the calls waiting behind it give up with it, not one bound after another.
+            QList<QPointer<Call>> behind;
+            if (asked_.isValid() && !ProgramQuit::isComing())
+                for (Call* c : std::as_const(gQueue))
+                    if (c != this) behind << c;
+            for (const QPointer<Call>& c : std::as_const(behind))
+                if (c && !c->answered()) c->answer(r);
             answer(r);
         });
         note_.setSingleShot(true);
@@ -211,68 +168,101 @@ public:
             }
         });
         ++gOut;
-        limit_.start(waitLeft());
         note_.start(kNoteAfterMs);
+        arm();
+    }
+
+    // The store is asked now.
+    void ask() {
+        // The quit's bound has passed: the limit, armed at 0, answers for the store.
+        if (const std::optional<int> left = quitLeft(keeps_); left && *left == 0) return arm();
+        asked_.start();
+        arm();
+        const QPointer<Call> alive(this);
+        // Answered from the event loop, never from inside the caller's own call.
+        const auto failNow = [alive](const QString& why) {
+            QTimer::singleShot(0, alive, [alive, why] {
+                Keyring::Reply r;
+                r.error = why;
+                if (alive) alive->answer(r);
+            });
+        };
+        QString why;
+        Keyring::Module* keyring = Keyring::Load(&why);
+        if (!keyring) return failNow(why);
+        keyring->start(operation_, service(), key_, text_, [alive](const Keyring::Reply& reply) {
+            if (!alive || alive->answered()) {
+                ++gLateAnswers;
+                qCInfo(lcPlatform) << "the credential store answered after the wait ended; the answer is dropped";
+                return;
+            }
+            // Handed on from the event loop: the store's client may answer from inside its start.
+            QTimer::singleShot(0, alive, [alive, reply] {
+                if (alive) alive->answer(reply);
+            });
+        });
     }
 
     // The answer, the store's or the bound's: handed on once, to a context still there.
+    // The quit's bound changed (what waits for the writes came): the limit counts it anew.
+    void rearm() { arm(); }
+
     void answer(const Keyring::Reply& r) {
         if (answered_) return;
         answered_ = true;
         limit_.stop();
         note_.stop();
         if (--gOut == 0 && std::exchange(gNoted, false) && gWaitNote) gWaitNote(false);
+        const bool wasAsked = !gQueue.isEmpty() && gQueue.first() == this;
+        gQueue.removeOne(this);
+        // The next call is asked before this one's handler runs: a handler that shows a box holds
+        // no call behind it.
+        if (wasAsked) askNext();
         if (!hasContext_ || context_) done_(r);
         deleteLater();
     }
     bool answered() const { return answered_; }
+    ~Call() override { gQueue.removeOne(this); }
 
 private:
+    // The bound from now: what is left of the call's own time once the store is asked, and of the
+    // quit's bound once one has come; none while it waits its turn with no quit.
+    void arm() {
+        if (answered_) return;
+        std::optional<int> left = quitLeft(keeps_);
+        if (asked_.isValid()) left = std::min(left.value_or(kTimeoutMs), int(std::max<qint64>(0, kTimeoutMs - asked_.elapsed())));
+        if (!left) return limit_.stop();
+        limit_.start(*left);
+    }
+
+    Keyring::Operation operation_;
+    QString key_, text_;
+    bool keeps_;
     QPointer<QObject> context_;
     bool hasContext_;
     std::function<void(const Keyring::Reply&)> done_;
     QTimer limit_, note_;
+    QElapsedTimer asked_;
     bool answered_ = false;
     const ProgramQuit::Watch quit_;
 };
 
-void startCall(Keyring::Operation operation, const QString& key, const QString& text, QObject* context,
+void askNext() {
+    if (gQueue.isEmpty()) return;
+    gQueue.first()->ask();
+}
+
+void startCall(Keyring::Operation operation, const QString& key, const QString& text, bool keeps, QObject* context,
                std::function<void(const Keyring::Reply&)> done) {
-    auto* call = new Call(context, std::move(done));
-    const QPointer<Call> alive(call);
-    // Answered from the event loop, never from inside the caller's own call.
-    const auto failNow = [alive](const QString& why) {
-        QTimer::singleShot(0, alive, [alive, why] {
-            Keyring::Reply r;
-            r.error = why;
-            if (alive) alive->answer(r);
-        });
-    };
-    if (waitLeft() == 0) return failNow(kQuitText);
-    QString why;
-    Keyring::Module* keyring = Keyring::Load(&why);
-    if (!keyring) return failNow(why);
-    keyring->start(operation, service(), key, text, [alive](const Keyring::Reply& reply) {
-        if (!alive || alive->answered()) {
-            ++gLateAnswers;
-            qCInfo(lcPlatform) << "the credential store answered after the wait ended; the answer is dropped";
-            return;
-        }
-        // Handed on from the event loop: the store's client may answer from inside its start.
-        QTimer::singleShot(0, alive, [alive, reply] {
-            if (alive) alive->answer(reply);
-        });
-    });
+    auto* call = new Call(operation, key, text, keeps, context, std::move(done));
+    gQueue.append(call);
+    if (gQueue.size() == 1) askNext();
 }
 
 } // namespace
 
 void setWaitNote(std::function<void(bool waiting)> note) {
     gWaitNote = std::move(note);
-}
-
-void setInputHold(std::function<void(bool waiting)> hold) {
-    gInputHold = std::move(hold);
 }
 
 int lateAnswers() {
@@ -303,12 +293,6 @@ const ReadResult* handed(const QString& key) {
     return &r;
 }
 
-ReadResult read(const QString& key) {
-    if (const ReadResult* known = handed(key)) return *known;
-    if (const ReadResult* known = standing(key)) return *known;
-    return readResult(runJob(Keyring::Operation::Read, key)->reply);
-}
-
 std::optional<ReadResult> known(const QString& key) {
     if (const ReadResult* known = handed(key)) return *known;
     if (const ReadResult* known = standing(key)) return *known;
@@ -326,7 +310,7 @@ void read(const QString& key, QObject* context, std::function<void(const ReadRes
         });
         return;
     }
-    startCall(Keyring::Operation::Read, key, {}, context,
+    startCall(Keyring::Operation::Read, key, {}, false, context,
               [done = std::move(done)](const Keyring::Reply& reply) { done(readResult(reply)); });
 }
 
@@ -356,36 +340,14 @@ void readThen(const QStringList& keys, QObject* context, std::function<void()> t
         });
 }
 
-bool remove(const QString& key, QString* error) {
-    const auto a = runJob(Keyring::Operation::Remove, key);
-    if (a->reply.result != Keyring::Reply::Result::Failed) {
-        stood(key, ReadResult{Status::NotFound, {}, {}});
-        return true;
-    }
-    if (error) *error = describe(*a);
-    return false;
-}
-
-bool write(const QString& key, const QString& text, QString* error) {
-    // A save hands over every password it holds, most of them unchanged: one answer then.
-    const ReadResult now = read(key);
-    if (now.status == Status::Ok && now.text == text) return true;
-    if (now.status == Status::Failed) {
-        if (error) *error = now.error;
-        return false;
-    }
-    // Writing a text secret over a binary one would leave two items; start from none.
-    if (now.status == Status::Ok && !remove(key, error)) return false;
-    const auto a = runJob(Keyring::Operation::Write, key, text);
-    if (a->reply.result == Keyring::Reply::Result::Ok) {
-        stood(key, ReadResult{Status::Ok, text, {}});
-        return true;
-    }
-    if (error) *error = describe(*a);
-    return false;
-}
-
 namespace {
+
+// What waits for the writes runs once none is out and no handler of theirs runs any more.
+void afterWritesIfDone() {
+    if (writesOut() > 0 || gHandlersRunning > 0) return;
+    for (const AfterWrites& a : std::exchange(gAfterWrites, {}))
+        if (!a.hasContext || a.context) a.then();
+}
 
 // The next step of a key's queue, when none is running.
 void nextStep(const QString& key) {
@@ -408,19 +370,26 @@ void hand(const QString& key, std::optional<QString> value, QObject* context, Do
             it->running = false;
             if (--it->out <= 0 && it->steps.isEmpty()) gHanded.erase(it);
         }
-        if (done && (!hasContext || alive)) done(ok, error);
+        if (done && (!hasContext || alive)) {
+            // A box the handler shows holds the quit for the operator who is there; a quit signal
+            // meanwhile closes it, as nobody may be there to answer it any more.
+            const ProgramQuit::Watch closeOnSignal([] {
+                if (ProgramQuit::isSignalled()) SignalQuit::closeBoxes();
+            });
+            ++gHandlersRunning;
+            done(ok, error);
+            --gHandlersRunning;
+        }
         nextStep(key);
-        if (writesOut() == 0)
-            for (const AfterWrites& a : std::exchange(gAfterWrites, {}))
-                if (!a.hasContext || a.context) a.then();
+        afterWritesIfDone();
     };
     h.steps.append([key, value, finish] {
         // The store's own answer for the key, not what is handed over meanwhile.
-        startCall(Keyring::Operation::Read, key, {}, nullptr, [key, value, finish](const Keyring::Reply& got) {
+        startCall(Keyring::Operation::Read, key, {}, true, nullptr, [key, value, finish](const Keyring::Reply& got) {
             const ReadResult now = readResult(got);
             if (now.status == Status::Failed) return finish(false, now.error);
             const auto removeThen = [key, finish](std::function<void()> then) {
-                startCall(Keyring::Operation::Remove, key, {}, nullptr, [finish, then](const Keyring::Reply& r) {
+                startCall(Keyring::Operation::Remove, key, {}, true, nullptr, [finish, then](const Keyring::Reply& r) {
                     if (r.result == Keyring::Reply::Result::Failed) return finish(false, describe(r));
                     then();
                 });
@@ -435,7 +404,7 @@ void hand(const QString& key, std::optional<QString> value, QObject* context, Do
             // An item that holds the text already is left as it is.
             if (now.status == Status::Ok && now.text == *value) return finish(true, {});
             const auto writeNow = [key, value, finish] {
-                startCall(Keyring::Operation::Write, key, *value, nullptr, [key, value, finish](const Keyring::Reply& r) {
+                startCall(Keyring::Operation::Write, key, *value, true, nullptr, [key, value, finish](const Keyring::Reply& r) {
                     if (r.result != Keyring::Reply::Result::Ok) return finish(false, describe(r));
                     stood(key, ReadResult{Status::Ok, *value, {}});
                     finish(true, {});
@@ -466,9 +435,45 @@ int writesOut() {
     return n;
 }
 
+QString wordsFile() {
+    return Paths::preferencesFile(QStringLiteral("KeyringNotKept.txt"));
+}
+
+void keepWordForNextStart(const QStringList& lines) {
+    if (lines.isEmpty()) return;
+    // Added to what an earlier quit left unread; names and reasons only, so the file holds nothing
+    // secret, and it is the user's alone all the same.
+    QStringList all;
+    if (QFile earlier(wordsFile()); earlier.open(QIODevice::ReadOnly))
+        all = QString::fromUtf8(earlier.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    all << lines;
+    QDir().mkpath(QFileInfo(wordsFile()).absolutePath());
+    QSaveFile out(wordsFile());
+    if (!out.open(QIODevice::WriteOnly)) {
+        qCWarning(lcPlatform) << "the keyring's word for the next start cannot be written:" << out.errorString();
+        return;
+    }
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    out.write((all.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    if (!out.commit())
+        qCWarning(lcPlatform) << "the keyring's word for the next start cannot be written:" << out.errorString();
+}
+
+QStringList takeWordsOfLastRun() {
+    QFile record(wordsFile());
+    if (!record.open(QIODevice::ReadOnly)) return {};
+    const QStringList lines = QString::fromUtf8(record.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    record.close();
+    record.remove();
+    return lines;
+}
+
 void afterWrites(QObject* context, std::function<void()> then) {
-    if (writesOut() == 0) return then();
+    if (writesOut() == 0 && gHandlersRunning == 0) return then();
     gAfterWrites.append({context, context != nullptr, std::move(then)});
+    // The writes out now are waited for with the longer bound of a quit that waits for them.
+    for (Call* c : std::as_const(gQueue))
+        c->rearm();
 }
 
 } // namespace CredentialStore

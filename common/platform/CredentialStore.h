@@ -24,26 +24,30 @@ class QObject;
 // A read asks the store and goes on: its answer comes to a handler on the window's thread, from
 // the event loop (the store's client works asynchronously over D-Bus), while the windows take what
 // the operator types as typed. Where a caller needs secrets before it can go on, it continues in
-// the handler of readThen, where known() (and read()) of those keys answers at once with what the
-// store said, so code written for an answer in hand runs unchanged and waits for nothing.
+// the handler of readThen, where known() of those keys answers at once with what the store said,
+// so code written for an answer in hand runs unchanged and waits for nothing. Nothing here waits
+// for the store: a test that needs a value in hand asks testing/KeyringInHand.h.
 //
 // The program's writes and removals are handed over with writeLater/removeLater and go on: the
 // window closes at once and a refusal is told afterwards; the quit waits for what is still out
-// through afterWrites, within its bound. Nothing in the programs waits for the store any more. The
-// waiting calls (read(key), write, remove) are left for the test programs' set-up and checks: they
-// wait for the store's answer with a local event loop (timers and painting go on), input held
-// meanwhile: only that of the asking window when a hold is installed (setInputHold), else all of
-// it. Every call, waiting or not, is bounded by kTimeoutMs (a store that shows a prompt may take
-// that long); once the program's quit has come (ProgramQuit: begun, or asked for by a signal),
-// every call, the one out then and those after it, ends by kQuitWaitMs after that moment: the quit
-// ends within its bound whatever the store does. A call that gives up leaves its request with the
-// store: the answer, when it comes, is dropped safely (a late write is then in the store).
+// through afterWrites. The store's client runs its jobs one after another, so the calls here go to
+// it one at a time, in the order they were made, and each call's bound (kTimeoutMs: a store that
+// shows a prompt may take that long) counts from when the store was asked, not from when the call
+// was queued behind others. Once the program's quit has come (ProgramQuit: begun, or asked for by
+// a signal) a read ends by kQuitWaitMs after that moment, and so does a write or removal unless
+// the quit waits for it: while an operator's quit waits for the writes (afterWrites) they have up
+// to kQuitKeepWaitMs after the quit (a store that shows its unlock prompt then is answered by the
+// operator who is there); after a quit signal, only up to kQuitWaitMs after the signal, as nobody
+// may be there. A call that gives up leaves its request with the store: the
+// answer, when it comes, is dropped safely (a late write is then in the store).
 namespace CredentialStore {
 
-// How long a call waits for the store's answer, and how long all calls wait together once the
-// program's quit has come.
+// How long a call waits for the store's answer from when the store was asked; how long the calls
+// wait together once the program's quit has come (the writes: once a quit signal has come); and how
+// long the writes handed over wait at an operator's quit.
 constexpr int kTimeoutMs = 30000;
 constexpr int kQuitWaitMs = 2000;
+constexpr int kQuitKeepWaitMs = 30000;
 
 enum class Status {
     Ok,       // read or written
@@ -65,9 +69,6 @@ QString service();
 // The item key of a log file's secret (see the naming rule above).
 QString logItemName(const QString& logFile, const QString& entry);
 
-// Waits for the answer (see above; for the test programs); inside a readThen's handler, for one of
-// its keys, answers at once with what the store said.
-ReadResult read(const QString& key);
 // Asks and goes on: `done` gets the answer once, on the window's thread from the event loop (a
 // failure when the store is not there, did not answer within the bound or the quit's bound
 // passed), and never once `context` is gone (null: no context to outlive).
@@ -77,44 +78,43 @@ void read(const QString& key, QObject* context, std::function<void(const ReadRes
 // now; nothing otherwise. What code in a readThen handler reads its keys with.
 std::optional<ReadResult> known(const QString& key);
 // Reads every one of `keys` without waiting and then runs `then`, once, as read(key, context, ...)
-// hands on its answers; during `then` read() of one of the keys answers at once with what the store
-// said (a write or removal of it in `then` keeps that in step). With no keys `then` runs at once.
+// hands on its answers; during `then` known() of one of the keys answers at once with what the store
+// said (a write or removal of it meanwhile keeps that in step). With no keys `then` runs at once.
 void readThen(const QStringList& keys, QObject* context, std::function<void()> then);
 
-// For the test programs (see above): stores `text` as a text secret under `key`, replacing whatever the item held (a binary item of
-// the same key is removed first: text and binary secrets are separate items); an item that holds
-// the text already is left as it is. On failure returns
-// false and puts the store's message into `error` when given.
-bool write(const QString& key, const QString& text, QString* error = nullptr);
-
-// Removes the item; a missing item counts as removed.
-bool remove(const QString& key, QString* error = nullptr);
-
-// The same without waiting: the store's asynchronous jobs do the work and `done` gets the outcome
-// once, on the window's thread from the event loop (false and the store's message on failure, as
-// the waiting calls would have said), bounded like a read; never once `context` is gone (null: no
-// context), though the write itself goes on. Until the store has answered, every read of `key`
-// (waiting or not) answers with the value handed over, so nothing the operator typed goes missing
-// meanwhile; calls for one key reach the store in the order they were made. An empty `text` is no
-// item: writeLater removes it.
+// Stores `text` as a text secret under `key`, replacing whatever the item held (a binary item of
+// the same key is removed first: text and binary secrets are separate items; an item that holds
+// the text already is left as it is), or removes the item (a missing one counts as removed). The
+// store's asynchronous jobs do the work and `done` gets the outcome once, on the window's thread
+// from the event loop (false and the store's message on failure), bounded as above; never once
+// `context` is gone (null: no context), though the write itself goes on. Until the store has
+// answered, every read of `key` answers with the value handed over, so nothing the operator typed
+// goes missing meanwhile; calls for one key reach the store in the order they were made. An empty
+// `text` is no item: writeLater removes it.
 using Done = std::function<void(bool ok, const QString& error)>;
 void writeLater(const QString& key, const QString& text, QObject* context, Done done);
 void removeLater(const QString& key, QObject* context, Done done);
-// How many writes and removals handed over without waiting are still out (for the quit and tests).
+// How many writes and removals handed over are still out (for the quit and tests).
 int writesOut();
 // Runs `then` once none of them is out any more: at once when none is, else as the last one has
-// its answer (the store's, or its bound's: once a quit has come, within the quit's); never once
-// `context` is gone (null: no context). The quit hands its last keys over and ends so.
+// its answer (the store's, or its bound's: once a quit has come, within the quit's) and its handler
+// has returned (a box one shows holds it; a quit signal closes that box); never once `context` is
+// gone (null: no context). The quit hands its last keys over and ends so.
 void afterWrites(QObject* context, std::function<void()> then);
 
-// Called with true when a call, waiting or not, has been out for a while (the program shows a
+// What the store did not keep at a quit nobody was there to be told of (a quit signal): lines that
+// name what was not kept and why, never a secret, recorded in the preferences folder so that the
+// next start says them. takeWordsOfLastRun reads them once: the record goes as it is read (empty
+// when there is none).
+void keepWordForNextStart(const QStringList& lines);
+QStringList takeWordsOfLastRun();
+// The record's file (for the tests).
+QString wordsFile();
+
+// Called with true when a call has been out for a while (the program shows a
 // note: "waiting for the keyring") and with false when none is out any more. Empty: nothing is
 // shown.
 void setWaitNote(std::function<void(bool waiting)> note);
-// Called with true when a call begins to wait and with false when it ends (nested calls nest):
-// the program keeps back the input of the window the call came from, and the call's loop lets
-// every other window's input through. Empty: all input waits with the call.
-void setInputHold(std::function<void(bool waiting)> hold);
 // How many answers came after their call had given up (for the log and the tests).
 int lateAnswers();
 

@@ -21,6 +21,7 @@ struct State {
     int code = 0;
     bool loopRuns = false;
     QElapsedTimer came; // since the quit came; invalid while none has
+    QElapsedTimer signalledAt; // since the first signal; invalid while none has
 };
 
 State& state() {
@@ -39,9 +40,16 @@ void clear(State& s) {
     s.signalled = false;
     s.code = 0;
     s.came.invalidate();
+    s.signalledAt.invalidate();
 }
 
 const Resets::Registration kReset(QStringLiteral("ProgramQuit"), [] { reset(); });
+
+void tellWatches() {
+    const auto now = watches();
+    for (const auto& [id, then] : now)
+        if (watches().count(id) && then) then();
+}
 
 // The quit has come (begun or signalled): the first time since the program ran on, what waits is
 // told. A watch may end another one meanwhile, so a copy is walked.
@@ -49,9 +57,7 @@ void came() {
     State& s = state();
     if (s.came.isValid()) return;
     s.came.start();
-    const auto now = watches();
-    for (const auto& [id, then] : now)
-        if (watches().count(id) && then) then();
+    tellWatches();
 }
 
 } // namespace
@@ -73,8 +79,14 @@ const bool& begunFlag() {
 }
 
 void signalled() {
-    state().signalled = true;
-    came();
+    State& s = state();
+    s.signalled = true;
+    const bool firstSignal = !s.signalledAt.isValid();
+    if (firstSignal) s.signalledAt.start();
+    if (!s.came.isValid()) return came();
+    // A signal after an operator's quit: what waited for that quit waits only the signal's bound
+    // from now on, so it is told again.
+    if (firstSignal) tellWatches();
 }
 
 bool isSignalled() {
@@ -91,12 +103,18 @@ qint64 msSinceItCame() {
     return s.came.isValid() ? s.came.elapsed() : 0;
 }
 
+qint64 msSinceSignalled() {
+    const State& s = state();
+    return s.signalledAt.isValid() ? s.signalledAt.elapsed() : 0;
+}
+
 void decline() {
     State& s = state();
     if (s.finished) return;
     s.begun = false;
     s.signalled = false;
     s.came.invalidate();
+    s.signalledAt.invalidate();
 }
 
 void finish(int code) {

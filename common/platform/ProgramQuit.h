@@ -33,6 +33,9 @@ bool isSignalled();
 bool isComing();
 // Milliseconds since the quit came (begun or signalled); 0 while none has.
 qint64 msSinceItCame();
+// Milliseconds since the first quit signal came; 0 while none has. A signal after an operator's
+// quit has its own bound, counted from it: nobody may be there from then on.
+qint64 msSinceSignalled();
 
 // The program declined the quit (its question answered No, or what the quit had to do first could
 // not be done): the program runs on, and a signalled quit's way of answering ends.

@@ -4,6 +4,7 @@
 #include "common/platform/CredentialStore.h"
 #include "common/platform/ExternalActions.h"
 #include "common/platform/Logging.h"
+#include "common/platform/Notifier.h"
 #include "common/platform/Paths.h"
 #include "common/platform/ProgramQuit.h"
 #include "common/prefs/plist.h"
@@ -160,6 +161,10 @@ void App::Event_Open() {
     // writes no settings file.
     plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
     WinConfigSources::moveOlderSecretsAtStart(prefs);
+    // What the keyring did not keep at the last quit, when nobody was there to be told (a quit
+    // signal): said now, once.
+    if (const QStringList unkept = CredentialStore::takeWordsOfLastRun(); !unkept.isEmpty())
+        Notice(Localisations::Msg_Passwordsnotkeptatlastquit() + unkept.join(QLatin1Char('\n')));
     plistDict& d = *prefs.root;
     for (const ColourKey& row : colourScheme()) {
         const QString key = QString::fromLatin1(row.key);

@@ -278,6 +278,10 @@ void ClusterReader::endLogin() {
     awaiting_ = Awaiting::None;
 }
 
+bool ClusterReader::passwordPromptUnanswered() const {
+    return nameSent_ && !loginOver_ && !passwordSent_ && passwordPromptAtEnd() != PasswordPrompt::None;
+}
+
 bool ClusterReader::nameMayGo() const {
     return pending_ && !loginOver_ && !nameDone_;
 }

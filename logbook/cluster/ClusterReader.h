@@ -98,6 +98,9 @@ public:
     // whole prompt pause by the clock, the prompt is answered and 0 returned; otherwise nothing is
     // sent and the milliseconds still to wait are returned (a timer may fire early).
     int nodePaused();
+    // The node asks for the password after the name went, and nothing answered it (there was none
+    // to send): the line it paused at is a password prompt.
+    bool passwordPromptUnanswered() const;
     // The start-up command went: the log-in phase of this connection is over.
     void endLogin();
 

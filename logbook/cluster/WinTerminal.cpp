@@ -2,6 +2,7 @@
 #include "logbook/cluster/WinTerminal.h"
 
 #include "common/platform/Logging.h"
+#include "common/platform/Notifier.h"
 #include "common/platform/Resets.h"
 #include "common/platform/SMTPsecure.h"
 #include "common/ui/FormBuilder.h"
@@ -271,8 +272,18 @@ void WinTerminal::connectTo() {
     policy_.attemptStarted(now);
     endReported_ = false;
     const int row = qMax(0, PopCluster->currentIndex());
-    if (row < int(DXCluster.size()))
-        reader_.setNode(DXCluster[size_t(row)].LogInName.toUtf8(), DXCluster[size_t(row)].Password.toUtf8());
+    if (row < int(DXCluster.size())) {
+        const Cluster& node = DXCluster[size_t(row)];
+        reader_.setNode(node.LogInName.toUtf8(), node.Password.toUtf8());
+        // A node whose password the keyring did not give logs in without it: its password prompt
+        // gets nothing, and the operator hears why once.
+        const QString key = node.CredentialKey();
+        if (const auto unread = passwordsUnread_.constFind(key);
+            unread != passwordsUnread_.cend() && node.Password.isEmpty() && !toldUnread_.contains(key)) {
+            toldUnread_.insert(key);
+            Notice(Localisations::Msg_Nodepasswordnotread_().arg(node.name.isEmpty() ? node.address : node.name, *unread));
+        }
+    }
     showLeftover(reader_.startConnection(AutoConnect));
     promptPause_->stop();
     // The last connection's start-up command, if it has not gone yet, is no part of this one's

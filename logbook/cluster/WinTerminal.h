@@ -17,8 +17,10 @@
 #include <QColor>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QAbstractSocket>
 
@@ -266,4 +268,8 @@ private:
     bool passwordsRead_ = false;
     bool loadingPasswords_ = false;
     bool connectWaiting_ = false; // a connect asked for before the passwords were in
+    // The nodes whose passwords the keyring did not give (their keys, with its reason), and those
+    // of them the operator has been told of.
+    QHash<QString, QString> passwordsUnread_;
+    QSet<QString> toldUnread_;
 };

@@ -74,8 +74,11 @@ void WinTerminal::TimerCollectorInit_Action() {
     if (TimerCollectorInit->interval() == period(4000)) {
         // The start-up command ends the log-in: while a password prompt waits for its answer it
         // waits another period, and once while what a stalled window has not read yet may hold one.
+        // A node that asks for a password the program does not have gets nothing, never the
+        // command in the password's place.
         const bool unread = AutoConnect && (HeldBack() || unreadBytes());
-        if (reader_.awaitsPause() || (unread && !std::exchange(startUpWaited_, true))) {
+        if (reader_.awaitsPause() || reader_.passwordPromptUnanswered() ||
+            (unread && !std::exchange(startUpWaited_, true))) {
             TimerCollectorInit->start();
             return;
         }

@@ -201,8 +201,13 @@ void WinTerminal::loadPasswords() {
     CredentialStore::readThen(keys, this, [this, asked] {
         loadingPasswords_ = false;
         if (closing_) return;
+        passwordsUnread_.clear();
         for (size_t i = 1; i < asked.size(); ++i) {
             Cluster c = asked[i];
+            const std::optional<CredentialStore::ReadResult> r = CredentialStore::known(c.CredentialKey());
+            if (!r || r->status == CredentialStore::Status::Failed)
+                passwordsUnread_.insert(c.CredentialKey(),
+                                        r ? r->error : QStringLiteral("The credential store did not answer"));
             c.LoadPassword();
             if (i < DXCluster.size() && DXCluster[i].CredentialKey() == c.CredentialKey())
                 DXCluster[i].Password = c.Password;

@@ -4,6 +4,7 @@
 #include "common/platform/Resets.h"
 #include "common/platform/Notifier.h"
 #include "common/platform/Paths.h"
+#include "common/platform/ProgramQuit.h"
 #include "common/prefs/plist.h"
 #include "common/prefs/plistDict.h"
 #include "common/records/RecordsSettings.h"
@@ -48,7 +49,11 @@ struct SaveReport {
     bool closed = false;
     void told() {
         if (!closed || out > 0 || refusals.isEmpty()) return;
-        MsgBox(Localisations::Msg_Passwordsnotkeptbystore() + std::exchange(refusals, {}).join(QLatin1Char('\n')));
+        const QStringList lines = std::exchange(refusals, {});
+        MsgBox(Localisations::Msg_Passwordsnotkeptbystore() + lines.join(QLatin1Char('\n')));
+        // A quit signal before the box or while it was up (it closes it): nobody may have read it,
+        // so the next start says it again. What the store refused is never written anywhere.
+        if (ProgramQuit::isSignalled()) CredentialStore::keepWordForNextStart(lines);
     }
 };
 std::shared_ptr<SaveReport> gReport;

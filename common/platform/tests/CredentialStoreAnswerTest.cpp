@@ -5,6 +5,7 @@
 // quit's bound, and a gone context is never called.
 #include "common/platform/CredentialStore.h"
 #include "common/platform/ProgramQuit.h"
+#include "testing/KeyringInHand.h"
 #include "testing/SlowKeyring.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -68,7 +70,7 @@ TEST(CredentialStoreAnswer, ChildAgainstAKeyringThatKeepsItsAnswersBack) {
         CredentialStore::readThen({QStringLiteral("answer|/tmp/a.rsd"), QStringLiteral("answer|/tmp/a.rsd")}, nullptr,
                                   [&] {
                                       before = searches(keyring);
-                                      inside = CredentialStore::read(QStringLiteral("answer|/tmp/a.rsd"));
+                                      inside = CredentialStore::known(QStringLiteral("answer|/tmp/a.rsd")).value_or(inside);
                                       after = searches(keyring);
                                       ran = true;
                                   });
@@ -78,7 +80,7 @@ TEST(CredentialStoreAnswer, ChildAgainstAKeyringThatKeepsItsAnswersBack) {
         EXPECT_EQ(inside.status, CredentialStore::Status::NotFound);
         // Outside the handler the store is asked as before.
         const int outside = searches(keyring);
-        EXPECT_EQ(CredentialStore::read(QStringLiteral("answer|/tmp/a.rsd")).status, CredentialStore::Status::NotFound);
+        EXPECT_EQ(KeyringInHand::Read(QStringLiteral("answer|/tmp/a.rsd")).status, CredentialStore::Status::NotFound);
         EXPECT_GT(searches(keyring), outside);
     }
     {
@@ -121,4 +123,41 @@ TEST(CredentialStoreAnswer, ChildAgainstAKeyringThatKeepsItsAnswersBack) {
 TEST(CredentialStoreAnswer, TheCallsThatDoNotWait) {
     SlowKeyring::ExpectChildPasses(
         QStringLiteral("CredentialStoreAnswer.ChildAgainstAKeyringThatKeepsItsAnswersBack"), kChildVar, 120000);
+}
+
+namespace {
+constexpr const char* kQueueChildVar = "TALVOR_CREDENTIAL_QUEUE_CHILD";
+} // namespace
+
+// The child: every search is answered 2.5 s late, and thirteen reads are asked at once, as the
+// start-up asks for the log's, the services' and the nodes' passwords. The store's client asks one
+// after another, so the last is answered some 33 s after it was made: past a call's bound when
+// counted from the call, within it from the store's asking.
+TEST(CredentialStoreAnswer, ChildReadsAnsweredLateOneAfterAnother) {
+    if (qEnvironmentVariableIsEmpty(kQueueChildVar)) GTEST_SKIP() << "only run as the child of ReadsAnsweredLate...";
+    SlowKeyring keyring(0);
+    keyring.setSearchDelay(2500);
+    ASSERT_TRUE(keyring.start()) << "the bus name is taken";
+    constexpr int kReads = 13;
+    static_assert(kReads * 2500 > CredentialStore::kTimeoutMs, "the reads together outlast one call's bound");
+    QList<std::optional<CredentialStore::ReadResult>> got(kReads);
+    for (int i = 0; i < kReads; ++i)
+        CredentialStore::read(QStringLiteral("queued%1|/tmp/q.rsd").arg(i), nullptr,
+                              [&got, i](const CredentialStore::ReadResult& r) { got[i] = r; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::all_of(got.cbegin(), got.cend(), [](const auto& g) { return g.has_value(); }); },
+                                kReads * 2500 + CredentialStore::kTimeoutMs + 60000))
+        << "the answers";
+    for (int i = 0; i < kReads; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(got[i]->status, CredentialStore::Status::NotFound) << got[i]->error.toStdString();
+    }
+    EXPECT_GE(keyring.calls.count(QStringLiteral("org.freedesktop.Secret.Service.SearchItems")), kReads);
+    EXPECT_EQ(CredentialStore::lateAnswers(), 0);
+}
+
+// Reads queued behind one another each wait for the store's answer its whole bound from when the
+// store was asked: none is told as not answered while every one was.
+TEST(CredentialStoreAnswer, ReadsAnsweredLateOneAfterAnotherAreNotToldAsUnanswered) {
+    SlowKeyring::ExpectChildPasses(
+        QStringLiteral("CredentialStoreAnswer.ChildReadsAnsweredLateOneAfterAnother"), kQueueChildVar, 240000);
 }

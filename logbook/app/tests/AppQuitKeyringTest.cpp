@@ -7,9 +7,13 @@
 #include "common/platform/CredentialStore.h"
 #include "common/ui/KeyringWait.h"
 #include "logbook/app/tests/kit/MainWindowKit.h"
+#include "logbook/texts/Localisations.h"
 #include "testing/SlowKeyring.h"
 #include "testing/WindowDriver.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QFile>
 #include <QMainWindow>
 #include <QTest>
@@ -24,6 +28,15 @@ namespace {
 
 constexpr const char* kReadChildVar = "TALVOR_APP_QUIT_ASYNC_READ_CHILD";
 constexpr const char* kWriteChildVar = "TALVOR_APP_QUIT_HELD_WRITE_CHILD";
+constexpr const char* kKeptChildVar = "TALVOR_APP_QUIT_KEPT_WRITE_CHILD";
+
+// The operator's Quit, as the desktop's quit request or a script sends it to the running logbook.
+void askTheLogbookToQuit() {
+    QDBusMessage quit = QDBusMessage::createMethodCall(QStringLiteral("org.talvor.Talvor"), QStringLiteral("/Scripting"),
+                                                       QStringLiteral("org.talvor.Talvor.Scripting"), QStringLiteral("Quit"));
+    quit.setAutoStartService(false);
+    QDBusConnection::sessionBus().asyncCall(quit, 5000);
+}
 
 } // namespace
 
@@ -47,13 +60,10 @@ TEST(AppQuitKeyring, ChildCtrlQWhileAReadIsOut) {
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return keyring.calls.contains(QStringLiteral("org.freedesktop.Secret.Service.SearchItems")); }, 10000))
         << "the read reaching the keyring";
-    bool heldThen = true;
     QTimer::singleShot(500, w.get(), [&] {
-        heldThen = wait.isHeld(w.get());
         QTest::keyClick(MainWindowKit::Control<QWidget>(*w, "EditCall"), Qt::Key_Q, Qt::ControlModifier);
     });
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.quits == 1; }, 10000)) << "the quit's end";
-    EXPECT_FALSE(heldThen) << "the window's input was held while the read was out";
     // The read ends by the quit's bound, long before the keyring's answer.
     ASSERT_TRUE(QTest::qWaitFor([&] { return got.has_value(); }, CredentialStore::kQuitWaitMs * 5))
         << "the read did not end at the quit";
@@ -96,4 +106,52 @@ TEST(AppQuitKeyring, ChildAQuitWhileTheKeyringHoldsAWrite) {
 TEST(AppQuitKeyring, AQuitWhileTheKeyringHoldsAWriteEndsWithinItsBoundAndLosesNothing) {
     SlowKeyring::ExpectChildPasses(
         QStringLiteral("AppQuitKeyring.ChildAQuitWhileTheKeyringHoldsAWrite"), kWriteChildVar, 200000);
+}
+
+// The child: the logbook itself, its settings file holding a node's password in an older entry;
+// the start hands it to the keyring, whose prompt the operator answers only after the quit.
+TEST(AppQuitKeyring, ChildAnOperatorsQuitWhileTheKeyringsPromptWaits) {
+    if (qEnvironmentVariableIsEmpty(kKeptChildVar)) GTEST_SKIP() << "only run as the child of AnOperatorsQuit...";
+    SlowKeyring keyring(0);
+    keyring.holdPrompts();
+    ASSERT_TRUE(keyring.start()) << "the bus name is taken";
+    LogbookProcess logbook(QStringLiteral("s3cret"));
+    logbook.start();
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return keyring.promptsWaiting() > 0 || !logbook.running(); },
+                                        LogbookProcess::kStartMs))
+        << "the start's write of the node's password; " << logbook.said().toStdString();
+    ASSERT_TRUE(logbook.running()) << logbook.said().toStdString();
+    askTheLogbookToQuit();
+    // The operator is there, and the keyring's prompt is up: the quit waits for its answer well
+    // past the bound a quit signal has, however long the operator takes within the quit's own.
+    EXPECT_FALSE(logbook.endsWithin(CredentialStore::kQuitWaitMs * 3))
+        << "the quit did not wait for the keyring's prompt; " << logbook.said().toStdString();
+    keyring.releasePrompts();
+    ASSERT_TRUE(logbook.endsWithin(LogbookProcess::kStartMs)) << "the quit's end; " << logbook.said().toStdString();
+    EXPECT_TRUE(logbook.endedCleanly()) << logbook.said().toStdString();
+    // The keyring holds the password, and the settings file no longer does.
+    EXPECT_TRUE(keyring.stored.values().contains("s3cret")) << "the password was not kept";
+    QFile prefs(LogbookProcess::prefsFile());
+    ASSERT_TRUE(prefs.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(prefs.readAll().contains("s3cret")) << "the password is still in the settings file";
+    EXPECT_FALSE(logbook.said().contains("did not answer")) << logbook.said().toStdString();
+}
+
+// The operator quits while the keyring's prompt for a password waits: the quit waits for the
+// operator's answer there, and the password is kept.
+TEST(AppQuitKeyring, AnOperatorsQuitWaitsForTheKeyringsPromptAndKeepsThePassword) {
+    SlowKeyring::ExpectChildPasses(
+        QStringLiteral("AppQuitKeyring.ChildAnOperatorsQuitWhileTheKeyringsPromptWaits"), kKeptChildVar, 200000);
+}
+
+// What the keyring did not keep at a quit nobody was there for is said at the next start, once,
+// naming what and why, and never the password.
+TEST(AppQuitKeyring, TheNextStartSaysWhatTheKeyringDidNotKeep) {
+    AppFixture f;
+    CredentialStore::keepWordForNextStart({QStringLiteral("Mail password: The credential store did not answer")});
+    f.app.Event_Open();
+    const QStringList told = f.notifier->notices.filter(Localisations::Msg_Passwordsnotkeptatlastquit());
+    ASSERT_EQ(told.size(), 1) << f.notifier->messages.join('|').toStdString();
+    EXPECT_TRUE(told[0].endsWith(QLatin1String("Mail password: The credential store did not answer")));
+    EXPECT_FALSE(QFile::exists(CredentialStore::wordsFile())) << "the word stays for a second start";
 }

@@ -1,11 +1,9 @@
 #include "logbook/app/tests/AppTest.h"
 
-#include "common/platform/CredentialStore.h"
 #include "common/platform/LocalLink.h"
 #include "common/platform/ProgramQuit.h"
 #include "common/platform/Resets.h"
 #include "common/prefs/plist.h"
-#include "common/ui/KeyringWait.h"
 #include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/cluster/WinAddBandMap.h"
 #include "logbook/cluster/WinBandMap.h"
@@ -19,7 +17,6 @@
 #include "testing/RunLoop.h"
 
 #include <QElapsedTimer>
-#include "testing/SlowKeyring.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -405,43 +402,3 @@ TEST(AppQuit, AQuitWithTheMainWindowHiddenStoresItsSettings) {
     DBModul::ClearDBase();
 }
 
-namespace {
-
-constexpr const char* kKeyringChildVar = "TALVOR_APP_QUIT_KEYRING_CHILD";
-
-} // namespace
-
-// The child, on a bus of its own: a keyring read of the main window waits (the keyring answers only
-// after 20 s), as the start-up's reads after the first paint wait on a busy machine, and the
-// operator presses Ctrl+Q in the window meanwhile.
-TEST(AppQuit, ChildCtrlQWhileAKeyringReadWaits) {
-    if (qEnvironmentVariableIsEmpty(kKeyringChildVar)) GTEST_SKIP() << "only run as the child of ACtrlQ...";
-    SlowKeyring keyring(0);
-    keyring.setSearchDelay(20000);
-    ASSERT_TRUE(keyring.start()) << "the bus name is taken";
-    AppFixture f;
-    KeyringWait wait;
-    const auto w = MainWindowKit::Open();
-    f.app.AdoptMainWindow(MainWindowKit::Whole(w.get()));
-    w->show();
-    w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
-    bool heldThen = false, begunThen = false;
-    QTimer::singleShot(1000, w.get(), [&] {
-        heldThen = wait.isHeld(w.get());
-        QTest::keyClick(MainWindowKit::Control<QWidget>(*w, "EditCall"), Qt::Key_Q, Qt::ControlModifier);
-        begunThen = f.app.appquitt;
-    });
-    (void)CredentialStore::read(QStringLiteral("quit|/tmp/quit.rsd"));
-    EXPECT_TRUE(heldThen) << "the key came while the read waited";
-    EXPECT_TRUE(begunThen) << "the quit began at the key";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.quits == 1; }, 10000)) << "the quit's end";
-    f.app.AdoptMainWindow(nullptr);
-}
-
-// Ctrl+Q while a keyring read of the program waits: the quit begins at the key, and the read gives
-// up within the quit's bound; the key is not dropped with the input the wait holds back.
-TEST(AppQuit, CtrlQWhileAKeyringReadWaitsBeginsTheQuit) {
-    SlowKeyring::ExpectChildPasses(
-        QStringLiteral("AppQuit.ChildCtrlQWhileAKeyringReadWaits"), kKeyringChildVar, 120000);
-}

@@ -69,7 +69,6 @@ TEST_F(WinMainEntryTest, ACallTypedWhileTheKeyringHoldsTheMoveOfTheLogsPasswords
         << w->EditCall->text().toStdString() << '"';
     // Typed and stored while the keyring still held the write: the row is still the log's.
     EXPECT_GT(keyring.promptsWaiting(), 0);
-    EXPECT_FALSE(wait.isHeld(w.get()));
     EXPECT_EQ(row(), "bG90dy1TZWNyZXQhMQ==") << "the row left before the keyring held its password";
     EXPECT_EQ(w->LotWPassWord, "lotw-Secret!1");
 

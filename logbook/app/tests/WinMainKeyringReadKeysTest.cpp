@@ -64,7 +64,6 @@ TEST_F(WinMainEntryTest, ACallTypedWhileTheKeyringReadsTheLogsPasswordsIsStored)
     // Typed and stored while the keyring still kept its answers back.
     EXPECT_GT(keyring.searchesWaiting(), 0);
     EXPECT_TRUE(w->LogPasswordsPending());
-    EXPECT_FALSE(wait.isHeld(w.get()));
 
     keyring.releaseSearches();
     EXPECT_TRUE(WindowDriver::waitUntil([&] { return !w->LogPasswordsPending(); }, 10000))

@@ -74,14 +74,14 @@ TEST(ClusterNode, PasswordFromTheCredentialStore) {
         GTEST_SKIP() << "no session bus (run through testing/run-tests.sh)";
     Cluster c = Cluster::FromStored(
         QStringLiteral("N#%1.example#7300#op#old").arg(QUuid::createUuid().toString(QUuid::Id128)));
-    ASSERT_TRUE(CredentialStore::write(c.CredentialKey(), QStringLiteral("from-store")));
+    ASSERT_TRUE(KeyringInHand::Write(c.CredentialKey(), QStringLiteral("from-store")));
     // The store's password wins over an older entry's fifth field (read as the program reads it,
     // with the keyring's answer in hand).
     Cluster read = Cluster::FromStored(c.Stored() + "old");
     ASSERT_TRUE(InHandOf({read.CredentialKey()}, [&] { read.LoadPassword(); })) << "the keyring's answer";
     EXPECT_EQ(read.Password, "from-store");
-    ASSERT_TRUE(CredentialStore::remove(c.CredentialKey()));
-    EXPECT_EQ(CredentialStore::read(c.CredentialKey()).status, CredentialStore::Status::NotFound);
+    ASSERT_TRUE(KeyringInHand::Remove(c.CredentialKey()));
+    EXPECT_EQ(KeyringInHand::Read(c.CredentialKey()).status, CredentialStore::Status::NotFound);
     Cluster older = Cluster::FromStored(c.Stored() + "old");
     ASSERT_TRUE(InHandOf({older.CredentialKey()}, [&] { older.LoadPassword(); })) << "the keyring's answer";
     EXPECT_EQ(older.Password, "old");

@@ -1,4 +1,5 @@
 #include "common/platform/CredentialStore.h"
+#include "testing/KeyringInHand.h"
 #include "common/prefs/plist.h"
 #include "common/prefs/plistDict.h"
 #include "common/ui/OutputArea.h"
@@ -31,13 +32,13 @@ public:
         : node_(Cluster::FromStored(
               QStringLiteral("Test#127.0.0.1#%1#%2").arg(n.port()).arg(QString::fromUtf8(login)))) {
         node_.Password = QString::fromUtf8(password);
-        saved_ = CredentialStore::write(node_.CredentialKey(), node_.Password);
+        saved_ = KeyringInHand::Write(node_.CredentialKey(), node_.Password);
         plist p(prefs);
         p.root->child("Cluster")->SetString("0", node_.Stored());
         p.Save();
     }
     ~OwnNode() {
-        CredentialStore::remove(node_.CredentialKey());
+        KeyringInHand::Remove(node_.CredentialKey());
     }
     OwnNode(const OwnNode&) = delete;
     OwnNode& operator=(const OwnNode&) = delete;

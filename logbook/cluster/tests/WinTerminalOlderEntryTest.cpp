@@ -4,6 +4,7 @@
 #include "logbook/cluster/tests/ClusterWindowTest.h"
 
 #include "common/platform/CredentialStore.h"
+#include "testing/KeyringInHand.h"
 #include "logbook/cluster/Cluster.h"
 #include "logbook/cluster/WinTerminal.h"
 #include "testing/ChildTest.h"
@@ -40,7 +41,7 @@ protected:
 TEST_F(OlderEntry, ChildWithoutAKeyring) {
     if (qEnvironmentVariableIsEmpty(kChildVar))
         GTEST_SKIP() << "only run as the child of WithoutAKeyringTheFifthFieldIsThePassword";
-    ASSERT_EQ(CredentialStore::read(key()).status, CredentialStore::Status::Failed) << "a keyring answered";
+    ASSERT_EQ(KeyringInHand::Read(key()).status, CredentialStore::Status::Failed) << "a keyring answered";
     EXPECT_EQ(logIn("s3cret"), (QList<QByteArray>{"K1XYZ-2", "s3cret", "sh/dx/50"}));
 }
 
@@ -68,12 +69,12 @@ TEST_F(OlderEntry, TheKeyringsPasswordWinsOverTheFifthField) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         if (row.inKeyring.isEmpty())
-            ASSERT_TRUE(CredentialStore::remove(key()));
+            ASSERT_TRUE(KeyringInHand::Remove(key()));
         else
-            ASSERT_TRUE(CredentialStore::write(key(), QString::fromLatin1(row.inKeyring)));
+            ASSERT_TRUE(KeyringInHand::Write(key(), QString::fromLatin1(row.inKeyring)));
         EXPECT_EQ(logIn(row.used), (QList<QByteArray>{"K1XYZ-2", row.used, "sh/dx/50"}));
     }
-    CredentialStore::remove(key());
+    KeyringInHand::Remove(key());
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "logbook/cluster/WinTerminal.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/db/LogDatabase.h"
+#include "logbook/texts/Localisations.h"
 #include "testing/SlowKeyring.h"
 #include "testing/TelnetNode.h"
 #include "testing/TestSession.h"
@@ -26,6 +27,46 @@ namespace {
 
 constexpr const char* kChildVar = "TALVOR_TERMINAL_START_CHILD";
 
+// The settings and the log of a run that quit with the terminal open and auto-connect on, `node`
+// its one node.
+void aRunThatQuitWithTheTerminalOpen(TestSession& s, const TelnetNode& node) {
+    ASSERT_TRUE(DBModul::CreateDBFile(s.xdg.path(QStringLiteral("Log"))).has_value());
+    const QString logFile = DBModul::DBase()->file();
+    DBModul::ClearDBase();
+    plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+    p.root->SetString("LogName", logFile);
+    p.root->SetBoolean("WinTerminalIsOpen", true);
+    p.root->SetBoolean("AutoConnect", true);
+    p.root->child("Cluster")->SetString("0", QStringLiteral("Test#127.0.0.1#%1#DL1ABC#").arg(node.port()));
+    p.root->SetInteger("ClusterIndex", 1);
+    p.Save();
+}
+
+// The program as it starts for the operator; its windows go with it.
+struct Started {
+    KeyringWait keyringWait;
+    MenuBar1 bar;
+    App app;
+    QMainWindow* w = nullptr;
+    explicit Started(TestSession& s) {
+        app.quitProgram = [] {};
+        app.linkPaths = {s.xdg.path("router"), s.xdg.path("mavrette"), s.xdg.path("cartelle")};
+        bar.setApplicationTarget(&app);
+    }
+    bool open() {
+        app.Event_Open();
+        w = MainWindowKit::Widget(app.OpenMainWindow());
+        return w != nullptr;
+    }
+    ~Started() {
+        for (WinTerminal* o : WinTerminal::Open())
+            delete o;
+        app.AdoptMainWindow(nullptr);
+        if (w) w->removeEventFilter(&app);
+        delete w;
+    }
+};
+
 // The child, on a bus of its own whose keyring answers every search 1.5 s late: the program starts
 // as it does for the operator, with a terminal open at the last quit and auto-connect on.
 TEST(TerminalAtStart, ChildALateKeyring) {
@@ -36,25 +77,9 @@ TEST(TerminalAtStart, ChildALateKeyring) {
     TestSession s;
     DBModul::Reset();
     TelnetNode node;
-    ASSERT_TRUE(DBModul::CreateDBFile(s.xdg.path(QStringLiteral("Log"))).has_value());
-    const QString logFile = DBModul::DBase()->file();
-    DBModul::ClearDBase();
+    ASSERT_NO_FATAL_FAILURE(aRunThatQuitWithTheTerminalOpen(s, node));
     {
-        plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
-        p.root->SetString("LogName", logFile);
-        p.root->SetBoolean("WinTerminalIsOpen", true);
-        p.root->SetBoolean("AutoConnect", true);
-        p.root->child("Cluster")->SetString("0", QStringLiteral("Test#127.0.0.1#%1#DL1ABC#").arg(node.port()));
-        p.root->SetInteger("ClusterIndex", 1);
-        p.Save();
-    }
-    {
-        KeyringWait keyringWait;
-        MenuBar1 bar;
-        App app;
-        app.quitProgram = [] {};
-        app.linkPaths = {s.xdg.path("router"), s.xdg.path("mavrette"), s.xdg.path("cartelle")};
-        bar.setApplicationTarget(&app);
+        Started program(s);
         // The terminal is up and answering while its node's password is still on its way.
         bool shownWhileWaiting = false;
         QTimer look;
@@ -63,9 +88,7 @@ TEST(TerminalAtStart, ChildALateKeyring) {
                 if (t->isVisible() && !t->PasswordsRead()) shownWhileWaiting = true;
         });
         look.start(20);
-        app.Event_Open();
-        QMainWindow* w = MainWindowKit::Widget(app.OpenMainWindow());
-        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(program.open());
         EXPECT_TRUE(node.waitForLogin(20000)) << "the node saw no log-in";
         EXPECT_TRUE(shownWhileWaiting);
         WinTerminal* t = WinTerminal::Default();
@@ -73,11 +96,6 @@ TEST(TerminalAtStart, ChildALateKeyring) {
         EXPECT_TRUE(WindowDriver::waitUntil([&] { return t->TCP->state() == QAbstractSocket::ConnectedState; }))
             << t->windowTitle().toStdString();
         EXPECT_EQ(node.connectionsAccepted(), 1);
-        for (WinTerminal* o : WinTerminal::Open())
-            delete o;
-        app.AdoptMainWindow(nullptr);
-        w->removeEventFilter(&app);
-        delete w;
     }
     Resets::all();
     DBModul::Reset();
@@ -85,6 +103,45 @@ TEST(TerminalAtStart, ChildALateKeyring) {
 
 TEST(TerminalAtStart, TheReopenedTerminalConnectsByItselfWhenTheKeyringAnswersLate) {
     SlowKeyring::ExpectChildPasses(QStringLiteral("TerminalAtStart.ChildALateKeyring"), kChildVar, 90000);
+}
+
+constexpr const char* kRefusedChildVar = "TALVOR_TERMINAL_REFUSED_CHILD";
+
+// The child: the keyring is locked and its unlock cancelled, so it refuses every read; the
+// terminal reopened at the start logs in to a node on 127.0.0.1 that asks for its password.
+TEST(TerminalAtStart, ChildACancelledUnlock) {
+    if (qEnvironmentVariableIsEmpty(kRefusedChildVar)) GTEST_SKIP() << "only run as the child of ANodeAsking...";
+    SlowKeyring keyring(0);
+    keyring.setRefusing(true);
+    ASSERT_TRUE(keyring.start()) << "the bus name is taken";
+    TestSession s;
+    DBModul::Reset();
+    TelnetNode node;
+    node.setPassword("node-pw");
+    ASSERT_NO_FATAL_FAILURE(aRunThatQuitWithTheTerminalOpen(s, node));
+    {
+        Started program(s);
+        ASSERT_TRUE(program.open());
+        ASSERT_TRUE(node.waitForReceived("DL1ABC", 30000)) << "the node got no call";
+        // The start-up command follows the log-in by a few seconds; a password prompt left
+        // unanswered never gets it, however long the node waits there.
+        EXPECT_FALSE(WindowDriver::waitUntil([&] { return node.received().contains("sh/dx"); }, 15000))
+            << "the node's password prompt got the start-up command: " << node.received().constData();
+        EXPECT_EQ(node.receivedLines(), QList<QByteArray>{"DL1ABC"});
+        const QStringList told = s.notifier.notices.filter(QStringLiteral("could not be read from the credential store"));
+        ASSERT_EQ(told.size(), 1) << s.notifier.messages.join('|').toStdString();
+        EXPECT_TRUE(told[0].startsWith(Localisations::Msg_Nodepasswordnotread_().section(QStringLiteral("%1"), 0, 0)))
+            << told[0].toStdString();
+        EXPECT_TRUE(told[0].contains(QLatin1String("Test"))) << told[0].toStdString();
+    }
+    Resets::all();
+    DBModul::Reset();
+}
+
+// A node asks for its password while the keyring refuses to give it: its prompt gets nothing, never
+// the start-up command, and the operator is told why.
+TEST(TerminalAtStart, ANodeAskingForAPasswordTheKeyringRefusedGetsNothingAndTheOperatorIsTold) {
+    SlowKeyring::ExpectChildPasses(QStringLiteral("TerminalAtStart.ChildACancelledUnlock"), kRefusedChildVar, 120000);
 }
 
 } // namespace

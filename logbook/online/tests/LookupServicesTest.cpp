@@ -464,7 +464,7 @@ QStringList& logLines() {
 }
 
 TEST_F(Lookups2, SecretsLiveInTheCredentialStoreOnly) {
-    if (CredentialStore::read("talvor-probe").status == CredentialStore::Status::Failed)
+    if (KeyringInHand::Read("talvor-probe").status == CredentialStore::Status::Failed)
         GTEST_SKIP() << "no credential store on this session bus";
     writePrefs([](plistDict& d) {
         d.SetString("QRZUser", "operator");
@@ -473,7 +473,7 @@ TEST_F(Lookups2, SecretsLiveInTheCredentialStoreOnly) {
     });
     for (const auto item : {LookupSecrets::Item::QRZPassword, LookupSecrets::Item::QRZSessionKey,
                             LookupSecrets::Item::HamQTHPassword, LookupSecrets::Item::HamQTHSessionKey})
-        CredentialStore::remove(LookupSecrets::ItemName(item));
+        KeyringInHand::Remove(LookupSecrets::ItemName(item));
     logLines().clear();
     const QtMessageHandler before =
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { logLines() << m; });
@@ -501,8 +501,8 @@ TEST_F(Lookups2, SecretsLiveInTheCredentialStoreOnly) {
     ASSERT_TRUE(waitUntil([] { return CredentialStore::writesOut() == 0; })) << "the keyring's answers to the writes";
     QLoggingCategory::setFilterRules(QString());
     qInstallMessageHandler(before);
-    EXPECT_EQ(CredentialStore::read(LookupSecrets::ItemName(LookupSecrets::Item::QRZPassword)).text, "older-pw");
-    EXPECT_EQ(CredentialStore::read(LookupSecrets::ItemName(LookupSecrets::Item::QRZSessionKey)).text, QRZ::SessionKey);
+    EXPECT_EQ(KeyringInHand::Read(LookupSecrets::ItemName(LookupSecrets::Item::QRZPassword)).text, "older-pw");
+    EXPECT_EQ(KeyringInHand::Read(LookupSecrets::ItemName(LookupSecrets::Item::QRZSessionKey)).text, QRZ::SessionKey);
     QFile f(Paths::preferencesFile("TalvorOwn.plist"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray settings = f.readAll();
@@ -516,7 +516,7 @@ TEST_F(Lookups2, SecretsLiveInTheCredentialStoreOnly) {
     HamQTH::SessionKey.clear();
     HamQTH::QTHDeInit();
     ASSERT_TRUE(waitUntil([] { return CredentialStore::writesOut() == 0; })) << "the keyring's answer to the removal";
-    EXPECT_EQ(CredentialStore::read(LookupSecrets::ItemName(LookupSecrets::Item::HamQTHSessionKey)).status,
+    EXPECT_EQ(KeyringInHand::Read(LookupSecrets::ItemName(LookupSecrets::Item::HamQTHSessionKey)).status,
               CredentialStore::Status::NotFound);
 }
 

@@ -225,7 +225,7 @@ TEST_F(KeysOnRealForm, TabReachesEveryControlOfEveryPageInTheDesignsOrder) {
 TEST_F(KeysOnRealForm, ANodeAddedAndFilledByKeysIsStoredBySave) {
     const QString secret =
         Cluster::CredentialKey(QStringLiteral("keys.example.org"), 7373, QStringLiteral("DL1KEY"));
-    CredentialStore::remove(secret);
+    KeyringInHand::Remove(secret);
     WinConfig* w = openActive();
     ASSERT_NE(w, nullptr);
     QPointer<WinConfig> alive(w);
@@ -280,7 +280,7 @@ TEST_F(KeysOnRealForm, ANodeAddedAndFilledByKeysIsStoredBySave) {
     ASSERT_EQ(read.size(), 2u);
     EXPECT_EQ(read[1].address, "keys.example.org");
     EXPECT_EQ(read[1].Password, "s3cret");
-    CredentialStore::remove(secret);
+    KeyringInHand::Remove(secret);
     if (alive) delete alive.data();
 }
 
@@ -347,7 +347,7 @@ TEST_F(KeysOnRealForm, AddAtASelectedNodeLeavesTheKeyboardOnTheNewRow) {
 TEST_F(KeysOnRealForm, ANodesPasswordChangedAloneIsStoredBySave) {
     const QString secret =
         Cluster::CredentialKey(QStringLiteral("pw.example.org"), 7301, QStringLiteral("DL1PW"));
-    ASSERT_TRUE(CredentialStore::write(secret, QStringLiteral("before")));
+    ASSERT_TRUE(KeyringInHand::Write(secret, QStringLiteral("before")));
     writePrefs([](plistDict& d) {
         d.AddArray("Cluster");
         d.child("Cluster")->AppendString("Old#pw.example.org#7301#DL1PW#");
@@ -378,8 +378,8 @@ TEST_F(KeysOnRealForm, ANodesPasswordChangedAloneIsStoredBySave) {
     ASSERT_TRUE(WindowDriver::waitUntil([&] { return !alive || !alive->isVisible(); }))
         << "Return did not save";
     EXPECT_TRUE(session.notifier.messages.isEmpty()) << session.notifier.messages.join('|').toStdString();
-    const CredentialStore::ReadResult stored = CredentialStore::read(secret);
+    const CredentialStore::ReadResult stored = KeyringInHand::Read(secret);
     EXPECT_EQ(stored.text, "after");
-    CredentialStore::remove(secret);
+    KeyringInHand::Remove(secret);
     if (alive) delete alive.data();
 }

@@ -5,16 +5,23 @@
 #include "logbook/settings/tests/WinConfigTest.h"
 
 #include "common/platform/CredentialStore.h"
+#include "common/platform/ProgramQuit.h"
+#include "common/platform/SignalQuit.h"
 #include "common/ui/KeyringWait.h"
+#include "common/ui/WidgetNotifier.h"
 #include "logbook/cluster/Cluster.h"
 #include "logbook/online/Clublog.h"
 #include "logbook/online/QRZInfo.h"
 #include "logbook/settings/WinConfig_Sources.h"
 #include "testing/SlowKeyring.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
+
+#include <csignal>
 
 namespace {
 
@@ -69,7 +76,6 @@ TEST_F(ConfigFixture, ChildKeysTypedWhileTheKeyringReadsThePasswords) {
         ASSERT_TRUE(WindowDriver::waitUntil([&] { return keyring.searchesWaiting() > 0; }, 10000))
             << "the keyring was asked for the window's passwords";
         EXPECT_FALSE(w->secretsShown);
-        EXPECT_FALSE(wait.isHeld(w));
         EXPECT_EQ(C::text(ctl(w, "EditQRZPassWord")), "");
 
         auto* user = qobject_cast<QLineEdit*>(ctl(w, "EditQRZUser"));
@@ -103,7 +109,6 @@ TEST_F(ConfigFixture, ChildKeysTypedWhileTheKeyringReadsThePasswords) {
             QTest::mouseClick(ctl(w, "PushSave"), Qt::LeftButton);
             if (c.holdTheWrite) {
                 EXPECT_TRUE(!alive || !alive->isVisible()) << "the save waited for the keyring's write";
-                EXPECT_FALSE(wait.isHeld(&other));
                 ASSERT_TRUE(WindowDriver::waitUntil([&] { return keyring.searchesWaiting() > 0; }, 10000))
                     << "the save's write reached the keyring";
                 QTest::keyClicks(&other, QStringLiteral("DL6GCA"));
@@ -136,4 +141,65 @@ TEST_F(ConfigFixture, ChildKeysTypedWhileTheKeyringReadsThePasswords) {
 TEST(WinConfigKeyringRead, KeysTypedWhileTheKeyringReadsThePasswordsActAsTyped) {
     SlowKeyring::ExpectChildPasses(
         QStringLiteral("ConfigFixture.ChildKeysTypedWhileTheKeyringReadsThePasswords"), kChildVar, 120000);
+}
+
+namespace {
+constexpr const char* kRefusalChildVar = "TALVOR_WINCONFIG_QUIT_REFUSAL_CHILD";
+} // namespace
+
+// The child: the operator saves a new mail password and quits; the keyring refuses it (its unlock
+// prompt cancelled) and the refusal's box is up, waiting for the operator, when the desktop's
+// SIGTERM comes (a log-out).
+TEST_F(ConfigFixture, ChildASignalWhileTheQuitsRefusalBoxIsUp) {
+    if (qEnvironmentVariableIsEmpty(kRefusalChildVar)) GTEST_SKIP() << "only run as the child of ASignal...";
+    SlowKeyring keyring(0);
+    ASSERT_TRUE(keyring.start()) << "the bus name is taken";
+    WidgetNotifier boxes; // real boxes, as the program shows them
+    Notifier::install(&boxes);
+    SignalQuit quitSignals([](int) {});
+    ASSERT_TRUE(quitSignals.installed());
+    QFile::remove(CredentialStore::wordsFile());
+
+    WinConfig* w = open();
+    ASSERT_NE(w, nullptr);
+    QTest::keyClicks(ctl(w, "EditMailPassword"), QStringLiteral("mail-new"));
+    keyring.setRefusing(true);
+    QTest::mouseClick(ctl(w, "PushSave"), Qt::LeftButton);
+    // The quit's end, as the program's: once the keyring has answered for every password.
+    ASSERT_TRUE(ProgramQuit::begin());
+    bool ended = false, boxSeen = false, closedByTheTest = false;
+    CredentialStore::afterWrites(nullptr, [&] { ended = true; });
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (boxSeen || !QApplication::activeModalWidget()) return;
+        boxSeen = true;
+        ::raise(SIGTERM);
+        // A box the signal left up is closed here, so the child reports instead of hanging.
+        QTimer::singleShot(20000, [&] {
+            if (!QApplication::activeModalWidget()) return;
+            closedByTheTest = true;
+            SignalQuit::closeBoxes();
+        });
+    });
+    look.start(50);
+    EXPECT_TRUE(WindowDriver::waitUntil([&] { return ended; }, 60000)) << "the quit's end";
+    look.stop();
+    EXPECT_TRUE(boxSeen) << "no refusal box at the quit";
+    EXPECT_FALSE(closedByTheTest) << "the signal left the refusal's box up";
+    // Nobody may have read it: the next start says it, naming what and why, never the password.
+    QFile words(CredentialStore::wordsFile());
+    ASSERT_TRUE(words.open(QIODevice::ReadOnly)) << "no word for the next start";
+    const QByteArray said = words.readAll();
+    EXPECT_TRUE(said.startsWith("Mail: ")) << said.constData();
+    EXPECT_FALSE(said.contains("mail-new")) << "the password went into a file";
+    EXPECT_FALSE(QFile(CredentialStore::wordsFile()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup));
+    Notifier::install(&session.notifier);
+    ProgramQuit::reset();
+}
+
+// A quit signal while the refusal of a save is told at the quit: the box closes and the quit ends
+// within its bound, and the next start says what was not kept.
+TEST(WinConfigKeyringRead, ASignalWhileTheQuitsRefusalBoxIsUpEndsTheQuitAndLeavesAWord) {
+    SlowKeyring::ExpectChildPasses(
+        QStringLiteral("ConfigFixture.ChildASignalWhileTheQuitsRefusalBoxIsUp"), kRefusalChildVar, 120000);
 }

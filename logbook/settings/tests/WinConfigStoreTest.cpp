@@ -57,9 +57,9 @@ struct Expect {
 void olderCopiesMove(ConfigFixture& f) {
     const QString qrzItem = LookupSecrets::ItemName(LookupSecrets::Item::QRZPassword);
     const QString nodeKey = Cluster::CredentialKey("old.example.org", 23, "N0OLD");
-    CredentialStore::remove(qrzItem);
-    CredentialStore::remove("MailPassword");
-    CredentialStore::remove(nodeKey);
+    KeyringInHand::Remove(qrzItem);
+    KeyringInHand::Remove("MailPassword");
+    KeyringInHand::Remove(nodeKey);
     QFile::remove(ConfigFixture::prefsFile());
     ConfigFixture::writePrefs([](plistDict& d) {
         d.SetString("QRZPassword", QString::fromLatin1(QByteArray("qrz-old").toBase64()));
@@ -69,7 +69,7 @@ void olderCopiesMove(ConfigFixture& f) {
         d.SetString("QRZSessionKey", "sess-old");
     });
     const QString sessionItem = LookupSecrets::ItemName(LookupSecrets::Item::QRZSessionKey);
-    CredentialStore::remove(sessionItem);
+    KeyringInHand::Remove(sessionItem);
     const QByteArray before = ConfigFixture::checksum();
     WinConfig* w = f.open();
     EXPECT_EQ(C::text(ConfigFixture::ctl(w, "EditQRZPassWord")), "qrz-old");
@@ -87,16 +87,16 @@ void olderCopiesMove(ConfigFixture& f) {
          {"QRZPassword", "MailPassword", "node-old", "cXJ6LW9sZA", "QRZSessionKey", "sess-old"})
         EXPECT_FALSE(file.contains(gone)) << gone;
     EXPECT_EQ(secretTool(sessionItem), "sess-old");
-    CredentialStore::remove(sessionItem);
+    KeyringInHand::Remove(sessionItem);
     EXPECT_EQ(secretTool(qrzItem), "qrz-old");
     EXPECT_EQ(secretTool("MailPassword"), "mail-old");
     EXPECT_EQ(secretTool(nodeKey), "node-old");
-    CredentialStore::remove(qrzItem);
-    CredentialStore::remove("MailPassword");
+    KeyringInHand::Remove(qrzItem);
+    KeyringInHand::Remove("MailPassword");
     // The older file's other secrets went into the store too.
     for (const QString& k :
          {LookupSecrets::ItemName(LookupSecrets::Item::QRZPassword), QStringLiteral("MailPassword"), nodeKey})
-        CredentialStore::remove(k);
+        KeyringInHand::Remove(k);
 }
 
 TEST_F(ConfigFixture, EverySettingIsStoredAndNoSecretReachesAFile) {
@@ -279,9 +279,9 @@ TEST_F(ConfigFixture, EverySettingIsStoredAndNoSecretReachesAFile) {
     for (const QString& k :
          {QStringLiteral("MailPassword"), LookupSecrets::ItemName(LookupSecrets::Item::QRZPassword),
           LookupSecrets::ItemName(LookupSecrets::Item::HamQTHPassword), nodeKey})
-        CredentialStore::remove(k);
+        KeyringInHand::Remove(k);
     for (const QString& e : logEntries)
-        CredentialStore::remove(CredentialStore::logItemName(*log, e));
+        KeyringInHand::Remove(CredentialStore::logItemName(*log, e));
 
     // Older settings files' copies (Base64 under the old keys, a node entry's fifth field) are
     // shown, and the next save moves them into the store and out of the file. The store's items
@@ -377,7 +377,7 @@ TEST_F(ConfigFixture, TheStartMovesAnOlderSettingsFilesSecretsIntoTheStore) {
     const QString qrzItem = LookupSecrets::ItemName(LookupSecrets::Item::QRZPassword);
     const QString nodeKey = Cluster::CredentialKey("old.example.org", 23, "N0OLD");
     for (const QString& k : {qrzItem, QStringLiteral("MailPassword"), nodeKey})
-        CredentialStore::remove(k);
+        KeyringInHand::Remove(k);
     writeOlderSettings();
     WinConfigSources::moveOlderSecretsAtStart();
     settleMoves();
@@ -402,7 +402,7 @@ TEST_F(ConfigFixture, TheStartMovesAnOlderSettingsFilesSecretsIntoTheStore) {
     settleMoves();
     EXPECT_EQ(bytesOf(prefsFile()), moved);
     for (const QString& k : {qrzItem, QStringLiteral("MailPassword"), nodeKey})
-        CredentialStore::remove(k);
+        KeyringInHand::Remove(k);
 }
 
 // An older entry's password for a node whose password the store holds already (set anew since):
@@ -422,7 +422,7 @@ TEST_F(ConfigFixture, AnOlderEntrysPasswordLeavesTheFileOnceTheStoreHoldsOneForT
         EXPECT_EQ(nodes[1].Password, "node-keyring-9");
         EXPECT_EQ(secretTool(nodeKey), "node-keyring-9");
     };
-    ASSERT_TRUE(CredentialStore::write(nodeKey, "node-keyring-9"));
+    ASSERT_TRUE(KeyringInHand::Write(nodeKey, "node-keyring-9"));
     writeOlderSettings();
     WinConfigSources::moveOlderSecretsAtStart();
     settleMoves();
@@ -444,7 +444,7 @@ TEST_F(ConfigFixture, AnOlderEntrysPasswordLeavesTheFileOnceTheStoreHoldsOneForT
     // The older file's other secrets went into the store too.
     for (const QString& k :
          {LookupSecrets::ItemName(LookupSecrets::Item::QRZPassword), QStringLiteral("MailPassword"), nodeKey})
-        CredentialStore::remove(k);
+        KeyringInHand::Remove(k);
 }
 
 TEST_F(ConfigFixture, ChildStartingWithoutAKeyring) {
@@ -490,9 +490,9 @@ TEST_F(ConfigFixture, TheKeyringsNodePasswordWinsOverAnOlderEntrys) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         if (*row.inKeyring)
-            ASSERT_TRUE(CredentialStore::write(nodeKey, QLatin1String(row.inKeyring)));
+            ASSERT_TRUE(KeyringInHand::Write(nodeKey, QLatin1String(row.inKeyring)));
         else
-            ASSERT_TRUE(CredentialStore::remove(nodeKey));
+            ASSERT_TRUE(KeyringInHand::Remove(nodeKey));
         QFile::remove(prefsFile());
         writePrefs([](plistDict& d) {
             d.AddArray("Cluster");
@@ -505,7 +505,7 @@ TEST_F(ConfigFixture, TheKeyringsNodePasswordWinsOverAnOlderEntrys) {
     // The older file's other secrets went into the store too.
     for (const QString& k :
          {LookupSecrets::ItemName(LookupSecrets::Item::QRZPassword), QStringLiteral("MailPassword"), nodeKey})
-        CredentialStore::remove(k);
+        KeyringInHand::Remove(k);
 }
 
 namespace {
