@@ -65,10 +65,3 @@ inline bool Remove(const QString& key, QString* error = nullptr, int ms = kWaitM
 }
 
 } // namespace KeyringInHand
-
-// The log's own tests still name the removal by the store's old name; it waits as Remove does.
-namespace CredentialStore {
-inline bool remove(const QString& key) {
-    return KeyringInHand::Remove(key);
-}
-} // namespace CredentialStore

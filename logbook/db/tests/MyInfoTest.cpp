@@ -83,7 +83,7 @@ struct MyInfoEnv : ::testing::Test {
     }
     void TearDown() override {
         for (const char* e : {"lotwpassword", "eqslpassword", "ClublogPassword", "LoTWSigningPW"})
-            CredentialStore::remove(CredentialStore::logItemName(log, QString::fromLatin1(e)));
+            KeyringInHand::Remove(CredentialStore::logItemName(log, QString::fromLatin1(e)));
         DBModul::Reset();
         DXCC::Reset();
     }
