@@ -118,32 +118,38 @@ void WinMain_LogFile::LogInit(const QString& file, ListAfterOpening list, std::f
     // A damaged file is refused before any step could rewrite it. Reading every page costs most of
     // the opening of a large log, so a file exactly as the program's last clean close left it is
     // taken as sound, and a larger one is read off the window's thread, the log not opened (and the
-    // one before still the open one) until the verdict is in.
+    // one before still the open one) until the verdict is in. A large log whose count is not known
+    // (another program wrote it while the last run had it open) is counted there too: the count
+    // line would count it on the window's thread.
     const auto refused = [this, path](const QString& damage) {
         if (damage.isEmpty()) return false;
-        failOpening(
-            w(), Localisations::T_Logfileisdamaged() + QLatin1Char('\n') + path + QLatin1Char('\n') + damage,
-            false);
+        failOpening(w(),
+                    Localisations::T_Logfileisdamaged() + QLatin1Char('\n') + path + QLatin1Char('\n') + damage +
+                        GiveBackHeldSaves(),
+                    false);
         return true;
     };
-    if (!DBModul::UnchangedSinceCleanClose(path)) {
-        if (!DBModul::DamageCheck::CheckAtOnce(path)) {
-            LogChecking = true;
-            const bool started = DBModul::DamageCheck::of(&w()).start(
-                path, [this, path, refused, then](const QString& damage) mutable {
-                    LogChecking = false;
-                    // A damaged log is not opened: the QSO typed meanwhile stays in the form.
-                    const bool save = std::exchange(SaveAfterLogCheck, false);
-                    if (refused(damage)) return;
-                    // The start-up's step that reads the list ran before this log was open.
-                    LogInitSound(path, ListAfterOpening::Read, std::move(then));
-                    if (save && DBModul::DBase() && DBModul::DBase()->file() == path) w().PushSaveQSO_Action();
-                });
-            if (started) return;
-            LogChecking = false;
-        }
-        if (refused(DBModul::DamageReport(path))) return;
+    const bool unchanged = DBModul::UnchangedSinceCleanClose(path);
+    if ((!unchanged || DBModul::KnownQSOCount(path) < 0) &&
+        !DBModul::DamageCheck::SmallEnoughToCheckAtOnce(path)) {
+        using Reading = DBModul::DamageCheck::Reading;
+        LogChecking = true;
+        ShowLogWork(path, unchanged ? LogWork::Counting : LogWork::Checking);
+        const bool started = DBModul::DamageCheck::of(&w()).start(
+            path, unchanged ? Reading::QSOsOnly : Reading::PagesAndQSOs,
+            [this, path, refused, then](const QString& damage) mutable {
+                LogChecking = false;
+                EndLogWork();
+                // A damaged log is not opened: the QSOs saved meanwhile go back to the operator.
+                if (refused(damage)) return;
+                // The start-up's step that reads the list ran before this log was open.
+                LogInitSound(path, ListAfterOpening::Read, std::move(then));
+            });
+        if (started) return;
+        LogChecking = false;
+        EndLogWork();
     }
+    if (!unchanged && refused(DBModul::DamageReport(path))) return;
     LogInitSound(path, list, std::move(then));
 }
 
@@ -161,18 +167,21 @@ void WinMain_LogFile::LogInitSound(const QString& path, ListAfterOpening list, s
     // The step rewrites the whole log: off the window's thread, which answers meanwhile, the
     // progress window showing how far it is. The log open before stays the open one until then.
     LogUpgrading = true;
+    ShowLogWork(path, LogWork::Upgrading);
     // The steps from versions 1 to 4 end in a restart: a start-up goes no further meanwhile.
     LogUpgradeEndsTheRun = version <= 4;
     const bool started = DBModul::MigrationRun::of(&w()).start(
         path, version, [this, path, then = std::move(then)](const DBModul::MigrationResult& r) {
             LogUpgrading = false;
             LogUpgradeEndsTheRun = false;
+            EndLogWork();
             // The start-up's step that reads the list ran before this log was open.
             LogInitChecked(path, ListAfterOpening::Read, r);
             if (then) then();
         });
     if (!started) {
         LogUpgrading = LogUpgradeEndsTheRun = false;
+        EndLogWork();
         Beep();
     }
 }
@@ -182,18 +191,20 @@ void WinMain_LogFile::LogInitChecked(const QString& path, ListAfterOpening list,
     case DBModul::MigrationResult::Refused:
         // A file the database cannot open at all is told like an unreadable one: with its path.
         if (DBModul::ReadLogVersion(path).kind == DBModul::LogFileKind::CannotOpen) {
-            failOpening(w(), Localisations::Msg_Cannotopenlogfile() + QLatin1Char('\n') + path, true);
+            failOpening(w(), Localisations::Msg_Cannotopenlogfile() + QLatin1Char('\n') + path + GiveBackHeldSaves(),
+                        true);
             return;
         }
         [[fallthrough]];
     case DBModul::MigrationResult::Failed:
         // Nothing of the file was opened or changed; it is not the last log either.
-        failOpening(w(), r.message, false);
+        failOpening(w(), r.message + GiveBackHeldSaves(), false);
         return;
     case DBModul::MigrationResult::Migrated:
         if (r.restartNeeded) {
             if (r.beep) Beep();
-            MsgBox(r.message);
+            // The program quits before the log is open here: what was saved meanwhile goes back.
+            MsgBox(r.message + GiveBackHeldSaves());
             rememberLogName(path);
             LogRestartRequested = true;
             DBModul::ClearDBase();
@@ -324,6 +335,107 @@ void WinMain_LogFile::LogInitChecked(const QString& path, ListAfterOpening list,
     }
     if (fixedFonts) useFixedWidthFont(&w());
     DBModul::CalcAllMissingPrefixes();
+    // The QSOs saved while this log was checked or upgraded, now that it is open.
+    StoreHeldSaves();
+}
+
+// ---- The window during a log's opening work ----------------------------------------------------------
+
+namespace {
+
+// One held QSO as the operator typed it, for the message that gives it back.
+QString heldLine(const QSO& q) {
+    QStringList parts{q.DateTime.left(16), q.Callsign, q.QRG, q.Mode, q.rstTX, q.rstRX};
+    for (const QString& more : {q.Name, q.QTH, q.Locator, q.State, q.Manager, q.Iota, q.Power, q.note})
+        if (!more.isEmpty()) parts << more;
+    parts.removeAll(QString());
+    return parts.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+void WinMain_LogFile::ShowLogWork(const QString& path, LogWork work) {
+    const QString name = QDir::toNativeSeparators(path);
+    QString title;
+    switch (work) {
+    case LogWork::Checking:
+        title = QStringLiteral("Checking %1 for damage...").arg(name);
+        LogWorkText.line = QStringLiteral("Checking the log for damage...");
+        break;
+    case LogWork::Counting:
+        title = QStringLiteral("Counting the QSOs of %1...").arg(name);
+        LogWorkText.line = QStringLiteral("Counting the log's QSOs...");
+        break;
+    case LogWork::Upgrading:
+        title = QStringLiteral("Upgrading %1 to this version...").arg(name);
+        LogWorkText.line = QStringLiteral("Upgrading the log...");
+        break;
+    }
+    if (!LogWorkText.shown) {
+        LogWorkText.titleBefore = w().windowTitle();
+        LogWorkText.countLine = StaticStatistic->text();
+    }
+    LogWorkText.shown = true;
+    // The log open meanwhile stays the one a Save goes into: its name stays first.
+    if (DBModul::DBase())
+        title = QDir::toNativeSeparators(DBModul::DBase()->file()) + QStringLiteral(" - ") + title;
+    else
+        StaticStatistic->setText(LogWorkText.line);
+    w().setWindowTitle(title);
+}
+
+void WinMain_LogFile::EndLogWork() {
+    if (!std::exchange(LogWorkText.shown, false)) return;
+    // The opening's next step names the log or says there is none; until then the window says
+    // what it said before the work.
+    w().setWindowTitle(LogWorkText.titleBefore);
+    StaticStatistic->setText(LogWorkText.countLine);
+}
+
+void WinMain_LogFile::ShowCountLine(const QString& text) {
+    if (LogWorkText.shown && !DBModul::DBase()) {
+        LogWorkText.countLine = text;
+        return;
+    }
+    StaticStatistic->setText(text);
+}
+
+void WinMain_LogFile::StoreHeldSaves() {
+    if (HeldSaves.isEmpty()) return;
+    QList<QSO> held = std::exchange(HeldSaves, {});
+    qsizetype stored = 0;
+    while (stored < held.size() && DBModul::DBase() && DBModul::SaveQSOtoLog(held[stored])) {
+        if (DBModul::RealTimeUpload()) DBModul::Clublog()->NewFileUploadInit();
+        w().UpdateBandMap(held[stored]);
+        ++stored;
+    }
+    if (stored > 0) {
+        DBModul::LogQuery();
+        w().RefreshStatusLabels();
+    }
+    if (stored == held.size()) return;
+    // The store has told why; the rest of the QSOs go back to the operator.
+    HeldSaves = held.mid(stored);
+    const QString back = GiveBackHeldSaves();
+    MsgBox(back.trimmed());
+}
+
+QString WinMain_LogFile::GiveBackHeldSaves() {
+    if (HeldSaves.isEmpty()) return {};
+    const QList<QSO> held = std::exchange(HeldSaves, {});
+    QStringList lines;
+    for (const QSO& q : held)
+        lines << heldLine(q);
+    // The first goes back into the form, unless the operator types the next one already.
+    const bool intoForm = EditCall->text().isEmpty();
+    if (intoForm) {
+        const QSO& q = held.first();
+        w().QSOToForm({q, q.DateTime.mid(11, 5), q.dxcc ? QString::number(q.dxcc->Zone) : QString(),
+                       q.dxcc ? QString::number(q.dxcc->ITU) : QString()});
+    }
+    return (intoForm ? QStringLiteral("\n\nThe QSOs saved meanwhile were not stored (the first is back in the form):\n")
+                     : QStringLiteral("\n\nThe QSOs saved meanwhile were not stored:\n")) +
+           lines.join(QLatin1Char('\n'));
 }
 
 // ---- Menu commands --------------------------------------------------------------------------------------

@@ -37,14 +37,15 @@ DamageCheck::DamageCheck(QObject* window)
 
 DamageCheck::~DamageCheck() = default;
 
-bool DamageCheck::CheckAtOnce(const QString& file) {
+bool DamageCheck::SmallEnoughToCheckAtOnce(const QString& file) {
     return QFileInfo(file).size() <= kAtOnceBytes;
 }
 
-bool DamageCheck::start(const QString& file, std::function<void(const QString&)> verdict) {
-    return thread_->start([file, verdict = std::move(verdict)](const OwnedThread::Job& job) -> std::function<void()> {
+bool DamageCheck::start(const QString& file, Reading reading, std::function<void(const QString&)> verdict) {
+    return thread_->start([file, reading, verdict = std::move(verdict)](
+                              const OwnedThread::Job& job) -> std::function<void()> {
         const auto goOn = [&job] { return !job.stopping(); };
-        const QString damage = DamageReport(file, goOn);
+        const QString damage = reading == Reading::PagesAndQSOs ? DamageReport(file, goOn) : QString();
         if (job.stopping()) return {};
         // A sound log's QSOs are counted here too, from the pages just read: the opening's count
         // line would count them on the window's thread otherwise, the file being changed since the
@@ -57,7 +58,7 @@ bool DamageCheck::start(const QString& file, std::function<void(const QString&)>
         }
         if (job.stopping()) return {};
         return [file, verdict, damage, counted, qsos] {
-            KnowQSOCount(file, counted, qsos);
+            SetKnownQSOCount(file, counted, qsos);
             verdict(damage);
         };
     });

@@ -38,7 +38,7 @@ protected:
     // A log of 40,000 generated QSOs beside the fixture log, with every index of a log made today.
     QString longLog(const QString& name) {
         const QString log = logOf(40000, name);
-        EXPECT_FALSE(DBModul::DamageCheck::CheckAtOnce(log)) << "small enough to be checked at once";
+        EXPECT_FALSE(DBModul::DamageCheck::SmallEnoughToCheckAtOnce(log)) << "small enough to be checked at once";
         return log;
     }
     // Opens `log`, the verdict awaited; the builds ended and the log let go as a quit lets it go.
