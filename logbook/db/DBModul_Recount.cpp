@@ -164,16 +164,34 @@ Recount::Result Recount::Run(const QString& file, bool keepZones, const DXCC::Ta
     };
 
     // The first pass, read in slices: each a short read of its own, so that no writer waits for a
-    // read of the whole log.
+    // read of the whole log. Its count too: one count of a long log's table reads all of an index
+    // under one read lock, and a save of the window's waits for its end.
     const Seen readState = seenNow(db);
     qint64 total = 0;
     {
-        RawStatement count(db, "select count(*) from logbook");
-        if (!count.ok() || count.step() != SQLITE_ROW) {
+        const std::string countSql = "select count(*), max(rowid) from (select rowid from logbook where rowid > ? "
+                                     "order by rowid limit " +
+                                     std::to_string(kSliceRows) + ")";
+        RawStatement count(db, countSql.c_str());
+        if (!count.ok()) return failed(count.message());
+        qint64 after = std::numeric_limits<qint64>::min();
+        for (;;) {
+            giveWay();
             if (stop.load()) return stopped();
-            return failed(count.message());
+            count.bind(1, after);
+            if (count.step() != SQLITE_ROW) {
+                const QString message = count.message();
+                count.reset();
+                if (stop.load()) return stopped();
+                return failed(message);
+            }
+            const qint64 n = count.integer(0);
+            after = count.integer(1);
+            count.reset();
+            if (n == 0) break;
+            total += n;
+            observe(Step::Counted, std::size_t(total), stop);
         }
-        total = count.integer(0);
     }
     if (progress.counted) progress.counted(total);
 

@@ -51,10 +51,11 @@ public:
     // A recount runs, or hands its list of changes to the view.
     bool running() const;
 
-    // Where a test sees the work on its thread: after each slice is resolved (`rows` resolved so
-    // far) and inside the write's transaction once the QSOs are written; `stopping` is the work's
-    // stop request. Empty unless a test sets it.
-    enum class Step { Resolved, Writing };
+    // Where a test sees the work on its thread: after each slice is counted (`rows` counted so
+    // far), after each slice is resolved (`rows` resolved so far) and inside the write's
+    // transaction once the QSOs are written; `stopping` is the work's stop request. Empty unless a
+    // test sets it.
+    enum class Step { Counted, Resolved, Writing };
     using Observer = std::function<void(Step step, std::size_t rows, const std::atomic<bool>& stopping)>;
     static void SetObserver(Observer observer);
 

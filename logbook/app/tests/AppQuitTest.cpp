@@ -326,6 +326,48 @@ TEST(AppQuit, AnUpgradeAtStartUpQuitsWithTheSettingsFileAsItWas) {
     DBModul::ClearDBase();
 }
 
+// The remembered log is of a version whose step needs no restart: start-up runs the step off the
+// window's thread and reopens the windows of the last run meanwhile, but not the terminals and the
+// TNC window, which need the log. The quit after the log has opened keeps what is remembered of
+// them, as the next start is to reopen them, and records the other windows as they are.
+TEST(AppQuit, AStartThatUpgradesTheLogKeepsTheFlagsOfTheTerminalsItDidNotReopen) {
+    AppFixture f;
+    QDir().mkpath(f.xdg.dataFolder());
+    migtest::buildFromScript("countries.sql", f.xdg.dataFolder() + "/DXCC.rsd");
+    const QString log = f.xdg.path("older.rsd");
+    migtest::makeOldLog(6, log);
+    const char* const logWindows[] = {"WinTerminalIsOpen", "WinTerminalIsOpen_3", "WinTNCIsOpen"};
+    {
+        plist p(f.prefsPath());
+        p.root->SetString("LogName", log);
+        for (const char* key : logWindows)
+            p.root->SetBoolean(key, true);
+        p.Save();
+    }
+    App program;
+    program.linkPaths = f.app.linkPaths;
+    program.networkAvailable = [] { return true; };
+    program.Event_Open();
+    QMainWindow* w = MainWindowKit::Widget(program.OpenMainWindow());
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(RunLoop::until([] { return DBModul::DBase() != nullptr; }, 60000)) << "the log never opened";
+    EXPECT_EQ(DBModul::DBase()->file(), log);
+    EXPECT_EQ(migtest::scalar(log, "select value from prefs where entry='dbversion'"), "8");
+    EXPECT_TRUE(WinTerminal::Open().isEmpty());
+    // A window the operator opens meanwhile is recorded as open.
+    program.menuAction("WindowsGrayline", -1);
+    program.RunQuitSequence([] {});
+    plist::WriteDeferredSaves();
+    plist p(f.prefsPath());
+    for (const char* key : logWindows)
+        EXPECT_TRUE(p.root->GetBoolean(key, false)) << key;
+    EXPECT_TRUE(p.root->GetBoolean("WinGraylineIsOpen", false));
+    program.AdoptMainWindow(nullptr);
+    w->removeEventFilter(&program);
+    delete w;
+    DBModul::ClearDBase();
+}
+
 // A quit signal while start-up reopens the windows of the last run (the first of them is opening):
 // no further window opens, the program shows no main window, and its quit leaves every window of
 // the last run remembered, those it never reopened included.

@@ -2,6 +2,7 @@
 #include "logbook/db/DBModul_Recount.h"
 #include "logbook/db/DBModul_StatusCache.h"
 #include "logbook/db/DBModul_StatusRenewal.h"
+#include "logbook/db/LogDatabase.h"
 #include "logbook/db/tests/DbTestSupport.h"
 
 #include <QCoreApplication>
@@ -480,6 +481,35 @@ TEST_F(StatusTest, WritesWhileTheRecountRunsAreNotUndone) {
     EXPECT_EQ(sheet.labels.last(), "Done");
     EXPECT_EQ(rows("select callsign, dxcc from logbook order by id"),
               (QStringList{"DL1AAA|DL", "G4XYZ|F", "VK2ABC|VK"}));
+    EXPECT_EQ(cache(), rebuiltCache());
+}
+
+// A QSO saved while the recount counts the log's QSOs, the start of its first pass: the count is
+// read in slices as the rows after it are, holding no read of the whole table, so the save meets
+// no wait of the recount's and is stored at once; the count takes it in, and the recount writes it
+// under the country it resolves to.
+TEST_F(StatusTest, AQSOSavedWhileTheRecountCountsIsStoredAtOnce) {
+    std::vector<QSO> qsos;
+    fillWrongly(qsos); // more than one slice
+    ASSERT_TRUE(DBModul::SaveAllQSOsToLog(qsos));
+    Sheet sheet;
+    std::atomic<bool> saved{false};
+    holdAt(DBModul::Recount::Step::Counted, [&] { return saved.load(); });
+    bool ended = false;
+    ASSERT_TRUE(DBModul::ReCalcAllDXCCs(false, &sheet, &owner, [&] { ended = true; }));
+    ASSERT_TRUE(RunLoop::until([&] { return reached.load() > 0; }, 20000)) << "no slice of the count";
+    DBModul::LogDatabase::ResetThreadWaits();
+    const bool stored = DBModul::SaveQSOtoLog(makeQso("VK2ABC", "DL", "20m", "SSB"));
+    const DBModul::LogDatabase::Waits waits = DBModul::LogDatabase::ThreadWaits();
+    saved = true;
+    EXPECT_TRUE(stored);
+    EXPECT_EQ(waits.begun, 0) << "the save waited " << waits.longestPauses << " pauses for the log";
+    ASSERT_TRUE(RunLoop::until([&] { return ended && !DBModul::Recount::of(&owner).running(); }, 60000));
+    EXPECT_GE(reached.load(), 2);
+    EXPECT_TRUE(offThread.load());
+    EXPECT_EQ(sheet.labels.value(0), QString::number(qsos.size() + 1) + " QSOs to process...");
+    EXPECT_EQ(sheet.labels.last(), "Done");
+    EXPECT_EQ(scalar("select dxcc from logbook where callsign='VK2ABC'"), "VK");
     EXPECT_EQ(cache(), rebuiltCache());
 }
 
