@@ -77,6 +77,8 @@ TEST_F(WinMainDamageCheckReadsTest, ALogChangedSinceItsCleanCloseIsCheckedOffThe
     w->LogInit(log);
     EXPECT_TRUE(w->LogChecking) << "checked on the window's thread";
     EXPECT_EQ(DBModul::DBase() ? DBModul::DBase()->file() : QString(), fixture) << "opened before its verdict";
+    // The log open meanwhile stays the one named first: a Save goes there.
+    EXPECT_EQ(w->windowTitle(), fixture + QStringLiteral(" - Checking %1 for damage...").arg(log));
     ASSERT_TRUE(DBModul::SaveQSOtoLog(dbtest::statusQso(QStringLiteral("DL9XYZ"), "20m", "CW", "W", "W")));
     ASSERT_TRUE(WindowDriver::waitTurning([&] { return !w->LogChecking; }, 60000)) << "the check never ended";
     const qint64 changedReads = bytesReadByThisThread() - before;
@@ -131,35 +133,123 @@ TEST_F(WinMainDamageCheckReadsTest, ADamagedLongLogIsToldOnceTheCheckHasEnded) {
 }
 
 // The program's start after a crash: the log it opens was not closed cleanly, no log is open before
-// it, and the operator types a QSO and saves it while the check runs. Nothing is lost and no
-// message says there is no log: the QSO goes into the log once its check has found it sound.
-TEST_F(WinMainDamageCheckReadsTest, AQSOSavedWhileTheOnlyLogIsCheckedGoesIntoItOnceItIsOpen) {
+// it, and the operator types and saves two QSOs while the check runs. The window says that it
+// checks the log and names it, never that a log of no QSOs is open; each Save takes the form as
+// it stands at its press and empties it for the next QSO. Once the check has found the log sound
+// both are stored as typed, in order; a damaged log is not opened and gives them back: each one
+// told with the damage, the first in the form again.
+TEST_F(WinMainDamageCheckReadsTest, QSOsSavedWhileTheOnlyLogIsCheckedAreEachStoredAsTyped) {
     makeLog();
     DBModul::PrepareStatusIndex();
-    const QString log = longLog(QStringLiteral("Crashed"));
-    openingReads(log); // closed cleanly once, then let go
-    execOn(log, "update logbook set note = 'written before the crash' where id = 17");
-    ASSERT_FALSE(DBModul::UnchangedSinceCleanClose(log));
-    ASSERT_EQ(DBModul::DBase(), nullptr);
-    showForTyping();
-    fillFormButCall();
+    const struct {
+        const char* what;
+        bool damaged;
+    } cases[] = {{"sound", false}, {"damaged", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        notes->clear();
+        const QString log = longLog(QString::fromLatin1(c.what));
+        openingReads(log); // closed cleanly once, then let go
+        execOn(log, "update logbook set note = 'written before the crash' where id = 17");
+        if (c.damaged) {
+            QFile f(log);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.seek((f.size() / 2 / 4096) * 4096 + 200));
+            f.write(QByteArray(300, '\xA5'));
+        }
+        const QString damage = c.damaged ? DBModul::DamageReport(log) : QString();
+        ASSERT_EQ(damage.isEmpty(), !c.damaged);
+        ASSERT_FALSE(DBModul::UnchangedSinceCleanClose(log));
+        ASSERT_EQ(DBModul::DBase(), nullptr);
+        showForTyping();
 
+        w->LogInit(log);
+        ASSERT_TRUE(w->LogChecking) << "checked on the window's thread";
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Checking %1 for damage...").arg(log));
+        EXPECT_EQ(w->StaticStatistic->text(), QStringLiteral("Checking the log for damage..."));
+        // Typed and clicked before the loop turns again, so before the verdict can arrive.
+        WindowDriver driver(w.get());
+        for (const char* call : {"K1ABC", "K2XYZ"}) {
+            fillFormButCall();
+            ASSERT_TRUE(driver.type(QStringLiteral("EditCall"), QString::fromLatin1(call)));
+            ASSERT_TRUE(driver.click(QStringLiteral("PushSaveQSO")));
+            EXPECT_TRUE(w->EditCall->text().isEmpty()) << "the form was kept for " << call;
+        }
+        ASSERT_TRUE(w->LogChecking) << "the check ended before the second Save";
+        EXPECT_EQ(w->StaticStatistic->text(), QStringLiteral("Checking the log for damage..."));
+
+        ASSERT_TRUE(WindowDriver::waitTurning([&] { return !w->LogChecking; }, 60000)) << "the check never ended";
+        if (c.damaged) {
+            EXPECT_EQ(DBModul::DBase(), nullptr);
+            EXPECT_EQ(w->windowTitle(), Localisations::Title_Nologfile());
+            ASSERT_EQ(notes->messages.size(), 1) << notes->messages.join(" | ").toStdString();
+            const QString told = notes->messages.first();
+            EXPECT_TRUE(told.startsWith(Localisations::T_Logfileisdamaged() + QLatin1Char('\n') + log +
+                                        QLatin1Char('\n') + damage))
+                << told.toStdString();
+            EXPECT_TRUE(told.contains(QStringLiteral("\n2024-06-01 12:00 K1ABC 14025.0 CW 599 599 100\n"
+                                                     "2024-06-01 12:00 K2XYZ 14025.0 CW 599 599 100")))
+                << told.toStdString();
+            EXPECT_EQ(w->EditCall->text(), QStringLiteral("K1ABC"));
+            EXPECT_EQ(w->EditQRG->text(), QStringLiteral("14025.0"));
+            w->EditCall->clear();
+            continue;
+        }
+        EXPECT_EQ(DBModul::DBase() ? DBModul::DBase()->file() : QString(), log);
+        EXPECT_EQ(text(QStringLiteral("select group_concat(callsign || ' ' || datetime || ' ' || qrg || ' ' || mode, "
+                                      "' | ') from (select * from logbook where callsign like '%K1ABC%' or "
+                                      "callsign like '%K2XYZ%' order by rowid)")),
+                  QStringLiteral("K1ABC 2024-06-01 12:00:00 14025.0 CW | K2XYZ 2024-06-01 12:00:00 14025.0 CW"));
+        EXPECT_EQ(w->windowTitle(), log);
+        EXPECT_TRUE(w->StaticStatistic->text().startsWith(
+            QString::number(LogReads::countOf(log, "select count(*) from logbook")) + QStringLiteral(" QSOs in log")))
+            << w->StaticStatistic->text().toStdString();
+        EXPECT_TRUE(w->EditCall->text().isEmpty());
+        EXPECT_TRUE(notes->messages.isEmpty()) << notes->messages.join(" | ").toStdString();
+        EXPECT_TRUE(WindowDriver::waitTurning([&] { return !buildsRunning(); }, 20000))
+            << "the index checks never ended";
+        DBModul::ClearDBase();
+    }
+}
+
+// A log another program wrote while the last run had it open: its clean close knew no count of its
+// QSOs. The opening counts them on a thread of its own, the window saying so meanwhile, and the
+// window's thread reads no more of it than at the next opening, whose count is known.
+TEST_F(WinMainDamageCheckReadsTest, ALogWhoseCountIsNotKnownIsCountedOffTheWindowsThread) {
+    ASSERT_GE(bytesReadByThisThread(), 0) << "the system keeps no count of a thread's reads";
+    makeLog();
+    DBModul::PrepareStatusIndex();
+    const QString log = longLog(QStringLiteral("Uncounted"));
+    openingReads(log); // closed cleanly once, its count known
     w->LogInit(log);
-    ASSERT_TRUE(w->LogChecking) << "checked on the window's thread";
-    // Typed and clicked before the loop turns again, so before the verdict can arrive.
-    WindowDriver driver(w.get());
-    ASSERT_TRUE(driver.type(QStringLiteral("EditCall"), QStringLiteral("DL1CRA")));
-    ASSERT_TRUE(driver.click(QStringLiteral("PushSaveQSO")));
-    EXPECT_EQ(w->EditCall->text(), QStringLiteral("DL1CRA")) << "the form was emptied before the log was open";
-    EXPECT_TRUE(w->LogChecking);
-
-    ASSERT_TRUE(WindowDriver::waitTurning([&] { return !w->LogChecking; }, 60000)) << "the check never ended";
-    ASSERT_TRUE(WindowDriver::waitTurning(
-        [&] { return text(QStringLiteral("select count(*) from logbook where callsign = 'DL1CRA'")) == "1"; }, 10000))
-        << "the QSO saved during the check was not stored once the log was open";
-    EXPECT_EQ(DBModul::DBase() ? DBModul::DBase()->file() : QString(), log);
-    EXPECT_TRUE(w->EditCall->text().isEmpty());
-    EXPECT_TRUE(notes->messages.isEmpty()) << notes->messages.join(" | ").toStdString();
+    ASSERT_FALSE(w->LogChecking);
+    ASSERT_EQ(DBModul::DBase() ? DBModul::DBase()->file() : QString(), log);
+    execOn(log, "insert into logbook(id, callsign, band, mode, dxcc, datetime) values (50001, 'W1AW', '20m', "
+                "'CW', 'K', '2024-06-01 12:00:00')");
     EXPECT_TRUE(WindowDriver::waitTurning([&] { return !buildsRunning(); }, 20000)) << "the index checks never ended";
     DBModul::ClearDBase();
+    ASSERT_TRUE(DBModul::UnchangedSinceCleanClose(log));
+    ASSERT_LT(DBModul::KnownQSOCount(log), 0) << "the count of another program's write is known";
+
+    const qint64 before = bytesReadByThisThread();
+    w->LogInit(log);
+    EXPECT_TRUE(w->LogChecking) << "counted on the window's thread";
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Counting the QSOs of %1...").arg(log));
+    EXPECT_EQ(w->StaticStatistic->text(), QStringLiteral("Counting the log's QSOs..."));
+    ASSERT_TRUE(WindowDriver::waitTurning([&] { return !w->LogChecking; }, 60000)) << "the count never ended";
+    const qint64 unknownReads = bytesReadByThisThread() - before;
+    EXPECT_EQ(DBModul::DBase() ? DBModul::DBase()->file() : QString(), log);
+    const qint64 qsos = LogReads::countOf(log, "select count(*) from logbook");
+    EXPECT_TRUE(w->StaticStatistic->text().startsWith(QString::number(qsos) + QStringLiteral(" QSOs in log")))
+        << w->StaticStatistic->text().toStdString();
+    EXPECT_TRUE(WindowDriver::waitTurning([&] { return !buildsRunning(); }, 20000)) << "the index checks never ended";
+    DBModul::ClearDBase();
+    ASSERT_EQ(DBModul::KnownQSOCount(log), qsos);
+
+    const qint64 knownReads = openingReads(log);
+    RecordProperty("UnknownCountReads", int(unknownReads));
+    RecordProperty("KnownCountReads", int(knownReads));
+    EXPECT_LT(unknownReads - knownReads, 64 * 1024)
+        << "read " << unknownReads << " bytes opening the log of unknown count, " << knownReads << " the known one";
+    EXPECT_TRUE(notes->messages.isEmpty()) << notes->messages.join(" | ").toStdString();
 }

@@ -63,6 +63,8 @@ TEST_F(WinMainUpgradeTest, TheOperatorTypesWhileALargeOldLogIsUpgraded) {
     });
     EXPECT_FALSE(w->OpenLogFile(log)) << "opened before its step had run";
     EXPECT_TRUE(w->LogUpgrading);
+    EXPECT_TRUE(w->windowTitle().endsWith(QStringLiteral("Upgrading %1 to this version...").arg(log)))
+        << w->windowTitle().toStdString();
     ASSERT_TRUE(WindowDriver(w.get()).type(QStringLiteral("EditCall"), QStringLiteral("DL1ABC")));
     typed = true;
     ASSERT_TRUE(WindowDriver::waitTurning([&] { return !w->LogUpgrading; }, 120000)) << "the upgrade never ended";
