@@ -10,6 +10,7 @@
 #include "common/prefs/plist.h"
 #include "common/records/DXCC.h"
 #include "common/records/FileTypes.h"
+#include "common/records/Stringfunktionen.h"
 #include "logbook/app/App.h"
 #include "logbook/app/QSOListImportRun.h"
 #include "logbook/app/Windows.h"
@@ -183,6 +184,8 @@ void WinMain_LogFile::LogInitSound(const QString& path, ListAfterOpening list, s
         LogUpgrading = LogUpgradeEndsTheRun = false;
         EndLogWork();
         Beep();
+        // The log is not opened: what was saved for it goes back.
+        if (const QString back = GiveBackHeldSaves(); !back.isEmpty()) MsgBox(back.trimmed());
     }
 }
 
@@ -430,7 +433,7 @@ QString WinMain_LogFile::GiveBackHeldSaves() {
     const bool intoForm = EditCall->text().isEmpty();
     if (intoForm) {
         const QSO& q = held.first();
-        w().QSOToForm({q, q.DateTime.mid(11, 5), q.dxcc ? QString::number(q.dxcc->Zone) : QString(),
+        w().QSOToForm({q, Stringfunktionen::LogTime(q.DateTime), q.dxcc ? QString::number(q.dxcc->Zone) : QString(),
                        q.dxcc ? QString::number(q.dxcc->ITU) : QString()});
     }
     return (intoForm ? QStringLiteral("\n\nThe QSOs saved meanwhile were not stored (the first is back in the form):\n")

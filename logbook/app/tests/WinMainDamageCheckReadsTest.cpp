@@ -192,6 +192,7 @@ TEST_F(WinMainDamageCheckReadsTest, QSOsSavedWhileTheOnlyLogIsCheckedAreEachStor
                 << told.toStdString();
             EXPECT_EQ(w->EditCall->text(), QStringLiteral("K1ABC"));
             EXPECT_EQ(w->EditQRG->text(), QStringLiteral("14025.0"));
+            EXPECT_EQ(w->EditTime->text(), QStringLiteral("1200"));
             w->EditCall->clear();
             continue;
         }
