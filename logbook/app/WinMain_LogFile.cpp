@@ -125,8 +125,8 @@ void WinMain_LogFile::LogInit(const QString& file, ListAfterOpening list, std::f
     const auto refused = [this, path](const QString& damage) {
         if (damage.isEmpty()) return false;
         failOpening(w(),
-                    Localisations::T_Logfileisdamaged() + QLatin1Char('\n') + path + QLatin1Char('\n') + damage +
-                        GiveBackHeldSaves(),
+                    Localisations::T_Logfileisdamaged() + QLatin1Char('\n') + path + QLatin1Char('\n') +
+                        damage + GiveBackHeldSaves(),
                     false);
         return true;
     };
@@ -194,8 +194,9 @@ void WinMain_LogFile::LogInitChecked(const QString& path, ListAfterOpening list,
     case DBModul::MigrationResult::Refused:
         // A file the database cannot open at all is told like an unreadable one: with its path.
         if (DBModul::ReadLogVersion(path).kind == DBModul::LogFileKind::CannotOpen) {
-            failOpening(w(), Localisations::Msg_Cannotopenlogfile() + QLatin1Char('\n') + path + GiveBackHeldSaves(),
-                        true);
+            failOpening(
+                w(), Localisations::Msg_Cannotopenlogfile() + QLatin1Char('\n') + path + GiveBackHeldSaves(),
+                true);
             return;
         }
         [[fallthrough]];
@@ -433,10 +434,12 @@ QString WinMain_LogFile::GiveBackHeldSaves() {
     const bool intoForm = EditCall->text().isEmpty();
     if (intoForm) {
         const QSO& q = held.first();
-        w().QSOToForm({q, Stringfunktionen::LogTime(q.DateTime), q.dxcc ? QString::number(q.dxcc->Zone) : QString(),
+        w().QSOToForm({q, Stringfunktionen::LogTime(q.DateTime),
+                       q.dxcc ? QString::number(q.dxcc->Zone) : QString(),
                        q.dxcc ? QString::number(q.dxcc->ITU) : QString()});
     }
-    return (intoForm ? QStringLiteral("\n\nThe QSOs saved meanwhile were not stored (the first is back in the form):\n")
+    return (intoForm ? QStringLiteral(
+                           "\n\nThe QSOs saved meanwhile were not stored (the first is back in the form):\n")
                      : QStringLiteral("\n\nThe QSOs saved meanwhile were not stored:\n")) +
            lines.join(QLatin1Char('\n'));
 }

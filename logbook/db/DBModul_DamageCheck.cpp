@@ -42,26 +42,26 @@ bool DamageCheck::SmallEnoughToCheckAtOnce(const QString& file) {
 }
 
 bool DamageCheck::start(const QString& file, Reading reading, std::function<void(const QString&)> verdict) {
-    return thread_->start([file, reading, verdict = std::move(verdict)](
-                              const OwnedThread::Job& job) -> std::function<void()> {
-        const auto goOn = [&job] { return !job.stopping(); };
-        const QString damage = reading == Reading::PagesAndQSOs ? DamageReport(file, goOn) : QString();
-        if (job.stopping()) return {};
-        // A sound log's QSOs are counted here too, from the pages just read: the opening's count
-        // line would count them on the window's thread otherwise, the file being changed since the
-        // count its last close recorded.
-        QString counted;
-        qint64 qsos = -1;
-        if (damage.isEmpty()) {
-            counted = Fingerprint(file);
-            qsos = CountLoggedQSOs(file, goOn);
-        }
-        if (job.stopping()) return {};
-        return [file, verdict, damage, counted, qsos] {
-            SetKnownQSOCount(file, counted, qsos);
-            verdict(damage);
-        };
-    });
+    return thread_->start(
+        [file, reading, verdict = std::move(verdict)](const OwnedThread::Job& job) -> std::function<void()> {
+            const auto goOn = [&job] { return !job.stopping(); };
+            const QString damage = reading == Reading::PagesAndQSOs ? DamageReport(file, goOn) : QString();
+            if (job.stopping()) return {};
+            // A sound log's QSOs are counted here too, from the pages just read: the opening's count
+            // line would count them on the window's thread otherwise, the file being changed since the
+            // count its last close recorded.
+            QString counted;
+            qint64 qsos = -1;
+            if (damage.isEmpty()) {
+                counted = Fingerprint(file);
+                qsos = CountLoggedQSOs(file, goOn);
+            }
+            if (job.stopping()) return {};
+            return [file, verdict, damage, counted, qsos] {
+                SetKnownQSOCount(file, counted, qsos);
+                verdict(damage);
+            };
+        });
 }
 
 bool DamageCheck::running() const {

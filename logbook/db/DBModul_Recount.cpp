@@ -169,9 +169,10 @@ Recount::Result Recount::Run(const QString& file, bool keepZones, const DXCC::Ta
     const Seen readState = seenNow(db);
     qint64 total = 0;
     {
-        const std::string countSql = "select count(*), max(rowid) from (select rowid from logbook where rowid > ? "
-                                     "order by rowid limit " +
-                                     std::to_string(kSliceRows) + ")";
+        const std::string countSql =
+            "select count(*), max(rowid) from (select rowid from logbook where rowid > ? "
+            "order by rowid limit " +
+            std::to_string(kSliceRows) + ")";
         RawStatement count(db, countSql.c_str());
         if (!count.ok()) return failed(count.message());
         qint64 after = std::numeric_limits<qint64>::min();

@@ -38,7 +38,8 @@ protected:
     // A log of 40,000 generated QSOs beside the fixture log, with every index of a log made today.
     QString longLog(const QString& name) {
         const QString log = logOf(40000, name);
-        EXPECT_FALSE(DBModul::DamageCheck::SmallEnoughToCheckAtOnce(log)) << "small enough to be checked at once";
+        EXPECT_FALSE(DBModul::DamageCheck::SmallEnoughToCheckAtOnce(log))
+            << "small enough to be checked at once";
         return log;
     }
     // Opens `log`, the verdict awaited; the builds ended and the log let go as a quit lets it go.
@@ -178,7 +179,8 @@ TEST_F(WinMainDamageCheckReadsTest, QSOsSavedWhileTheOnlyLogIsCheckedAreEachStor
         ASSERT_TRUE(w->LogChecking) << "the check ended before the second Save";
         EXPECT_EQ(w->StaticStatistic->text(), QStringLiteral("Checking the log for damage..."));
 
-        ASSERT_TRUE(WindowDriver::waitTurning([&] { return !w->LogChecking; }, 60000)) << "the check never ended";
+        ASSERT_TRUE(WindowDriver::waitTurning([&] { return !w->LogChecking; }, 60000))
+            << "the check never ended";
         if (c.damaged) {
             EXPECT_EQ(DBModul::DBase(), nullptr);
             EXPECT_EQ(w->windowTitle(), Localisations::Title_Nologfile());
@@ -197,13 +199,16 @@ TEST_F(WinMainDamageCheckReadsTest, QSOsSavedWhileTheOnlyLogIsCheckedAreEachStor
             continue;
         }
         EXPECT_EQ(DBModul::DBase() ? DBModul::DBase()->file() : QString(), log);
-        EXPECT_EQ(text(QStringLiteral("select group_concat(callsign || ' ' || datetime || ' ' || qrg || ' ' || mode, "
-                                      "' | ') from (select * from logbook where callsign like '%K1ABC%' or "
-                                      "callsign like '%K2XYZ%' order by rowid)")),
-                  QStringLiteral("K1ABC 2024-06-01 12:00:00 14025.0 CW | K2XYZ 2024-06-01 12:00:00 14025.0 CW"));
+        EXPECT_EQ(
+            text(QStringLiteral(
+                "select group_concat(callsign || ' ' || datetime || ' ' || qrg || ' ' || mode, "
+                "' | ') from (select * from logbook where callsign like '%K1ABC%' or "
+                "callsign like '%K2XYZ%' order by rowid)")),
+            QStringLiteral("K1ABC 2024-06-01 12:00:00 14025.0 CW | K2XYZ 2024-06-01 12:00:00 14025.0 CW"));
         EXPECT_EQ(w->windowTitle(), log);
         EXPECT_TRUE(w->StaticStatistic->text().startsWith(
-            QString::number(LogReads::countOf(log, "select count(*) from logbook")) + QStringLiteral(" QSOs in log")))
+            QString::number(LogReads::countOf(log, "select count(*) from logbook")) +
+            QStringLiteral(" QSOs in log")))
             << w->StaticStatistic->text().toStdString();
         EXPECT_TRUE(w->EditCall->text().isEmpty());
         EXPECT_TRUE(notes->messages.isEmpty()) << notes->messages.join(" | ").toStdString();
@@ -227,7 +232,8 @@ TEST_F(WinMainDamageCheckReadsTest, ALogWhoseCountIsNotKnownIsCountedOffTheWindo
     ASSERT_EQ(DBModul::DBase() ? DBModul::DBase()->file() : QString(), log);
     execOn(log, "insert into logbook(id, callsign, band, mode, dxcc, datetime) values (50001, 'W1AW', '20m', "
                 "'CW', 'K', '2024-06-01 12:00:00')");
-    EXPECT_TRUE(WindowDriver::waitTurning([&] { return !buildsRunning(); }, 20000)) << "the index checks never ended";
+    EXPECT_TRUE(WindowDriver::waitTurning([&] { return !buildsRunning(); }, 20000))
+        << "the index checks never ended";
     DBModul::ClearDBase();
     ASSERT_TRUE(DBModul::UnchangedSinceCleanClose(log));
     ASSERT_LT(DBModul::KnownQSOCount(log), 0) << "the count of another program's write is known";
@@ -251,6 +257,7 @@ TEST_F(WinMainDamageCheckReadsTest, ALogWhoseCountIsNotKnownIsCountedOffTheWindo
     RecordProperty("UnknownCountReads", int(unknownReads));
     RecordProperty("KnownCountReads", int(knownReads));
     EXPECT_LT(unknownReads - knownReads, 64 * 1024)
-        << "read " << unknownReads << " bytes opening the log of unknown count, " << knownReads << " the known one";
+        << "read " << unknownReads << " bytes opening the log of unknown count, " << knownReads
+        << " the known one";
     EXPECT_TRUE(notes->messages.isEmpty()) << notes->messages.join(" | ").toStdString();
 }
