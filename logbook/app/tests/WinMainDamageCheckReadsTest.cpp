@@ -145,11 +145,13 @@ TEST_F(WinMainDamageCheckReadsTest, QSOsSavedWhileTheOnlyLogIsCheckedAreEachStor
     const struct {
         const char* what;
         bool damaged;
-    } cases[] = {{"sound", false}, {"damaged", true}};
+        QString log;
+    } cases[] = {{"sound", false, longLog(QStringLiteral("Sound"))},
+                 {"damaged", true, longLog(QStringLiteral("Damaged"))}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         notes->clear();
-        const QString log = longLog(QString::fromLatin1(c.what));
+        const QString& log = c.log;
         openingReads(log); // closed cleanly once, then let go
         execOn(log, "update logbook set note = 'written before the crash' where id = 17");
         if (c.damaged) {
