@@ -79,7 +79,8 @@ TEST_F(WinMainDamageCheckReadsTest, ALogChangedSinceItsCleanCloseIsCheckedOffThe
     EXPECT_TRUE(w->LogChecking) << "checked on the window's thread";
     EXPECT_EQ(DBModul::DBase() ? DBModul::DBase()->file() : QString(), fixture) << "opened before its verdict";
     // The log open meanwhile stays the one named first: a Save goes there.
-    EXPECT_EQ(w->windowTitle(), fixture + QStringLiteral(" - Checking %1 for damage...").arg(log));
+    EXPECT_EQ(w->windowTitle().toStdString(),
+              (fixture + QStringLiteral(" - Checking %1 for damage...").arg(log)).toStdString());
     ASSERT_TRUE(DBModul::SaveQSOtoLog(dbtest::statusQso(QStringLiteral("DL9XYZ"), "20m", "CW", "W", "W")));
     ASSERT_TRUE(WindowDriver::waitTurning([&] { return !w->LogChecking; }, 60000)) << "the check never ended";
     const qint64 changedReads = bytesReadByThisThread() - before;
@@ -168,8 +169,9 @@ TEST_F(WinMainDamageCheckReadsTest, QSOsSavedWhileTheOnlyLogIsCheckedAreEachStor
 
         w->LogInit(log);
         ASSERT_TRUE(w->LogChecking) << "checked on the window's thread";
-        EXPECT_EQ(w->windowTitle(), QStringLiteral("Checking %1 for damage...").arg(log));
-        EXPECT_EQ(w->StaticStatistic->text(), QStringLiteral("Checking the log for damage..."));
+        EXPECT_EQ(w->windowTitle().toStdString(),
+                  QStringLiteral("Checking %1 for damage...").arg(log).toStdString());
+        EXPECT_EQ(w->StaticStatistic->text().toStdString(), "Checking the log for damage...");
         // Typed and clicked before the loop turns again, so before the verdict can arrive.
         WindowDriver driver(w.get());
         for (const char* call : {"K1ABC", "K2XYZ"}) {
@@ -179,7 +181,7 @@ TEST_F(WinMainDamageCheckReadsTest, QSOsSavedWhileTheOnlyLogIsCheckedAreEachStor
             EXPECT_TRUE(w->EditCall->text().isEmpty()) << "the form was kept for " << call;
         }
         ASSERT_TRUE(w->LogChecking) << "the check ended before the second Save";
-        EXPECT_EQ(w->StaticStatistic->text(), QStringLiteral("Checking the log for damage..."));
+        EXPECT_EQ(w->StaticStatistic->text().toStdString(), "Checking the log for damage...");
 
         ASSERT_TRUE(WindowDriver::waitTurning([&] { return !w->LogChecking; }, 60000))
             << "the check never ended";
@@ -243,8 +245,9 @@ TEST_F(WinMainDamageCheckReadsTest, ALogWhoseCountIsNotKnownIsCountedOffTheWindo
     const qint64 before = bytesReadByThisThread();
     w->LogInit(log);
     EXPECT_TRUE(w->LogChecking) << "counted on the window's thread";
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("Counting the QSOs of %1...").arg(log));
-    EXPECT_EQ(w->StaticStatistic->text(), QStringLiteral("Counting the log's QSOs..."));
+    EXPECT_EQ(w->windowTitle().toStdString(),
+              QStringLiteral("Counting the QSOs of %1...").arg(log).toStdString());
+    EXPECT_EQ(w->StaticStatistic->text().toStdString(), "Counting the log's QSOs...");
     ASSERT_TRUE(WindowDriver::waitTurning([&] { return !w->LogChecking; }, 60000)) << "the count never ended";
     const qint64 unknownReads = bytesReadByThisThread() - before;
     EXPECT_EQ(DBModul::DBase() ? DBModul::DBase()->file() : QString(), log);
