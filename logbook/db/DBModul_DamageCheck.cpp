@@ -47,9 +47,9 @@ bool DamageCheck::start(const QString& file, Reading reading, std::function<void
             const auto goOn = [&job] { return !job.stopping(); };
             const QString damage = reading == Reading::PagesAndQSOs ? DamageReport(file, goOn) : QString();
             if (job.stopping()) return {};
-            // A sound log's QSOs are counted here too, from the pages just read: the opening's count
-            // line would count them on the window's thread otherwise, the file being changed since the
-            // count its last close recorded.
+            // A sound log's QSOs are counted here too (after a check, from the pages just read): the
+            // opening's count line would count them on the window's thread otherwise, no count being
+            // known for the file as it is.
             QString counted;
             qint64 qsos = -1;
             if (damage.isEmpty()) {
