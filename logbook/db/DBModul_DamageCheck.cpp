@@ -12,16 +12,42 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <sqlite3.h>
 
+#include <atomic>
+#include <limits>
+#include <string>
+
 namespace DBModul {
 
 namespace {
 
-// The QSOs of the log, on a connection of its own that only reads; -1 when they cannot be counted.
+std::atomic<DamageCheck::CountObserver> countObserver{nullptr};
+
+// The QSOs of the log, on a connection of its own that only reads; -1 when they cannot be counted
+// or the work is no longer wanted. Counted in slices of rows: one count(*) of the table is a single
+// step of SQLite's, which neither a progress handler nor a stop reaches until the whole table is
+// read, and a quit would leave it reading on.
 qint64 CountLoggedQSOs(const QString& file, const std::function<bool()>& goOn) {
     try {
         SQLite::Database db(QFile::encodeName(file).toStdString(), SQLite::OPEN_READONLY);
-        sqlite3_progress_handler(db.getHandle(), 4096, InterruptUnlessWanted, const_cast<std::function<bool()>*>(&goOn));
-        return db.execAndGet("select count(*) from logbook").getInt64();
+        sqlite3_progress_handler(db.getHandle(), 4096, InterruptUnlessWanted,
+                                 const_cast<std::function<bool()>*>(&goOn));
+        SQLite::Statement slice(db,
+                                "select count(*), max(rowid) from (select rowid from logbook where rowid > ? "
+                                "order by rowid limit " +
+                                    std::to_string(DamageCheck::kCountSliceRows) + ")");
+        qint64 total = 0;
+        qint64 after = std::numeric_limits<qint64>::min();
+        for (;;) {
+            if (!goOn()) return -1;
+            slice.bind(1, static_cast<int64_t>(after));
+            if (!slice.executeStep()) return -1;
+            const qint64 n = slice.getColumn(0).getInt64();
+            after = slice.getColumn(1).getInt64();
+            slice.reset();
+            if (n == 0) return total;
+            total += n;
+            if (const DamageCheck::CountObserver o = countObserver.load()) o(total, goOn);
+        }
     } catch (const std::exception&) {
         return -1;
     }
@@ -62,6 +88,10 @@ bool DamageCheck::start(const QString& file, Reading reading, std::function<void
                 verdict(damage);
             };
         });
+}
+
+void DamageCheck::SetCountObserver(CountObserver observer) {
+    countObserver.store(observer);
 }
 
 bool DamageCheck::running() const {

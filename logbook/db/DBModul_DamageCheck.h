@@ -28,6 +28,8 @@ public:
     // Up to this size a file's every page is read within a few tens of milliseconds even from a
     // cold disk.
     static constexpr qint64 kAtOnceBytes = 4 << 20;
+    // The QSOs are counted this many rows at a time, so that a quit ends the count at its next slice.
+    static constexpr int kCountSliceRows = 20000;
 
     static DamageCheck& of(QObject* window) { return ChildOf<DamageCheck>(window); }
     explicit DamageCheck(QObject* window);
@@ -44,6 +46,12 @@ public:
     // check runs or no thread can be made.
     bool start(const QString& file, Reading reading, std::function<void(const QString&)> verdict);
     bool running() const;
+
+    // Called on the check's thread after each slice of the count, with the QSOs counted so far and
+    // whether the work is still wanted; none unless a test sets one (to hold the count there).
+    // nullptr removes it.
+    using CountObserver = void (*)(qint64 counted, const std::function<bool()>& wanted);
+    static void SetCountObserver(CountObserver observer);
 
 private:
     std::unique_ptr<OwnedThread> thread_;

@@ -19,6 +19,11 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -265,4 +270,41 @@ TEST_F(WinMainDamageCheckReadsTest, ALogWhoseCountIsNotKnownIsCountedOffTheWindo
         << "read " << unknownReads << " bytes opening the log of unknown count, " << knownReads
         << " the known one";
     EXPECT_TRUE(notes->messages.isEmpty()) << notes->messages.join(" | ").toStdString();
+}
+
+// A quit (the program's event loop ends) while a log of unknown count is counted, held after the
+// first slice of the count: the quit stops the count there, its owner's end finds it ended, and no
+// count reaches the window.
+TEST_F(WinMainDamageCheckReadsTest, AQuitDuringTheCountEndsIt) {
+    makeLog();
+    const QString log = longLog(QStringLiteral("Counted"));
+    const qint64 qsos = LogReads::countOf(log, "select count(*) from logbook");
+    static std::atomic<int> slices;
+    static std::atomic<qint64> firstCount;
+    static std::atomic<bool> heardStop;
+    slices = 0;
+    firstCount = 0;
+    heardStop = false;
+    DBModul::DamageCheck::SetCountObserver([](qint64 counted, const std::function<bool()>& wanted) {
+        if (slices++) return;
+        firstCount = counted;
+        QMetaObject::invokeMethod(
+            qApp, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+        for (int ms = 0; ms < 10000 && wanted(); ms += 2)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        heardStop = !wanted();
+    });
+    QObject owner;
+    bool counted = false;
+    ASSERT_TRUE(DBModul::DamageCheck::of(&owner).start(log, DBModul::DamageCheck::Reading::QSOsOnly,
+                                                       [&](const QString&) { counted = true; }));
+    QTimer::singleShot(60000, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    EXPECT_FALSE(DBModul::DamageCheck::of(&owner).running());
+    DBModul::DamageCheck::SetCountObserver(nullptr);
+    EXPECT_TRUE(heardStop.load());
+    EXPECT_LT(firstCount.load(), qsos) << "the count is one read of the whole table, which no quit cuts";
+    EXPECT_EQ(slices.load(), 1) << "the count read on after the quit";
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(counted);
 }
