@@ -122,6 +122,9 @@ bool App::menu_FileQuit_Action() {
 void App::RunQuitSequence(std::function<void()> then) {
     // The quit's beginning sets appquitt, which is its flag; a quit begun already runs no second time.
     if (!ProgramQuit::begin()) return;
+    // The QSOs saved while the only log was still checked or upgraded: the quit ends that work, so
+    // they go to a file that the next opening of their log stores, before anything else can fail.
+    if (winMain_) winMain_->KeepHeldSaves();
     // Every window that closes from here on stores its keys; the settings file is written once,
     // with all of them, when the quit is done.
     plist::DeferSaves();

@@ -7,6 +7,7 @@
 
 #include "common/platform/Notifier.h"
 #include "common/platform/Paths.h"
+#include "common/platform/SaveFile.h"
 #include "common/prefs/plist.h"
 #include "common/records/DXCC.h"
 #include "common/records/FileTypes.h"
@@ -33,14 +34,19 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextEdit>
 
+#include <optional>
 #include <utility>
 
 namespace {
@@ -358,6 +364,111 @@ QString heldLine(const QSO& q) {
 
 } // namespace
 
+namespace {
+
+// The QSOs held at a quit, kept for the log they were saved for: each entry names its log and
+// holds the QSO as the form gave it.
+struct KeptSave {
+    QString log;
+    QSO qso;
+};
+
+QString keptFile() {
+    return Paths::dataFile(QStringLiteral("HeldQSOs.json"));
+}
+
+constexpr std::pair<const char*, QString QSO::*> kQsoTexts[] = {{"datetime", &QSO::DateTime},
+                                                                {"callsign", &QSO::Callsign},
+                                                                {"band", &QSO::Band},
+                                                                {"rstrx", &QSO::rstRX},
+                                                                {"rsttx", &QSO::rstTX},
+                                                                {"qrg", &QSO::QRG},
+                                                                {"mode", &QSO::Mode},
+                                                                {"note", &QSO::note},
+                                                                {"manager", &QSO::Manager},
+                                                                {"qsl", &QSO::QSL},
+                                                                {"lotwqsl", &QSO::LotWQSL},
+                                                                {"state", &QSO::State},
+                                                                {"qslindate", &QSO::QSLInDate},
+                                                                {"qsloutdate", &QSO::QSLOutDate},
+                                                                {"county", &QSO::County},
+                                                                {"locator", &QSO::Locator},
+                                                                {"eqsl", &QSO::eQSL},
+                                                                {"qslmsg", &QSO::QSLmsg},
+                                                                {"iota", &QSO::Iota},
+                                                                {"satmode", &QSO::SatMode},
+                                                                {"satname", &QSO::SatName},
+                                                                {"satrxband", &QSO::SatRxBand},
+                                                                {"power", &QSO::Power},
+                                                                {"name", &QSO::Name},
+                                                                {"qth", &QSO::QTH},
+                                                                {"prefix", &QSO::Prefix},
+                                                                {"clublog", &QSO::Clublog},
+                                                                {"cladif", &QSO::ClAdif}};
+constexpr std::pair<const char*, QString Country::*> kCountryTexts[] = {{"dxcc", &Country::DXCC},
+                                                                        {"cnt", &Country::Cnt},
+                                                                        {"cntry", &Country::Cntry},
+                                                                        {"dxcclocator", &Country::Locator},
+                                                                        {"dxcciota", &Country::Iota}};
+constexpr std::pair<const char*, qint32 Country::*> kCountryNumbers[] = {
+    {"cq", &Country::Zone}, {"itu", &Country::ITU}, {"dxccadif", &Country::ADIF}};
+
+QJsonObject keptJson(const KeptSave& k) {
+    QJsonObject o{{QStringLiteral("log"), k.log}};
+    for (const auto& [key, field] : kQsoTexts)
+        o.insert(QLatin1String(key), k.qso.*field);
+    if (k.qso.dxcc) {
+        for (const auto& [key, field] : kCountryTexts)
+            o.insert(QLatin1String(key), (*k.qso.dxcc).*field);
+        for (const auto& [key, field] : kCountryNumbers)
+            o.insert(QLatin1String(key), (*k.qso.dxcc).*field);
+    }
+    return o;
+}
+
+KeptSave keptOf(const QJsonObject& o) {
+    KeptSave k;
+    k.log = o.value(QLatin1String("log")).toString();
+    for (const auto& [key, field] : kQsoTexts)
+        k.qso.*field = o.value(QLatin1String(key)).toString();
+    if (o.contains(QLatin1String("dxcc"))) {
+        k.qso.dxcc = std::make_shared<Country>();
+        for (const auto& [key, field] : kCountryTexts)
+            (*k.qso.dxcc).*field = o.value(QLatin1String(key)).toString();
+        for (const auto& [key, field] : kCountryNumbers)
+            (*k.qso.dxcc).*field = o.value(QLatin1String(key)).toInt();
+    }
+    return k;
+}
+
+// What the file holds, in the order of the Saves; nullopt when it is there but cannot be read
+// (it is then left as it is).
+std::optional<QList<KeptSave>> readKept() {
+    QFile f(keptFile());
+    if (!f.exists()) return QList<KeptSave>{};
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isArray()) return std::nullopt;
+    QList<KeptSave> kept;
+    for (const QJsonValue& v : doc.array())
+        kept << keptOf(v.toObject());
+    return kept;
+}
+
+// The file replaced whole (or removed when nothing is left), so that a quit cut off at any moment
+// leaves the old list or the new one.
+bool writeKept(const QList<KeptSave>& kept) {
+    if (kept.isEmpty()) return !QFile::exists(keptFile()) || QFile::remove(keptFile());
+    QJsonArray a;
+    for (const KeptSave& k : kept)
+        a.append(keptJson(k));
+    QDir().mkpath(QFileInfo(keptFile()).absolutePath());
+    return SaveFile::writeWhole(keptFile(), QJsonDocument(a).toJson(QJsonDocument::Indented)) == 0;
+}
+
+} // namespace
+
 void WinMain_LogFile::ShowLogWork(const QString& path, LogWork work) {
     const QString name = QDir::toNativeSeparators(path);
     QString title;
@@ -380,6 +491,7 @@ void WinMain_LogFile::ShowLogWork(const QString& path, LogWork work) {
         LogWorkText.countLine = StaticStatistic->text();
     }
     LogWorkText.shown = true;
+    if (HeldSaves.isEmpty()) HeldSavesLog = path;
     // The log open meanwhile stays the one a Save goes into: its name stays first.
     if (DBModul::DBase())
         title = QDir::toNativeSeparators(DBModul::DBase()->file()) + QStringLiteral(" - ") + title;
@@ -405,6 +517,7 @@ void WinMain_LogFile::ShowCountLine(const QString& text) {
 }
 
 void WinMain_LogFile::StoreHeldSaves() {
+    StoreKeptSaves();
     if (HeldSaves.isEmpty()) return;
     QList<QSO> held = std::exchange(HeldSaves, {});
     qsizetype stored = 0;
@@ -422,6 +535,85 @@ void WinMain_LogFile::StoreHeldSaves() {
     HeldSaves = held.mid(stored);
     const QString back = GiveBackHeldSaves();
     MsgBox(back.trimmed());
+}
+
+void WinMain_LogFile::StoreKeptSaves() {
+    if (!DBModul::DBase()) return;
+    const QString log = DBModul::DBase()->file();
+    const std::optional<QList<KeptSave>> kept = readKept();
+    const QString file = QDir::toNativeSeparators(keptFile());
+    if (!kept) {
+        if (!std::exchange(KeptSavesTold, true))
+            MsgBox(QStringLiteral("The QSOs saved before the last quit cannot be read; they are kept in %1.")
+                       .arg(file));
+        return;
+    }
+    QList<KeptSave> others;
+    QList<QSO> mine;
+    for (const KeptSave& k : *kept) {
+        if (k.log == log)
+            mine << k.qso;
+        else
+            others << k;
+    }
+    if (mine.isEmpty()) {
+        if (!others.isEmpty() && !std::exchange(KeptSavesTold, true))
+            MsgBox(QStringLiteral("QSOs saved before the last quit for another log are kept in %1 until that "
+                                  "log is opened.")
+                       .arg(file));
+        return;
+    }
+    qsizetype stored = 0;
+    while (stored < mine.size() && DBModul::SaveQSOtoLog(mine[stored])) {
+        if (DBModul::RealTimeUpload()) DBModul::Clublog()->NewFileUploadInit();
+        w().UpdateBandMap(mine[stored]);
+        ++stored;
+    }
+    if (stored > 0) {
+        DBModul::LogQuery();
+        w().RefreshStatusLabels();
+    }
+    // Taken out of the file only once stored: the rest stay for the next opening of this log.
+    QList<KeptSave> left = others;
+    for (qsizetype i = stored; i < mine.size(); ++i)
+        left << KeptSave{log, mine[i]};
+    const bool written = writeKept(left);
+    QStringList lines;
+    for (qsizetype i = 0; i < stored; ++i)
+        lines << heldLine(mine[i]);
+    QString told;
+    if (stored > 0)
+        told = QStringLiteral("The QSOs saved before the last quit are now stored in %1:\n%2")
+                   .arg(QDir::toNativeSeparators(log), lines.join(QLatin1Char('\n')));
+    if (stored < mine.size() || !written) {
+        QStringList rest;
+        for (qsizetype i = stored; i < mine.size(); ++i)
+            rest << heldLine(mine[i]);
+        if (!told.isEmpty()) told += QStringLiteral("\n\n");
+        told +=
+            stored < mine.size()
+                ? QStringLiteral("These QSOs saved before the last quit could not be stored; they are kept "
+                                 "in %1:\n%2")
+                      .arg(file, rest.join(QLatin1Char('\n')))
+                : QStringLiteral("%1 could not be rewritten: the QSOs above are in it still.").arg(file);
+    }
+    KeptSavesTold = true;
+    MsgBox(told);
+}
+
+void WinMain_LogFile::KeepHeldSaves() {
+    if (HeldSaves.isEmpty()) return;
+    const QString log = HeldSavesLog;
+    std::optional<QList<KeptSave>> kept = readKept();
+    // A file that cannot be read is not overwritten: it is kept beside the new one.
+    if (!kept) {
+        QFile::rename(keptFile(), keptFile() + QStringLiteral(".unread-") +
+                                      QString::number(QDateTime::currentMSecsSinceEpoch()));
+        kept = QList<KeptSave>{};
+    }
+    for (const QSO& q : std::as_const(HeldSaves))
+        *kept << KeptSave{log, q};
+    if (writeKept(*kept)) HeldSaves.clear();
 }
 
 QString WinMain_LogFile::GiveBackHeldSaves() {

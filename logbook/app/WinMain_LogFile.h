@@ -91,6 +91,13 @@ public:
     // stood at its Save, in order: stored once the log is open, given back to the operator when
     // it does not open.
     QList<QSO> HeldSaves;
+    // The log HeldSaves are for: the one checked or upgraded when the first of them was saved.
+    QString HeldSavesLog;
+    // The quit's keeping of HeldSaves: written (whole, replacing the file at once) to a file of the
+    // program's data folder, for the log they were saved for, which stores them at its next
+    // opening (StoreHeldSaves) and only then takes them out of the file. Nothing is written when
+    // none is held.
+    void KeepHeldSaves();
     // Set while it runs a step after which the program asks for a restart and quits.
     bool LogUpgradeEndsTheRun = false;
     // The count line of the log's list. While a log is checked, counted or upgraded with none
@@ -113,8 +120,14 @@ private:
         bool shown = false;
         QString line, titleBefore, countLine;
     } LogWorkText;
-    // Stores HeldSaves into the log just opened, in order; what cannot be stored is given back.
+    // Stores HeldSaves into the log just opened, in order, after those an earlier run's quit kept
+    // for it (StoreKeptSaves); what cannot be stored is given back.
     void StoreHeldSaves();
+    // Stores the QSOs a quit kept for the log just opened, in order, and tells the operator what
+    // was stored, or where those it could not store are kept.
+    void StoreKeptSaves();
+    // This run has told the operator of the kept QSOs it could not store.
+    bool KeptSavesTold = false;
     // Gives HeldSaves back to the operator: the text to add to the message that tells why the log
     // was not opened (every held QSO, one line each; empty when none), and the first of them into
     // the form when the operator has not begun another.

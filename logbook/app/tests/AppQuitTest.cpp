@@ -2,10 +2,12 @@
 
 #include "common/platform/CredentialStore.h"
 #include "common/platform/LocalLink.h"
+#include "common/platform/Paths.h"
 #include "common/platform/ProgramQuit.h"
 #include "common/platform/Resets.h"
 #include "common/prefs/plist.h"
 #include "common/ui/KeyringWait.h"
+#include "logbook/app/WinMain.h"
 #include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/cluster/WinAddBandMap.h"
 #include "logbook/cluster/WinBandMap.h"
@@ -24,6 +26,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMainWindow>
 #include <QRegularExpression>
 #include <QTest>
@@ -130,6 +135,43 @@ TEST(AppQuit, WithoutTheRouterNothingIsSentAndNothingWaits) {
     plist p(f.prefsPath());
     EXPECT_FALSE(p.root->GetBoolean("WinAddBandmapIsOpen_1", true));
     EXPECT_FALSE(p.root->GetBoolean("WinTerminalIsOpen_10", true));
+    // No QSO was held for a log not yet open: the quit leaves no file of them.
+    EXPECT_FALSE(QFile::exists(Paths::dataFile(QStringLiteral("HeldQSOs.json"))));
+    f.app.AdoptMainWindow(nullptr);
+}
+
+// The quit (Ctrl+Q, the main window's close, a quit signal) while QSOs saved for the log being
+// checked are held: it keeps them in their file, for that log, before it goes on.
+TEST(AppQuit, TheQuitKeepsTheQSOsHeldForALogNotOpenYet) {
+    AppFixture f;
+    const auto w = MainWindowKit::Open();
+    WinMain* whole = MainWindowKit::Whole(w.get());
+    f.app.AdoptMainWindow(whole);
+    const QString log = f.xdg.path("checked.rsd");
+    for (const char* call : {"K1ABC", "K2XYZ"}) {
+        QSO q;
+        q.Callsign = QString::fromLatin1(call);
+        q.DateTime = QStringLiteral("2024-06-01 12:00:00");
+        q.dxcc = std::make_shared<Country>();
+        q.dxcc->DXCC = QStringLiteral("K");
+        q.dxcc->Zone = 5;
+        whole->HeldSaves << q;
+    }
+    whole->HeldSavesLog = log;
+    f.app.RunQuitSequence([&f] { ++f.quits; });
+    EXPECT_EQ(f.quits, 1);
+    EXPECT_TRUE(whole->HeldSaves.isEmpty());
+    QFile file(Paths::dataFile(QStringLiteral("HeldQSOs.json")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the held QSOs were lost at the quit";
+    const QJsonArray kept = QJsonDocument::fromJson(file.readAll()).array();
+    ASSERT_EQ(kept.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const QJsonObject o = kept[i].toObject();
+        EXPECT_EQ(o["log"].toString(), log);
+        EXPECT_EQ(o["callsign"].toString(), i ? "K2XYZ" : "K1ABC");
+        EXPECT_EQ(o["dxcc"].toString(), "K");
+        EXPECT_EQ(o["cq"].toInt(), 5);
+    }
     f.app.AdoptMainWindow(nullptr);
 }
 

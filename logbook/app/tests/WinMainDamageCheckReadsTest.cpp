@@ -6,6 +6,8 @@
 
 #include "logbook/app/WinMain.h"
 
+#include "common/platform/Paths.h"
+
 #include "logbook/db/DBModul_CleanClose.h"
 #include "logbook/db/DBModul_DamageCheck.h"
 #include "logbook/db/DBModul_IndexBuilder.h"
@@ -307,4 +309,70 @@ TEST_F(WinMainDamageCheckReadsTest, AQuitDuringTheCountEndsIt) {
     EXPECT_EQ(slices.load(), 1) << "the count read on after the quit";
     QCoreApplication::processEvents();
     EXPECT_FALSE(counted);
+}
+
+// The program quits while the only log is checked after a crash, two QSOs saved meanwhile (the
+// check held at its count until the quit stops it): the quit keeps them in a file, nothing of
+// them in the log; the next opening of the log stores them as typed, in order, tells the operator
+// so, and takes them out of the file. A quit with none held leaves no file behind.
+TEST_F(WinMainDamageCheckReadsTest, QSOsHeldAtAQuitAreStoredAtTheLogsNextOpening) {
+    makeLog();
+    DBModul::PrepareStatusIndex();
+    const QString log = longLog(QStringLiteral("Quit"));
+    openingReads(log);
+    execOn(log, "update logbook set note = 'written before the crash' where id = 17");
+    ASSERT_EQ(DBModul::DBase(), nullptr);
+    const QString kept = Paths::dataFile(QStringLiteral("HeldQSOs.json"));
+    ASSERT_FALSE(QFile::exists(kept));
+    const QString held = QStringLiteral(
+        "select group_concat(callsign || ' ' || datetime || ' ' || qrg || ' ' || mode, ' | ') from "
+        "(select * from logbook where callsign in ('K1ABC', 'K2XYZ') order by rowid)");
+    // No verdict before the quit: the check, once it has read the pages, waits at its count.
+    DBModul::DamageCheck::SetCountObserver([](qint64, const std::function<bool()>& wanted) {
+        for (int ms = 0; ms < 20000 && wanted(); ms += 2)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    });
+    showForTyping();
+    notes->clear();
+    w->LogInit(log);
+    ASSERT_TRUE(w->LogChecking) << "checked on the window's thread";
+    WindowDriver driver(w.get());
+    for (const char* call : {"K1ABC", "K2XYZ"}) {
+        fillFormButCall();
+        ASSERT_TRUE(driver.type(QStringLiteral("EditCall"), QString::fromLatin1(call)));
+        ASSERT_TRUE(driver.click(QStringLiteral("PushSaveQSO")));
+    }
+    ASSERT_EQ(w->HeldSaves.size(), 2);
+    // The quit's first step, then the end of its loop, which ends the check.
+    w->KeepHeldSaves();
+    QMetaObject::invokeMethod(
+        qApp, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+    QTimer::singleShot(60000, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    DBModul::DamageCheck::SetCountObserver(nullptr);
+    EXPECT_TRUE(QFile::exists(kept)) << "the QSOs saved were lost at the quit";
+    EXPECT_EQ(DBModul::DBase(), nullptr);
+    EXPECT_EQ(LogReads::countOf(log, "select count(*) from logbook where callsign in ('K1ABC', 'K2XYZ')"), 0);
+
+    // The next start's opening of the log.
+    w->LogChecking = false;
+    w->HeldSaves.clear();
+    w->LogInit(log);
+    ASSERT_TRUE(WindowDriver::waitTurning([&] { return !w->LogChecking; }, 60000)) << "the check never ended";
+    ASSERT_EQ(DBModul::DBase() ? DBModul::DBase()->file() : QString(), log);
+    EXPECT_EQ(text(held),
+              QStringLiteral("K1ABC 2024-06-01 12:00:00 14025.0 CW | K2XYZ 2024-06-01 12:00:00 14025.0 CW"));
+    EXPECT_FALSE(QFile::exists(kept));
+    EXPECT_EQ(notes->messages.join(" | ").toStdString(),
+              QStringLiteral("The QSOs saved before the last quit are now stored in %1:\n"
+                             "2024-06-01 12:00 K1ABC 14025.0 CW 599 599 100\n"
+                             "2024-06-01 12:00 K2XYZ 14025.0 CW 599 599 100")
+                  .arg(log)
+                  .toStdString());
+    // A quit with nothing held.
+    w->KeepHeldSaves();
+    EXPECT_FALSE(QFile::exists(kept));
+    EXPECT_TRUE(WindowDriver::waitTurning([&] { return !buildsRunning(); }, 20000))
+        << "the index checks never ended";
+    DBModul::ClearDBase();
 }
