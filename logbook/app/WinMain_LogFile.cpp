@@ -213,8 +213,15 @@ void WinMain_LogFile::LogInitChecked(const QString& path, ListAfterOpening list,
     case DBModul::MigrationResult::Migrated:
         if (r.restartNeeded) {
             if (r.beep) Beep();
-            // The program quits before the log is open here: what was saved meanwhile goes back.
-            MsgBox(r.message + GiveBackHeldSaves());
+            // The program quits before the log is open here: what was saved meanwhile is kept for
+            // the log's opening at the next start, or goes back when it cannot be kept.
+            const bool held = !HeldSaves.isEmpty();
+            KeepHeldSaves();
+            MsgBox(r.message +
+                   (held && HeldSaves.isEmpty()
+                        ? QStringLiteral("\n\nThe QSOs saved meanwhile are stored when the log opens "
+                                         "at the next start.")
+                        : GiveBackHeldSaves()));
             rememberLogName(path);
             LogRestartRequested = true;
             DBModul::ClearDBase();
