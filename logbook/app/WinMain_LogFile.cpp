@@ -381,7 +381,7 @@ struct KeptSave {
 };
 
 QString keptFile() {
-    return Paths::dataFile(QStringLiteral("HeldQSOs.json"));
+    return Paths::preferencesFile(QStringLiteral("HeldQSOs.json"));
 }
 
 constexpr std::pair<const char*, QString QSO::*> kQsoTexts[] = {{"datetime", &QSO::DateTime},

@@ -94,7 +94,7 @@ public:
     // The log HeldSaves are for: the one checked or upgraded when the first of them was saved.
     QString HeldSavesLog;
     // The quit's keeping of HeldSaves: written (whole, replacing the file at once) to a file of the
-    // program's data folder, for the log they were saved for, which stores them at its next
+    // program's settings folder, for the log they were saved for, which stores them at its next
     // opening (StoreHeldSaves) and only then takes them out of the file. Nothing is written when
     // none is held.
     void KeepHeldSaves();

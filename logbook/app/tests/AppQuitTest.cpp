@@ -136,7 +136,7 @@ TEST(AppQuit, WithoutTheRouterNothingIsSentAndNothingWaits) {
     EXPECT_FALSE(p.root->GetBoolean("WinAddBandmapIsOpen_1", true));
     EXPECT_FALSE(p.root->GetBoolean("WinTerminalIsOpen_10", true));
     // No QSO was held for a log not yet open: the quit leaves no file of them.
-    EXPECT_FALSE(QFile::exists(Paths::dataFile(QStringLiteral("HeldQSOs.json"))));
+    EXPECT_FALSE(QFile::exists(Paths::preferencesFile(QStringLiteral("HeldQSOs.json"))));
     f.app.AdoptMainWindow(nullptr);
 }
 
@@ -161,7 +161,7 @@ TEST(AppQuit, TheQuitKeepsTheQSOsHeldForALogNotOpenYet) {
     f.app.RunQuitSequence([&f] { ++f.quits; });
     EXPECT_EQ(f.quits, 1);
     EXPECT_TRUE(whole->HeldSaves.isEmpty());
-    QFile file(Paths::dataFile(QStringLiteral("HeldQSOs.json")));
+    QFile file(Paths::preferencesFile(QStringLiteral("HeldQSOs.json")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the held QSOs were lost at the quit";
     const QJsonArray kept = QJsonDocument::fromJson(file.readAll()).array();
     ASSERT_EQ(kept.size(), 2);

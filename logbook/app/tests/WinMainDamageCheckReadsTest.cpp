@@ -322,7 +322,7 @@ TEST_F(WinMainDamageCheckReadsTest, QSOsHeldAtAQuitAreStoredAtTheLogsNextOpening
     openingReads(log);
     execOn(log, "update logbook set note = 'written before the crash' where id = 17");
     ASSERT_EQ(DBModul::DBase(), nullptr);
-    const QString kept = Paths::dataFile(QStringLiteral("HeldQSOs.json"));
+    const QString kept = Paths::preferencesFile(QStringLiteral("HeldQSOs.json"));
     ASSERT_FALSE(QFile::exists(kept));
     const QString held = QStringLiteral(
         "select group_concat(callsign || ' ' || datetime || ' ' || qrg || ' ' || mode, ' | ') from "

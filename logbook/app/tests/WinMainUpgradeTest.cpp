@@ -116,7 +116,7 @@ TEST_F(WinMainUpgradeTest, AQuitDuringTheUpgradeLeavesTheLogAsItWas) {
 TEST_F(WinMainUpgradeTest, AQSOSavedDuringAnUpgradeThatEndsInARestartIsStoredAtTheNextStart) {
     const QString log = xdg.path("old4.rsd");
     migtest::makeOldLog(4, log);
-    const QString kept = Paths::dataFile(QStringLiteral("HeldQSOs.json"));
+    const QString kept = Paths::preferencesFile(QStringLiteral("HeldQSOs.json"));
     showForTyping();
     notes->clear();
     EXPECT_FALSE(w->OpenLogFile(log)) << "opened before its step had run";
