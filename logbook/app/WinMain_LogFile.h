@@ -98,6 +98,8 @@ public:
     // opening (StoreHeldSaves) and only then takes them out of the file. Nothing is written when
     // none is held.
     void KeepHeldSaves();
+    // This run has told the operator of the kept QSOs it could not store: once a run is enough.
+    bool KeptSavesTold = false;
     // Set while it runs a step after which the program asks for a restart and quits.
     bool LogUpgradeEndsTheRun = false;
     // The count line of the log's list. While a log is checked, counted or upgraded with none
@@ -126,8 +128,7 @@ private:
     // Stores the QSOs a quit kept for the log just opened, in order, and tells the operator what
     // was stored, or where those it could not store are kept.
     void StoreKeptSaves();
-    // This run has told the operator of the kept QSOs it could not store.
-    bool KeptSavesTold = false;
+
     // Gives HeldSaves back to the operator: the text to add to the message that tells why the log
     // was not opened (every held QSO, one line each; empty when none), and the first of them into
     // the form when the operator has not begun another.

@@ -7,6 +7,7 @@
 #include "logbook/app/WinMain.h"
 
 #include "common/platform/Paths.h"
+#include "common/platform/SaveFile.h"
 
 #include "logbook/db/DBModul_CleanClose.h"
 #include "logbook/db/DBModul_DamageCheck.h"
@@ -375,4 +376,45 @@ TEST_F(WinMainDamageCheckReadsTest, QSOsHeldAtAQuitAreStoredAtTheLogsNextOpening
     EXPECT_TRUE(WindowDriver::waitTurning([&] { return !buildsRunning(); }, 20000))
         << "the index checks never ended";
     DBModul::ClearDBase();
+}
+
+// QSOs a quit kept that the log opened now cannot take (they are for another log, or the file
+// cannot be read): the opening stores none of them, leaves the file as it is and tells the
+// operator where they are.
+TEST_F(WinMainDamageCheckReadsTest, KeptQSOsTheOpenedLogCannotTakeStayWhereTheyAreAndAreTold) {
+    makeLog();
+    const QString fixture = DBModul::DBase()->file();
+    DBModul::ClearDBase();
+    const QString kept = Paths::preferencesFile(QStringLiteral("HeldQSOs.json"));
+    const struct {
+        const char* what;
+        QByteArray content;
+        QString told;
+    } cases[] = {
+        {"for another log",
+         QByteArray(
+             R"([{"log": "/elsewhere/other.rsd", "callsign": "K1ABC", "datetime": "2024-06-01 12:00:00"}])"),
+         QStringLiteral(
+             "QSOs saved before the last quit for another log are kept in %1 until that log is opened.")
+             .arg(kept)},
+        {"unreadable", QByteArray("[{\"log\": "),
+         QStringLiteral("The QSOs saved before the last quit cannot be read; they are kept in %1.")
+             .arg(kept)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        w->KeptSavesTold = false;
+        ASSERT_EQ(SaveFile::writeWhole(kept, c.content), 0);
+        notes->clear();
+        w->LogInit(fixture);
+        ASSERT_TRUE(WindowDriver::waitTurning([&] { return !w->LogChecking; }, 60000));
+        ASSERT_EQ(DBModul::DBase() ? DBModul::DBase()->file() : QString(), fixture);
+        EXPECT_EQ(notes->messages.join(" | ").toStdString(), c.told.toStdString());
+        QFile f(kept);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), c.content);
+        EXPECT_EQ(text(QStringLiteral("select count(*) from logbook where callsign = 'K1ABC'")), "0");
+        EXPECT_TRUE(WindowDriver::waitTurning([&] { return !buildsRunning(); }, 20000));
+        DBModul::ClearDBase();
+    }
 }
