@@ -464,14 +464,15 @@ std::optional<QList<KeptSave>> readKept() {
 }
 
 // The file replaced whole (or removed when nothing is left), so that a quit cut off at any moment
-// leaves the old list or the new one.
-bool writeKept(const QList<KeptSave>& kept) {
+// leaves the old list or the new one. At a quit it is not synced: a disk that does not answer would
+// hold the quit beyond its bound.
+bool writeKept(const QList<KeptSave>& kept, SaveFile::Writer::Sync sync = SaveFile::Writer::Sync::Yes) {
     if (kept.isEmpty()) return !QFile::exists(keptFile()) || QFile::remove(keptFile());
     QJsonArray a;
     for (const KeptSave& k : kept)
         a.append(keptJson(k));
     QDir().mkpath(QFileInfo(keptFile()).absolutePath());
-    return SaveFile::writeWhole(keptFile(), QJsonDocument(a).toJson(QJsonDocument::Indented)) == 0;
+    return SaveFile::writeWhole(keptFile(), QJsonDocument(a).toJson(QJsonDocument::Indented), sync) == 0;
 }
 
 } // namespace
@@ -620,7 +621,7 @@ void WinMain_LogFile::KeepHeldSaves() {
     }
     for (const QSO& q : std::as_const(HeldSaves))
         *kept << KeptSave{log, q};
-    if (writeKept(*kept)) HeldSaves.clear();
+    if (writeKept(*kept, SaveFile::Writer::Sync::No)) HeldSaves.clear();
 }
 
 QString WinMain_LogFile::GiveBackHeldSaves() {
