@@ -41,10 +41,13 @@ struct QuitSnapshot {
     };
     QList<BandMap> bandMaps;
     QList<int> terminals; // numbers above 1
+    // The start left the log's windows closed: their flags say only which are open now.
+    bool logWindowsLeftClosed = false;
 };
 
-QuitSnapshot takeSnapshot(const App& app) {
+QuitSnapshot takeSnapshot(const App& app, bool logWindowsLeftClosed) {
     QuitSnapshot snap;
+    snap.logWindowsLeftClosed = logWindowsLeftClosed;
     snap.flags = {
         {QStringLiteral("WinTerminalIsOpen"), app.WinTerminalIsOpen},
         {QStringLiteral("WinTNCIsOpen"), app.WinTNCIsOpen},
@@ -70,8 +73,11 @@ void saveSnapshot(const QuitSnapshot& snap) {
     plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
     prefs.replaceOtherTypes = true;
     plistDict& d = *prefs.root;
+    const auto logWindow = [](const QString& key) {
+        return key == QLatin1String("WinTerminalIsOpen") || key == QLatin1String("WinTNCIsOpen");
+    };
     for (const auto& [key, value] : snap.flags)
-        d.SetBoolean(key, value);
+        if (value || !snap.logWindowsLeftClosed || !logWindow(key)) d.SetBoolean(key, value);
     for (int n = 1; n <= 15; ++n)
         d.SetBoolean(QStringLiteral("WinAddBandmapIsOpen_%1").arg(n), false);
     int k = 0;
@@ -83,8 +89,9 @@ void saveSnapshot(const QuitSnapshot& snap) {
                                 map.bounds.height()});
         d.SetInteger(QStringLiteral("WinAddBandMapBandIndex_%1").arg(k), map.band);
     }
-    for (int n = 2; n <= 10; ++n)
-        d.SetBoolean(QStringLiteral("WinTerminalIsOpen_%1").arg(n), false);
+    if (!snap.logWindowsLeftClosed)
+        for (int n = 2; n <= 10; ++n)
+            d.SetBoolean(QStringLiteral("WinTerminalIsOpen_%1").arg(n), false);
     for (int n : snap.terminals)
         d.SetBoolean(QStringLiteral("WinTerminalIsOpen_%1").arg(n), true);
     prefs.Save();
@@ -115,6 +122,9 @@ bool App::menu_FileQuit_Action() {
 void App::RunQuitSequence(std::function<void()> then) {
     // The quit's beginning sets appquitt, which is its flag; a quit begun already runs no second time.
     if (!ProgramQuit::begin()) return;
+    // The QSOs saved while the only log was still checked or upgraded: the quit ends that work, so
+    // they go to a file that the next opening of their log stores, before anything else can fail.
+    if (winMain_) winMain_->KeepHeldSaves();
     // Every window that closes from here on stores its keys; the settings file is written once,
     // with all of them, when the quit is done.
     plist::DeferSaves();
@@ -122,9 +132,12 @@ void App::RunQuitSequence(std::function<void()> then) {
     if (instanceGuard) instanceGuard->StopServing();
 
     // Before start-up has reopened the windows of the last run none of them is open yet, and every
-    // flag read now would say closed: what is remembered about them is then left as it was.
+    // flag read now would say closed: what is remembered about them is then left as it was. So is
+    // what is remembered of the windows that need the log, when start-up had none open to them.
     std::shared_ptr<const QuitSnapshot> snap;
-    if (windowsRestored_) snap = std::make_shared<const QuitSnapshot>(takeSnapshot(*this));
+    if (windowsRestored_)
+        snap = std::make_shared<const QuitSnapshot>(
+            takeSnapshot(*this, winMain_ && winMain_->LogWindowsLeftClosed()));
 
     TRCVR::TXDeInit();
     TRCVR::TXDeInit2();

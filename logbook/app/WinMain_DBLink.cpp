@@ -39,7 +39,7 @@ public:
     void SetTitle(const QString& title) override { w_.setWindowTitle(title); }
     // The list's rows live in its model.
     DBModul::ListView* ListLog() override { return w_.ListLog->listModel(); }
-    void SetStaticStatistic(const QString& text) override { w_.StaticStatistic->setText(text); }
+    void SetStaticStatistic(const QString& text) override { w_.ShowCountLine(text); }
     void ShowPrevQSOsMarker(const QString& text) override {
         w_.StaticEdit->setText(text);
         QPalette p = w_.StaticEdit->palette();

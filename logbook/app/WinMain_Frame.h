@@ -52,6 +52,10 @@ public:
     // (the controls still hold the form's defaults); until the windows of the last run were all
     // reopened, the quit leaves what is remembered of them as it was.
     bool WindowsReopened() const { return windowsReopened_; }
+    // The windows that need the log (the terminals, the TNC window) are reopened only with a log
+    // open; a start whose log was not open yet (checked or upgraded off the window's thread, or not
+    // to be opened) left them closed, and the quit then keeps what is remembered of them.
+    bool LogWindowsLeftClosed() const { return logWindowsLeftClosed_; }
     // While the country tables load, the entry form takes what the operator types as typed, but a
     // QSO logged then would get no country: its Save waits for the tables and is made once they are
     // in, with the call's analysis (EntryWaitsForCountryData).
@@ -146,6 +150,7 @@ private:
     void SaveWindowSettings();
     bool windowSettingsUnread_ = false;
     bool windowsReopened_ = false;
+    bool logWindowsLeftClosed_ = false;
     // Start-up has yet to start the look-up services, which read their accounts and session keys.
     bool lookupsUnread_ = false;
     bool entryHeld_ = false;

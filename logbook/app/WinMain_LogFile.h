@@ -7,7 +7,10 @@
 
 #include "logbook/app/WinMain_Form.h"
 
+#include "common/records/QSO.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -81,13 +84,27 @@ public:
     bool QSOListImportRunning = false;
     // Set while an older log's upgrade step runs off the window's thread at its opening.
     bool LogUpgrading = false;
-    // Set while a log changed since its last clean close is checked for damage off the window's
-    // thread at its opening.
+    // Set while a log changed since its last clean close is checked for damage, or a log whose
+    // count is not known is counted, off the window's thread at its opening.
     bool LogChecking = false;
-    // A Save asked for while the log being checked is the only one: it runs once the log is open.
-    bool SaveAfterLogCheck = false;
+    // The new QSOs saved while the log being checked or upgraded is the only one, each as the form
+    // stood at its Save, in order: stored once the log is open, given back to the operator when
+    // it does not open.
+    QList<QSO> HeldSaves;
+    // The log HeldSaves are for: the one checked or upgraded when the first of them was saved.
+    QString HeldSavesLog;
+    // The quit's keeping of HeldSaves: written (whole, replacing the file at once) to a file of the
+    // program's settings folder, for the log they were saved for, which stores them at its next
+    // opening (StoreHeldSaves) and only then takes them out of the file. Nothing is written when
+    // none is held.
+    void KeepHeldSaves();
+    // This run has told the operator of the kept QSOs it could not store: once a run is enough.
+    bool KeptSavesTold = false;
     // Set while it runs a step after which the program asks for a restart and quits.
     bool LogUpgradeEndsTheRun = false;
+    // The count line of the log's list. While a log is checked, counted or upgraded with none
+    // open, the line says that instead; the list's line comes back when that work ends.
+    void ShowCountLine(const QString& text);
     // The ADIF export's thread, a child of the window, made at the first export.
     SearchExport::ExportRun* LogExport = nullptr;
 
@@ -96,6 +113,26 @@ protected:
     ~WinMain_LogFile() = default;
 
 private:
+    // What the window says of a log's opening work off the window's thread (the title names the
+    // log; the count line tells it while no log is open), and its end.
+    enum class LogWork { Checking, Counting, Upgrading };
+    void ShowLogWork(const QString& path, LogWork work);
+    void EndLogWork();
+    struct LogWorkShown {
+        bool shown = false;
+        QString line, titleBefore, countLine;
+    } LogWorkText;
+    // Stores HeldSaves into the log just opened, in order, after those an earlier run's quit kept
+    // for it (StoreKeptSaves); what cannot be stored is given back.
+    void StoreHeldSaves();
+    // Stores the QSOs a quit kept for the log just opened, in order, and tells the operator what
+    // was stored, or where those it could not store are kept.
+    void StoreKeptSaves();
+
+    // Gives HeldSaves back to the operator: the text to add to the message that tells why the log
+    // was not opened (every held QSO, one line each; empty when none), and the first of them into
+    // the form when the operator has not begun another.
+    QString GiveBackHeldSaves();
     // The opening of a file found sound: the version check, any upgrade step, then LogInitChecked.
     void LogInitSound(const QString& path, ListAfterOpening list, std::function<void()> then);
     // The opening once the version check and any upgrade step have ended, with their result.

@@ -24,6 +24,8 @@ void WinMain_Frame::ReopenWindows(plistDict& d) {
     if (d.GetBoolean("WinDrawerIsOpen", false))
         DisclosureDrawer->setChecked(false); // its action opens the drawer
 
+    // Without a log open yet the windows that need it stay closed, and remembered for the next start.
+    logWindowsLeftClosed_ = !logOpen();
     // A terminal: opened, numbered, its node row when the list has it, its bounds, its connect. It
     // joins the program's open terminals, so the next quit writes its flag again and a terminal
     // opened later does not take its number.

@@ -88,12 +88,6 @@ void WinMain_Save::PushSaveQSO_Action() {
         Beep();
         return;
     }
-    // A log checked for damage at its opening (after a crash, say) with none open before it: the
-    // QSO is saved into it once it is open, as the form then stands.
-    if (!DBModul::DBase() && w().LogChecking) {
-        w().SaveAfterLogCheck = true;
-        return;
-    }
     SaveRunning = true;
     const auto done = qScopeGuard([this] { SaveRunning = false; });
     LastSaveStored = false;
@@ -124,6 +118,13 @@ void WinMain_Save::PushSaveQSO_Action() {
         }
     }
 
+    // A log checked or upgraded at its opening (after a crash, say) with none open before it: the
+    // QSO is taken as the form stands now and stored into it once it is open, after those saved
+    // before it; the form is free for the next one at once.
+    if (!w().QSOedit && !DBModul::DBase() && (w().LogChecking || w().LogUpgrading)) {
+        HoldNewQSO();
+        return;
+    }
     SetLogQueryByViewMode();
     if (!w().QSOedit) {
         SaveNewQSO();
@@ -207,17 +208,7 @@ void WinMain_Save::SaveNewQSO() {
         LastSaveFailed = true;
         return;
     }
-    QSO q = FormToQSO(0, true);
-    // The digital-mode window's receive frequency for its own modes.
-    const bool digi = q.Mode.compare(QLatin1String("RTTY"), Qt::CaseInsensitive) == 0 ||
-                      q.Mode.contains(QLatin1String("PSK"), Qt::CaseInsensitive);
-    if (theApp().WinRTTYisOpen && digi && RTTYReceiveQRG && WinMain::ValueOf(RTTYReceiveQRG()) > 1800) {
-        QString r = hashPoint0(WinMain::ValueOf(RTTYReceiveQRG()));
-        r.replace(QLatin1Char(','), QLatin1Char('.')).remove(QLatin1Char('\'')).remove(QLatin1Char(' '));
-        q.QRG = r;
-        q.Band = DXCC::QRGtomBand(WinMain::ValueOf(q.QRG));
-    }
-
+    const QSO q = NewQSOOfForm();
     // A QSO that did not reach the log stays in the form; the store has said why.
     if (!DBModul::SaveQSOtoLog(q)) {
         LastSaveFailed = true;
@@ -228,6 +219,31 @@ void WinMain_Save::SaveNewQSO() {
     // The save has refreshed its country's cached status with the QSO.
     DBModul::LogQuery();
     UpdateBandMap(q);
+    FormAfterNewQSO(q);
+}
+
+void WinMain_Save::HoldNewQSO() {
+    if (EditCall->text().size() <= 2) return;
+    const QSO q = NewQSOOfForm();
+    w().HeldSaves.append(q);
+    FormAfterNewQSO(q);
+}
+
+QSO WinMain_Save::NewQSOOfForm() {
+    QSO q = FormToQSO(0, true);
+    // The digital-mode window's receive frequency for its own modes.
+    const bool digi = q.Mode.compare(QLatin1String("RTTY"), Qt::CaseInsensitive) == 0 ||
+                      q.Mode.contains(QLatin1String("PSK"), Qt::CaseInsensitive);
+    if (theApp().WinRTTYisOpen && digi && RTTYReceiveQRG && WinMain::ValueOf(RTTYReceiveQRG()) > 1800) {
+        QString r = hashPoint0(WinMain::ValueOf(RTTYReceiveQRG()));
+        r.replace(QLatin1Char(','), QLatin1Char('.')).remove(QLatin1Char('\'')).remove(QLatin1Char(' '));
+        q.QRG = r;
+        q.Band = DXCC::QRGtomBand(WinMain::ValueOf(q.QRG));
+    }
+    return q;
+}
+
+void WinMain_Save::FormAfterNewQSO(const QSO& q) {
     w().ClearForm();
     w().LastQrg = w().LastLoggedQRG = q.QRG;
     w().LastCall = q.Callsign;

@@ -42,6 +42,13 @@ public:
     bool menu_LogShowprevQSOs_Action();
     // Save's paths and steps.
     void SaveNewQSO();
+    // A new QSO's Save while the log it goes into is not open yet (checked or upgraded): the QSO
+    // as the form stands is held (WinMain_LogFile::HeldSaves) and the form made ready for the next.
+    void HoldNewQSO();
+    // The new QSO the form describes, as Save stores it.
+    QSO NewQSOOfForm();
+    // The form after a new QSO's Save: emptied for the next one, which starts from this one.
+    void FormAfterNewQSO(const QSO& q);
     void SaveEditedQSO();
     void SaveEditedQSOs();
     void EndEditMode();

@@ -117,7 +117,7 @@ qint64 KnownQSOCount(const QString& file) {
     return !now.isEmpty() && now == c.fingerprint ? c.qsos : -1;
 }
 
-void CarryKnownQSOCount(const QString& file, const QString& from, const QString& to) {
+void CarryKnownQSOCountPastIndexBuild(const QString& file, const QString& from, const QString& to) {
     Counted& c = counted();
     if (c.file == QFileInfo(file).absoluteFilePath() && c.qsos >= 0 && !from.isEmpty() && c.fingerprint == from)
         c.fingerprint = to;
@@ -140,8 +140,8 @@ std::optional<quint32> changeCounterOf(const QString& fingerprint) {
 
 } // namespace
 
-void CarryKnownQSOCountOver(const QString& file, const QString& before, const QString& after,
-                            std::optional<qint64> delta) {
+void CarryKnownQSOCountPastOwnCommit(const QString& file, const QString& before, const QString& after,
+                                     std::optional<qint64> delta) {
     Counted& c = counted();
     if (c.file != QFileInfo(file).absoluteFilePath() || c.qsos < 0 || before.isEmpty() || c.fingerprint != before)
         return;
@@ -158,7 +158,7 @@ void CarryKnownQSOCountOver(const QString& file, const QString& before, const QS
     c.qsos += *delta;
 }
 
-void KnowQSOCount(const QString& file, const QString& fingerprint, qint64 qsos) {
+void SetKnownQSOCount(const QString& file, const QString& fingerprint, qint64 qsos) {
     if (fingerprint.isEmpty() || qsos < 0) return;
     counted() = {QFileInfo(file).absoluteFilePath(), fingerprint, qsos};
 }

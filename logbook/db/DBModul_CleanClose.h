@@ -29,17 +29,17 @@ qint64 KnownQSOCount(const QString& file);
 qint64 QSOCount(const QString& file, const std::function<qint64()>& count);
 // A change of `file` from the fingerprint `from` to `to` that changed no QSO (an index made): a
 // count known for `from` is kept for `to`. On the thread that counts (the window's).
-void CarryKnownQSOCount(const QString& file, const QString& from, const QString& to);
+void CarryKnownQSOCountPastIndexBuild(const QString& file, const QString& from, const QString& to);
 // A transaction of the window's own connection committed on `file` (CountOwnQSOChanges), which held
 // the fingerprint `before` just before it took the write lock and `after` once it was done, and
 // added `delta` QSOs (nullopt: an unknown number): a count known for `before` is kept for `after`,
 // changed by `delta`, when the file went through that one commit alone (its change counter moved
 // by one at most, the file itself the same one). On the thread that counts (the window's).
-void CarryKnownQSOCountOver(const QString& file, const QString& before, const QString& after,
-                            std::optional<qint64> delta);
+void CarryKnownQSOCountPastOwnCommit(const QString& file, const QString& before, const QString& after,
+                                     std::optional<qint64> delta);
 // A count of `file`'s QSOs taken elsewhere (off the window's thread) while the file had the
 // fingerprint `fingerprint`: known from now on while the file stays so. On the window's thread.
-void KnowQSOCount(const QString& file, const QString& fingerprint, qint64 qsos);
+void SetKnownQSOCount(const QString& file, const QString& fingerprint, qint64 qsos);
 // Forgets the last count, as a new start of the program knows none but the last clean close's.
 void ForgetKnownQSOCount();
 // The fingerprint of `file` as it is now; empty when it cannot be read whole or a journal or

@@ -12,10 +12,12 @@
 #include <QSet>
 #include <QTimer>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -29,6 +31,9 @@ namespace {
 
 // A wait of the window's for the log as recent as this pauses the reading before its next slice.
 constexpr int kWaitedMs = 100;
+// How often the statuses are read again for a log that changed since the last read, before the
+// recount gives up.
+constexpr int kStatusAttempts = 20;
 
 std::mutex observerLock;
 Recount::Observer& observerSlot() {
@@ -164,16 +169,35 @@ Recount::Result Recount::Run(const QString& file, bool keepZones, const DXCC::Ta
     };
 
     // The first pass, read in slices: each a short read of its own, so that no writer waits for a
-    // read of the whole log.
+    // read of the whole log. Its count too: one count of a long log's table reads all of an index
+    // under one read lock, and a save of the window's waits for its end.
     const Seen readState = seenNow(db);
     qint64 total = 0;
     {
-        RawStatement count(db, "select count(*) from logbook");
-        if (!count.ok() || count.step() != SQLITE_ROW) {
+        const std::string countSql =
+            "select count(*), max(rowid) from (select rowid from logbook where rowid > ? "
+            "order by rowid limit " +
+            std::to_string(kSliceRows) + ")";
+        RawStatement count(db, countSql.c_str());
+        if (!count.ok()) return failed(count.message());
+        qint64 after = std::numeric_limits<qint64>::min();
+        for (;;) {
+            giveWay();
             if (stop.load()) return stopped();
-            return failed(count.message());
+            count.bind(1, after);
+            if (count.step() != SQLITE_ROW) {
+                const QString message = count.message();
+                count.reset();
+                if (stop.load()) return stopped();
+                return failed(message);
+            }
+            const qint64 n = count.integer(0);
+            after = count.integer(1);
+            count.reset();
+            if (n == 0) break;
+            total += n;
+            observe(Step::Counted, std::size_t(total), stop);
         }
-        total = count.integer(0);
     }
     if (progress.counted) progress.counted(total);
 
@@ -248,26 +272,98 @@ Recount::Result Recount::Run(const QString& file, bool keepZones, const DXCC::Ta
         observe(Step::Resolved, rows.size(), stop);
     }
 
-    // The keys to refresh, in order of first appearance, and their ADIF numbers.
+    // The statuses the cache is written from: each counted country's cells, the countries in order
+    // of first appearance.
     QStringList keys;
     QHash<QString, StatusBuilder> status;
     QHash<QString, qint32> adifOf;
-    QSet<QString> seen; // keys that hold QSOs when the cache is written
-    for (const RecountRow& r : rows) {
-        if (!countedKey(r.key) || status.contains(r.key)) continue;
-        keys << r.key;
-        status.insert(r.key, StatusBuilder());
-        adifOf.insert(r.key, DXCC::GetAdifNumber(r.key, tables));
-    }
+    const auto count = [&](const QString& key, int band, int mode, bool paper, bool lotw) {
+        if (!countedKey(key)) return;
+        auto it = status.find(key);
+        if (it == status.end()) {
+            keys << key;
+            adifOf.insert(key, DXCC::GetAdifNumber(key, tables));
+            it = status.insert(key, StatusBuilder());
+        }
+        if (band) it->AddCell(band, mode, paper, lotw);
+    };
+    for (const RecountRow& r : rows)
+        count(r.key, r.band, r.mode, r.paper, r.lotw);
+
+    // The log changed since it was read (a QSO saved, edited or deleted meanwhile): the statuses are
+    // counted again from a read of the log as it is, in slices as the first pass, outside the write,
+    // each row under the country the write leaves it with. A read of the whole table inside the
+    // write would keep a save of the window's waiting longer than it waits.
+    const std::string againSql =
+        "select rowid, id, callsign, datetime, dxcc, band, mode, qsl, lotwqsl from logbook "
+        "where rowid > ? order by rowid limit " +
+        std::to_string(kSliceRows);
+    RawStatement again(db, againSql.c_str());
+    if (!again.ok()) return failed(again.message());
+    const auto recountStatuses = [&]() -> std::optional<Result> {
+        keys.clear();
+        status.clear();
+        adifOf.clear();
+        qint64 from = std::numeric_limits<qint64>::min();
+        for (;;) {
+            giveWay();
+            if (stop.load()) return stopped();
+            again.bind(1, from);
+            int rc;
+            qint64 last = from;
+            while ((rc = again.step()) == SQLITE_ROW) {
+                last = again.integer(0);
+                QString key = again.isNull(4) ? QString() : texts.get(again.utf8(4), fromBytes);
+                // A row the write rewrites gets the recount's country; another (saved or edited
+                // since the read) keeps the one it has.
+                const auto it = std::lower_bound(rows.begin(), rows.end(), last,
+                                                 [](const RecountRow& r, qint64 id) { return r.rowid < id; });
+                if (it != rows.end() && it->rowid == last && it->id == again.integer(1) &&
+                    it->call == again.text(2) && it->dateTime == again.text(3) &&
+                    std::binary_search(rewrite.begin(), rewrite.end(), std::size_t(it - rows.begin())))
+                    key = it->key;
+                const int band = bandOf.get(again.utf8(5), [](std::string_view b) {
+                    const int x = DXCC::mBandtox(fromBytes(b));
+                    return x >= 1 && x <= 12 ? x : 0;
+                });
+                const int mode =
+                    band ? modeOf.get(again.utf8(6),
+                                      [](std::string_view m) { return DXCC::ModeToxMode(fromBytes(m)); })
+                         : 0;
+                count(key, band, mode, letter(again.utf8(7), 'X', 'R'), letter(again.utf8(8), 'X', 'X'));
+            }
+            again.reset();
+            if (rc != SQLITE_DONE) {
+                if (stop.load()) return stopped();
+                return failed(again.message());
+            }
+            if (last == from) return std::nullopt;
+            from = last;
+            observe(Step::StatusesRead, rows.size(), stop);
+        }
+    };
 
     // Second part: the QSOs and the whole cache in one transaction, all or nothing.
     giveWay();
     if (stop.load()) return stopped();
     bool begun = false;
     try {
-        db.Begin();
-        begun = true;
-        const bool unchanged = seenNow(db) == readState;
+        // Each attempt that finds the log changed since its read reads the statuses again, outside
+        // the write; a log that changes at every attempt is left as it was.
+        Seen statusState = readState;
+        for (int attempt = 0;; ++attempt) {
+            db.Begin();
+            begun = true;
+            if (seenNow(db) == statusState) break;
+            db.Rollback();
+            begun = false;
+            if (attempt == kStatusAttempts)
+                return failed(QStringLiteral("The log kept changing during the recount."));
+            statusState = seenNow(db);
+            if (std::optional<Result> ended = recountStatuses()) return *ended;
+            giveWay();
+            if (stop.load()) return stopped();
+        }
         // The recount's own rewrites are not changes for Club Log: the change trigger goes for this
         // transaction only, so that other connections never see the log without it.
         QByteArray trigger;
@@ -300,39 +396,11 @@ Recount::Result Recount::Run(const QString& file, bool keepZones, const DXCC::Ta
             if (!up.run()) throw SQLite::Exception(up.message().toStdString());
         }
         observe(Step::Writing, rows.size(), stop);
-        if (unchanged) {
-            // Nothing was written since the read: the statuses come from the rows in memory.
-            for (const RecountRow& r : rows) {
-                if (!countedKey(r.key)) continue;
-                seen.insert(r.key);
-                if (r.band) status[r.key].AddCell(r.band, r.mode, r.paper, r.lotw);
-            }
-        } else {
-            RawStatement all(db, "select dxcc, band, mode, max(upper(qsl) in ('X', 'R')), "
-                                 "max(upper(lotwqsl) = 'X') from logbook group by dxcc, band, mode");
-            if (!all.ok()) throw SQLite::Exception(all.message().toStdString());
-            int rc;
-            while ((rc = all.step()) == SQLITE_ROW) {
-                const QString key = all.text(0);
-                if (!countedKey(key)) continue;
-                auto it = status.find(key);
-                if (it == status.end()) {
-                    // A QSO saved since the read: its country is part of the cache too.
-                    keys << key;
-                    adifOf.insert(key, DXCC::GetAdifNumber(key, tables));
-                    it = status.insert(key, StatusBuilder());
-                }
-                seen.insert(key);
-                it->Add(all.text(1), all.text(2), all.integer(3) != 0, all.integer(4) != 0);
-            }
-            if (rc != SQLITE_DONE) throw SQLite::Exception(all.message().toStdString());
-        }
         run("delete from dxlist");
         RawStatement ins(db, "insert into dxlist(dxcc, info, dxccadif) values(?, ?, ?)");
         if (!ins.ok()) throw SQLite::Exception(ins.message().toStdString());
         int written = 0;
         for (const QString& key : std::as_const(keys)) {
-            if (!seen.contains(key)) continue; // its QSOs went since the read
             if (stop.load()) throw Given();
             const StatusBuilder& b = status[key];
             ins.bind(1, key);

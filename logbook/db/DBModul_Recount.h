@@ -23,7 +23,8 @@ class RecountView;
 // window waits for the log), resolves every QSO again by the country tables as they stood at its
 // start, then writes the QSOs whose country changed and the whole status cache in one
 // transaction. A QSO edited meanwhile keeps its edit; the statuses come from the rows read only
-// when nothing was written to the log since the read. What it reports reaches `view` on the
+// when nothing was written to the log since the read, otherwise from a read of the log again (in
+// slices too, before the write's transaction begins). What it reports reaches `view` on the
 // owner's thread: its progress once a slice of kSliceRows QSOs is resolved, the list of changes at
 // most kChangesPerTurn rows a turn of the loop. A cancel (the view's BreakSet, or cancel()) or the owner's
 // end (a quit, within kEndMs) leaves the log and the cache as they were: the work gives up at its next row or
@@ -51,10 +52,12 @@ public:
     // A recount runs, or hands its list of changes to the view.
     bool running() const;
 
-    // Where a test sees the work on its thread: after each slice is resolved (`rows` resolved so
-    // far) and inside the write's transaction once the QSOs are written; `stopping` is the work's
-    // stop request. Empty unless a test sets it.
-    enum class Step { Resolved, Writing };
+    // Where a test sees the work on its thread: after each slice is counted (`rows` counted so
+    // far), after each slice is resolved (`rows` resolved so far), after each slice of the statuses
+    // read again when the log changed since its read (`rows` resolved), and inside the write's
+    // transaction once the QSOs are written; `stopping` is the work's stop request. Empty unless a
+    // test sets it.
+    enum class Step { Counted, Resolved, StatusesRead, Writing };
     using Observer = std::function<void(Step step, std::size_t rows, const std::atomic<bool>& stopping)>;
     static void SetObserver(Observer observer);
 

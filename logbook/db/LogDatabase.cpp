@@ -327,8 +327,8 @@ bool LogDatabase::Commit() {
     }
     inTransaction_ = false;
     if (countsQSOs_)
-        CarryKnownQSOCountOver(file_, beforeWrite_, Fingerprint(file_),
-                               qsoDeltaUnknown_ ? std::nullopt : std::optional<qint64>(qsoDelta_));
+        CarryKnownQSOCountPastOwnCommit(file_, beforeWrite_, Fingerprint(file_),
+                                        qsoDeltaUnknown_ ? std::nullopt : std::optional<qint64>(qsoDelta_));
     return true;
 }
 

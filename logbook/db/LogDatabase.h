@@ -153,8 +153,8 @@ public:
     void MarkFoundSound() { foundSound_ = true; }
     // The window's connection to the open log: the QSOs its own transactions add and remove are
     // counted as they go, so that a count of the log's QSOs known before such a write stays known
-    // after it (CarryKnownQSOCountOver) and no list refresh counts a long log again. A transaction
-    // in which a statement failed or a savepoint was rolled back counts as unknown.
+    // after it (CarryKnownQSOCountPastOwnCommit) and no list refresh counts a long log again. A
+    // transaction in which a statement failed or a savepoint was rolled back counts as unknown.
     void CountOwnQSOChanges() { countsQSOs_ = true; }
     void MarkQSOCountUnknown() { qsoDeltaUnknown_ = true; }
     // Closes the SQLite connection itself (a transaction still open is discarded). True when the

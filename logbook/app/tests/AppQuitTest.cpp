@@ -1,9 +1,11 @@
 #include "logbook/app/tests/AppTest.h"
 
 #include "common/platform/LocalLink.h"
+#include "common/platform/Paths.h"
 #include "common/platform/ProgramQuit.h"
 #include "common/platform/Resets.h"
 #include "common/prefs/plist.h"
+#include "logbook/app/WinMain.h"
 #include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/cluster/WinAddBandMap.h"
 #include "logbook/cluster/WinBandMap.h"
@@ -21,6 +23,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMainWindow>
 #include <QRegularExpression>
 #include <QTest>
@@ -127,6 +132,43 @@ TEST(AppQuit, WithoutTheRouterNothingIsSentAndNothingWaits) {
     plist p(f.prefsPath());
     EXPECT_FALSE(p.root->GetBoolean("WinAddBandmapIsOpen_1", true));
     EXPECT_FALSE(p.root->GetBoolean("WinTerminalIsOpen_10", true));
+    // No QSO was held for a log not yet open: the quit leaves no file of them.
+    EXPECT_FALSE(QFile::exists(Paths::preferencesFile(QStringLiteral("HeldQSOs.json"))));
+    f.app.AdoptMainWindow(nullptr);
+}
+
+// The quit (Ctrl+Q, the main window's close, a quit signal) while QSOs saved for the log being
+// checked are held: it keeps them in their file, for that log, before it goes on.
+TEST(AppQuit, TheQuitKeepsTheQSOsHeldForALogNotOpenYet) {
+    AppFixture f;
+    const auto w = MainWindowKit::Open();
+    WinMain* whole = MainWindowKit::Whole(w.get());
+    f.app.AdoptMainWindow(whole);
+    const QString log = f.xdg.path("checked.rsd");
+    for (const char* call : {"K1ABC", "K2XYZ"}) {
+        QSO q;
+        q.Callsign = QString::fromLatin1(call);
+        q.DateTime = QStringLiteral("2024-06-01 12:00:00");
+        q.dxcc = std::make_shared<Country>();
+        q.dxcc->DXCC = QStringLiteral("K");
+        q.dxcc->Zone = 5;
+        whole->HeldSaves << q;
+    }
+    whole->HeldSavesLog = log;
+    f.app.RunQuitSequence([&f] { ++f.quits; });
+    EXPECT_EQ(f.quits, 1);
+    EXPECT_TRUE(whole->HeldSaves.isEmpty());
+    QFile file(Paths::preferencesFile(QStringLiteral("HeldQSOs.json")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the held QSOs were lost at the quit";
+    const QJsonArray kept = QJsonDocument::fromJson(file.readAll()).array();
+    ASSERT_EQ(kept.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const QJsonObject o = kept[i].toObject();
+        EXPECT_EQ(o["log"].toString(), log);
+        EXPECT_EQ(o["callsign"].toString(), i ? "K2XYZ" : "K1ABC");
+        EXPECT_EQ(o["dxcc"].toString(), "K");
+        EXPECT_EQ(o["cq"].toInt(), 5);
+    }
     f.app.AdoptMainWindow(nullptr);
 }
 
@@ -319,6 +361,48 @@ TEST(AppQuit, AnUpgradeAtStartUpQuitsWithTheSettingsFileAsItWas) {
     EXPECT_EQ(shown.join(' ').toStdString(), modes.join(' ').toStdString());
     next.AdoptMainWindow(nullptr);
     w->removeEventFilter(&next);
+    delete w;
+    DBModul::ClearDBase();
+}
+
+// The remembered log is of a version whose step needs no restart: start-up runs the step off the
+// window's thread and reopens the windows of the last run meanwhile, but not the terminals and the
+// TNC window, which need the log. The quit after the log has opened keeps what is remembered of
+// them, as the next start is to reopen them, and records the other windows as they are.
+TEST(AppQuit, AStartThatUpgradesTheLogKeepsTheFlagsOfTheTerminalsItDidNotReopen) {
+    AppFixture f;
+    QDir().mkpath(f.xdg.dataFolder());
+    migtest::buildFromScript("countries.sql", f.xdg.dataFolder() + "/DXCC.rsd");
+    const QString log = f.xdg.path("older.rsd");
+    migtest::makeOldLog(6, log);
+    const char* const logWindows[] = {"WinTerminalIsOpen", "WinTerminalIsOpen_3", "WinTNCIsOpen"};
+    {
+        plist p(f.prefsPath());
+        p.root->SetString("LogName", log);
+        for (const char* key : logWindows)
+            p.root->SetBoolean(key, true);
+        p.Save();
+    }
+    App program;
+    program.linkPaths = f.app.linkPaths;
+    program.networkAvailable = [] { return true; };
+    program.Event_Open();
+    QMainWindow* w = MainWindowKit::Widget(program.OpenMainWindow());
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(RunLoop::until([] { return DBModul::DBase() != nullptr; }, 60000)) << "the log never opened";
+    EXPECT_EQ(DBModul::DBase()->file(), log);
+    EXPECT_EQ(migtest::scalar(log, "select value from prefs where entry='dbversion'"), "8");
+    EXPECT_TRUE(WinTerminal::Open().isEmpty());
+    // A window the operator opens meanwhile is recorded as open.
+    program.menuAction("WindowsGrayline", -1);
+    program.RunQuitSequence([] {});
+    plist::WriteDeferredSaves();
+    plist p(f.prefsPath());
+    for (const char* key : logWindows)
+        EXPECT_TRUE(p.root->GetBoolean(key, false)) << key;
+    EXPECT_TRUE(p.root->GetBoolean("WinGraylineIsOpen", false));
+    program.AdoptMainWindow(nullptr);
+    w->removeEventFilter(&program);
     delete w;
     DBModul::ClearDBase();
 }

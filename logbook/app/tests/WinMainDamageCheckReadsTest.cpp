@@ -6,6 +6,9 @@
 
 #include "logbook/app/WinMain.h"
 
+#include "common/platform/Paths.h"
+#include "common/platform/SaveFile.h"
+
 #include "logbook/db/DBModul_CleanClose.h"
 #include "logbook/db/DBModul_DamageCheck.h"
 #include "logbook/db/DBModul_IndexBuilder.h"
@@ -19,6 +22,11 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -38,7 +46,8 @@ protected:
     // A log of 40,000 generated QSOs beside the fixture log, with every index of a log made today.
     QString longLog(const QString& name) {
         const QString log = logOf(40000, name);
-        EXPECT_FALSE(DBModul::DamageCheck::CheckAtOnce(log)) << "small enough to be checked at once";
+        EXPECT_FALSE(DBModul::DamageCheck::SmallEnoughToCheckAtOnce(log))
+            << "small enough to be checked at once";
         return log;
     }
     // Opens `log`, the verdict awaited; the builds ended and the log let go as a quit lets it go.
@@ -77,6 +86,9 @@ TEST_F(WinMainDamageCheckReadsTest, ALogChangedSinceItsCleanCloseIsCheckedOffThe
     w->LogInit(log);
     EXPECT_TRUE(w->LogChecking) << "checked on the window's thread";
     EXPECT_EQ(DBModul::DBase() ? DBModul::DBase()->file() : QString(), fixture) << "opened before its verdict";
+    // The log open meanwhile stays the one named first: a Save goes there.
+    EXPECT_EQ(w->windowTitle().toStdString(),
+              (fixture + QStringLiteral(" - Checking %1 for damage...").arg(log)).toStdString());
     ASSERT_TRUE(DBModul::SaveQSOtoLog(dbtest::statusQso(QStringLiteral("DL9XYZ"), "20m", "CW", "W", "W")));
     ASSERT_TRUE(WindowDriver::waitTurning([&] { return !w->LogChecking; }, 60000)) << "the check never ended";
     const qint64 changedReads = bytesReadByThisThread() - before;
@@ -131,35 +143,278 @@ TEST_F(WinMainDamageCheckReadsTest, ADamagedLongLogIsToldOnceTheCheckHasEnded) {
 }
 
 // The program's start after a crash: the log it opens was not closed cleanly, no log is open before
-// it, and the operator types a QSO and saves it while the check runs. Nothing is lost and no
-// message says there is no log: the QSO goes into the log once its check has found it sound.
-TEST_F(WinMainDamageCheckReadsTest, AQSOSavedWhileTheOnlyLogIsCheckedGoesIntoItOnceItIsOpen) {
+// it, and the operator types and saves two QSOs while the check runs. The window says that it
+// checks the log and names it, never that a log of no QSOs is open; each Save takes the form as
+// it stands at its press and empties it for the next QSO. Once the check has found the log sound
+// both are stored as typed, in order; a damaged log is not opened and gives them back: each one
+// told with the damage, the first in the form again.
+TEST_F(WinMainDamageCheckReadsTest, QSOsSavedWhileTheOnlyLogIsCheckedAreEachStoredAsTyped) {
     makeLog();
     DBModul::PrepareStatusIndex();
-    const QString log = longLog(QStringLiteral("Crashed"));
-    openingReads(log); // closed cleanly once, then let go
-    execOn(log, "update logbook set note = 'written before the crash' where id = 17");
-    ASSERT_FALSE(DBModul::UnchangedSinceCleanClose(log));
-    ASSERT_EQ(DBModul::DBase(), nullptr);
-    showForTyping();
-    fillFormButCall();
+    const struct {
+        const char* what;
+        bool damaged;
+        QString log;
+    } cases[] = {{"sound", false, longLog(QStringLiteral("Sound"))},
+                 {"damaged", true, longLog(QStringLiteral("Damaged"))}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        notes->clear();
+        const QString& log = c.log;
+        openingReads(log); // closed cleanly once, then let go
+        execOn(log, "update logbook set note = 'written before the crash' where id = 17");
+        if (c.damaged) {
+            QFile f(log);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.seek((f.size() / 2 / 4096) * 4096 + 200));
+            f.write(QByteArray(300, '\xA5'));
+        }
+        const QString damage = c.damaged ? DBModul::DamageReport(log) : QString();
+        ASSERT_EQ(damage.isEmpty(), !c.damaged);
+        ASSERT_FALSE(DBModul::UnchangedSinceCleanClose(log));
+        ASSERT_EQ(DBModul::DBase(), nullptr);
+        showForTyping();
 
+        w->LogInit(log);
+        ASSERT_TRUE(w->LogChecking) << "checked on the window's thread";
+        EXPECT_EQ(w->windowTitle().toStdString(),
+                  QStringLiteral("Checking %1 for damage...").arg(log).toStdString());
+        EXPECT_EQ(w->StaticStatistic->text().toStdString(), "Checking the log for damage...");
+        // Typed and clicked before the loop turns again, so before the verdict can arrive.
+        WindowDriver driver(w.get());
+        for (const char* call : {"K1ABC", "K2XYZ"}) {
+            fillFormButCall();
+            ASSERT_TRUE(driver.type(QStringLiteral("EditCall"), QString::fromLatin1(call)));
+            ASSERT_TRUE(driver.click(QStringLiteral("PushSaveQSO")));
+            EXPECT_TRUE(w->EditCall->text().isEmpty()) << "the form was kept for " << call;
+        }
+        ASSERT_TRUE(w->LogChecking) << "the check ended before the second Save";
+        EXPECT_EQ(w->StaticStatistic->text().toStdString(), "Checking the log for damage...");
+
+        ASSERT_TRUE(WindowDriver::waitTurning([&] { return !w->LogChecking; }, 60000))
+            << "the check never ended";
+        if (c.damaged) {
+            EXPECT_EQ(DBModul::DBase(), nullptr);
+            EXPECT_EQ(w->windowTitle(), Localisations::Title_Nologfile());
+            ASSERT_EQ(notes->messages.size(), 1) << notes->messages.join(" | ").toStdString();
+            const QString told = notes->messages.first();
+            EXPECT_TRUE(told.startsWith(Localisations::T_Logfileisdamaged() + QLatin1Char('\n') + log +
+                                        QLatin1Char('\n') + damage))
+                << told.toStdString();
+            EXPECT_TRUE(told.contains(QStringLiteral("\n2024-06-01 12:00 K1ABC 14025.0 CW 599 599 100\n"
+                                                     "2024-06-01 12:00 K2XYZ 14025.0 CW 599 599 100")))
+                << told.toStdString();
+            EXPECT_EQ(w->EditCall->text(), QStringLiteral("K1ABC"));
+            EXPECT_EQ(w->EditQRG->text(), QStringLiteral("14025.0"));
+            EXPECT_EQ(w->EditTime->text(), QStringLiteral("1200"));
+            w->EditCall->clear();
+            continue;
+        }
+        EXPECT_EQ(DBModul::DBase() ? DBModul::DBase()->file() : QString(), log);
+        EXPECT_EQ(
+            text(QStringLiteral(
+                "select group_concat(callsign || ' ' || datetime || ' ' || qrg || ' ' || mode, "
+                "' | ') from (select * from logbook where callsign like '%K1ABC%' or "
+                "callsign like '%K2XYZ%' order by rowid)")),
+            QStringLiteral("K1ABC 2024-06-01 12:00:00 14025.0 CW | K2XYZ 2024-06-01 12:00:00 14025.0 CW"));
+        EXPECT_EQ(w->windowTitle(), log);
+        EXPECT_TRUE(w->StaticStatistic->text().startsWith(
+            QString::number(LogReads::countOf(log, "select count(*) from logbook")) +
+            QStringLiteral(" QSOs in log")))
+            << w->StaticStatistic->text().toStdString();
+        EXPECT_TRUE(w->EditCall->text().isEmpty());
+        EXPECT_TRUE(notes->messages.isEmpty()) << notes->messages.join(" | ").toStdString();
+        EXPECT_TRUE(WindowDriver::waitTurning([&] { return !buildsRunning(); }, 20000))
+            << "the index checks never ended";
+        DBModul::ClearDBase();
+    }
+}
+
+// A log another program wrote while the last run had it open: its clean close knew no count of its
+// QSOs. The opening counts them on a thread of its own, the window saying so meanwhile, and the
+// window's thread reads no more of it than at the next opening, whose count is known.
+TEST_F(WinMainDamageCheckReadsTest, ALogWhoseCountIsNotKnownIsCountedOffTheWindowsThread) {
+    ASSERT_GE(bytesReadByThisThread(), 0) << "the system keeps no count of a thread's reads";
+    makeLog();
+    DBModul::PrepareStatusIndex();
+    const QString log = longLog(QStringLiteral("Uncounted"));
+    openingReads(log); // closed cleanly once, its count known
     w->LogInit(log);
-    ASSERT_TRUE(w->LogChecking) << "checked on the window's thread";
-    // Typed and clicked before the loop turns again, so before the verdict can arrive.
-    WindowDriver driver(w.get());
-    ASSERT_TRUE(driver.type(QStringLiteral("EditCall"), QStringLiteral("DL1CRA")));
-    ASSERT_TRUE(driver.click(QStringLiteral("PushSaveQSO")));
-    EXPECT_EQ(w->EditCall->text(), QStringLiteral("DL1CRA")) << "the form was emptied before the log was open";
-    EXPECT_TRUE(w->LogChecking);
+    ASSERT_FALSE(w->LogChecking);
+    ASSERT_EQ(DBModul::DBase() ? DBModul::DBase()->file() : QString(), log);
+    execOn(log, "insert into logbook(id, callsign, band, mode, dxcc, datetime) values (50001, 'W1AW', '20m', "
+                "'CW', 'K', '2024-06-01 12:00:00')");
+    EXPECT_TRUE(WindowDriver::waitTurning([&] { return !buildsRunning(); }, 20000))
+        << "the index checks never ended";
+    DBModul::ClearDBase();
+    ASSERT_TRUE(DBModul::UnchangedSinceCleanClose(log));
+    ASSERT_LT(DBModul::KnownQSOCount(log), 0) << "the count of another program's write is known";
 
-    ASSERT_TRUE(WindowDriver::waitTurning([&] { return !w->LogChecking; }, 60000)) << "the check never ended";
-    ASSERT_TRUE(WindowDriver::waitTurning(
-        [&] { return text(QStringLiteral("select count(*) from logbook where callsign = 'DL1CRA'")) == "1"; }, 10000))
-        << "the QSO saved during the check was not stored once the log was open";
+    const qint64 before = bytesReadByThisThread();
+    w->LogInit(log);
+    EXPECT_TRUE(w->LogChecking) << "counted on the window's thread";
+    EXPECT_EQ(w->windowTitle().toStdString(),
+              QStringLiteral("Counting the QSOs of %1...").arg(log).toStdString());
+    EXPECT_EQ(w->StaticStatistic->text().toStdString(), "Counting the log's QSOs...");
+    ASSERT_TRUE(WindowDriver::waitTurning([&] { return !w->LogChecking; }, 60000)) << "the count never ended";
+    const qint64 unknownReads = bytesReadByThisThread() - before;
     EXPECT_EQ(DBModul::DBase() ? DBModul::DBase()->file() : QString(), log);
-    EXPECT_TRUE(w->EditCall->text().isEmpty());
-    EXPECT_TRUE(notes->messages.isEmpty()) << notes->messages.join(" | ").toStdString();
+    const qint64 qsos = LogReads::countOf(log, "select count(*) from logbook");
+    EXPECT_TRUE(w->StaticStatistic->text().startsWith(QString::number(qsos) + QStringLiteral(" QSOs in log")))
+        << w->StaticStatistic->text().toStdString();
     EXPECT_TRUE(WindowDriver::waitTurning([&] { return !buildsRunning(); }, 20000)) << "the index checks never ended";
     DBModul::ClearDBase();
+    ASSERT_EQ(DBModul::KnownQSOCount(log), qsos);
+
+    const qint64 knownReads = openingReads(log);
+    RecordProperty("UnknownCountReads", int(unknownReads));
+    RecordProperty("KnownCountReads", int(knownReads));
+    EXPECT_LT(unknownReads - knownReads, 64 * 1024)
+        << "read " << unknownReads << " bytes opening the log of unknown count, " << knownReads
+        << " the known one";
+    EXPECT_TRUE(notes->messages.isEmpty()) << notes->messages.join(" | ").toStdString();
+}
+
+// A quit (the program's event loop ends) while a log of unknown count is counted, held after the
+// first slice of the count: the quit stops the count there, its owner's end finds it ended, and no
+// count reaches the window.
+TEST_F(WinMainDamageCheckReadsTest, AQuitDuringTheCountEndsIt) {
+    makeLog();
+    const QString log = longLog(QStringLiteral("Counted"));
+    const qint64 qsos = LogReads::countOf(log, "select count(*) from logbook");
+    static std::atomic<int> slices;
+    static std::atomic<qint64> firstCount;
+    static std::atomic<bool> heardStop;
+    slices = 0;
+    firstCount = 0;
+    heardStop = false;
+    DBModul::DamageCheck::SetCountObserver([](qint64 counted, const std::function<bool()>& wanted) {
+        if (slices++) return;
+        firstCount = counted;
+        QMetaObject::invokeMethod(
+            qApp, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+        for (int ms = 0; ms < 10000 && wanted(); ms += 2)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        heardStop = !wanted();
+    });
+    QObject owner;
+    bool counted = false;
+    ASSERT_TRUE(DBModul::DamageCheck::of(&owner).start(log, DBModul::DamageCheck::Reading::QSOsOnly,
+                                                       [&](const QString&) { counted = true; }));
+    QTimer::singleShot(60000, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    EXPECT_FALSE(DBModul::DamageCheck::of(&owner).running());
+    DBModul::DamageCheck::SetCountObserver(nullptr);
+    EXPECT_TRUE(heardStop.load());
+    EXPECT_LT(firstCount.load(), qsos) << "the count is one read of the whole table, which no quit cuts";
+    EXPECT_EQ(slices.load(), 1) << "the count read on after the quit";
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(counted);
+}
+
+// The program quits while the only log is checked after a crash, two QSOs saved meanwhile (the
+// check held at its count until the quit stops it): the quit keeps them in a file, nothing of
+// them in the log; the next opening of the log stores them as typed, in order, tells the operator
+// so, and takes them out of the file. A quit with none held leaves no file behind.
+TEST_F(WinMainDamageCheckReadsTest, QSOsHeldAtAQuitAreStoredAtTheLogsNextOpening) {
+    makeLog();
+    DBModul::PrepareStatusIndex();
+    const QString log = longLog(QStringLiteral("Quit"));
+    openingReads(log);
+    execOn(log, "update logbook set note = 'written before the crash' where id = 17");
+    ASSERT_EQ(DBModul::DBase(), nullptr);
+    const QString kept = Paths::preferencesFile(QStringLiteral("HeldQSOs.json"));
+    ASSERT_FALSE(QFile::exists(kept));
+    const QString held = QStringLiteral(
+        "select group_concat(callsign || ' ' || datetime || ' ' || qrg || ' ' || mode, ' | ') from "
+        "(select * from logbook where callsign in ('K1ABC', 'K2XYZ') order by rowid)");
+    // No verdict before the quit: the check, once it has read the pages, waits at its count.
+    DBModul::DamageCheck::SetCountObserver([](qint64, const std::function<bool()>& wanted) {
+        for (int ms = 0; ms < 20000 && wanted(); ms += 2)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    });
+    showForTyping();
+    notes->clear();
+    w->LogInit(log);
+    ASSERT_TRUE(w->LogChecking) << "checked on the window's thread";
+    WindowDriver driver(w.get());
+    for (const char* call : {"K1ABC", "K2XYZ"}) {
+        fillFormButCall();
+        ASSERT_TRUE(driver.type(QStringLiteral("EditCall"), QString::fromLatin1(call)));
+        ASSERT_TRUE(driver.click(QStringLiteral("PushSaveQSO")));
+    }
+    ASSERT_EQ(w->HeldSaves.size(), 2);
+    // The quit's first step, then the end of its loop, which ends the check.
+    w->KeepHeldSaves();
+    QMetaObject::invokeMethod(
+        qApp, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+    QTimer::singleShot(60000, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    DBModul::DamageCheck::SetCountObserver(nullptr);
+    EXPECT_TRUE(QFile::exists(kept)) << "the QSOs saved were lost at the quit";
+    EXPECT_EQ(DBModul::DBase(), nullptr);
+    EXPECT_EQ(LogReads::countOf(log, "select count(*) from logbook where callsign in ('K1ABC', 'K2XYZ')"), 0);
+
+    // The next start's opening of the log.
+    w->LogChecking = false;
+    w->HeldSaves.clear();
+    w->LogInit(log);
+    ASSERT_TRUE(WindowDriver::waitTurning([&] { return !w->LogChecking; }, 60000)) << "the check never ended";
+    ASSERT_EQ(DBModul::DBase() ? DBModul::DBase()->file() : QString(), log);
+    EXPECT_EQ(text(held),
+              QStringLiteral("K1ABC 2024-06-01 12:00:00 14025.0 CW | K2XYZ 2024-06-01 12:00:00 14025.0 CW"));
+    EXPECT_FALSE(QFile::exists(kept));
+    EXPECT_EQ(notes->messages.join(" | ").toStdString(),
+              QStringLiteral("The QSOs saved before the last quit are now stored in %1:\n"
+                             "2024-06-01 12:00 K1ABC 14025.0 CW 599 599 100\n"
+                             "2024-06-01 12:00 K2XYZ 14025.0 CW 599 599 100")
+                  .arg(log)
+                  .toStdString());
+    // A quit with nothing held.
+    w->KeepHeldSaves();
+    EXPECT_FALSE(QFile::exists(kept));
+    EXPECT_TRUE(WindowDriver::waitTurning([&] { return !buildsRunning(); }, 20000))
+        << "the index checks never ended";
+    DBModul::ClearDBase();
+}
+
+// QSOs a quit kept that the log opened now cannot take (they are for another log, or the file
+// cannot be read): the opening stores none of them, leaves the file as it is and tells the
+// operator where they are.
+TEST_F(WinMainDamageCheckReadsTest, KeptQSOsTheOpenedLogCannotTakeStayWhereTheyAreAndAreTold) {
+    makeLog();
+    const QString fixture = DBModul::DBase()->file();
+    DBModul::ClearDBase();
+    const QString kept = Paths::preferencesFile(QStringLiteral("HeldQSOs.json"));
+    const struct {
+        const char* what;
+        QByteArray content;
+        QString told;
+    } cases[] = {
+        {"for another log",
+         QByteArray(
+             R"([{"log": "/elsewhere/other.rsd", "callsign": "K1ABC", "datetime": "2024-06-01 12:00:00"}])"),
+         QStringLiteral(
+             "QSOs saved before the last quit for another log are kept in %1 until that log is opened.")
+             .arg(kept)},
+        {"unreadable", QByteArray("[{\"log\": "),
+         QStringLiteral("The QSOs saved before the last quit cannot be read; they are kept in %1.")
+             .arg(kept)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        w->KeptSavesTold = false;
+        ASSERT_EQ(SaveFile::writeWhole(kept, c.content), 0);
+        notes->clear();
+        w->LogInit(fixture);
+        ASSERT_TRUE(WindowDriver::waitTurning([&] { return !w->LogChecking; }, 60000));
+        ASSERT_EQ(DBModul::DBase() ? DBModul::DBase()->file() : QString(), fixture);
+        EXPECT_EQ(notes->messages.join(" | ").toStdString(), c.told.toStdString());
+        QFile f(kept);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), c.content);
+        EXPECT_EQ(text(QStringLiteral("select count(*) from logbook where callsign = 'K1ABC'")), "0");
+        EXPECT_TRUE(WindowDriver::waitTurning([&] { return !buildsRunning(); }, 20000));
+        DBModul::ClearDBase();
+    }
 }

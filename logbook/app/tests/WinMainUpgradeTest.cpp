@@ -5,6 +5,8 @@
 
 #include "logbook/app/WinMain.h"
 
+#include "common/platform/Paths.h"
+
 #include "logbook/db/DBModul_MigrationRun.h"
 #include "logbook/db/tests/MigrationTestSupport.h"
 #include "logbook/search/WinProgress.h"
@@ -63,6 +65,8 @@ TEST_F(WinMainUpgradeTest, TheOperatorTypesWhileALargeOldLogIsUpgraded) {
     });
     EXPECT_FALSE(w->OpenLogFile(log)) << "opened before its step had run";
     EXPECT_TRUE(w->LogUpgrading);
+    EXPECT_TRUE(w->windowTitle().endsWith(QStringLiteral("Upgrading %1 to this version...").arg(log)))
+        << w->windowTitle().toStdString();
     ASSERT_TRUE(WindowDriver(w.get()).type(QStringLiteral("EditCall"), QStringLiteral("DL1ABC")));
     typed = true;
     ASSERT_TRUE(WindowDriver::waitTurning([&] { return !w->LogUpgrading; }, 120000)) << "the upgrade never ended";
@@ -104,4 +108,38 @@ TEST_F(WinMainUpgradeTest, AQuitDuringTheUpgradeLeavesTheLogAsItWas) {
     EXPECT_EQ(migtest::scalar(log, "select value from prefs where entry='dbversion'"), "6");
     EXPECT_EQ(migtest::rows(log, "select * from logbook order by rowid"), before);
     EXPECT_TRUE(!DBModul::DBase() || DBModul::DBase()->file() != log) << "opened after the quit";
+}
+
+// A log whose upgrade step ends in a restart, a QSO saved while the step ran: the program quits
+// before the log is open, so the QSO is kept for it, and the operator told so; the opening at the
+// next start, after its next step, stores it as typed and takes it out of the file.
+TEST_F(WinMainUpgradeTest, AQSOSavedDuringAnUpgradeThatEndsInARestartIsStoredAtTheNextStart) {
+    const QString log = xdg.path("old4.rsd");
+    migtest::makeOldLog(4, log);
+    const QString kept = Paths::preferencesFile(QStringLiteral("HeldQSOs.json"));
+    showForTyping();
+    notes->clear();
+    EXPECT_FALSE(w->OpenLogFile(log)) << "opened before its step had run";
+    ASSERT_TRUE(w->LogUpgrading);
+    fillFormButCall();
+    ASSERT_TRUE(WindowDriver(w.get()).type(QStringLiteral("EditCall"), QStringLiteral("K1ABC")));
+    ASSERT_TRUE(WindowDriver(w.get()).click(QStringLiteral("PushSaveQSO")));
+    ASSERT_EQ(w->HeldSaves.size(), 1) << "the step ended before the Save";
+    ASSERT_TRUE(WindowDriver::waitTurning([&] { return !w->LogUpgrading; }, 120000))
+        << "the upgrade never ended";
+    EXPECT_EQ(DBModul::DBase(), nullptr);
+    EXPECT_TRUE(QFile::exists(kept)) << "the QSO saved was lost at the restart";
+    EXPECT_TRUE(
+        notes->messages.join(" | ").contains("The QSOs saved meanwhile are stored when the log opens at the "
+                                             "next start."))
+        << notes->messages.join(" | ").toStdString();
+
+    notes->clear();
+    w->OpenLogFile(log);
+    ASSERT_TRUE(WindowDriver::waitTurning([&] { return !w->LogUpgrading; }, 120000))
+        << "the upgrade never ended";
+    ASSERT_NE(DBModul::DBase(), nullptr);
+    EXPECT_EQ(migtest::rows(log, "select callsign || ' ' || datetime from logbook where callsign = 'K1ABC'"),
+              QStringList{"K1ABC 2024-06-01 12:00:00"});
+    EXPECT_FALSE(QFile::exists(kept));
 }

@@ -2,6 +2,7 @@
 #include "logbook/db/DBModul_Recount.h"
 #include "logbook/db/DBModul_StatusCache.h"
 #include "logbook/db/DBModul_StatusRenewal.h"
+#include "logbook/db/LogDatabase.h"
 #include "logbook/db/tests/DbTestSupport.h"
 
 #include <QCoreApplication>
@@ -480,6 +481,77 @@ TEST_F(StatusTest, WritesWhileTheRecountRunsAreNotUndone) {
     EXPECT_EQ(sheet.labels.last(), "Done");
     EXPECT_EQ(rows("select callsign, dxcc from logbook order by id"),
               (QStringList{"DL1AAA|DL", "G4XYZ|F", "VK2ABC|VK"}));
+    EXPECT_EQ(cache(), rebuiltCache());
+}
+
+// A QSO saved while the recount counts the log's QSOs, the start of its first pass: the count is
+// read in slices as the rows after it are, holding no read of the whole table, so the save meets
+// no wait of the recount's and is stored at once; the count takes it in, and the recount writes it
+// under the country it resolves to.
+TEST_F(StatusTest, AQSOSavedWhileTheRecountCountsIsStoredAtOnce) {
+    std::vector<QSO> qsos;
+    fillWrongly(qsos); // more than one slice
+    ASSERT_TRUE(DBModul::SaveAllQSOsToLog(qsos));
+    Sheet sheet;
+    std::atomic<bool> saved{false};
+    holdAt(DBModul::Recount::Step::Counted, [&] { return saved.load(); });
+    bool ended = false;
+    ASSERT_TRUE(DBModul::ReCalcAllDXCCs(false, &sheet, &owner, [&] { ended = true; }));
+    ASSERT_TRUE(RunLoop::until([&] { return reached.load() > 0; }, 20000)) << "no slice of the count";
+    DBModul::LogDatabase::ResetThreadWaits();
+    const bool stored = DBModul::SaveQSOtoLog(makeQso("VK2ABC", "DL", "20m", "SSB"));
+    const DBModul::LogDatabase::Waits waits = DBModul::LogDatabase::ThreadWaits();
+    saved = true;
+    EXPECT_TRUE(stored);
+    EXPECT_EQ(waits.begun, 0) << "the save waited " << waits.longestPauses << " pauses for the log";
+    ASSERT_TRUE(RunLoop::until([&] { return ended && !DBModul::Recount::of(&owner).running(); }, 60000));
+    EXPECT_GE(reached.load(), 2);
+    EXPECT_TRUE(offThread.load());
+    EXPECT_EQ(sheet.labels.value(0), QString::number(qsos.size() + 1) + " QSOs to process...");
+    EXPECT_EQ(sheet.labels.last(), "Done");
+    EXPECT_EQ(scalar("select dxcc from logbook where callsign='VK2ABC'"), "VK");
+    EXPECT_EQ(cache(), rebuiltCache());
+}
+
+// A QSO saved while the recount reads the statuses again (the log changed after its first pass,
+// a QSO saved then): that read is sliced too and outside the write, so the save meets no wait of
+// the recount's and is stored at once; the recount reads again, writes the one it read under the country it
+// resolves to, keeps the other as saved, and writes the cache as a count of the rows makes it.
+TEST_F(StatusTest, AQSOSavedWhileTheRecountReadsTheStatusesAgainIsStoredAtOnce) {
+    std::vector<QSO> qsos;
+    fillWrongly(qsos); // more than one slice
+    ASSERT_TRUE(DBModul::SaveAllQSOsToLog(qsos));
+    std::atomic<bool> changed{false}, saved{false};
+    std::atomic<int> statusSlices{0};
+    DBModul::Recount::SetObserver(
+        [&](DBModul::Recount::Step s, std::size_t, const std::atomic<bool>& stopping) {
+            std::atomic<bool>* until = s == DBModul::Recount::Step::Resolved       ? &changed
+                                       : s == DBModul::Recount::Step::StatusesRead ? &saved
+                                                                                   : nullptr;
+            if (!until) return;
+            if (s == DBModul::Recount::Step::StatusesRead) ++statusSlices;
+            ++reached;
+            for (int ms = 0; ms < 10000 && !stopping && !*until; ms += 2)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        });
+    Sheet sheet;
+    bool ended = false;
+    ASSERT_TRUE(DBModul::ReCalcAllDXCCs(false, &sheet, &owner, [&] { ended = true; }));
+    ASSERT_TRUE(RunLoop::until([&] { return reached.load() > 0; }, 20000)) << "no slice resolved";
+    ASSERT_TRUE(DBModul::SaveQSOtoLog(makeQso("JA1ZZZ", "DL", "40m", "CW")));
+    changed = true;
+    ASSERT_TRUE(RunLoop::until([&] { return statusSlices.load() > 0; }, 20000))
+        << "the statuses were not read again";
+    DBModul::LogDatabase::ResetThreadWaits();
+    const bool stored = DBModul::SaveQSOtoLog(makeQso("VK2ZZZ", "DL", "20m", "SSB"));
+    const DBModul::LogDatabase::Waits waits = DBModul::LogDatabase::ThreadWaits();
+    saved = true;
+    EXPECT_TRUE(stored);
+    EXPECT_EQ(waits.begun, 0) << "the save waited " << waits.longestPauses << " pauses for the log";
+    ASSERT_TRUE(RunLoop::until([&] { return ended && !DBModul::Recount::of(&owner).running(); }, 60000));
+    EXPECT_EQ(sheet.labels.last(), "Done");
+    EXPECT_EQ(rows("select dxcc from logbook where callsign in ('JA1ZZZ', 'VK2ZZZ') order by rowid"),
+              (QStringList{"JA", "DL"}));
     EXPECT_EQ(cache(), rebuiltCache());
 }
 
