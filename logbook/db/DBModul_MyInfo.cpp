@@ -1,5 +1,6 @@
 #include "logbook/db/DBModul_MyInfo.h"
 
+#include "logbook/db/DBModul_Compaction.h"
 #include "logbook/db/DBModul_Migrations.h"
 #include "logbook/db/DBModul_MigrationsSupport.h"
 
@@ -18,7 +19,11 @@
 #include <QSet>
 #include <QTimeZone>
 
+#include <chrono>
 #include <memory>
+#include <thread>
+
+#include <sqlite3.h>
 
 namespace DBModul {
 
@@ -68,53 +73,29 @@ void setPrefsRow(SQLite::Database& db, const QString& entry, const QString& valu
     w.exec();
 }
 
-// Overwrites what an update or deletion frees with zeros while it is alive, so a blanked password
-// does not stay readable in the file's free space.
-struct SecureDelete {
-    explicit SecureDelete(SQLite::Database& db)
-        : db_(db) {
-        db_.exec("PRAGMA secure_delete=ON");
-    }
-    ~SecureDelete() {
-        try {
-            db_.exec("PRAGMA secure_delete=OFF");
-        } catch (const std::exception&) {
-        }
-    }
-    SecureDelete(const SecureDelete&) = delete;
-    SecureDelete& operator=(const SecureDelete&) = delete;
-
-private:
-    SQLite::Database& db_;
-};
-
 // The passwords that the credential store keeps for this log, by entry: each may still lie as a
 // Base64 row in the backup copies the migrations made of the log.
 using KeptPasswords = QMap<QString, QStringList>;
 
-// Blanks, in one backup file, every password row that holds one of `kept`, and compacts the file
-// so nothing of it stays in its free pages. A backup that is no log, or cannot be written, is left
-// as it is: it is the user's copy.
+// Blanks, in one backup file, every password row that holds one of `kept`, and then rebuilds the
+// file so nothing of it stays in its free pages, both off the window's thread (a backup of a large
+// log takes seconds to rebuild). A backup that is no log, or cannot be written, is left as it is:
+// it is the user's copy.
 void forgetPasswordsIn(const QString& backup, const KeptPasswords& kept) {
-    try {
-        SQLite::Database db(QFile::encodeName(backup).toStdString(), SQLite::OPEN_READWRITE);
-        db.setBusyTimeout(2000);
+    Compaction::program().compact(backup, Compaction::Kind::Whole, [kept](SQLite::Database& db) {
         bool changed = false;
-        {
-            SecureDelete wipe(db);
-            SQLite::Transaction tx(db);
-            for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
-                QString value;
-                if (!selectPrefsRow(db, it.key(), &value) || value.isEmpty()) continue;
-                if (!it.value().contains(decodeStoredPassword(value))) continue;
-                setPrefsRow(db, it.key(), QString(), true);
-                changed = true;
-            }
-            tx.commit();
+        SecureDelete wipe(db);
+        SQLite::Transaction tx(db, SQLite::TransactionBehavior::IMMEDIATE);
+        for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
+            QString value;
+            if (!selectPrefsRow(db, it.key(), &value) || value.isEmpty()) continue;
+            if (!it.value().contains(decodeStoredPassword(value))) continue;
+            setPrefsRow(db, it.key(), QString(), true);
+            changed = true;
         }
-        if (changed) db.exec("VACUUM");
-    } catch (const std::exception&) {
-    }
+        tx.commit();
+        return changed;
+    });
 }
 
 // Files whose passwords the store could not take in this run: the user is told once per file.
@@ -128,6 +109,15 @@ const Resets::Registration kReset(QStringLiteral("DBModul.MyInfo.StayInFile"), [
 
 namespace {
 
+// The blanking's wait on the window's thread: 50 ms at most, a compaction of the file giving way
+// meanwhile.
+int waitBriefly(void*, int count) {
+    Compaction::Wanted();
+    if (count >= 10) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return 1;
+}
+
 // Blanks the password rows of `file` that still hold what the store has taken now (by position,
 // the password in the clear), on a connection of its own, and then the backups' rows that hold
 // the same. A log another writer holds (a migration step under way) is not waited for: its rows
@@ -138,7 +128,7 @@ void blankTakenRows(const QString& file, const QMap<int, QString>& taken) {
     bool blanked = false;
     try {
         SQLite::Database db(QFile::encodeName(file).toStdString(), SQLite::OPEN_READWRITE);
-        db.setBusyTimeout(50);
+        sqlite3_busy_handler(db.getHandle(), waitBriefly, nullptr);
         {
             SecureDelete wipe(db);
             SQLite::Transaction tx(db, SQLite::TransactionBehavior::IMMEDIATE);
@@ -154,11 +144,12 @@ void blankTakenRows(const QString& file, const QMap<int, QString>& taken) {
             }
             tx.commit();
         }
-        // What the freed pages held goes with them.
-        if (blanked) db.exec("VACUUM");
     } catch (const std::exception&) {
         return;
     }
+    // The row's own bytes are overwritten already; older copies that earlier writes left in the
+    // file's free space go with its rebuild, off the window's thread.
+    if (blanked) Compaction::program().compact(file, Compaction::Kind::Whole);
     // Only with the log itself clean: until then the backups are the second copy.
     if (!kept.isEmpty())
         for (const QString& backup : BackupFiles())

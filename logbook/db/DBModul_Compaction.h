@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <memory>
+
+class OwnedThread;
+
+namespace SQLite {
+class Database;
+}
+
+// Giving a log's free pages back to the disk, and rebuilding a file so that nothing of what was
+// freed in it stays readable, off the window's thread. A VACUUM rewrites the whole file (seconds for
+// a large log, half a minute for one full of movies) and holds it against every other connection
+// meanwhile, so it never runs inside a click:
+// - one file at a time on the compaction's own thread and connection, in the order asked;
+// - a log whose pages can be given back piece by piece (SQLite's incremental vacuum) is compacted
+//   in short slices, each a transaction of its own; one that cannot yet gets one VACUUM that makes
+//   it so, and every later compaction of it is sliced;
+// - the window comes first: while its connection waits for the file (or an upgrade step runs), the
+//   statement under way gives up (SQLite rolls it back, the file as it was) and the compaction holds
+//   until the window has not waited for a second, then begins that statement again;
+// - the quit ends it within kEndMs: the statement under way is cut, the file as it was before it
+//   (a VACUUM in its last copy, which SQLite cannot cut, is left to end on its own; a kill then
+//   leaves the journal that puts the file back at its next opening).
+// Whoever must see that it runs (the media window) watches `changed` and `running`.
+namespace DBModul {
+
+class Compaction final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kEndMs = 2000;
+
+    enum class Kind {
+        // The free pages go back to the disk (after a deletion).
+        FreePages,
+        // The whole file is rebuilt, so that older copies of rows left in its free space go too
+        // (after a password was blanked).
+        Whole,
+    };
+    // Run on the compaction's connection before the file is compacted (a row to blank, in a
+    // transaction of its own); the file is compacted only when it gives true. It may be run again
+    // when it gave way to the window.
+    using Before = std::function<bool(SQLite::Database&)>;
+
+    // The program's compaction (a child of the application, ended at the quit).
+    static Compaction& program();
+    explicit Compaction(QObject* owner);
+    ~Compaction() override;
+
+    // Compacts `file` once what is asked before it has ended. A file already waiting for the same
+    // compaction is not asked twice.
+    void compact(const QString& file, Kind kind, Before before = {});
+    // A compaction runs or waits (of `file`, or of any file when it is empty).
+    bool running(const QString& file = {}) const;
+    // Ends the compaction under way within kEndMs and drops those waiting.
+    void end();
+
+    // A connection of the window's own (not a LogDatabase, which says so itself) waits for a file:
+    // the compaction under way gives way to it as to the window's log.
+    static void Wanted();
+    // Whether a compaction gives way now: the window waits for a file, or an upgrade step runs.
+    static bool GivesWay();
+
+    // Tests: called on the compaction's thread as each of its statements begins (inside it, the
+    // file held), with the work's stop flag.
+    using Observer = void (*)(const QString& file, const std::atomic<bool>& stop);
+    static void SetObserver(Observer observer);
+
+signals:
+    // A compaction began, or the last one ended.
+    void changed();
+
+private:
+    struct Job {
+        QString file;
+        Kind kind;
+        Before before;
+    };
+    void next();
+
+    std::deque<Job> waiting_;
+    QString current_;
+    std::unique_ptr<OwnedThread> thread_;
+};
+
+// While alive, what the connection frees (a deleted row, the old value of an updated one) is
+// overwritten with zeros, so that it is not readable in the file before a compaction takes it.
+class SecureDelete {
+public:
+    explicit SecureDelete(SQLite::Database& db);
+    ~SecureDelete();
+    SecureDelete(const SecureDelete&) = delete;
+    SecureDelete& operator=(const SecureDelete&) = delete;
+
+private:
+    SQLite::Database& db_;
+};
+
+} // namespace DBModul
