@@ -61,15 +61,13 @@ struct Work {
     QString file;
     const std::atomic<bool>& stop;
     std::function<bool()> goOn = [this] { return !stop.load() && !windowWants(kWaitedMs); };
-    bool begun = false; // the statement under way has been shown to the observer
+    int step = 0; // of the statement under way
 };
 
 int progress(void* context) {
     auto* w = static_cast<Work*>(context);
-    if (!w->begun) {
-        w->begun = true;
-        if (const Compaction::Observer o = observer.load()) o(w->file, w->stop);
-    }
+    if (const Compaction::Observer o = observer.load()) o(w->file, w->stop, w->step);
+    ++w->step;
     return InterruptUnlessWanted(&w->goOn);
 }
 
@@ -89,7 +87,7 @@ template <class F> bool untilDone(Work& w, const char* what, F&& statements) {
     int quiet = kWaitedMs;
     for (;;) {
         if (!quietEnough(w, quiet)) return false;
-        w.begun = false;
+        w.step = 0;
         try {
             statements();
             return true;
@@ -228,13 +226,15 @@ void Compaction::next() {
 }
 
 SecureDelete::SecureDelete(SQLite::Database& db)
-    : db_(db) {
+    : db_(db)
+    , before_(db.execAndGet("PRAGMA secure_delete").getInt()) {
     db_.exec("PRAGMA secure_delete=ON");
 }
 
 SecureDelete::~SecureDelete() {
+    // The connection's own setting again (a build of SQLite may have it on for every connection).
     try {
-        db_.exec("PRAGMA secure_delete=OFF");
+        db_.exec("PRAGMA secure_delete=" + std::to_string(before_));
     } catch (const std::exception&) {
     }
 }

@@ -67,9 +67,10 @@ public:
     // Whether a compaction gives way now: the window waits for a file, or an upgrade step runs.
     static bool GivesWay();
 
-    // Tests: called on the compaction's thread as each of its statements begins (inside it, the
-    // file held), with the work's stop flag.
-    using Observer = void (*)(const QString& file, const std::atomic<bool>& stop);
+    // Tests: called on the compaction's thread at each of its statements' steps (inside it, the
+    // file held; `step` 0 as the statement begins), with the work's stop flag, before the step asks
+    // whether it must give way.
+    using Observer = void (*)(const QString& file, const std::atomic<bool>& stop, int step);
     static void SetObserver(Observer observer);
 
 signals:
@@ -100,6 +101,7 @@ public:
 
 private:
     SQLite::Database& db_;
+    int before_;
 };
 
 } // namespace DBModul

@@ -24,17 +24,22 @@ using namespace dbtest;
 
 namespace {
 
-// The compaction held inside its statements (the file held by it) while `hold` is set, until the
-// window's connection waits for the file, an upgrade step begins, or the work is stopped.
-std::atomic<bool> hold{false};
+// The compaction held at one step of its statements (`holdAt`: the file held by it) while `hold` is
+// set, until the window's connection waits for the file, an upgrade step begins, or the work is
+// stopped; and while `slow` is set, each other step takes a while, as in a large log, so that a
+// compaction that did not give way would keep a save waiting beyond its bound.
+std::atomic<bool> hold{false}, slow{false};
 std::atomic<int> held{0};
-void holdInside(const QString&, const std::atomic<bool>& stop) {
+std::atomic<int> holdAt{50}; // past a rebuild's first statements, inside its copy
+void holdInside(const QString&, const std::atomic<bool>& stop, int step) {
+    if (step != holdAt.load()) {
+        if (slow.load()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return;
+    }
     if (!hold.load()) return;
     ++held;
-    for (int ms = 0; ms < 30000 && hold.load() && !stop.load(); ++ms) {
-        if (DBModul::Compaction::GivesWay()) return;
+    for (int ms = 0; ms < 30000 && hold.load() && !stop.load() && !DBModul::Compaction::GivesWay(); ++ms)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
 }
 
 qint64 sizeOf(const QString& file) {
@@ -78,7 +83,8 @@ protected:
         t.commit();
     }
     void TearDown() override {
-        hold = false;
+        hold = slow = false;
+        holdAt = 50;
         DBModul::Compaction::program().end();
         DBModul::Compaction::SetObserver(nullptr);
         ticker.stop();
@@ -112,7 +118,8 @@ TEST_F(CompactionTest, ADeletedAttachmentIsGoneAtOnceAndItsPagesGoBackWhileTheWi
         SCOPED_TRACE(r.what);
         EXPECT_EQ(migtest::scalar(log, "PRAGMA auto_vacuum"), QString::number(r.autoVacuumBefore));
         const qint64 before = sizeOf(log);
-        hold = true;
+        hold = slow = true;
+        holdAt = r.autoVacuumBefore == 0 ? 50 : 2; // a slice is short
         const int heldBefore = held.load();
         ASSERT_TRUE(DBModul::DeleteMediaRecords(r.ids));
         // At once: the rows gone, and nothing of their bytes left in the file.
@@ -130,7 +137,7 @@ TEST_F(CompactionTest, ADeletedAttachmentIsGoneAtOnceAndItsPagesGoBackWhileTheWi
         EXPECT_TRUE(DBModul::SaveQSOtoLog(makeQso(r.call, QStringLiteral("DL"), "20m", "CW")))
             << "the save during the compaction";
         EXPECT_LT(DBModul::LogDatabase::ThreadWaits().longestPauses, DBModul::LogDatabase::kWindowWaitPauses);
-        hold = false;
+        hold = slow = false;
 
         ASSERT_TRUE(compactionEnded()) << "the compaction never ended";
         EXPECT_LT(sizeOf(log), before - qint64(r.ids.size()) * 200 * 1024) << "the file kept the freed pages";
