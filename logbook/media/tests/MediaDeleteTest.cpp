@@ -41,12 +41,6 @@ protected:
         DBModul::Compaction::SetObserver(nullptr);
         MediaWindowFixture::TearDown();
     }
-    static void clickRow(WinMedia* m, int row, Qt::KeyboardModifiers modifiers) {
-        FormList* list = m->ListTable;
-        const QRect r = list->visualItemRect(list->topLevelItem(row));
-        const QPoint at(list->header()->sectionViewportPosition(WinMedia::ColType) + 3, r.center().y());
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, at);
-    }
 };
 
 } // namespace
@@ -71,8 +65,9 @@ TEST_F(MediaDeleteTest, TheRowsGoAtOnceAndTheLogShrinksWhileTheWindowAnswersAndS
     const qint64 before = QFileInfo(log).size();
     WinMedia* m = open();
     ASSERT_EQ(m->ListTable->rowCount(), 24);
-    clickRow(m, 0, {});
-    clickRow(m, 11, Qt::ShiftModifier);
+    clickRow(m, 0);
+    for (int n = 0; n < 11; ++n)
+        QTest::keyClick(m->ListTable, Qt::Key_Down, Qt::ShiftModifier);
     ASSERT_EQ(m->ListTable->selectedItems().size(), 12);
 
     hold = true;
@@ -82,8 +77,10 @@ TEST_F(MediaDeleteTest, TheRowsGoAtOnceAndTheLogShrinksWhileTheWindowAnswersAndS
     watch.start();
     ASSERT_TRUE(WindowDriver(m).click("PushDelete"));
     EXPECT_EQ(m->ListTable->rowCount(), 12);
-    EXPECT_EQ(m->windowTitle(), Localisations::Title_MultiMedia() +
-                                    QStringLiteral(" \u2013 giving the deleted attachments' space back \u2026"));
+    EXPECT_EQ(m->windowTitle().toStdString(),
+              (Localisations::Title_MultiMedia() +
+               QStringLiteral(" \u2013 giving the deleted attachments' space back \u2026"))
+                  .toStdString());
     ASSERT_TRUE(WindowDriver::waitTurning([&] { return held.load() > heldBefore; }, 60000))
         << "the compaction never began";
 
@@ -101,7 +98,7 @@ TEST_F(MediaDeleteTest, TheRowsGoAtOnceAndTheLogShrinksWhileTheWindowAnswersAndS
         << "the compaction never ended";
     watch.stop();
     EXPECT_GT(watch.ticks(), 5) << "the window's loop stood still";
-    EXPECT_EQ(m->windowTitle(), Localisations::Title_MultiMedia());
+    EXPECT_EQ(m->windowTitle().toStdString(), Localisations::Title_MultiMedia().toStdString());
     EXPECT_LT(QFileInfo(log).size(), before - 12 * 200 * 1024) << "the file kept the freed pages";
     EXPECT_EQ(DBModul::QueryOnce("select count(*) from logbook where callsign='DL1DEL'")->text(0, 0), "1");
     EXPECT_EQ(DBModul::QueryOnce("select count(*) from data")->text(0, 0), "12");
