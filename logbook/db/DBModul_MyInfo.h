@@ -20,7 +20,8 @@
 // rows of `prefs`; they are moved into the store when the file is first read (before a migration
 // step backs it up, and when its settings are read) and blanked in the file then, and in the
 // migration backups ("YourLogBackup_*.rsd") that
-// still hold the same password, with the freed space overwritten. When the store refuses an item
+// still hold the same password, with the freed space overwritten; each such file is then rebuilt
+// off the window's thread (Compaction), so that older copies left in its free space go too. When the store refuses an item
 // the user is told, the password goes into no file, and the old rows and backups stay as they are.
 namespace DBModul {
 
