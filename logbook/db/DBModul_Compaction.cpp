@@ -5,6 +5,7 @@
 #include "common/platform/Logging.h"
 #include "common/platform/OwnedThread.h"
 #include "common/platform/Resets.h"
+#include "logbook/db/DBModul_CleanClose.h"
 #include "logbook/db/DBModul_Migrations.h"
 #include "logbook/db/DBModul_StopHandlers.h"
 #include "logbook/db/LogDatabase.h"
@@ -103,8 +104,12 @@ template <class F> bool untilDone(Work& w, const char* what, F&& statements) {
     }
 }
 
+// A statement of the compaction's that changes no QSO, between the file's fingerprints: a count of
+// its QSOs known before stays known after it, so that no list counts a large log again.
+using Carry = std::function<void(const QString& from, const QString& to)>;
+
 void compactFile(const QString& file, Compaction::Kind kind, const Compaction::Before& before,
-                 const std::atomic<bool>& stop) {
+                 const std::atomic<bool>& stop, const Carry& carry) {
     Work w(file, stop);
     std::unique_ptr<SQLite::Database> db;
     try {
@@ -130,16 +135,30 @@ void compactFile(const QString& file, Compaction::Kind kind, const Compaction::B
                            [&] { free = db->execAndGet("PRAGMA freelist_count").getInt(); }))
                 return;
             if (free == 0) break;
-            if (!untilDone(w, "a slice of the compaction",
-                           [&] { db->exec("PRAGMA incremental_vacuum(" + std::to_string(kSlicePages) + ")"); }))
+            QString from, to;
+            if (!untilDone(w, "a slice of the compaction", [&] {
+                    // Between the lock and the commit no other connection writes the file.
+                    SQLite::Transaction slice(*db, SQLite::TransactionBehavior::IMMEDIATE);
+                    from = Fingerprint(file);
+                    db->exec("PRAGMA incremental_vacuum(" + std::to_string(kSlicePages) + ")");
+                    slice.commit();
+                    to = Fingerprint(file);
+                }))
                 return;
+            carry(from, to);
         }
     } else {
-        untilDone(w, "the compaction", [&] {
-            // The mode is the connection's until the VACUUM has used it, so it is asked each time.
-            if (kind == Compaction::Kind::FreePages) db->exec("PRAGMA auto_vacuum=INCREMENTAL");
-            db->exec("VACUUM");
-        });
+        QString from, to;
+        if (untilDone(w, "the compaction", [&] {
+                // The mode is the connection's until the VACUUM has used it, so it is asked each time.
+                if (kind == Compaction::Kind::FreePages) db->exec("PRAGMA auto_vacuum=INCREMENTAL");
+                // A write of another connection's before the VACUUM takes the file moves the
+                // fingerprint on: the count known then is not this one's to carry.
+                from = Fingerprint(file);
+                db->exec("VACUUM");
+                to = Fingerprint(file);
+            }))
+            carry(from, to);
     }
     sqlite3_progress_handler(h, 0, nullptr, nullptr);
     qCDebug(lcDb()) << "compaction of" << file << (stop.load() ? "cut off" : "ended");
@@ -210,7 +229,10 @@ void Compaction::next() {
     waiting_.pop_front();
     current_ = job.file;
     const bool started = thread_->start([this, job](const OwnedThread::Job& work) -> std::function<void()> {
-        compactFile(job.file, job.kind, job.before, work.stopFlag());
+        const QString file = job.file;
+        compactFile(job.file, job.kind, job.before, work.stopFlag(), [&work, file](const QString& from, const QString& to) {
+            work.post([file, from, to] { CarryKnownQSOCount(file, from, to); });
+        });
         return [this] {
             current_.clear();
             next();

@@ -2,6 +2,7 @@
 // from the file at once, the file shrinks once the compaction has ended, the window's loop turns
 // and its saves are stored meanwhile, and a quit cuts the compaction with the log intact. An older
 // log's upgrade, whose passwords' blanking asks for a rebuild of the file, runs the same way.
+#include "logbook/db/DBModul_CleanClose.h"
 #include "logbook/db/DBModul_Compaction.h"
 #include "logbook/db/DBModul_MediaStore.h"
 #include "logbook/db/DBModul_MigrationRun.h"
@@ -118,6 +119,9 @@ TEST_F(CompactionTest, ADeletedAttachmentIsGoneAtOnceAndItsPagesGoBackWhileTheWi
         SCOPED_TRACE(r.what);
         EXPECT_EQ(migtest::scalar(log, "PRAGMA auto_vacuum"), QString::number(r.autoVacuumBefore));
         const qint64 before = sizeOf(log);
+        // The count of the log's QSOs the window holds (its count line) stays known throughout.
+        const qint64 qsos = 3000 + (&r - rounds);
+        EXPECT_EQ(DBModul::QSOCount(log, [] { return qint64(3000); }), qsos);
         hold = slow = true;
         holdAt = r.autoVacuumBefore == 0 ? 50 : 2; // a slice is short
         const int heldBefore = held.load();
@@ -149,7 +153,8 @@ TEST_F(CompactionTest, ADeletedAttachmentIsGoneAtOnceAndItsPagesGoBackWhileTheWi
                                            .toLatin1()
                                            .constData()),
                   "1");
-        EXPECT_EQ(migtest::scalar(log, "select count(*) from logbook"), QString::number(3001 + (&r - rounds)));
+        EXPECT_EQ(migtest::scalar(log, "select count(*) from logbook"), QString::number(qsos + 1));
+        EXPECT_EQ(DBModul::KnownQSOCount(log), qsos + 1) << "the count was lost with the compaction";
         EXPECT_TRUE(migtest::readAll(log).contains(pattern(40).repeated(8))) << "a kept attachment changed";
     }
     EXPECT_EQ(migtest::scalar(log, "select count(*) from data"), "10");
