@@ -39,7 +39,8 @@ std::atomic<Compaction::Observer> observer{nullptr};
 std::atomic<qint64> wantedAt{0};
 
 qint64 nowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -113,7 +114,8 @@ void compactFile(const QString& file, Compaction::Kind kind, const Compaction::B
     Work w(file, stop);
     std::unique_ptr<SQLite::Database> db;
     try {
-        db = std::make_unique<SQLite::Database>(QFile::encodeName(file).toStdString(), SQLite::OPEN_READWRITE);
+        db =
+            std::make_unique<SQLite::Database>(QFile::encodeName(file).toStdString(), SQLite::OPEN_READWRITE);
     } catch (const SQLite::Exception& e) {
         qCDebug(lcDb()) << "no compaction of" << file << e.what();
         return;
@@ -126,7 +128,8 @@ void compactFile(const QString& file, Compaction::Kind kind, const Compaction::B
         if (!untilDone(w, "the step before the compaction", [&] { wanted = before(*db); }) || !wanted) return;
     }
     int autoVacuum = 0;
-    if (!untilDone(w, "the compaction's look", [&] { autoVacuum = db->execAndGet("PRAGMA auto_vacuum").getInt(); }))
+    if (!untilDone(w, "the compaction's look",
+                   [&] { autoVacuum = db->execAndGet("PRAGMA auto_vacuum").getInt(); }))
         return;
     if (kind == Compaction::Kind::FreePages && autoVacuum != 0) {
         for (;;) {
@@ -230,9 +233,10 @@ void Compaction::next() {
     current_ = job.file;
     const bool started = thread_->start([this, job](const OwnedThread::Job& work) -> std::function<void()> {
         const QString file = job.file;
-        compactFile(job.file, job.kind, job.before, work.stopFlag(), [&work, file](const QString& from, const QString& to) {
-            work.post([file, from, to] { CarryKnownQSOCount(file, from, to); });
-        });
+        compactFile(job.file, job.kind, job.before, work.stopFlag(),
+                    [&work, file](const QString& from, const QString& to) {
+                        work.post([file, from, to] { CarryKnownQSOCount(file, from, to); });
+                    });
         return [this] {
             current_.clear();
             next();

@@ -190,9 +190,9 @@ void WinMedia::PushDelete_Action() {
 void WinMedia::showCompaction() {
     const DBModul::LogDatabase* db = DBModul::DBase();
     const bool running = db && DBModul::Compaction::program().running(db->file());
-    setWindowTitle(running ? Localisations::Title_MultiMedia() + QStringLiteral(" \u2013 giving the deleted "
-                                                                                "attachments' space back \u2026")
-                           : Localisations::Title_MultiMedia());
+    static const QString compacting =
+        QStringLiteral(" \u2013 giving the deleted attachments' space back \u2026");
+    setWindowTitle(Localisations::Title_MultiMedia() + (running ? compacting : QString()));
 }
 
 void WinMedia::PushSave_Action() {

@@ -190,37 +190,43 @@ TEST_F(CompactionTest, AnUpgradesCompactionIsHeldWhileTheWindowsLoopTurns) {
     migtest::makeOldLog(6, backup);
     {
         SQLite::Database db(QFile::encodeName(old).toStdString(), SQLite::OPEN_READWRITE);
-        db.exec("WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 20099) "
-                "INSERT INTO logbook(id, callsign, band, mode, qsl, lotwqsl, dxcc, datetime, note) "
-                "SELECT i, 'DL' || i || 'AB', '20m', 'CW', 'W', 'W', 'DL', '2006-01-01 00:00:00', 'n' FROM n");
+        db.exec(
+            "WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 20099) "
+            "INSERT INTO logbook(id, callsign, band, mode, qsl, lotwqsl, dxcc, datetime, note) "
+            "SELECT i, 'DL' || i || 'AB', '20m', 'CW', 'W', 'W', 'DL', '2006-01-01 00:00:00', 'n' FROM n");
     }
     hold = true;
     const int heldBefore = held.load();
     DBModul::MoveLogPasswordsToStore(old);
-    ASSERT_TRUE(heldInside(heldBefore)) << "the rebuild never began: " << notes->messages.join('|').toStdString();
+    ASSERT_TRUE(heldInside(heldBefore))
+        << "the rebuild never began: " << notes->messages.join('|').toStdString();
     // Every row's blanking asked for (each once the keyring holds its password): the rebuild under
     // way gave way to each.
-    ASSERT_TRUE(RunLoop::until([] { return CredentialStore::writesOut() == 0; }, 40000)) << "the keyring's answers";
+    ASSERT_TRUE(RunLoop::until([] { return CredentialStore::writesOut() == 0; }, 40000))
+        << "the keyring's answers";
     const int ticksHeld = ticks;
     ASSERT_TRUE(RunLoop::until([&] { return ticks >= ticksHeld + 10; }, 20000)) << "the loop stood still";
 
     // The step runs while the rebuilds wait; they take the file after it.
     QObject window;
     std::optional<DBModul::MigrationResult> result;
-    ASSERT_TRUE(DBModul::MigrationRun::of(&window).start(old, 7, [&](const DBModul::MigrationResult& r) { result = r; }));
+    ASSERT_TRUE(DBModul::MigrationRun::of(&window).start(
+        old, 7, [&](const DBModul::MigrationResult& r) { result = r; }));
     ASSERT_TRUE(RunLoop::until([&] { return result.has_value(); }, 120000)) << "the step never ended";
     EXPECT_EQ(result->outcome, DBModul::MigrationResult::Migrated) << result->message.toStdString();
     hold = false;
     ASSERT_TRUE(compactionEnded()) << "the rebuilds never ended";
-    EXPECT_EQ(migtest::scalar(old, "select count(*) from prefs where entry in ('lotwpassword', 'eqslpassword', "
-                                   "'ClublogPassword', 'LoTWSigningPW') and value != ''"),
+    EXPECT_EQ(migtest::scalar(old,
+                              "select count(*) from prefs where entry in ('lotwpassword', 'eqslpassword', "
+                              "'ClublogPassword', 'LoTWSigningPW') and value != ''"),
               "0");
     for (const QString& f : {old, backup, DBModul::BackupFile(7, 8)}) {
         const QByteArray bytes = migtest::readAll(f);
         for (const char* secret : {"bG90dy1TZWNyZXQhMQ==", "Y2x1YiNsb2c=", "ZXFzbCBww6Rzcw=="})
             EXPECT_FALSE(bytes.contains(secret)) << f.toStdString() << ": " << secret;
         EXPECT_EQ(migtest::scalar(f, "PRAGMA integrity_check"), "ok") << f.toStdString();
-        EXPECT_EQ(migtest::scalar(f, "select value from prefs where entry='lotwuser'"), "dl1abc") << f.toStdString();
+        EXPECT_EQ(migtest::scalar(f, "select value from prefs where entry='lotwuser'"), "dl1abc")
+            << f.toStdString();
     }
     EXPECT_EQ(migtest::scalar(old, "select value from prefs where entry='dbversion'"), "8");
     EXPECT_EQ(migtest::scalar(old, "select count(*) from logbook"), "20005");

@@ -55,7 +55,11 @@ TEST_F(MediaDeleteTest, TheRowsGoAtOnceAndTheLogShrinksWhileTheWindowAnswersAndS
         SQLite::Statement q(db, "insert into data(callsign, name, type, datetime, data) "
                                 "values('DL1ABC', 'clip.txt', 'Text', '2026-12-19 10:00:00', ?)");
         for (int n = 0; n < 24; ++n) {
-            const QByteArray text = QByteArray("clip ").append(QByteArray::number(n)).append('\n').repeated(40000).left(256 * 1024);
+            const QByteArray text = QByteArray("clip ")
+                                        .append(QByteArray::number(n))
+                                        .append('\n')
+                                        .repeated(40000)
+                                        .left(256 * 1024);
             q.bind(1, text.constData(), int(text.size()));
             q.exec();
             q.reset();
