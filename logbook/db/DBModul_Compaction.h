@@ -24,7 +24,10 @@ class Database;
 //   it so, and every later compaction of it is sliced;
 // - the window comes first: while its connection waits for the file (or an upgrade step runs), the
 //   statement under way gives up (SQLite rolls it back, the file as it was) and the compaction holds
-//   until the window has not waited for a second, then begins that statement again;
+//   until the window has not waited for a second, then begins that statement again (only a
+//   VACUUM's last copy into the file cannot be cut: a wait of the window's that comes then waits for
+//   it, within its bound, once per log);
+// - no QSO changes: a count of the log's QSOs the window knows stays known across it;
 // - the quit ends it within kEndMs: the statement under way is cut, the file as it was before it
 //   (a VACUUM in its last copy, which SQLite cannot cut, is left to end on its own; a kill then
 //   leaves the journal that puts the file back at its next opening).
