@@ -109,7 +109,8 @@ template <class F> bool untilDone(Work& w, const char* what, F&& statements) {
 // its QSOs known before stays known after it, so that no list counts a large log again.
 using Carry = std::function<void(const QString& from, const QString& to)>;
 
-void compactFile(const QString& file, Compaction::Kind kind, const Compaction::Before& before,
+// False only when the stop cut it: what it was asked for is still owed.
+bool compactFile(const QString& file, Compaction::Kind kind, const Compaction::Before& before,
                  const std::atomic<bool>& stop, const Carry& carry) {
     Work w(file, stop);
     std::unique_ptr<SQLite::Database> db;
@@ -118,25 +119,26 @@ void compactFile(const QString& file, Compaction::Kind kind, const Compaction::B
             std::make_unique<SQLite::Database>(QFile::encodeName(file).toStdString(), SQLite::OPEN_READWRITE);
     } catch (const SQLite::Exception& e) {
         qCDebug(lcDb()) << "no compaction of" << file << e.what();
-        return;
+        return true;
     }
     sqlite3* h = db->getHandle();
     sqlite3_busy_handler(h, WaitWhileWanted, &w.goOn);
     sqlite3_progress_handler(h, kProgressSteps, progress, &w);
     if (before) {
         bool wanted = false;
-        if (!untilDone(w, "the step before the compaction", [&] { wanted = before(*db); }) || !wanted) return;
+        if (!untilDone(w, "the step before the compaction", [&] { wanted = before(*db); })) return !stop.load();
+        if (!wanted) return true;
     }
     int autoVacuum = 0;
     if (!untilDone(w, "the compaction's look",
                    [&] { autoVacuum = db->execAndGet("PRAGMA auto_vacuum").getInt(); }))
-        return;
+        return !stop.load();
     if (kind == Compaction::Kind::FreePages && autoVacuum != 0) {
         for (;;) {
             int free = 0;
             if (!untilDone(w, "the compaction's look",
                            [&] { free = db->execAndGet("PRAGMA freelist_count").getInt(); }))
-                return;
+                return !stop.load();
             if (free == 0) break;
             QString from, to;
             if (!untilDone(w, "a slice of the compaction", [&] {
@@ -147,7 +149,7 @@ void compactFile(const QString& file, Compaction::Kind kind, const Compaction::B
                     slice.commit();
                     to = Fingerprint(file);
                 }))
-                return;
+                return !stop.load();
             carry(from, to);
         }
     } else {
@@ -165,6 +167,7 @@ void compactFile(const QString& file, Compaction::Kind kind, const Compaction::B
     }
     sqlite3_progress_handler(h, 0, nullptr, nullptr);
     qCDebug(lcDb()) << "compaction of" << file << (stop.load() ? "cut off" : "ended");
+    return !stop.load();
 }
 
 const Resets::Registration kReset(QStringLiteral("DBModul.Compaction"), [] {
@@ -209,12 +212,17 @@ bool Compaction::running(const QString& file) const {
     return false;
 }
 
-void Compaction::compact(const QString& file, Kind kind, Before before) {
+void Compaction::compact(const QString& file, Kind kind, Before before, Ended ended) {
     if (file.isEmpty()) return;
     if (!before)
-        for (const Job& j : waiting_)
-            if (j.file == file && j.kind == kind && !j.before) return;
-    waiting_.push_back({file, kind, std::move(before)});
+        for (Job& j : waiting_)
+            if (j.file == file && j.kind == kind && !j.before) {
+                if (ended) j.ended.push_back(std::move(ended));
+                return;
+            }
+    Job job{file, kind, std::move(before), {}};
+    if (ended) job.ended.push_back(std::move(ended));
+    waiting_.push_back(std::move(job));
     next();
 }
 
@@ -233,11 +241,14 @@ void Compaction::next() {
     current_ = job.file;
     const bool started = thread_->start([this, job](const OwnedThread::Job& work) -> std::function<void()> {
         const QString file = job.file;
-        compactFile(job.file, job.kind, job.before, work.stopFlag(),
-                    [&work, file](const QString& from, const QString& to) {
-                        work.post([file, from, to] { CarryKnownQSOCount(file, from, to); });
-                    });
-        return [this] {
+        const bool ended = compactFile(job.file, job.kind, job.before, work.stopFlag(),
+                                       [&work, file](const QString& from, const QString& to) {
+                                           work.post([file, from, to] { CarryKnownQSOCount(file, from, to); });
+                                       });
+        return [this, ended, after = job.ended] {
+            if (ended)
+                for (const Ended& e : after)
+                    e();
             current_.clear();
             next();
             if (!running()) emit changed();

@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class OwnedThread;
 
@@ -50,6 +51,9 @@ public:
     // transaction of its own); the file is compacted only when it gives true. It may be run again
     // when it gave way to the window.
     using Before = std::function<bool(SQLite::Database&)>;
+    // Run on the window's thread once the file's compaction has ended (done, given up, or the file
+    // gone); never when the quit cut it, so that what is owed stays owed.
+    using Ended = std::function<void()>;
 
     // The program's compaction (a child of the application, ended at the quit).
     static Compaction& program();
@@ -57,8 +61,8 @@ public:
     ~Compaction() override;
 
     // Compacts `file` once what is asked before it has ended. A file already waiting for the same
-    // compaction is not asked twice.
-    void compact(const QString& file, Kind kind, Before before = {});
+    // compaction is not asked twice (its `ended` then runs with the waiting one's).
+    void compact(const QString& file, Kind kind, Before before = {}, Ended ended = {});
     // A compaction runs or waits (of `file`, or of any file when it is empty).
     bool running(const QString& file = {}) const;
     // Ends the compaction under way within kEndMs and drops those waiting.
@@ -85,6 +89,7 @@ private:
         QString file;
         Kind kind;
         Before before;
+        std::vector<Ended> ended;
     };
     void next();
 

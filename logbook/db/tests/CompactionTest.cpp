@@ -12,6 +12,7 @@
 #include "logbook/db/tests/MigrationTestSupport.h"
 
 #include "common/platform/CredentialStore.h"
+#include "common/platform/Paths.h"
 #include "testing/RunLoop.h"
 
 #include <QFileInfo>
@@ -228,8 +229,72 @@ TEST_F(CompactionTest, AnUpgradesCompactionIsHeldWhileTheWindowsLoopTurns) {
         EXPECT_EQ(migtest::scalar(f, "select value from prefs where entry='lotwuser'"), "dl1abc")
             << f.toStdString();
     }
+    EXPECT_FALSE(QFile::exists(Paths::dataFile(QStringLiteral("YourLogRebuilds.json")))) << "ended rebuilds stay owed";
     EXPECT_EQ(migtest::scalar(old, "select value from prefs where entry='dbversion'"), "8");
     EXPECT_EQ(migtest::scalar(old, "select count(*) from logbook"), "20005");
+    for (const char* e : {"lotwpassword", "eqslpassword", "ClublogPassword", "LoTWSigningPW"})
+        CredentialStore::remove(CredentialStore::logItemName(old, QString::fromLatin1(e)));
+}
+
+// The rebuilds a blanking owes are kept where the next run finds them: a quit that cuts the log's
+// rebuild (the backup's blanking still waiting behind it) leaves both owed, the next opening of a
+// log finishes them, and once they have ended an opening redoes nothing.
+TEST_F(CompactionTest, ARebuildTheQuitCutIsFinishedAtTheNextOpeningAndNotRedoneOnceEnded) {
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) GTEST_SKIP() << "needs the session keyring";
+    migtest::loadCountries(xdg);
+    const QString old = xdg.path("old7.rsd");
+    migtest::makeOldLog(7, old);
+    const QString backup = DBModul::BackupFile(6, 7);
+    migtest::makeOldLog(6, backup);
+    {
+        SQLite::Database db(QFile::encodeName(old).toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 5099) "
+                "INSERT INTO logbook(id, callsign, band, mode, datetime) "
+                "SELECT i, 'DL' || i || 'AB', '20m', 'CW', '2006-01-01 00:00:00' FROM n");
+    }
+    const QString owed = Paths::dataFile(QStringLiteral("YourLogRebuilds.json"));
+    const char* secrets[] = {"bG90dy1TZWNyZXQhMQ==", "Y2x1YiNsb2c=", "ZXFzbCBww6Rzcw==", "YS12ZXJ5LWxvbmct",
+                             "lotw-Secret!1", "club#log", "eqsl p\xc3\xa4ss", "a-very-long-signing"};
+    auto secretsIn = [&](const QString& f) {
+        QStringList found;
+        const QByteArray bytes = migtest::readAll(f);
+        for (const char* s : secrets)
+            if (bytes.contains(s)) found << QString::fromUtf8(s);
+        return found;
+    };
+
+    hold = true;
+    const int heldBefore = held.load();
+    DBModul::MoveLogPasswordsToStore(old);
+    ASSERT_TRUE(heldInside(heldBefore)) << "the rebuild never began: " << notes->messages.join('|').toStdString();
+    ASSERT_TRUE(RunLoop::until([] { return CredentialStore::writesOut() == 0; }, 40000)) << "the keyring's answers";
+    // The quit, with the log's rebuild under way and the backup's blanking waiting behind it.
+    DBModul::Compaction::program().end();
+    hold = false;
+    EXPECT_FALSE(secretsIn(backup).isEmpty()) << "the backup was blanked before the quit";
+    ASSERT_TRUE(QFile::exists(owed)) << "nothing kept what the quit cut";
+    EXPECT_EQ(secretsIn(owed), QStringList());
+
+    // The next start's opening of a log finishes them off the window's thread.
+    const int ticksBefore = ticks;
+    DBModul::SetDBase(old);
+    ASSERT_TRUE(RunLoop::until([] { return DBModul::Compaction::program().running(); }, 40000))
+        << "the rebuilds were not asked for again";
+    ASSERT_TRUE(compactionEnded()) << "the rebuilds never ended";
+    EXPECT_GT(ticks, ticksBefore);
+    for (const QString& f : {old, backup}) {
+        EXPECT_EQ(secretsIn(f), QStringList()) << f.toStdString();
+        EXPECT_EQ(migtest::scalar(f, "PRAGMA integrity_check"), "ok") << f.toStdString();
+        EXPECT_EQ(migtest::scalar(f, "select value from prefs where entry='lotwuser'"), "dl1abc") << f.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(owed)) << "an ended rebuild stays owed";
+
+    // Ended: a later opening asks for nothing.
+    DBModul::ClearDBase();
+    DBModul::SetDBase(old);
+    EXPECT_FALSE(DBModul::Compaction::program().running());
+    RunLoop::until([] { return false; }, 200);
+    EXPECT_FALSE(DBModul::Compaction::program().running());
     for (const char* e : {"lotwpassword", "eqslpassword", "ClublogPassword", "LoTWSigningPW"})
         CredentialStore::remove(CredentialStore::logItemName(old, QString::fromLatin1(e)));
 }
