@@ -4,6 +4,7 @@
 // log's upgrade, whose passwords' blanking asks for a rebuild of the file, runs the same way.
 #include "logbook/db/DBModul_CleanClose.h"
 #include "logbook/db/DBModul_Compaction.h"
+#include "logbook/db/DBModul_ManagerList.h"
 #include "logbook/db/DBModul_MediaStore.h"
 #include "logbook/db/DBModul_MigrationRun.h"
 #include "logbook/db/DBModul_MyInfo.h"
@@ -297,4 +298,42 @@ TEST_F(CompactionTest, ARebuildTheQuitCutIsFinishedAtTheNextOpeningAndNotRedoneO
     EXPECT_FALSE(DBModul::Compaction::program().running());
     for (const char* e : {"lotwpassword", "eqslpassword", "ClublogPassword", "LoTWSigningPW"})
         CredentialStore::remove(CredentialStore::logItemName(old, QString::fromLatin1(e)));
+}
+
+// The QSL-manager list's file after a shorter list replaced a long one: the replaced list's pages go
+// back off the window's thread, the window's loop turning and its look-ups answered meanwhile.
+TEST_F(CompactionTest, AReplacedManagerListsPagesGoBackWhileTheWindowLooksUp) {
+    const QString file = xdg.path("ucsdb.sqlite");
+    DBModul::LogDatabase db(file);
+    ASSERT_TRUE(db.ConnectCreate());
+    for (const int rows : {20000, 100}) {
+        db.Begin();
+        ASSERT_TRUE(DBModul::RecreateManagerList(db));
+        for (int i = 0; i < rows; ++i)
+            ASSERT_TRUE(DBModul::AddManagerListRow(
+                db, {QStringLiteral("DL%1AB").arg(i), QStringLiteral("W1MGR"), QStringLiteral("EU-001"),
+                     QStringLiteral("2001-01-01"), QStringLiteral("2030-01-01"), 230}));
+        ASSERT_TRUE(db.Commit());
+    }
+    const qint64 before = sizeOf(file);
+    hold = slow = true;
+    holdAt = 2; // the rebuild of a short list is short
+    const int heldBefore = held.load();
+    DBModul::CompactManagerList(db);
+    db.Close();
+    ASSERT_TRUE(heldInside(heldBefore)) << "the compaction never began";
+    const int ticksHeld = ticks;
+    ASSERT_TRUE(RunLoop::until([&] { return ticks >= ticksHeld + 10; }, 20000)) << "the loop stood still";
+    ASSERT_TRUE(db.Connect());
+    const auto entry = DBModul::ManagerListEntry(db, QStringLiteral("DL42AB"));
+    db.Close();
+    ASSERT_TRUE(entry.has_value()) << "the look-up during the compaction";
+    ASSERT_EQ(entry->rowCount(), 1);
+    EXPECT_EQ(entry->text(0, 0), QStringLiteral("W1MGR"));
+    hold = slow = false;
+    ASSERT_TRUE(compactionEnded()) << "the compaction never ended";
+    EXPECT_LT(sizeOf(file), before / 4) << "the replaced list's pages stayed";
+    EXPECT_EQ(migtest::scalar(file, "PRAGMA freelist_count"), "0");
+    EXPECT_EQ(migtest::scalar(file, "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(migtest::scalar(file, "select count(*) from data"), "100");
 }
