@@ -31,7 +31,9 @@ class Database;
 // - no QSO changes: a count of the log's QSOs the window knows stays known across it;
 // - the quit ends it within kEndMs: the statement under way is cut, the file as it was before it
 //   (a VACUUM in its last copy, which SQLite cannot cut, is left to end on its own; a kill then
-//   leaves the journal that puts the file back at its next opening).
+//   leaves the journal that puts the file back at its next opening); the compactions it cut or
+//   dropped never say they ended, so that whoever asked keeps them owed (a password's rebuilds:
+//   DBModul_MyInfo.h).
 // Whoever must see that it runs (the media window) watches `changed` and `running`.
 namespace DBModul {
 

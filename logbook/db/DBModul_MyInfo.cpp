@@ -227,7 +227,8 @@ void blankTakenRows(const QString& file, const QMap<int, QString>& taken) {
             tx.commit();
         }
     } catch (const std::exception&) {
-        if (owed != 0) forgetOwed(file, owed);
+        // A debt remembered for a commit that failed stays: an earlier one of the file's may be
+        // under it, and a rebuild too many costs only time.
         return;
     }
     // The row's own bytes are overwritten already; older copies that earlier writes left in the
