@@ -126,7 +126,8 @@ bool compactFile(const QString& file, Compaction::Kind kind, const Compaction::B
     sqlite3_progress_handler(h, kProgressSteps, progress, &w);
     if (before) {
         bool wanted = false;
-        if (!untilDone(w, "the step before the compaction", [&] { wanted = before(*db); })) return !stop.load();
+        if (!untilDone(w, "the step before the compaction", [&] { wanted = before(*db); }))
+            return !stop.load();
         if (!wanted) return true;
     }
     int autoVacuum = 0;
@@ -241,10 +242,11 @@ void Compaction::next() {
     current_ = job.file;
     const bool started = thread_->start([this, job](const OwnedThread::Job& work) -> std::function<void()> {
         const QString file = job.file;
-        const bool ended = compactFile(job.file, job.kind, job.before, work.stopFlag(),
-                                       [&work, file](const QString& from, const QString& to) {
-                                           work.post([file, from, to] { CarryKnownQSOCount(file, from, to); });
-                                       });
+        const bool ended =
+            compactFile(job.file, job.kind, job.before, work.stopFlag(),
+                        [&work, file](const QString& from, const QString& to) {
+                            work.post([file, from, to] { CarryKnownQSOCount(file, from, to); });
+                        });
         return [this, ended, after = job.ended] {
             if (ended)
                 for (const Ended& e : after)

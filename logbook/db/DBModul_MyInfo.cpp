@@ -8,10 +8,10 @@
 
 #include "common/platform/CredentialStore.h"
 #include "common/platform/Logging.h"
+#include "common/platform/Notifier.h"
 #include "common/platform/Paths.h"
 #include "common/platform/Resets.h"
 #include "logbook/texts/Localisations.h"
-#include "common/platform/Notifier.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -137,7 +137,8 @@ void forgetOwed(const QString& file, qint64 n) {
     QJsonArray owed = readOwed();
     for (qsizetype i = owed.size() - 1; i >= 0; --i) {
         const QJsonObject o = owed[i].toObject();
-        if (o.value("file").toString() == file && o.value("n").toString() == QString::number(n)) owed.removeAt(i);
+        if (o.value("file").toString() == file && o.value("n").toString() == QString::number(n))
+            owed.removeAt(i);
     }
     writeOwed(owed);
 }
@@ -147,7 +148,8 @@ void forgetOwed(const QString& file, qint64 n) {
 // log takes seconds to rebuild). A backup that is no log, or cannot be written, is left as it is:
 // it is the user's copy. `owed`: rebuilt even with no row to blank now (a blanking before, whose
 // rebuild was cut, left older copies in its free space).
-void forgetPasswordsIn(const QString& backup, const QString& log, const KeptPasswords& kept, bool owed = false) {
+void forgetPasswordsIn(const QString& backup, const QString& log, const KeptPasswords& kept,
+                       bool owed = false) {
     const qint64 n = rememberOwed(backup, log, kept.keys());
     Compaction::program().compact(
         backup, Compaction::Kind::Whole,
@@ -233,7 +235,9 @@ void blankTakenRows(const QString& file, const QMap<int, QString>& taken) {
     }
     // The row's own bytes are overwritten already; older copies that earlier writes left in the
     // file's free space go with its rebuild, off the window's thread.
-    if (blanked) Compaction::program().compact(file, Compaction::Kind::Whole, {}, [file, owed] { forgetOwed(file, owed); });
+    if (blanked)
+        Compaction::program().compact(file, Compaction::Kind::Whole, {},
+                                      [file, owed] { forgetOwed(file, owed); });
     // Only with the log itself clean: until then the backups are the second copy.
     if (!kept.isEmpty())
         for (const QString& backup : BackupFiles())
@@ -295,7 +299,8 @@ void ResumeOwedRebuilds() {
         for (const QJsonValue& e : o.value("entries").toArray())
             entries << e.toString();
         if (log.isEmpty() || entries.isEmpty()) {
-            Compaction::program().compact(file, Compaction::Kind::Whole, {}, [file, n] { forgetOwed(file, n); });
+            Compaction::program().compact(file, Compaction::Kind::Whole, {},
+                                          [file, n] { forgetOwed(file, n); });
             continue;
         }
         QStringList keys;

@@ -235,7 +235,8 @@ TEST_F(CompactionTest, AnUpgradesCompactionIsHeldWhileTheWindowsLoopTurns) {
         EXPECT_EQ(migtest::scalar(f, "select value from prefs where entry='lotwuser'"), "dl1abc")
             << f.toStdString();
     }
-    EXPECT_FALSE(QFile::exists(Paths::dataFile(QStringLiteral("YourLogRebuilds.json")))) << "ended rebuilds stay owed";
+    EXPECT_FALSE(QFile::exists(Paths::dataFile(QStringLiteral("YourLogRebuilds.json"))))
+        << "ended rebuilds stay owed";
     EXPECT_EQ(migtest::scalar(old, "select value from prefs where entry='dbversion'"), "8");
     EXPECT_EQ(migtest::scalar(old, "select count(*) from logbook"), "20005");
     for (const char* e : {"lotwpassword", "eqslpassword", "ClublogPassword", "LoTWSigningPW"})
@@ -259,8 +260,9 @@ TEST_F(CompactionTest, ARebuildTheQuitCutIsFinishedAtTheNextOpeningAndNotRedoneO
                 "SELECT i, 'DL' || i || 'AB', '20m', 'CW', '2006-01-01 00:00:00' FROM n");
     }
     const QString owed = Paths::dataFile(QStringLiteral("YourLogRebuilds.json"));
-    const char* secrets[] = {"bG90dy1TZWNyZXQhMQ==", "Y2x1YiNsb2c=", "ZXFzbCBww6Rzcw==", "YS12ZXJ5LWxvbmct",
-                             "lotw-Secret!1", "club#log", "eqsl p\xc3\xa4ss", "a-very-long-signing"};
+    const char* secrets[] = {
+        "bG90dy1TZWNyZXQhMQ==", "Y2x1YiNsb2c=", "ZXFzbCBww6Rzcw==", "YS12ZXJ5LWxvbmct",
+        "lotw-Secret!1",        "club#log",     "eqsl p\xc3\xa4ss", "a-very-long-signing"};
     auto secretsIn = [&](const QString& f) {
         QStringList found;
         const QByteArray bytes = migtest::readAll(f);
@@ -272,8 +274,10 @@ TEST_F(CompactionTest, ARebuildTheQuitCutIsFinishedAtTheNextOpeningAndNotRedoneO
     hold = true;
     const int heldBefore = held.load();
     DBModul::MoveLogPasswordsToStore(old);
-    ASSERT_TRUE(heldInside(heldBefore)) << "the rebuild never began: " << notes->messages.join('|').toStdString();
-    ASSERT_TRUE(RunLoop::until([] { return CredentialStore::writesOut() == 0; }, 40000)) << "the keyring's answers";
+    ASSERT_TRUE(heldInside(heldBefore))
+        << "the rebuild never began: " << notes->messages.join('|').toStdString();
+    ASSERT_TRUE(RunLoop::until([] { return CredentialStore::writesOut() == 0; }, 40000))
+        << "the keyring's answers";
     // The quit, with the log's rebuild under way and the backup's blanking waiting behind it.
     DBModul::Compaction::program().end();
     hold = false;
@@ -291,7 +295,8 @@ TEST_F(CompactionTest, ARebuildTheQuitCutIsFinishedAtTheNextOpeningAndNotRedoneO
     for (const QString& f : {old, backup}) {
         EXPECT_EQ(secretsIn(f), QStringList()) << f.toStdString();
         EXPECT_EQ(migtest::scalar(f, "PRAGMA integrity_check"), "ok") << f.toStdString();
-        EXPECT_EQ(migtest::scalar(f, "select value from prefs where entry='lotwuser'"), "dl1abc") << f.toStdString();
+        EXPECT_EQ(migtest::scalar(f, "select value from prefs where entry='lotwuser'"), "dl1abc")
+            << f.toStdString();
     }
     EXPECT_FALSE(QFile::exists(owed)) << "an ended rebuild stays owed";
 
