@@ -83,12 +83,12 @@ void setPrefsRow(SQLite::Database& db, const QString& entry, const QString& valu
 // Base64 row in the backup copies the migrations made of the log.
 using KeptPasswords = QMap<QString, QStringList>;
 
-// The rebuilds a blanking owes, kept in the data folder from before the blanking until its file's
+// The rebuilds a blanking owes, kept in the settings folder from before the blanking until its file's
 // rebuild has ended: a quit (or a kill) that cuts them leaves them owed, and the next start finishes
 // them. It names files and entries only, never a password: a backup's rows are matched again with
 // what the store keeps for its log then.
 QString owedFile() {
-    return Paths::dataFile(QStringLiteral("YourLogRebuilds.json"));
+    return Paths::preferencesFile(QStringLiteral("YourLogRebuilds.json"));
 }
 
 QJsonArray readOwed() {

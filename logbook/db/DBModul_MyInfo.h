@@ -22,7 +22,7 @@
 // migration backups ("YourLogBackup_*.rsd") that still hold the same password, with the freed space
 // overwritten; each such file is then rebuilt off the window's thread (Compaction), so that older
 // copies left in its free space go too. A rebuild the quit (or a kill) cut stays owed
-// ("YourLogRebuilds.json" in the data folder names the files and entries, never a password), and
+// ("YourLogRebuilds.json" in the settings folder names the files and entries, never a password), and
 // the next opening of a log finishes it. When the store refuses an item the user is told, the
 // password goes into no file, and the old rows and backups stay as they are.
 namespace DBModul {

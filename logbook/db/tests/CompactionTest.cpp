@@ -235,7 +235,7 @@ TEST_F(CompactionTest, AnUpgradesCompactionIsHeldWhileTheWindowsLoopTurns) {
         EXPECT_EQ(migtest::scalar(f, "select value from prefs where entry='lotwuser'"), "dl1abc")
             << f.toStdString();
     }
-    EXPECT_FALSE(QFile::exists(Paths::dataFile(QStringLiteral("YourLogRebuilds.json"))))
+    EXPECT_FALSE(QFile::exists(Paths::preferencesFile(QStringLiteral("YourLogRebuilds.json"))))
         << "ended rebuilds stay owed";
     EXPECT_EQ(migtest::scalar(old, "select value from prefs where entry='dbversion'"), "8");
     EXPECT_EQ(migtest::scalar(old, "select count(*) from logbook"), "20005");
@@ -259,7 +259,7 @@ TEST_F(CompactionTest, ARebuildTheQuitCutIsFinishedAtTheNextOpeningAndNotRedoneO
                 "INSERT INTO logbook(id, callsign, band, mode, datetime) "
                 "SELECT i, 'DL' || i || 'AB', '20m', 'CW', '2006-01-01 00:00:00' FROM n");
     }
-    const QString owed = Paths::dataFile(QStringLiteral("YourLogRebuilds.json"));
+    const QString owed = Paths::preferencesFile(QStringLiteral("YourLogRebuilds.json"));
     const char* secrets[] = {
         "bG90dy1TZWNyZXQhMQ==", "Y2x1YiNsb2c=", "ZXFzbCBww6Rzcw==", "YS12ZXJ5LWxvbmct",
         "lotw-Secret!1",        "club#log",     "eqsl p\xc3\xa4ss", "a-very-long-signing"};
