@@ -384,9 +384,6 @@ std::optional<QString> CreateDBFile(const QString& chosenPath) {
             MsgBox(database.ErrorMessage());
             return path;
         }
-        // Before the first table: a new log gives its freed pages back piece by piece (Compaction),
-        // with no rebuild of the whole file to make it so.
-        if (SQLite::Database* h = database.handle()) h->tryExec("PRAGMA auto_vacuum=INCREMENTAL");
         if (!WriteLogSchema(database)) {
             database.Close();
             removeFileAndJournal(work);

@@ -84,11 +84,6 @@ protected:
                 "INSERT INTO logbook(callsign, band, mode, datetime) "
                 "SELECT 'DL' || i || 'AB', '20m', 'CW', '2006-01-01 00:00:00' FROM n");
         t.commit();
-        // A new log gives its pages back piece by piece from its creation; this one is made as the
-        // logs of earlier versions were, which need one rebuild first.
-        EXPECT_EQ(db.execAndGet("PRAGMA auto_vacuum").getInt(), 2) << "a new log";
-        db.exec("PRAGMA auto_vacuum=NONE");
-        db.exec("VACUUM");
     }
     void TearDown() override {
         hold = slow = false;
