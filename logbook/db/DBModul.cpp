@@ -1,6 +1,7 @@
 #include "logbook/db/DBModul.h"
 
 #include "logbook/db/DBModul_CleanClose.h"
+#include "logbook/db/DBModul_MyInfo.h"
 #include "logbook/db/DBModul_Sql.h"
 
 #include "common/platform/Notifier.h"
@@ -63,6 +64,8 @@ void SetDBase(const QString& file) {
     releaseLog();
     state().dbase = std::make_unique<LogDatabase>(file);
     state().dbase->CountOwnQSOChanges();
+    // What a cut quit of the last run left owed goes on off the window's thread.
+    ResumeOwedRebuilds();
 }
 
 void ClearDBase() {

@@ -1,5 +1,7 @@
 #include "logbook/db/DBModul_ManagerList.h"
 
+#include "logbook/db/DBModul_Compaction.h"
+
 #include <SQLiteCpp/SQLiteCpp.h>
 
 namespace DBModul {
@@ -19,7 +21,9 @@ bool AddManagerListRow(LogDatabase& db, const ManagerListRow& row) {
 }
 
 void CompactManagerList(LogDatabase& db) {
-    if (SQLite::Database* h = db.handle()) h->exec("Vacuum");
+    // The file is as large as the largest list the service ever sent (a replaced list's pages are
+    // taken again by the next one): its rewrite is not the window's to wait for.
+    Compaction::program().compact(db.file(), Compaction::Kind::FreePages);
 }
 
 std::optional<RecordSet> ManagerListEntry(LogDatabase& db, const QString& call) {

@@ -21,7 +21,8 @@ struct ManagerListRow {
 // on a failure (the connection's ErrorMessage() tells).
 bool RecreateManagerList(LogDatabase& db);
 bool AddManagerListRow(LogDatabase& db, const ManagerListRow& row);
-// Gives the space of a replaced list back to the file system; throws the engine's exception.
+// Has the space of a replaced list given back to the file system off the window's thread
+// (Compaction), once the connection's transaction has ended.
 void CompactManagerList(LogDatabase& db);
 // Manager, IOTA reference, start and end date of the call's first row; nothing when it cannot be read.
 std::optional<RecordSet> ManagerListEntry(LogDatabase& db, const QString& call);

@@ -2,6 +2,7 @@
 
 #include "common/platform/Logging.h"
 #include "logbook/db/DBModul.h"
+#include "logbook/db/DBModul_Compaction.h"
 #include "logbook/db/DBModul_IndexTry.h"
 #include "logbook/texts/Localisations.h"
 
@@ -127,21 +128,30 @@ void UpdateFieldInData(const QString& column, qint64 id, const QString& value) {
     db->Close();
 }
 
-void DeleteMediaRecords(const std::vector<qint64>& ids) {
-    if (ids.empty()) return;
+bool DeleteMediaRecords(const std::vector<qint64>& ids) {
+    if (ids.empty()) return true;
     LogDatabase* db = connect();
-    if (!db) return;
-    bool ok = true;
-    for (qint64 id : ids)
-        ok = ok && db->SQLExecute(QStringLiteral("delete from data where id=?"), Values{id});
-    if (ok) {
-        db->Commit();
-        // The blobs are large: give their pages back to the file system once, after the commit.
-        if (SQLite::Database* h = db->handle()) h->tryExec("VACUUM");
-    } else {
-        db->Rollback();
+    if (!db) return false;
+    bool ok = db->handle() != nullptr;
+    try {
+        // The attachment's bytes are overwritten as its pages are freed: they are not readable in
+        // the file from the commit on, long before the compaction gives the pages back.
+        std::optional<SecureDelete> wipe;
+        if (ok) wipe.emplace(*db->handle());
+        for (qint64 id : ids)
+            ok = ok && db->SQLExecute(QStringLiteral("delete from data where id=?"), Values{id});
+        ok = ok && db->Commit();
+    } catch (const std::exception& e) {
+        db->SetError(QString::fromUtf8(e.what()));
+        ok = false;
     }
+    if (!ok) db->Rollback();
+    const QString file = db->file();
     db->Close();
+    // The blobs are large: their pages go back to the file system off the window's thread, which
+    // a rewrite of the whole log would hold for as long as the log is large.
+    if (ok) Compaction::program().compact(file, Compaction::Kind::FreePages);
+    return ok;
 }
 
 } // namespace DBModul

@@ -52,7 +52,9 @@ std::optional<QByteArray> MediaContent(qint64 id);
 std::optional<qint64> MediaSize(qint64 id);
 // Sets column "callsign" or "name" of one attachment (any other column name changes nothing).
 void UpdateFieldInData(const QString& column, qint64 id, const QString& value);
-// Deletes the attachments in one transaction, then compacts the log once.
-void DeleteMediaRecords(const std::vector<qint64>& ids);
+// Deletes the attachments in one transaction, their bytes overwritten in the file as they go, then
+// has the log's free pages given back off the window's thread (Compaction). False when nothing was
+// deleted (no log, or the delete failed and was rolled back).
+bool DeleteMediaRecords(const std::vector<qint64>& ids);
 
 } // namespace DBModul

@@ -219,9 +219,15 @@ void resetPreferences() {
 bool backupCopy(const QString& file, int from, int to) {
     // A program that died in a transaction leaves a journal beside the file; the file alone is then
     // not the log. Reading it once through SQLite puts it back together before it is copied.
+    // The read lock is held while the bytes are copied: a compaction of the log off the window's
+    // thread (its passwords' rows blanked just before) cannot rewrite the file under the copy. Its
+    // wait is the window's, which such a compaction gives way to.
+    std::unique_ptr<SQLite::Database> db;
     try {
-        SQLite::Database db(QFile::encodeName(file).toStdString(), SQLite::OPEN_READWRITE);
-        db.exec("select count(*) from sqlite_master");
+        db = std::make_unique<SQLite::Database>(QFile::encodeName(file).toStdString(), SQLite::OPEN_READWRITE);
+        LogDatabase::WaitsAsTheWindowDoes(db->getHandle());
+        db->exec("BEGIN");
+        db->exec("select count(*) from sqlite_master");
     } catch (const std::exception&) {
         return false;
     }
@@ -496,9 +502,13 @@ bool Update1_2(const QString& file) {
         // Compacting cannot run inside the transaction; a failure here leaves a sound file.
         try {
             SQLite::Database db(QFile::encodeName(file).toStdString(), SQLite::OPEN_READWRITE);
+            // A quit cuts it as it cuts the step: SQLite rolls it back, the file as the step left it.
+            if (tOff && tOff->stop)
+                sqlite3_progress_handler(db.getHandle(), 1000, InterruptWhenStopped,
+                                         const_cast<std::atomic<bool>*>(tOff->stop));
             db.exec("VACUUM");
         } catch (const std::exception& e) {
-            tell(QString::fromUtf8(e.what()));
+            if (!stopAsked()) tell(QString::fromUtf8(e.what()));
         }
     }
     return ok;
@@ -767,6 +777,10 @@ MigrationResult StepFrom(const QString& file, int version) {
         r.message = Localisations::Msg_PleaserestartTalvor();
     }
     return r;
+}
+
+bool StepUnderWay() {
+    return gRunning.load();
 }
 
 MigrationResult MigrateOneStep(const QString& file) {

@@ -112,6 +112,9 @@ MigrationResult MigrateOneStep(const QString& file);
 std::optional<MigrationResult> VersionCheck(const QString& file, int& version);
 // The step a log of `version` (1 to 7) needs, its passwords already in the store.
 MigrationResult StepFrom(const QString& file, int version);
+// Whether a step runs now, on any thread: a compaction holds meanwhile (the step copies the file
+// into its backup, then rewrites it).
+bool StepUnderWay();
 
 // The backup file of the step from `from` to `to`, in the data folder.
 QString BackupFile(int from, int to);

@@ -1,5 +1,6 @@
 #include "logbook/db/DBModul_MyInfo.h"
 
+#include "logbook/db/DBModul_Compaction.h"
 #include "logbook/db/DBModul_Migrations.h"
 #include "logbook/db/DBModul_MigrationsSupport.h"
 
@@ -7,18 +8,28 @@
 
 #include "common/platform/CredentialStore.h"
 #include "common/platform/Logging.h"
+#include "common/platform/Notifier.h"
+#include "common/platform/Paths.h"
 #include "common/platform/Resets.h"
 #include "logbook/texts/Localisations.h"
-#include "common/platform/Notifier.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMap>
+#include <QSaveFile>
 #include <QSet>
 #include <QTimeZone>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <thread>
+
+#include <sqlite3.h>
 
 namespace DBModul {
 
@@ -68,41 +79,84 @@ void setPrefsRow(SQLite::Database& db, const QString& entry, const QString& valu
     w.exec();
 }
 
-// Overwrites what an update or deletion frees with zeros while it is alive, so a blanked password
-// does not stay readable in the file's free space.
-struct SecureDelete {
-    explicit SecureDelete(SQLite::Database& db)
-        : db_(db) {
-        db_.exec("PRAGMA secure_delete=ON");
-    }
-    ~SecureDelete() {
-        try {
-            db_.exec("PRAGMA secure_delete=OFF");
-        } catch (const std::exception&) {
-        }
-    }
-    SecureDelete(const SecureDelete&) = delete;
-    SecureDelete& operator=(const SecureDelete&) = delete;
-
-private:
-    SQLite::Database& db_;
-};
-
 // The passwords that the credential store keeps for this log, by entry: each may still lie as a
 // Base64 row in the backup copies the migrations made of the log.
 using KeptPasswords = QMap<QString, QStringList>;
 
-// Blanks, in one backup file, every password row that holds one of `kept`, and compacts the file
-// so nothing of it stays in its free pages. A backup that is no log, or cannot be written, is left
-// as it is: it is the user's copy.
-void forgetPasswordsIn(const QString& backup, const KeptPasswords& kept) {
-    try {
-        SQLite::Database db(QFile::encodeName(backup).toStdString(), SQLite::OPEN_READWRITE);
-        db.setBusyTimeout(2000);
-        bool changed = false;
-        {
+// The rebuilds a blanking owes, kept in the settings folder from before the blanking until its file's
+// rebuild has ended: a quit (or a kill) that cuts them leaves them owed, and the next start finishes
+// them. It names files and entries only, never a password: a backup's rows are matched again with
+// what the store keeps for its log then.
+QString owedFile() {
+    return Paths::preferencesFile(QStringLiteral("YourLogRebuilds.json"));
+}
+
+QJsonArray readOwed() {
+    QFile f(owedFile());
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QJsonDocument::fromJson(f.readAll()).array();
+}
+
+void writeOwed(const QJsonArray& owed) {
+    if (owed.isEmpty()) {
+        QFile::remove(owedFile());
+        return;
+    }
+    QSaveFile out(owedFile());
+    if (!out.open(QIODevice::WriteOnly) || out.write(QJsonDocument(owed).toJson()) < 0 || !out.commit())
+        qCWarning(lcDb()) << "the rebuilds owed were not kept:" << out.errorString();
+}
+
+// Each remembering of a file gets a number of its own (above those an earlier run left), so that
+// the end of an earlier rebuild does not take a later one's debt with it.
+qint64 lastOwed = 0;
+
+// Remembers that `file` owes a rebuild, after its rows of `entries` that hold what the store keeps
+// for `log` are blanked (none for the log itself); the number to forget it with.
+qint64 rememberOwed(const QString& file, const QString& log, const QStringList& entries) {
+    QJsonArray owed = readOwed();
+    QStringList all = entries;
+    for (qsizetype i = owed.size() - 1; i >= 0; --i) {
+        const QJsonObject o = owed[i].toObject();
+        lastOwed = std::max(lastOwed, o.value("n").toString().toLongLong());
+        if (o.value("file").toString() != file) continue;
+        for (const QJsonValue& e : o.value("entries").toArray())
+            if (!all.contains(e.toString())) all << e.toString();
+        owed.removeAt(i);
+    }
+    const qint64 n = ++lastOwed;
+    owed.append(QJsonObject{{"file", file},
+                            {"log", log},
+                            {"entries", QJsonArray::fromStringList(all)},
+                            {"n", QString::number(n)}});
+    writeOwed(owed);
+    return n;
+}
+
+void forgetOwed(const QString& file, qint64 n) {
+    QJsonArray owed = readOwed();
+    for (qsizetype i = owed.size() - 1; i >= 0; --i) {
+        const QJsonObject o = owed[i].toObject();
+        if (o.value("file").toString() == file && o.value("n").toString() == QString::number(n))
+            owed.removeAt(i);
+    }
+    writeOwed(owed);
+}
+
+// Blanks, in one backup file, every password row that holds one of `kept`, and then rebuilds the
+// file so nothing of it stays in its free pages, both off the window's thread (a backup of a large
+// log takes seconds to rebuild). A backup that is no log, or cannot be written, is left as it is:
+// it is the user's copy. `owed`: rebuilt even with no row to blank now (a blanking before, whose
+// rebuild was cut, left older copies in its free space).
+void forgetPasswordsIn(const QString& backup, const QString& log, const KeptPasswords& kept,
+                       bool owed = false) {
+    const qint64 n = rememberOwed(backup, log, kept.keys());
+    Compaction::program().compact(
+        backup, Compaction::Kind::Whole,
+        [kept, owed](SQLite::Database& db) {
+            bool changed = false;
             SecureDelete wipe(db);
-            SQLite::Transaction tx(db);
+            SQLite::Transaction tx(db, SQLite::TransactionBehavior::IMMEDIATE);
             for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
                 QString value;
                 if (!selectPrefsRow(db, it.key(), &value) || value.isEmpty()) continue;
@@ -111,10 +165,15 @@ void forgetPasswordsIn(const QString& backup, const KeptPasswords& kept) {
                 changed = true;
             }
             tx.commit();
-        }
-        if (changed) db.exec("VACUUM");
-    } catch (const std::exception&) {
-    }
+            return changed || owed;
+        },
+        [backup, n] { forgetOwed(backup, n); });
+}
+
+// Backups whose owed blanking waits for the store's answers.
+QSet<QString>& resuming() {
+    static QSet<QString> files;
+    return files;
 }
 
 // Files whose passwords the store could not take in this run: the user is told once per file.
@@ -122,11 +181,23 @@ QSet<QString>& toldStayInFile() {
     static QSet<QString> told;
     return told;
 }
-const Resets::Registration kReset(QStringLiteral("DBModul.MyInfo.StayInFile"), [] { toldStayInFile().clear(); });
+const Resets::Registration kReset(QStringLiteral("DBModul.MyInfo.StayInFile"), [] {
+    toldStayInFile().clear();
+    resuming().clear();
+});
 
 } // namespace
 
 namespace {
+
+// The blanking's wait on the window's thread: 50 ms at most, a compaction of the file giving way
+// meanwhile.
+int waitBriefly(void*, int count) {
+    Compaction::Wanted();
+    if (count >= 10) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return 1;
+}
 
 // Blanks the password rows of `file` that still hold what the store has taken now (by position,
 // the password in the clear), on a connection of its own, and then the backups' rows that hold
@@ -136,9 +207,10 @@ void blankTakenRows(const QString& file, const QMap<int, QString>& taken) {
     if (taken.isEmpty()) return;
     KeptPasswords kept;
     bool blanked = false;
+    qint64 owed = 0;
     try {
         SQLite::Database db(QFile::encodeName(file).toStdString(), SQLite::OPEN_READWRITE);
-        db.setBusyTimeout(50);
+        sqlite3_busy_handler(db.getHandle(), waitBriefly, nullptr);
         {
             SecureDelete wipe(db);
             SQLite::Transaction tx(db, SQLite::TransactionBehavior::IMMEDIATE);
@@ -152,17 +224,24 @@ void blankTakenRows(const QString& file, const QMap<int, QString>& taken) {
                 if (!it.value().isEmpty()) kept[entry] << it.value();
                 blanked = true;
             }
+            // Owed before the commit: a kill right after it still leaves the rebuild asked for.
+            if (blanked) owed = rememberOwed(file, QString(), {});
             tx.commit();
         }
-        // What the freed pages held goes with them.
-        if (blanked) db.exec("VACUUM");
     } catch (const std::exception&) {
+        // A debt remembered for a commit that failed stays: an earlier one of the file's may be
+        // under it, and a rebuild too many costs only time.
         return;
     }
+    // The row's own bytes are overwritten already; older copies that earlier writes left in the
+    // file's free space go with its rebuild, off the window's thread.
+    if (blanked)
+        Compaction::program().compact(file, Compaction::Kind::Whole, {},
+                                      [file, owed] { forgetOwed(file, owed); });
     // Only with the log itself clean: until then the backups are the second copy.
     if (!kept.isEmpty())
         for (const QString& backup : BackupFiles())
-            forgetPasswordsIn(backup, kept);
+            forgetPasswordsIn(backup, file, kept);
 }
 
 void tellStayInFile(const QString& file, const QString& storeError) {
@@ -203,6 +282,44 @@ void moveWithAnswers(const QString& file, const QMap<int, QString>& inRows) {
 }
 
 } // namespace
+
+void ResumeOwedRebuilds() {
+    for (const QJsonValue& v : readOwed()) {
+        const QJsonObject o = v.toObject();
+        const QString file = o.value("file").toString();
+        const qint64 n = o.value("n").toString().toLongLong();
+        // One asked for in this run goes on as it is.
+        if (file.isEmpty() || Compaction::program().running(file) || resuming().contains(file)) continue;
+        if (!QFile::exists(file)) {
+            forgetOwed(file, n);
+            continue;
+        }
+        const QString log = o.value("log").toString();
+        QStringList entries;
+        for (const QJsonValue& e : o.value("entries").toArray())
+            entries << e.toString();
+        if (log.isEmpty() || entries.isEmpty()) {
+            Compaction::program().compact(file, Compaction::Kind::Whole, {},
+                                          [file, n] { forgetOwed(file, n); });
+            continue;
+        }
+        QStringList keys;
+        for (const QString& e : entries)
+            keys << CredentialStore::logItemName(log, e);
+        resuming().insert(file);
+        CredentialStore::readThen(keys, nullptr, [file, log, entries, keys] {
+            resuming().remove(file);
+            KeptPasswords kept;
+            for (qsizetype i = 0; i < keys.size(); ++i) {
+                const std::optional<CredentialStore::ReadResult> r = CredentialStore::known(keys[i]);
+                // Without the store's answer its rows cannot be told from the user's own: owed still.
+                if (!r || r->status == CredentialStore::Status::Failed) return;
+                if (r->status == CredentialStore::Status::Ok) kept[entries[i]] << r->text;
+            }
+            forgetPasswordsIn(file, log, kept, true); // owed anew, in place of the old debt
+        });
+    }
+}
 
 QStringList MyInfoPasswordKeys(const QString& file) {
     QStringList keys;
@@ -361,7 +478,7 @@ void SaveMyInfo(const QStringList& values, const QList<int>& unchanged) {
                         KeptPasswords kept;
                         kept[MyInfoEntries()[pos]] << value;
                         for (const QString& backup : BackupFiles())
-                            forgetPasswordsIn(backup, kept);
+                            forgetPasswordsIn(backup, file, kept);
                     }
                 } else {
                     round->refused << passwordLabel(pos) + QStringLiteral(": ") + error;

@@ -19,10 +19,17 @@
 // the same way, so two log files never share an item. Older log files hold the passwords as Base64
 // rows of `prefs`; they are moved into the store when the file is first read (before a migration
 // step backs it up, and when its settings are read) and blanked in the file then, and in the
-// migration backups ("YourLogBackup_*.rsd") that
-// still hold the same password, with the freed space overwritten. When the store refuses an item
-// the user is told, the password goes into no file, and the old rows and backups stay as they are.
+// migration backups ("YourLogBackup_*.rsd") that still hold the same password, with the freed space
+// overwritten; each such file is then rebuilt off the window's thread (Compaction), so that older
+// copies left in its free space go too. A rebuild the quit (or a kill) cut stays owed
+// ("YourLogRebuilds.json" in the settings folder names the files and entries, never a password), and
+// the next opening of a log finishes it. When the store refuses an item the user is told, the
+// password goes into no file, and the old rows and backups stay as they are.
 namespace DBModul {
+
+// The rebuilds (and a backup's blanking before its rebuild) that a quit or a kill cut, handed to the
+// compaction at the opening of a log; one under way or asked for already goes on as it is.
+void ResumeOwedRebuilds();
 
 // Positions of the settings array (position 0 stays empty).
 namespace MyInfoPos {

@@ -13,6 +13,7 @@
 #include "common/ui/WindowPlacement.h"
 #include "logbook/app/App.h"
 #include "logbook/db/DBModul.h"
+#include "logbook/db/DBModul_Compaction.h"
 #include "logbook/media/DBModul_Media.h"
 #include "logbook/media/DBModul_MediaBlob.h"
 #include "logbook/media/MediaPlayerView.h"
@@ -170,16 +171,28 @@ void WinMedia::PushDelete_Action() {
     const QString question = Localisations::lookup(QStringLiteral("WinMedia.Msg_DoyoureallywantdeletetheselectedData"),
                                                    QStringLiteral("Do you really want delete the selected data?"));
     if (Notifier::current().question(question, {QStringLiteral("OK"), QStringLiteral("Cancel")}, 0, 1) != 0) return;
-    // The ids are taken first, then deleted together and the log compacted once.
+    // The ids are taken first, then deleted together; the log gives their pages back afterwards,
+    // off the window's thread, and the title says so meanwhile.
     const QList<int> rows = selectedRows();
     std::vector<qint64> ids;
     for (int row : rows)
         ids.push_back(idOf(row));
+    connect(&DBModul::Compaction::program(), &DBModul::Compaction::changed, this, &WinMedia::showCompaction,
+            Qt::UniqueConnection);
     DBModul::DeleteMediaRecords(ids);
     for (auto it = rows.crbegin(); it != rows.crend(); ++it)
         ListTable->removeRow(*it);
     Listed();
     ListTable_Change();
+    showCompaction();
+}
+
+void WinMedia::showCompaction() {
+    const DBModul::LogDatabase* db = DBModul::DBase();
+    const bool running = db && DBModul::Compaction::program().running(db->file());
+    static const QString compacting =
+        QStringLiteral(" \u2013 giving the deleted attachments' space back \u2026");
+    setWindowTitle(Localisations::Title_MultiMedia() + (running ? compacting : QString()));
 }
 
 void WinMedia::PushSave_Action() {

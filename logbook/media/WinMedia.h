@@ -79,6 +79,8 @@ private:
     void Event_Resized();
     QList<int> selectedRows() const;
     qint64 idOf(int row) const;
+    // The title tells while the log gives back what a delete freed.
+    void showCompaction();
     // A sound or movie to play: its content copied out of the log off the window's thread, then
     // handed to the player, unless another attachment was shown meanwhile.
     void playStored(qint64 id);

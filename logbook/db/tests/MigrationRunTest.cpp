@@ -1,10 +1,12 @@
 // An older log's upgrade step off the window's thread (MigrationRun): a large log's step runs while
 // the window's loop turns, its progress and messages reach the window's thread, and a quit during
 // the step ends it within the run's bound with the log as it was before the step.
+#include "logbook/db/DBModul_Compaction.h"
 #include "logbook/db/DBModul_MigrationRun.h"
 #include "logbook/db/DBModul_MyInfo.h"
 #include "logbook/db/tests/MigrationTestSupport.h"
 
+#include "common/platform/CredentialStore.h"
 #include "testing/RunLoop.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -67,9 +69,11 @@ struct MigrationRunTest : ::testing::Test {
         // are blank (or the refusal is told).
         ASSERT_TRUE(RunLoop::until(
             [&] {
+                // The file is read once the rebuild that the blanking asked for is over.
                 return !rec->messages.isEmpty() ||
-                       scalar(file, "select count(*) from prefs where entry in ('lotwpassword', 'eqslpassword', "
-                                    "'ClublogPassword', 'LoTWSigningPW') and value != ''") == "0";
+                       (!DBModul::Compaction::program().running() && CredentialStore::writesOut() == 0 &&
+                        scalar(file, "select count(*) from prefs where entry in ('lotwpassword', 'eqslpassword', "
+                                    "'ClublogPassword', 'LoTWSigningPW') and value != ''") == "0");
             },
             40000))
             << "the move of the log's passwords";

@@ -1,4 +1,5 @@
 #include "logbook/db/DBModul.h"
+#include "logbook/db/DBModul_Compaction.h"
 #include "logbook/db/DBModul_Migrations.h"
 #include "logbook/db/DBModul_MyInfo.h"
 #include "logbook/db/tests/MigrationTestSupport.h"
@@ -39,6 +40,9 @@ QString secretTool(const QString& logFile, const QString& entry) {
 void settle() {
     EXPECT_TRUE(QTest::qWaitFor([] { return CredentialStore::writesOut() == 0; }, 40000))
         << "the keyring's answers to the writes";
+    // The files the passwords left are rebuilt off the window's thread.
+    EXPECT_TRUE(QTest::qWaitFor([] { return !DBModul::Compaction::program().running(); }, 60000))
+        << "the rebuilds of the files";
 }
 
 // The log's settings read as the program reads them: in the handler of the keyring's answers for

@@ -54,6 +54,8 @@ protected:
     }
     static QString rows() {
         SQLite::Database db(QFile::encodeName(UCSDB::DatabaseFile()).toStdString());
+        // The file's compaction after an import may hold it a moment, off the window's thread.
+        db.setBusyTimeout(20000);
         SQLite::Statement st(db, "select callsign, manager, iota, startdate, enddate, adif from data order by rowid");
         QStringList out;
         while (st.executeStep()) {

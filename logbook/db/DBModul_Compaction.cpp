@@ -1,0 +1,281 @@
+#include "logbook/db/DBModul_Compaction.h"
+
+#include "common/platform/ChildOf.h"
+#include "common/platform/EndWithTheLoop.h"
+#include "common/platform/Logging.h"
+#include "common/platform/OwnedThread.h"
+#include "common/platform/Resets.h"
+#include "logbook/db/DBModul_CleanClose.h"
+#include "logbook/db/DBModul_Migrations.h"
+#include "logbook/db/DBModul_StopHandlers.h"
+#include "logbook/db/LogDatabase.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <sqlite3.h>
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <chrono>
+#include <thread>
+
+namespace DBModul {
+
+namespace {
+
+// A wait of the window's for a log as recent as this cuts the compaction's statement under way.
+constexpr int kWaitedMs = 100;
+// A statement cut for the window begins again once the window has not waited this long: a log in
+// use is compacted in a pause of the operator's.
+constexpr int kQuietMs = 1000;
+constexpr int kPauseMs = 10;
+// The pages one slice of a piecewise compaction gives back: a short write of its own.
+constexpr int kSlicePages = 256;
+// How often (in the engine's steps) a statement asks whether it must give way.
+constexpr int kProgressSteps = 100;
+
+std::atomic<Compaction::Observer> observer{nullptr};
+// When a connection of the window's own last waited for a file (steady clock, ms; 0 for never).
+std::atomic<qint64> wantedAt{0};
+
+qint64 nowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Whether the window waited for a file within `ms`, or an upgrade step runs.
+bool windowWants(int ms) {
+    const qint64 at = wantedAt.load();
+    return LogDatabase::SomeoneWaited(ms) || StepUnderWay() || (at != 0 && nowMs() - at <= ms);
+}
+
+bool givesWay(int code) {
+    code &= 0xff;
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED || code == SQLITE_INTERRUPT;
+}
+
+// What the statements of one file's compaction see: the work's stop and the window's waits.
+struct Work {
+    explicit Work(const QString& f, const std::atomic<bool>& s)
+        : file(f)
+        , stop(s) {}
+    QString file;
+    const std::atomic<bool>& stop;
+    std::function<bool()> goOn = [this] { return !stop.load() && !windowWants(kWaitedMs); };
+    int step = 0; // of the statement under way
+};
+
+int progress(void* context) {
+    auto* w = static_cast<Work*>(context);
+    if (const Compaction::Observer o = observer.load()) o(w->file, w->stop, w->step);
+    ++w->step;
+    return InterruptUnlessWanted(&w->goOn);
+}
+
+// Holds while the window has waited for a log within `quietMs`, or an upgrade step runs; false once
+// the work is stopped.
+bool quietEnough(const Work& w, int quietMs) {
+    while (!w.stop.load()) {
+        if (!windowWants(quietMs)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
+    }
+    return false;
+}
+
+// Runs `statements` until they end, again each time they gave way (to the window's wait, or to
+// another connection's lock); false at a stop or a failure of another kind (logged).
+template <class F> bool untilDone(Work& w, const char* what, F&& statements) {
+    int quiet = kWaitedMs;
+    for (;;) {
+        if (!quietEnough(w, quiet)) return false;
+        w.step = 0;
+        try {
+            statements();
+            return true;
+        } catch (const SQLite::Exception& e) {
+            if (w.stop.load()) return false;
+            if (!givesWay(e.getErrorCode())) {
+                qCWarning(lcDb()) << what << "of" << w.file << "given up:" << e.what();
+                return false;
+            }
+            quiet = kQuietMs;
+            std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
+        }
+    }
+}
+
+// A statement of the compaction's that changes no QSO, between the file's fingerprints: a count of
+// its QSOs known before stays known after it, so that no list counts a large log again.
+using Carry = std::function<void(const QString& from, const QString& to)>;
+
+// False only when the stop cut it: what it was asked for is still owed.
+bool compactFile(const QString& file, Compaction::Kind kind, const Compaction::Before& before,
+                 const std::atomic<bool>& stop, const Carry& carry) {
+    Work w(file, stop);
+    std::unique_ptr<SQLite::Database> db;
+    try {
+        db =
+            std::make_unique<SQLite::Database>(QFile::encodeName(file).toStdString(), SQLite::OPEN_READWRITE);
+    } catch (const SQLite::Exception& e) {
+        qCDebug(lcDb()) << "no compaction of" << file << e.what();
+        return true;
+    }
+    sqlite3* h = db->getHandle();
+    sqlite3_busy_handler(h, WaitWhileWanted, &w.goOn);
+    sqlite3_progress_handler(h, kProgressSteps, progress, &w);
+    if (before) {
+        bool wanted = false;
+        if (!untilDone(w, "the step before the compaction", [&] { wanted = before(*db); }))
+            return !stop.load();
+        if (!wanted) return true;
+    }
+    int autoVacuum = 0;
+    if (!untilDone(w, "the compaction's look",
+                   [&] { autoVacuum = db->execAndGet("PRAGMA auto_vacuum").getInt(); }))
+        return !stop.load();
+    if (kind == Compaction::Kind::FreePages && autoVacuum != 0) {
+        for (;;) {
+            int free = 0;
+            if (!untilDone(w, "the compaction's look",
+                           [&] { free = db->execAndGet("PRAGMA freelist_count").getInt(); }))
+                return !stop.load();
+            if (free == 0) break;
+            QString from, to;
+            if (!untilDone(w, "a slice of the compaction", [&] {
+                    // Between the lock and the commit no other connection writes the file.
+                    SQLite::Transaction slice(*db, SQLite::TransactionBehavior::IMMEDIATE);
+                    from = Fingerprint(file);
+                    db->exec("PRAGMA incremental_vacuum(" + std::to_string(kSlicePages) + ")");
+                    slice.commit();
+                    to = Fingerprint(file);
+                }))
+                return !stop.load();
+            carry(from, to);
+        }
+    } else {
+        QString from, to;
+        if (untilDone(w, "the compaction", [&] {
+                // The mode is the connection's until the VACUUM has used it, so it is asked each time.
+                if (kind == Compaction::Kind::FreePages) db->exec("PRAGMA auto_vacuum=INCREMENTAL");
+                // A write of another connection's before the VACUUM takes the file moves the
+                // fingerprint on: the count known then is not this one's to carry.
+                from = Fingerprint(file);
+                db->exec("VACUUM");
+                to = Fingerprint(file);
+            }))
+            carry(from, to);
+    }
+    sqlite3_progress_handler(h, 0, nullptr, nullptr);
+    qCDebug(lcDb()) << "compaction of" << file << (stop.load() ? "cut off" : "ended");
+    return !stop.load();
+}
+
+const Resets::Registration kReset(QStringLiteral("DBModul.Compaction"), [] {
+    observer.store(nullptr);
+    if (QCoreApplication* app = QCoreApplication::instance())
+        if (auto* c = app->findChild<Compaction*>(QString(), Qt::FindDirectChildrenOnly)) c->end();
+});
+
+} // namespace
+
+Compaction& Compaction::program() {
+    if (QCoreApplication* app = QCoreApplication::instance()) return ChildOf<Compaction>(app);
+    static Compaction alone(nullptr);
+    return alone;
+}
+
+Compaction::Compaction(QObject* owner)
+    : QObject(owner)
+    , thread_(std::make_unique<OwnedThread>(this, kEndMs)) {
+    EndWithTheLoop(this, [this] { end(); });
+}
+
+Compaction::~Compaction() = default;
+
+void Compaction::Wanted() {
+    wantedAt.store(nowMs());
+}
+
+bool Compaction::GivesWay() {
+    return windowWants(kWaitedMs);
+}
+
+void Compaction::SetObserver(Observer o) {
+    observer.store(o);
+}
+
+bool Compaction::running(const QString& file) const {
+    if (file.isEmpty()) return !current_.isEmpty() || !waiting_.empty();
+    if (current_ == file) return true;
+    for (const Job& j : waiting_)
+        if (j.file == file) return true;
+    return false;
+}
+
+void Compaction::compact(const QString& file, Kind kind, Before before, Ended ended) {
+    if (file.isEmpty()) return;
+    if (!before)
+        for (Job& j : waiting_)
+            if (j.file == file && j.kind == kind && !j.before) {
+                if (ended) j.ended.push_back(std::move(ended));
+                return;
+            }
+    Job job{file, kind, std::move(before), {}};
+    if (ended) job.ended.push_back(std::move(ended));
+    waiting_.push_back(std::move(job));
+    next();
+}
+
+void Compaction::end() {
+    const bool was = running();
+    waiting_.clear();
+    thread_->end(kEndMs);
+    current_.clear();
+    if (was) emit changed();
+}
+
+void Compaction::next() {
+    if (!current_.isEmpty() || waiting_.empty()) return;
+    Job job = std::move(waiting_.front());
+    waiting_.pop_front();
+    current_ = job.file;
+    const bool started = thread_->start([this, job](const OwnedThread::Job& work) -> std::function<void()> {
+        const QString file = job.file;
+        const bool ended =
+            compactFile(job.file, job.kind, job.before, work.stopFlag(),
+                        [&work, file](const QString& from, const QString& to) {
+                            work.post([file, from, to] { CarryKnownQSOCount(file, from, to); });
+                        });
+        return [this, ended, after = job.ended] {
+            if (ended)
+                for (const Ended& e : after)
+                    e();
+            current_.clear();
+            next();
+            if (!running()) emit changed();
+        };
+    });
+    if (!started) {
+        qCWarning(lcDb()) << "no thread for the compaction of" << job.file;
+        current_.clear();
+        waiting_.clear();
+    }
+    emit changed();
+}
+
+SecureDelete::SecureDelete(SQLite::Database& db)
+    : db_(db)
+    , before_(db.execAndGet("PRAGMA secure_delete").getInt()) {
+    db_.exec("PRAGMA secure_delete=ON");
+}
+
+SecureDelete::~SecureDelete() {
+    // The connection's own setting again (a build of SQLite may have it on for every connection).
+    try {
+        db_.exec("PRAGMA secure_delete=" + std::to_string(before_));
+    } catch (const std::exception&) {
+    }
+}
+
+} // namespace DBModul

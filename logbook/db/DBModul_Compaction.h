@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class OwnedThread;
+
+namespace SQLite {
+class Database;
+}
+
+// Giving a log's free pages back to the disk, and rebuilding a file so that nothing of what was
+// freed in it stays readable, off the window's thread. A VACUUM rewrites the whole file (seconds for
+// a large log, half a minute for one full of movies) and holds it against every other connection
+// meanwhile, so it never runs inside a click:
+// - one file at a time on the compaction's own thread and connection, in the order asked;
+// - a log whose pages can be given back piece by piece (SQLite's incremental vacuum) is compacted
+//   in short slices, each a transaction of its own; one that cannot yet gets one VACUUM that makes
+//   it so, and every later compaction of it is sliced;
+// - the window comes first: while its connection waits for the file (or an upgrade step runs), the
+//   statement under way gives up (SQLite rolls it back, the file as it was) and the compaction holds
+//   until the window has not waited for a second, then begins that statement again (only a
+//   VACUUM's last copy into the file cannot be cut: a wait of the window's that comes then waits for
+//   it, within its bound, once per log);
+// - no QSO changes: a count of the log's QSOs the window knows stays known across it;
+// - the quit ends it within kEndMs: the statement under way is cut, the file as it was before it
+//   (a VACUUM in its last copy, which SQLite cannot cut, is left to end on its own; a kill then
+//   leaves the journal that puts the file back at its next opening); the compactions it cut or
+//   dropped never say they ended, so that whoever asked keeps them owed (a password's rebuilds:
+//   DBModul_MyInfo.h).
+// Whoever must see that it runs (the media window) watches `changed` and `running`.
+namespace DBModul {
+
+class Compaction final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kEndMs = 2000;
+
+    enum class Kind {
+        // The free pages go back to the disk (after a deletion).
+        FreePages,
+        // The whole file is rebuilt, so that older copies of rows left in its free space go too
+        // (after a password was blanked).
+        Whole,
+    };
+    // Run on the compaction's connection before the file is compacted (a row to blank, in a
+    // transaction of its own); the file is compacted only when it gives true. It may be run again
+    // when it gave way to the window.
+    using Before = std::function<bool(SQLite::Database&)>;
+    // Run on the window's thread once the file's compaction has ended (done, given up, or the file
+    // gone); never when the quit cut it, so that what is owed stays owed.
+    using Ended = std::function<void()>;
+
+    // The program's compaction (a child of the application, ended at the quit).
+    static Compaction& program();
+    explicit Compaction(QObject* owner);
+    ~Compaction() override;
+
+    // Compacts `file` once what is asked before it has ended. A file already waiting for the same
+    // compaction is not asked twice (its `ended` then runs with the waiting one's).
+    void compact(const QString& file, Kind kind, Before before = {}, Ended ended = {});
+    // A compaction runs or waits (of `file`, or of any file when it is empty).
+    bool running(const QString& file = {}) const;
+    // Ends the compaction under way within kEndMs and drops those waiting.
+    void end();
+
+    // A connection of the window's own (not a LogDatabase, which says so itself) waits for a file:
+    // the compaction under way gives way to it as to the window's log.
+    static void Wanted();
+    // Whether a compaction gives way now: the window waits for a file, or an upgrade step runs.
+    static bool GivesWay();
+
+    // Tests: called on the compaction's thread at each of its statements' steps (inside it, the
+    // file held; `step` 0 as the statement begins), with the work's stop flag, before the step asks
+    // whether it must give way.
+    using Observer = void (*)(const QString& file, const std::atomic<bool>& stop, int step);
+    static void SetObserver(Observer observer);
+
+signals:
+    // A compaction began, or the last one ended.
+    void changed();
+
+private:
+    struct Job {
+        QString file;
+        Kind kind;
+        Before before;
+        std::vector<Ended> ended;
+    };
+    void next();
+
+    std::deque<Job> waiting_;
+    QString current_;
+    std::unique_ptr<OwnedThread> thread_;
+};
+
+// While alive, what the connection frees (a deleted row, the old value of an updated one) is
+// overwritten with zeros, so that it is not readable in the file before a compaction takes it.
+class SecureDelete {
+public:
+    explicit SecureDelete(SQLite::Database& db);
+    ~SecureDelete();
+    SecureDelete(const SecureDelete&) = delete;
+    SecureDelete& operator=(const SecureDelete&) = delete;
+
+private:
+    SQLite::Database& db_;
+    int before_;
+};
+
+} // namespace DBModul

@@ -1,0 +1,344 @@
+// Giving a log's freed pages back off the window's thread: a deleted attachment's bytes are gone
+// from the file at once, the file shrinks once the compaction has ended, the window's loop turns
+// and its saves are stored meanwhile, and a quit cuts the compaction with the log intact. An older
+// log's upgrade, whose passwords' blanking asks for a rebuild of the file, runs the same way.
+#include "logbook/db/DBModul_CleanClose.h"
+#include "logbook/db/DBModul_Compaction.h"
+#include "logbook/db/DBModul_ManagerList.h"
+#include "logbook/db/DBModul_MediaStore.h"
+#include "logbook/db/DBModul_MigrationRun.h"
+#include "logbook/db/DBModul_MyInfo.h"
+#include "logbook/db/LogDatabase.h"
+#include "logbook/db/tests/DbTestSupport.h"
+#include "logbook/db/tests/MigrationTestSupport.h"
+
+#include "common/platform/CredentialStore.h"
+#include "common/platform/Paths.h"
+#include "testing/RunLoop.h"
+
+#include <QFileInfo>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using namespace dbtest;
+
+namespace {
+
+// The compaction held at one step of its statements (`holdAt`: the file held by it) while `hold` is
+// set, until the window's connection waits for the file, an upgrade step begins, or the work is
+// stopped; and while `slow` is set, each other step takes a while, as in a large log, so that a
+// compaction that did not give way would keep a save waiting beyond its bound.
+std::atomic<bool> hold{false}, slow{false};
+std::atomic<int> held{0};
+std::atomic<int> holdAt{50}; // past a rebuild's first statements, inside its copy
+void holdInside(const QString&, const std::atomic<bool>& stop, int step) {
+    if (step != holdAt.load()) {
+        if (slow.load()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return;
+    }
+    if (!hold.load()) return;
+    ++held;
+    for (int ms = 0; ms < 30000 && hold.load() && !stop.load() && !DBModul::Compaction::GivesWay(); ++ms)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+qint64 sizeOf(const QString& file) {
+    return QFileInfo(file).size();
+}
+
+// The pattern that fills attachment `n`: found in the file's bytes while the attachment is there.
+QByteArray pattern(int n) {
+    return QStringLiteral("attachment-%1-bytes;").arg(n, 4, 10, QLatin1Char('0')).toLatin1();
+}
+
+class CompactionTest : public DbTest {
+protected:
+    QString log;
+    // The window's loop: turns of a timer of its own.
+    int ticks = 0;
+    QTimer ticker;
+
+    void SetUp() override {
+        DbTest::SetUp();
+        DBModul::Compaction::SetObserver(holdInside);
+        ticker.setInterval(5);
+        QObject::connect(&ticker, &QTimer::timeout, [this] { ++ticks; });
+        ticker.start();
+        log = makeLog(QStringLiteral("media"));
+        // 40 attachments of 256 KB (10 MB), each its own pattern, and some QSOs.
+        SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READWRITE);
+        SQLite::Transaction t(db);
+        SQLite::Statement q(db, "insert into data(id, callsign, name, type, datetime, data) "
+                                "values(?, 'DL1ABC', 'card.png', 'Picture', '2026-12-19 10:00:00', ?)");
+        for (int n = 1; n <= 40; ++n) {
+            const QByteArray blob = pattern(n).repeated(256 * 1024 / pattern(n).size());
+            q.bind(1, n);
+            q.bind(2, blob.constData(), int(blob.size()));
+            q.exec();
+            q.reset();
+        }
+        db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                "INSERT INTO logbook(callsign, band, mode, datetime) "
+                "SELECT 'DL' || i || 'AB', '20m', 'CW', '2006-01-01 00:00:00' FROM n");
+        t.commit();
+    }
+    void TearDown() override {
+        hold = slow = false;
+        holdAt = 50;
+        DBModul::Compaction::program().end();
+        DBModul::Compaction::SetObserver(nullptr);
+        ticker.stop();
+        DbTest::TearDown();
+    }
+    bool compactionEnded() {
+        return RunLoop::until([] { return !DBModul::Compaction::program().running(); }, 120000);
+    }
+    // Waits with the loop turning until the compaction is held inside a statement.
+    bool heldInside(int before) {
+        return RunLoop::until([before] { return held.load() > before; }, 60000);
+    }
+};
+
+} // namespace
+
+TEST_F(CompactionTest, ADeletedAttachmentIsGoneAtOnceAndItsPagesGoBackWhileTheWindowSaves) {
+    struct Round {
+        const char* what;
+        std::vector<qint64> ids;
+        int autoVacuumBefore;
+        const char* call;
+    };
+    const Round rounds[] = {
+        // The first compaction of a log made before: one rebuild, after which it gives pages back
+        // piece by piece.
+        {"a log compacted whole", {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}, 0, "DL1SAVE"},
+        {"a log compacted piecewise", {20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33}, 2, "DL2SAVE"},
+    };
+    for (const Round& r : rounds) {
+        SCOPED_TRACE(r.what);
+        EXPECT_EQ(migtest::scalar(log, "PRAGMA auto_vacuum"), QString::number(r.autoVacuumBefore));
+        const qint64 before = sizeOf(log);
+        // The count of the log's QSOs the window holds (its count line) stays known throughout.
+        const qint64 qsos = 3000 + (&r - rounds);
+        EXPECT_EQ(DBModul::QSOCount(log, [] { return qint64(3000); }), qsos);
+        hold = slow = true;
+        holdAt = r.autoVacuumBefore == 0 ? 50 : 2; // a slice is short
+        const int heldBefore = held.load();
+        ASSERT_TRUE(DBModul::DeleteMediaRecords(r.ids));
+        // At once: the rows gone, and nothing of their bytes left in the file.
+        const QByteArray bytes = migtest::readAll(log);
+        for (qint64 id : r.ids)
+            EXPECT_FALSE(bytes.contains(pattern(int(id)))) << "attachment " << id << " still readable";
+        EXPECT_TRUE(bytes.contains(pattern(40))) << "a kept attachment lost";
+        EXPECT_TRUE(DBModul::Compaction::program().running(log));
+
+        // The compaction holds the file, the window's loop turning; a QSO saved meanwhile is stored.
+        ASSERT_TRUE(heldInside(heldBefore)) << "the compaction never began";
+        const int ticksHeld = ticks;
+        ASSERT_TRUE(RunLoop::until([&] { return ticks >= ticksHeld + 10; }, 20000)) << "the loop stood still";
+        DBModul::LogDatabase::ResetThreadWaits();
+        EXPECT_TRUE(DBModul::SaveQSOtoLog(makeQso(r.call, QStringLiteral("DL"), "20m", "CW")))
+            << "the save during the compaction";
+        EXPECT_LT(DBModul::LogDatabase::ThreadWaits().longestPauses, DBModul::LogDatabase::kWindowWaitPauses);
+        hold = slow = false;
+
+        ASSERT_TRUE(compactionEnded()) << "the compaction never ended";
+        EXPECT_LT(sizeOf(log), before - qint64(r.ids.size()) * 200 * 1024) << "the file kept the freed pages";
+        EXPECT_EQ(migtest::scalar(log, "PRAGMA freelist_count"), "0");
+        EXPECT_EQ(migtest::scalar(log, "PRAGMA auto_vacuum"), "2");
+        EXPECT_EQ(migtest::scalar(log, "PRAGMA integrity_check"), "ok");
+        EXPECT_EQ(migtest::scalar(log, QStringLiteral("select count(*) from logbook where callsign='%1'")
+                                           .arg(QLatin1String(r.call))
+                                           .toLatin1()
+                                           .constData()),
+                  "1");
+        EXPECT_EQ(migtest::scalar(log, "select count(*) from logbook"), QString::number(qsos + 1));
+        EXPECT_EQ(DBModul::KnownQSOCount(log), qsos + 1) << "the count was lost with the compaction";
+        EXPECT_TRUE(migtest::readAll(log).contains(pattern(40).repeated(8))) << "a kept attachment changed";
+    }
+    EXPECT_EQ(migtest::scalar(log, "select count(*) from data"), "10");
+}
+
+TEST_F(CompactionTest, AQuitCutsTheCompactionAndLeavesTheLogAsItWas) {
+    hold = true;
+    const int heldBefore = held.load();
+    ASSERT_TRUE(DBModul::DeleteMediaRecords({1, 2, 3, 4, 5, 6, 7, 8}));
+    const qint64 before = sizeOf(log);
+    ASSERT_TRUE(heldInside(heldBefore));
+    // What the quit does: the compaction ends within its bound, its rebuild rolled back.
+    DBModul::Compaction::program().end();
+    EXPECT_FALSE(DBModul::Compaction::program().running());
+    hold = false;
+    EXPECT_EQ(sizeOf(log), before);
+    EXPECT_FALSE(QFileInfo::exists(log + "-journal"));
+    EXPECT_EQ(migtest::scalar(log, "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(migtest::scalar(log, "PRAGMA auto_vacuum"), "0");
+    EXPECT_EQ(migtest::scalar(log, "select count(*) from data"), "32");
+    EXPECT_EQ(migtest::scalar(log, "select count(*) from logbook"), "3000");
+}
+
+// An older log with its passwords in its rows and a backup beside it: the rows are blanked in the
+// keyring's answers, the log's and the backup's rebuilds are held while the window's loop turns,
+// the upgrade step runs meanwhile, and afterwards no file holds a password.
+TEST_F(CompactionTest, AnUpgradesCompactionIsHeldWhileTheWindowsLoopTurns) {
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) GTEST_SKIP() << "needs the session keyring";
+    migtest::loadCountries(xdg);
+    const QString old = xdg.path("old7.rsd");
+    migtest::makeOldLog(7, old);
+    const QString backup = DBModul::BackupFile(6, 7);
+    migtest::makeOldLog(6, backup);
+    {
+        SQLite::Database db(QFile::encodeName(old).toStdString(), SQLite::OPEN_READWRITE);
+        db.exec(
+            "WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 20099) "
+            "INSERT INTO logbook(id, callsign, band, mode, qsl, lotwqsl, dxcc, datetime, note) "
+            "SELECT i, 'DL' || i || 'AB', '20m', 'CW', 'W', 'W', 'DL', '2006-01-01 00:00:00', 'n' FROM n");
+    }
+    hold = true;
+    const int heldBefore = held.load();
+    DBModul::MoveLogPasswordsToStore(old);
+    ASSERT_TRUE(heldInside(heldBefore))
+        << "the rebuild never began: " << notes->messages.join('|').toStdString();
+    // Every row's blanking asked for (each once the keyring holds its password): the rebuild under
+    // way gave way to each.
+    ASSERT_TRUE(RunLoop::until([] { return CredentialStore::writesOut() == 0; }, 40000))
+        << "the keyring's answers";
+    const int ticksHeld = ticks;
+    ASSERT_TRUE(RunLoop::until([&] { return ticks >= ticksHeld + 10; }, 20000)) << "the loop stood still";
+
+    // The step runs while the rebuilds wait; they take the file after it.
+    QObject window;
+    std::optional<DBModul::MigrationResult> result;
+    ASSERT_TRUE(DBModul::MigrationRun::of(&window).start(
+        old, 7, [&](const DBModul::MigrationResult& r) { result = r; }));
+    ASSERT_TRUE(RunLoop::until([&] { return result.has_value(); }, 120000)) << "the step never ended";
+    EXPECT_EQ(result->outcome, DBModul::MigrationResult::Migrated) << result->message.toStdString();
+    hold = false;
+    ASSERT_TRUE(compactionEnded()) << "the rebuilds never ended";
+    EXPECT_EQ(migtest::scalar(old,
+                              "select count(*) from prefs where entry in ('lotwpassword', 'eqslpassword', "
+                              "'ClublogPassword', 'LoTWSigningPW') and value != ''"),
+              "0");
+    for (const QString& f : {old, backup, DBModul::BackupFile(7, 8)}) {
+        const QByteArray bytes = migtest::readAll(f);
+        for (const char* secret : {"bG90dy1TZWNyZXQhMQ==", "Y2x1YiNsb2c=", "ZXFzbCBww6Rzcw=="})
+            EXPECT_FALSE(bytes.contains(secret)) << f.toStdString() << ": " << secret;
+        EXPECT_EQ(migtest::scalar(f, "PRAGMA integrity_check"), "ok") << f.toStdString();
+        EXPECT_EQ(migtest::scalar(f, "select value from prefs where entry='lotwuser'"), "dl1abc")
+            << f.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(Paths::preferencesFile(QStringLiteral("YourLogRebuilds.json"))))
+        << "ended rebuilds stay owed";
+    EXPECT_EQ(migtest::scalar(old, "select value from prefs where entry='dbversion'"), "8");
+    EXPECT_EQ(migtest::scalar(old, "select count(*) from logbook"), "20005");
+    for (const char* e : {"lotwpassword", "eqslpassword", "ClublogPassword", "LoTWSigningPW"})
+        CredentialStore::remove(CredentialStore::logItemName(old, QString::fromLatin1(e)));
+}
+
+// The rebuilds a blanking owes are kept where the next run finds them: a quit that cuts the log's
+// rebuild (the backup's blanking still waiting behind it) leaves both owed, the next opening of a
+// log finishes them, and once they have ended an opening redoes nothing.
+TEST_F(CompactionTest, ARebuildTheQuitCutIsFinishedAtTheNextOpeningAndNotRedoneOnceEnded) {
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) GTEST_SKIP() << "needs the session keyring";
+    migtest::loadCountries(xdg);
+    const QString old = xdg.path("old7.rsd");
+    migtest::makeOldLog(7, old);
+    const QString backup = DBModul::BackupFile(6, 7);
+    migtest::makeOldLog(6, backup);
+    {
+        SQLite::Database db(QFile::encodeName(old).toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 5099) "
+                "INSERT INTO logbook(id, callsign, band, mode, datetime) "
+                "SELECT i, 'DL' || i || 'AB', '20m', 'CW', '2006-01-01 00:00:00' FROM n");
+    }
+    const QString owed = Paths::preferencesFile(QStringLiteral("YourLogRebuilds.json"));
+    const char* secrets[] = {
+        "bG90dy1TZWNyZXQhMQ==", "Y2x1YiNsb2c=", "ZXFzbCBww6Rzcw==", "YS12ZXJ5LWxvbmct",
+        "lotw-Secret!1",        "club#log",     "eqsl p\xc3\xa4ss", "a-very-long-signing"};
+    auto secretsIn = [&](const QString& f) {
+        QStringList found;
+        const QByteArray bytes = migtest::readAll(f);
+        for (const char* s : secrets)
+            if (bytes.contains(s)) found << QString::fromUtf8(s);
+        return found;
+    };
+
+    hold = true;
+    const int heldBefore = held.load();
+    DBModul::MoveLogPasswordsToStore(old);
+    ASSERT_TRUE(heldInside(heldBefore))
+        << "the rebuild never began: " << notes->messages.join('|').toStdString();
+    ASSERT_TRUE(RunLoop::until([] { return CredentialStore::writesOut() == 0; }, 40000))
+        << "the keyring's answers";
+    // The quit, with the log's rebuild under way and the backup's blanking waiting behind it.
+    DBModul::Compaction::program().end();
+    hold = false;
+    EXPECT_FALSE(secretsIn(backup).isEmpty()) << "the backup was blanked before the quit";
+    ASSERT_TRUE(QFile::exists(owed)) << "nothing kept what the quit cut";
+    EXPECT_EQ(secretsIn(owed), QStringList());
+
+    // The next start's opening of a log finishes them off the window's thread.
+    const int ticksBefore = ticks;
+    DBModul::SetDBase(old);
+    ASSERT_TRUE(RunLoop::until([] { return DBModul::Compaction::program().running(); }, 40000))
+        << "the rebuilds were not asked for again";
+    ASSERT_TRUE(compactionEnded()) << "the rebuilds never ended";
+    EXPECT_GT(ticks, ticksBefore);
+    for (const QString& f : {old, backup}) {
+        EXPECT_EQ(secretsIn(f), QStringList()) << f.toStdString();
+        EXPECT_EQ(migtest::scalar(f, "PRAGMA integrity_check"), "ok") << f.toStdString();
+        EXPECT_EQ(migtest::scalar(f, "select value from prefs where entry='lotwuser'"), "dl1abc")
+            << f.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(owed)) << "an ended rebuild stays owed";
+
+    // Ended: a later opening asks for nothing.
+    DBModul::ClearDBase();
+    DBModul::SetDBase(old);
+    EXPECT_FALSE(DBModul::Compaction::program().running());
+    RunLoop::until([] { return false; }, 200);
+    EXPECT_FALSE(DBModul::Compaction::program().running());
+    for (const char* e : {"lotwpassword", "eqslpassword", "ClublogPassword", "LoTWSigningPW"})
+        CredentialStore::remove(CredentialStore::logItemName(old, QString::fromLatin1(e)));
+}
+
+// The QSL-manager list's file after a shorter list replaced a long one: the replaced list's pages go
+// back off the window's thread, the window's loop turning and its look-ups answered meanwhile.
+TEST_F(CompactionTest, AReplacedManagerListsPagesGoBackWhileTheWindowLooksUp) {
+    const QString file = xdg.path("ucsdb.sqlite");
+    DBModul::LogDatabase db(file);
+    ASSERT_TRUE(db.ConnectCreate());
+    for (const int rows : {20000, 100}) {
+        db.Begin();
+        ASSERT_TRUE(DBModul::RecreateManagerList(db));
+        for (int i = 0; i < rows; ++i)
+            ASSERT_TRUE(DBModul::AddManagerListRow(
+                db, {QStringLiteral("DL%1AB").arg(i), QStringLiteral("W1MGR"), QStringLiteral("EU-001"),
+                     QStringLiteral("2001-01-01"), QStringLiteral("2030-01-01"), 230}));
+        ASSERT_TRUE(db.Commit());
+    }
+    const qint64 before = sizeOf(file);
+    hold = slow = true;
+    holdAt = 2; // the rebuild of a short list is short
+    const int heldBefore = held.load();
+    DBModul::CompactManagerList(db);
+    db.Close();
+    ASSERT_TRUE(heldInside(heldBefore)) << "the compaction never began";
+    const int ticksHeld = ticks;
+    ASSERT_TRUE(RunLoop::until([&] { return ticks >= ticksHeld + 10; }, 20000)) << "the loop stood still";
+    ASSERT_TRUE(db.Connect());
+    const auto entry = DBModul::ManagerListEntry(db, QStringLiteral("DL42AB"));
+    db.Close();
+    ASSERT_TRUE(entry.has_value()) << "the look-up during the compaction";
+    ASSERT_EQ(entry->rowCount(), 1);
+    EXPECT_EQ(entry->text(0, 0), QStringLiteral("W1MGR"));
+    hold = slow = false;
+    ASSERT_TRUE(compactionEnded()) << "the compaction never ended";
+    EXPECT_LT(sizeOf(file), before / 4) << "the replaced list's pages stayed";
+    EXPECT_EQ(migtest::scalar(file, "PRAGMA freelist_count"), "0");
+    EXPECT_EQ(migtest::scalar(file, "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(migtest::scalar(file, "select count(*) from data"), "100");
+}
