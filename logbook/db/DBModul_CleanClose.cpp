@@ -117,7 +117,7 @@ qint64 KnownQSOCount(const QString& file) {
     return !now.isEmpty() && now == c.fingerprint ? c.qsos : -1;
 }
 
-void CarryKnownQSOCountPastIndexBuild(const QString& file, const QString& from, const QString& to) {
+void CarryKnownQSOCountPastLayoutChange(const QString& file, const QString& from, const QString& to) {
     Counted& c = counted();
     if (c.file == QFileInfo(file).absoluteFilePath() && c.qsos >= 0 && !from.isEmpty() && c.fingerprint == from)
         c.fingerprint = to;

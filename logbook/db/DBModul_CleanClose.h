@@ -27,9 +27,9 @@ qint64 KnownQSOCount(const QString& file);
 // The number of QSOs in `file`'s logbook: the known count, or else `count`'s (-1 when it fails),
 // kept with the fingerprint the file had before it counted.
 qint64 QSOCount(const QString& file, const std::function<qint64()>& count);
-// A change of `file` from the fingerprint `from` to `to` that changed no QSO (an index made): a
-// count known for `from` is kept for `to`. On the thread that counts (the window's).
-void CarryKnownQSOCountPastIndexBuild(const QString& file, const QString& from, const QString& to);
+// A change of `file` from the fingerprint `from` to `to` that moved pages but changed no QSO (an
+// index made, a compaction): a count known for `from` is kept for `to`. On the thread that counts (the window's).
+void CarryKnownQSOCountPastLayoutChange(const QString& file, const QString& from, const QString& to);
 // A transaction of the window's own connection committed on `file` (CountOwnQSOChanges), which held
 // the fingerprint `before` just before it took the write lock and `after` once it was done, and
 // added `delta` QSOs (nullopt: an unknown number): a count known for `before` is kept for `after`,

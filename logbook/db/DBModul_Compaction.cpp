@@ -242,11 +242,11 @@ void Compaction::next() {
     current_ = job.file;
     const bool started = thread_->start([this, job](const OwnedThread::Job& work) -> std::function<void()> {
         const QString file = job.file;
-        const bool ended =
-            compactFile(job.file, job.kind, job.before, work.stopFlag(),
-                        [&work, file](const QString& from, const QString& to) {
-                            work.post([file, from, to] { CarryKnownQSOCount(file, from, to); });
-                        });
+        const bool ended = compactFile(
+            job.file, job.kind, job.before, work.stopFlag(),
+            [&work, file](const QString& from, const QString& to) {
+                work.post([file, from, to] { CarryKnownQSOCountPastLayoutChange(file, from, to); });
+            });
         return [this, ended, after = job.ended] {
             if (ended)
                 for (const Ended& e : after)

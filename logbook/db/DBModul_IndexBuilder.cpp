@@ -45,7 +45,7 @@ void IndexBuilder::build(const QString& logFile, std::function<void()> there) {
                 // The count of the log's QSOs the opening took (the count line) still holds: kept,
                 // the next opening need not count a million QSOs on the window's thread again.
                 return [logFile, from = progress.madeFrom, to = progress.madeTo, carry, tell, there] {
-                    if (carry) CarryKnownQSOCountPastIndexBuild(logFile, from, to);
+                    if (carry) CarryKnownQSOCountPastLayoutChange(logFile, from, to);
                     if (tell) there();
                 };
             }
