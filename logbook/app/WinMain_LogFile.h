@@ -17,7 +17,7 @@ class WinMain;
 namespace DBModul {
 struct MigrationResult;
 }
-namespace SearchExport {
+namespace Imports {
 class ExportRun;
 }
 
@@ -89,7 +89,7 @@ public:
     // Set while it runs a step after which the program asks for a restart and quits.
     bool LogUpgradeEndsTheRun = false;
     // The ADIF export's thread, a child of the window, made at the first export.
-    SearchExport::ExportRun* LogExport = nullptr;
+    Imports::ExportRun* LogExport = nullptr;
 
 protected:
     WinMain_LogFile() = default;
