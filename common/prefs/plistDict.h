@@ -199,8 +199,14 @@ public:
     void GetWindow(const QString& key, plistWindow& window,
                    plistWindowRestore how = plistWindowRestore::BoundsOnly, const QList<QRect>& screens = {});
     void AppendWindow(const plistWindow& window);
-    // The on-screen rule: moves left/top back onto the given screens' available areas.
+    // The on-screen rule: moves left/top back onto the given screens' available areas, then brings
+    // the window within the screen it opens on (FitOnScreen).
     static void KeepOnScreen(plistWindow& window, const QList<QRect>& screens);
+    // A window that reaches beyond the screens (a record written on a larger monitor, or one with
+    // any size at all in it) is brought within the screen it opens on, the one that holds most of
+    // it: no larger than that screen's area, and moved as little as brings it inside. A window
+    // whose corners all lie on the screens is left as it is.
+    static void FitOnScreen(plistWindow& window, const QList<QRect>& screens);
 
     // List record under the control key: "default" (the control's text) and "elements".
     void SetListbox(const plistList& list);
