@@ -180,9 +180,8 @@ void AwardWindow::runFill() {
         else
             setCursor(Qt::WaitCursor);
     }
-    rows_.reset();
+    rows_ = std::make_shared<FillRows>();
     if (d_.progressSheet) {
-        rows_ = std::make_shared<FillRows>();
         WinProgress& p = WinProgress::instance();
         p.SetLabelVisible(false);
         p.ShowWithin(this);
@@ -195,7 +194,7 @@ void AwardWindow::runFill() {
     if (noRows || file.isEmpty()) {
         // Nothing to read: no rows, or no log to read the marks of (a window that stays without
         // one), where the rows stand unmarked.
-        if (rows_) rows_->setCount(ListCQ->rowCount());
+        rows_->setCount(ListCQ->rowCount());
         showProgress();
         QTimer::singleShot(0, this, [this, noRows] { fillRead(noRows ? Write([] { return true; }) : Write(), {}); });
         return;
@@ -204,7 +203,7 @@ void AwardWindow::runFill() {
     // The count as the fill starts (the rows it works, where the window knows them already), then
     // what the fill has got through.
     showProgress();
-    if (rows_) progress_.start();
+    if (d_.progressSheet) progress_.start();
     const bool started = fill_->start([this, file, read = std::move(read)](const OwnedThread::Job& job) {
         auto write = std::make_shared<Write>();
         auto error = std::make_shared<QString>();
@@ -241,8 +240,8 @@ void AwardWindow::fillRead(const Write& write, const QString& error) {
 }
 
 void AwardWindow::showProgress() {
-    WinProgress* p = WinProgress::existing();
-    if (!rows_ || !p) return;
+    WinProgress* p = d_.progressSheet ? WinProgress::existing() : nullptr;
+    if (!p) return;
     // As the rows are counted: maximum the last row, value the row worked; the busy bar until the
     // fill knows how many rows it works.
     const int count = rows_->count();

@@ -138,7 +138,7 @@ protected:
     // rows' keys).
     virtual Read Fill() = 0;
     // The count of the fill about to start, for a window with the progress sheet to capture in its
-    // Read (nothing for the others).
+    // Read.
     std::shared_ptr<FillRows> fillRows() const { return rows_; }
     // A row's marks as its cells show them: "X" or " " for its "Any" cell, then bands 1..lastBand.
     static QStringList BandMarkTexts(DBModul::Awards::BandMask marks, int lastBand);
