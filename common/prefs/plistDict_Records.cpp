@@ -126,7 +126,8 @@ void plistDict::SetWindow(const QString& key, const plistWindow& window) {
 
 void plistDict::GetWindow(const QString& key, plistWindow& window, plistWindowRestore how,
                           const QList<QRect>& screens) {
-    if (!Exists(key)) SetWindow(key, window);
+    const bool stored = Exists(key);
+    if (!stored) SetWindow(key, window);
     // A value of another type (a file written elsewhere) is no record: the window keeps its bounds,
     // and its next record is written over it.
     if (!same(types.value(key), QStringLiteral("dict"))) return;
@@ -139,7 +140,10 @@ void plistDict::GetWindow(const QString& key, plistWindow& window, plistWindowRe
     window.top = pos->GetInteger(QStringLiteral("top"), 0);
     window.width = pos->GetInteger(QStringLiteral("width"), 0);
     window.height = pos->GetInteger(QStringLiteral("height"), 0);
-    KeepOnScreen(window, screens.isEmpty() ? applicationScreens() : screens);
+    const QList<QRect> areas = screens.isEmpty() ? applicationScreens() : screens;
+    KeepOnScreen(window, areas);
+    // A size the record brings, not the window's own design.
+    if (stored) FitOnScreen(window, areas);
 }
 
 void plistDict::KeepOnScreen(plistWindow& w, const QList<QRect>& screens) {
@@ -153,7 +157,6 @@ void plistDict::KeepOnScreen(plistWindow& w, const QList<QRect>& screens) {
         if ((w.left < a.left() && w.left < b.left()) || w.left > a.width() + b.width() - 140) w.left = 50;
     }
     if (w.top < 20) w.top = 50;
-    FitOnScreen(w, screens);
 }
 
 void plistDict::FitOnScreen(plistWindow& w, const QList<QRect>& screens) {
@@ -167,12 +170,9 @@ void plistDict::FitOnScreen(plistWindow& w, const QList<QRect>& screens) {
         return;
     const QRect& s = screenOf(w, screens);
     if (s.isEmpty()) return;
+    // No larger than that screen; its place stays the one the rule above gave it.
     w.width = std::min(w.width, s.width());
     w.height = std::min(w.height, s.height());
-    const qint64 left = std::clamp<qint64>(w.left, s.left(), qint64(s.right()) + 1 - std::max(w.width, 1));
-    const qint64 top = std::clamp<qint64>(w.top, s.top(), qint64(s.bottom()) + 1 - std::max(w.height, 1));
-    w.left = int(left);
-    w.top = int(top);
 }
 
 void plistDict::AppendWindow(const plistWindow& window) {
