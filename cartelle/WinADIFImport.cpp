@@ -103,10 +103,38 @@ QString WinADIFImport::DecodeText(const QByteArray& bytes) {
     return QString::fromLatin1(bytes);
 }
 
+void WinADIFImport::ShowAndOpen() {
+    show();
+    raise();
+    activateWindow();
+    openPending_ = true;
+    if (isActiveWindow()) {
+        openWhenShown();
+        return;
+    }
+    QTimer::singleShot(kActivateWaitMs, this, &WinADIFImport::openWhenShown);
+}
+
+bool WinADIFImport::event(QEvent* event) {
+    const bool handled = QDialog::event(event);
+    // Not from inside the activation: the dialog runs a loop of its own.
+    if (event->type() == QEvent::WindowActivate && openPending_)
+        QTimer::singleShot(0, this, &WinADIFImport::openWhenShown);
+    return handled;
+}
+
+void WinADIFImport::openWhenShown() {
+    if (!openPending_) return;
+    openPending_ = false;
+    if (isVisible()) Event_Open();
+}
+
 void WinADIFImport::Event_Open() {
     DXCC::DXCCInitFrom(main_.DataFilePath(), QString());
     LoadFile(Notifier::current().openFileName(QStringLiteral("ADIF Import"), QString(),
                                               FileTypes::pAdif().filter()));
+    fileAsked_ = true;
+    emit fileChosen();
 }
 
 void WinADIFImport::LoadFile(const QString& path) {

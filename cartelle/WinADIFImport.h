@@ -53,8 +53,17 @@ public:
 
     qint32 maxQSO = 0;
 
+    // Shows the window and, once it has the keyboard, runs Event_Open. The file dialog belongs to
+    // this window: opened before the window manager has made it the active one (a moment after its
+    // showing), the dialog would be the main window's, and its closing would give the keyboard to
+    // the main window. A window manager that does not activate it within kActivateWaitMs does not
+    // hold the dialog back longer.
+    void ShowAndOpen();
+    static constexpr int kActivateWaitMs = 2000;
     // Chooses the file and starts the count of its records.
     void Event_Open();
+    // Whether Event_Open has run (the file has been asked for and the count started).
+    bool fileAsked() const { return fileAsked_; }
     // Starts the count of the records of `path` (the file dialog's answer).
     void LoadFile(const QString& path);
     // Whether the count has not come yet.
@@ -72,7 +81,12 @@ public:
     // The text of a file: UTF-8 when it is valid UTF-8, else Latin-1.
     static QString DecodeText(const QByteArray& bytes);
 
+signals:
+    // Event_Open has asked for the file and returned.
+    void fileChosen();
+
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
 
@@ -85,6 +99,8 @@ private:
     void readDone(ReadResult& result);
     // While the count or the read runs, what it has got through so far.
     void showProgress();
+    // Runs Event_Open once, if ShowAndOpen still waits for it and the window is still shown.
+    void openWhenShown();
 
     WinMain& main_;
     QString path_;
@@ -95,6 +111,7 @@ private:
     std::shared_ptr<std::atomic<qint32>> readProgress_;
     QTimer showProgress_; // while the count or the read runs
     bool Running = false;
+    bool openPending_ = false, fileAsked_ = false;
     // Last: they end (within kEndMs) while what they hand back to is still there.
     std::unique_ptr<OwnedThread> countThread_;
     std::unique_ptr<OwnedThread> readThread_;

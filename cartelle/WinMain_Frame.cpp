@@ -99,8 +99,7 @@ bool WinMain::_FileImportfromADIF_Action() {
     if (!adifImport) {
         adifImport = new WinADIFImport(*this);
         adifImport->setAttribute(Qt::WA_DeleteOnClose);
-        adifImport->show();
-        adifImport->Event_Open();
+        adifImport->ShowAndOpen();
     } else {
         adifImport->show();
         adifImport->raise();

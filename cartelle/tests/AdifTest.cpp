@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <optional>
+
 #include <fcntl.h>
 
 using namespace cartelle;
@@ -89,7 +91,9 @@ constexpr int kEndMs = 30000;
 constexpr int kHoldMs = 4 * kCountMs;
 
 // The count runs on a thread of its own; its result comes to the window through its loop.
+// The file is asked for once the window has the keyboard, from its loop too.
 void waitForTheCount(WinADIFImport* w) {
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return w->fileAsked(); })) << "the file asked for";
     ASSERT_TRUE(WindowDriver::waitUntil([&] { return !w->counting(); }, kCountMs)) << "the count";
 }
 
@@ -126,8 +130,8 @@ TEST(CartelleAdifImport, DisagreementsBecomeDatedFullCallRows) {
     e.win->_FileImportfromADIF_Action();
     WinADIFImport* w = e.win->adifImport;
     ASSERT_TRUE(w);
-    EXPECT_EQ(e.session.notifier.dialogs.size(), 1);
     waitForTheCount(w);
+    EXPECT_EQ(e.session.notifier.dialogs.size(), 1);
     EXPECT_EQ(w->StaticCount->text(), "7 QSOs to read");
     // A second use while it is open shows the same dialog without a new file choice.
     e.win->_FileImportfromADIF_Action();
@@ -359,7 +363,10 @@ TEST(CartelleAdifImport, ALargeFileIsCountedWhileTheWindowAnswers) {
             e.win->_FileImportfromADIF_Action();
             w = e.win->adifImport;
             ASSERT_TRUE(w);
-            EXPECT_TRUE(w->counting()) << "the menu command waited for the count";
+            std::optional<bool> countingAtTheChoice;
+            QObject::connect(w, &WinADIFImport::fileChosen, w, [&] { countingAtTheChoice = w->counting(); });
+            ASSERT_TRUE(WindowDriver::waitUntil([&] { return w->fileAsked(); })) << "the file asked for";
+            EXPECT_EQ(countingAtTheChoice, std::optional<bool>(true)) << "the file's choice waited for the count";
             EXPECT_EQ(w->PushOkay->text(), "Close");
             if (c.pipe) {
                 // The writer holds the pipe open: the count goes on, and the window answers and says

@@ -29,7 +29,7 @@
 // objects around one OwnedThread; so are the search list's reading of a result's ids, the custom
 // search, the Club Log upload, the HTML view's reading of a large page, the start's reading of the
 // user lists, the mail client's sending (SMTPsecure), the exports of the log list and the search
-// window (SearchExport::ExportRun), the paper QSL queue's ADIF file, the log's index builds
+// window (Imports::ExportRun), the paper QSL queue's ADIF file, the log's index builds
 // (DBModul::IndexBuilder), the status renewal after an import and the DXCC recount (DBModul::
 // StatusRenewal, DBModul::Recount), an older log's migration steps (DBModul::MigrationRun), fldigi's
 // log import (Imports::FldigiImportRun), the award windows' fills (AwardWindow), every HTTP

@@ -205,14 +205,30 @@ bool isPrivateFolder(const QString& folder) {
            st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
 }
 
+// In the shared temporary folder anyone can plant a file under a name we would use; a folder of the
+// user's own keeps the socket and its lock out of other users' reach.
+QString ownTemporaryFolder() {
+    return QStringLiteral("/tmp/talvor-") + QString::number(::geteuid());
+}
+
+// Whether QLocalServer can listen on `path` with an access option, as listen() asks for it: Qt
+// makes room in its address for the abstract namespace's leading NUL besides the trailing one, and
+// it binds first to a temporary name in the socket's folder ("<folder>/.XXXXXX/s", a QTemporaryDir
+// there), which it renames into place once it listens. A path either name has no room for is
+// refused with "Name error".
+bool listenFits(const QString& path) {
+    constexpr qsizetype room = qsizetype(sizeof(sockaddr_un{}.sun_path));
+    const qsizetype whole = QFile::encodeName(path).size();
+    const qsizetype temporary = QFile::encodeName(QFileInfo(path).absolutePath() + QStringLiteral("/.XXXXXX/s")).size();
+    return whole + 2 <= room && temporary + 1 <= room;
+}
+
 } // namespace
 
 QString SingleInstance::guardFolder() {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && isPrivateFolder(runtime)) return runtime;
-    // In the shared temporary folder anyone can plant a file under a name we would use; a folder
-    // of the user's own keeps the socket and its lock out of other users' reach.
-    return QStringLiteral("/tmp/talvor-") + QString::number(::geteuid());
+    return ownTemporaryFolder();
 }
 
 bool SingleInstance::makeGuardFolder() {
@@ -247,13 +263,15 @@ QString SingleInstance::lockPath(const QString& program) {
 
 QString SingleInstance::socketPath(const QString& program) {
     const QString inSettings = lockPath(program);
-    // A socket's whole path fits in sockaddr_un's sun_path (108 bytes with its end).
-    if (QFile::encodeName(inSettings).size() < qsizetype(sizeof(sockaddr_un{}.sun_path))) return inSettings;
+    if (listenFits(inSettings)) return inSettings;
     const QByteArray settings =
         QCryptographicHash::hash(QFile::encodeName(Paths::preferencesFolder()), QCryptographicHash::Sha1)
             .toHex()
             .left(12);
-    return QStringLiteral("%1/%2-%3.instance").arg(guardFolder(), program, QString::fromLatin1(settings));
+    const QString name = QStringLiteral("/%1-%2.instance").arg(program, QString::fromLatin1(settings));
+    // A runtime folder of a length that leaves no room either: the short folder of the user's own.
+    const QString inGuardFolder = guardFolder() + name;
+    return listenFits(inGuardFolder) ? inGuardFolder : ownTemporaryFolder() + name;
 }
 
 QString SingleInstance::failureText(const QString& program) const {

@@ -18,10 +18,11 @@ class QLocalSocket;
 // starts on one profile meet whatever user id each has (a sandbox's user namespace maps the user to
 // root or to another id, and may have a runtime or temporary folder of its own), and two profiles
 // never meet. The socket lies there too, named after the program ("<settings>/.Talvor.instance");
-// only a settings folder whose path leaves no room for a socket's name puts the socket in a folder
-// only the user can write: $XDG_RUNTIME_DIR when it is such a folder, else "/tmp/talvor-<uid>"
-// (made with mode 0700; one of that name that is not the user's private folder makes the claim
-// fail), named after the program and the settings folder. A start that then cannot reach the
+// only a settings folder whose path leaves no room for a socket's name (as QLocalServer counts the
+// room) puts the socket in a folder only the user can write: $XDG_RUNTIME_DIR when it is such a
+// folder with room for the name, else "/tmp/talvor-<uid>" (made with mode 0700; one of that name
+// that is not the user's private folder makes the claim fail), named after the program and the
+// settings folder. A start that then cannot reach the
 // socket (another namespace's folder) still finds the profile's lock held and does not run beside
 // it. Both sides accept the other only when it runs as the same user, as each sees the other; the
 // socket is owner-only, and a stale one is removed only when it is the same user's.
@@ -68,7 +69,8 @@ public:
     QString failure() const { return failure_; }
     // What to tell the user after a failed claim (the guard is off, and why) or an Ending one.
     QString failureText(const QString& program) const;
-    // The folder of a socket whose name the settings folder has no room for (see above).
+    // The folder of a socket whose name the settings folder has no room for (see above), where
+    // that folder has room for it.
     static QString guardFolder();
     // The socket path of a program for the current settings folder.
     static QString socketPath(const QString& program);

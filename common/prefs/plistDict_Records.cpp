@@ -5,6 +5,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 bool same(const QString& a, const QString& b) {
@@ -37,6 +40,43 @@ QList<QRect> applicationScreens() {
     for (const QScreen* s : QGuiApplication::screens())
         if (s != primary) areas << s->availableGeometry();
     return areas;
+}
+
+// A window's edges in a range no stored bound overflows (a record may hold 2^31-1 for a size).
+struct Edges {
+    qint64 left, top, right, bottom; // right and bottom just past the window
+};
+Edges edgesOf(const plistWindow& w) {
+    return {w.left, w.top, qint64(w.left) + std::max(w.width, 0), qint64(w.top) + std::max(w.height, 0)};
+}
+
+bool onAScreen(qint64 x, qint64 y, const QList<QRect>& screens) {
+    for (const QRect& s : screens)
+        if (x >= s.left() && x <= s.right() && y >= s.top() && y <= s.bottom()) return true;
+    return false;
+}
+
+// The screen a window opens on: the one that holds most of it, else the one nearest to its corner.
+const QRect& screenOf(const plistWindow& w, const QList<QRect>& screens) {
+    const Edges e = edgesOf(w);
+    const QRect* best = &screens.front();
+    qint64 most = -1, nearest = std::numeric_limits<qint64>::max();
+    for (const QRect& s : screens) {
+        const qint64 across = std::min(e.right, qint64(s.right()) + 1) - std::max(e.left, qint64(s.left()));
+        const qint64 down = std::min(e.bottom, qint64(s.bottom()) + 1) - std::max(e.top, qint64(s.top()));
+        const qint64 area = across > 0 && down > 0 ? across * down : 0;
+        const qint64 dx = e.left < s.left() ? s.left() - e.left : (e.left > s.right() ? e.left - s.right() : 0);
+        const qint64 dy = e.top < s.top() ? s.top() - e.top : (e.top > s.bottom() ? e.top - s.bottom() : 0);
+        // Past 2^30 pixels a distance counts as 2^30, so that its square stays in range.
+        const qint64 cx = std::min(dx, qint64(1) << 30), cy = std::min(dy, qint64(1) << 30);
+        const qint64 distance = cx * cx + cy * cy;
+        if (area > most || (area == 0 && most == 0 && distance < nearest)) {
+            if (area == 0) nearest = distance;
+            most = area;
+            best = &s;
+        }
+    }
+    return *best;
 }
 
 void clip(const QStringList& items, qint32& first, qint32& last) {
@@ -86,7 +126,8 @@ void plistDict::SetWindow(const QString& key, const plistWindow& window) {
 
 void plistDict::GetWindow(const QString& key, plistWindow& window, plistWindowRestore how,
                           const QList<QRect>& screens) {
-    if (!Exists(key)) SetWindow(key, window);
+    const bool stored = Exists(key);
+    if (!stored) SetWindow(key, window);
     // A value of another type (a file written elsewhere) is no record: the window keeps its bounds,
     // and its next record is written over it.
     if (!same(types.value(key), QStringLiteral("dict"))) return;
@@ -99,7 +140,10 @@ void plistDict::GetWindow(const QString& key, plistWindow& window, plistWindowRe
     window.top = pos->GetInteger(QStringLiteral("top"), 0);
     window.width = pos->GetInteger(QStringLiteral("width"), 0);
     window.height = pos->GetInteger(QStringLiteral("height"), 0);
-    KeepOnScreen(window, screens.isEmpty() ? applicationScreens() : screens);
+    const QList<QRect> areas = screens.isEmpty() ? applicationScreens() : screens;
+    KeepOnScreen(window, areas);
+    // A size the record brings, not the window's own design.
+    if (stored) FitOnScreen(window, areas);
 }
 
 void plistDict::KeepOnScreen(plistWindow& w, const QList<QRect>& screens) {
@@ -113,6 +157,22 @@ void plistDict::KeepOnScreen(plistWindow& w, const QList<QRect>& screens) {
         if ((w.left < a.left() && w.left < b.left()) || w.left > a.width() + b.width() - 140) w.left = 50;
     }
     if (w.top < 20) w.top = 50;
+}
+
+void plistDict::FitOnScreen(plistWindow& w, const QList<QRect>& screens) {
+    if (screens.isEmpty()) return;
+    // A window whose every corner lies on a screen stands where the operator left it, across two
+    // screens too.
+    const Edges e = edgesOf(w);
+    const qint64 lastX = std::max(e.left, e.right - 1), lastY = std::max(e.top, e.bottom - 1);
+    if (onAScreen(e.left, e.top, screens) && onAScreen(lastX, e.top, screens) && onAScreen(e.left, lastY, screens) &&
+        onAScreen(lastX, lastY, screens))
+        return;
+    const QRect& s = screenOf(w, screens);
+    if (s.isEmpty()) return;
+    // No larger than that screen; its place stays the one the rule above gave it.
+    w.width = std::min(w.width, s.width());
+    w.height = std::min(w.height, s.height());
 }
 
 void plistDict::AppendWindow(const plistWindow& window) {

@@ -21,8 +21,8 @@ namespace {
 
 // The log list as the export takes it when asked: the select behind a list read from the log as it
 // is shown, or the list's own rows.
-SearchExport::Source logListSource(const LogListView& list) {
-    SearchExport::Source source;
+Imports::Source logListSource(const LogListView& list) {
+    Imports::Source source;
     const LogListModel* model = list.listModel();
     source.rowCount = model->RowCount();
     source.selected = SearchExport::SelectedRanges(list.selectionModel());
@@ -62,7 +62,7 @@ bool WinMain_LogFile::menu_LogExportADIF_Action() {
         MsgBox(Localisations::T_ADIFExportFailed() + QLatin1Char('\n') + path + QLatin1Char('\n') + why);
     };
 
-    if (!LogExport) LogExport = new SearchExport::ExportRun(&w());
+    if (!LogExport) LogExport = new Imports::ExportRun(&w());
     const QPointer<WinMain> window(&w());
     const bool started = LogExport->start(
         path, logListSource(*ListLog),

@@ -20,7 +20,7 @@ class WinMain;
 namespace DBModul {
 struct MigrationResult;
 }
-namespace SearchExport {
+namespace Imports {
 class ExportRun;
 }
 
@@ -106,7 +106,7 @@ public:
     // open, the line says that instead; the list's line comes back when that work ends.
     void ShowCountLine(const QString& text);
     // The ADIF export's thread, a child of the window, made at the first export.
-    SearchExport::ExportRun* LogExport = nullptr;
+    Imports::ExportRun* LogExport = nullptr;
 
 protected:
     WinMain_LogFile() = default;

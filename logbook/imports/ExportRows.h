@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace SearchExport {
+namespace Imports {
 
 // Rows as ranges [first, last], ascending and apart, so a selection of a million rows stays small.
 using RowRanges = std::vector<std::pair<int, int>>;
@@ -32,4 +32,4 @@ public:
     virtual const std::atomic<bool>* StopFlag() const { return nullptr; }
 };
 
-} // namespace SearchExport
+} // namespace Imports

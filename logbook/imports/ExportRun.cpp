@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <optional>
 
-namespace SearchExport {
+namespace Imports {
 
 namespace {
 
@@ -153,4 +153,4 @@ bool ExportRun::start(const QString& path, Source source, Write write, Done done
     return busy_;
 }
 
-} // namespace SearchExport
+} // namespace Imports

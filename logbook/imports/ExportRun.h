@@ -12,7 +12,7 @@
 
 class OwnedThread;
 
-namespace SearchExport {
+namespace Imports {
 
 // The rows of a list as an export takes them when the operator asks for it, for the export's own
 // thread: the texts the list holds itself (shared with the thread), or the QSO ids it shows (given,
@@ -65,4 +65,4 @@ private:
     std::unique_ptr<OwnedThread> thread_;
 };
 
-} // namespace SearchExport
+} // namespace Imports

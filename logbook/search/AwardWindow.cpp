@@ -6,6 +6,7 @@
 #include "common/platform/OwnedThread.h"
 #include "common/platform/Notifier.h"
 #include "common/platform/Paths.h"
+#include "common/platform/Resets.h"
 #include "common/prefs/plist.h"
 #include "common/prefs/plistDict.h"
 #include "common/ui/FormBuilder.h"
@@ -24,6 +25,8 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <limits>
+
 namespace {
 
 // The scheme's defaults while no application object holds a scheme (tools, tests).
@@ -31,7 +34,22 @@ const QColor kRowEven(0xF0, 0xF0, 0xF0), kRowOdd(0xCE, 0xDC, 0xB9), kEdit(0x99, 
 
 const bool menuItems = AwardWindow::AddMenuItems(ToolFrame{ToolFrame::All});
 
+std::function<void(int)>& rowObserver() {
+    static std::function<void(int)> observer;
+    return observer;
+}
+const Resets::Registration kReset(QStringLiteral("AwardWindow"), [] { rowObserver() = nullptr; });
+
 } // namespace
+
+void AwardWindow::SetRowObserver(std::function<void(int)> observer) {
+    rowObserver() = std::move(observer);
+}
+
+void AwardWindow::FillRows::working(int row) {
+    if (row % 5 == 0) at_.store(row);
+    if (const auto& observer = rowObserver()) observer(row);
+}
 
 QWidget* awardform::makeList(QWidget* parent) {
     return new AwardList(parent);
@@ -68,6 +86,8 @@ AwardWindow::AwardWindow(const Descriptor& d, QWidget* parent)
     if (PopQSL) connect(PopQSL, &QComboBox::currentIndexChanged, this, [this] { PopQSL_Change(); });
     if (PushShow) connect(PushShow, &QPushButton::clicked, this, [this] { PushShow_Action(); });
     if (Timer1) connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Action(); });
+    progress_.setInterval(kProgressMs);
+    connect(&progress_, &QTimer::timeout, this, [this] { showProgress(); });
     connect(ListCQ, &AwardList::rowDoubleClicked, this, [this] { ListCQ_DoubleClick(); });
     ListCQ->cellBackgroundPaint = [this](QPainter& g, const QRect& area, int row) {
         ListCQ_CellBackgroundPaint(g, area, row);
@@ -160,26 +180,30 @@ void AwardWindow::runFill() {
         else
             setCursor(Qt::WaitCursor);
     }
+    rows_ = std::make_shared<FillRows>();
     if (d_.progressSheet) {
-        // The reads run elsewhere, with no rows counted: the busy bar.
         WinProgress& p = WinProgress::instance();
         p.SetLabelVisible(false);
-        p.SetMaximum(0);
         p.ShowWithin(this);
         if (d_.progressWidth != 0)
             p.setFixedWidth(d_.progressWidth > 0 ? d_.progressWidth : width() + d_.progressWidth);
+        shownMaximum_ = shownValue_ = std::numeric_limits<int>::min();
     }
-    if (!(d_.fillsEmptyList || ListCQ->rowCount() > 0)) {
-        QTimer::singleShot(0, this, [this] { fillRead([] { return true; }, {}); });
-        return;
-    }
+    const bool noRows = !(d_.fillsEmptyList || ListCQ->rowCount() > 0);
     const QString file = DBModul::DBase() ? DBModul::DBase()->file() : QString();
-    if (file.isEmpty()) {
-        // No log to read the marks of (a window that stays without one): the rows stand unmarked.
-        QTimer::singleShot(0, this, [this] { fillRead(nullptr, {}); });
+    if (noRows || file.isEmpty()) {
+        // Nothing to read: no rows, or no log to read the marks of (a window that stays without
+        // one), where the rows stand unmarked.
+        rows_->setCount(ListCQ->rowCount());
+        showProgress();
+        QTimer::singleShot(0, this, [this, noRows] { fillRead(noRows ? Write([] { return true; }) : Write(), {}); });
         return;
     }
     Read read = Fill();
+    // The count as the fill starts (the rows it works, where the window knows them already), then
+    // what the fill has got through.
+    showProgress();
+    if (d_.progressSheet) progress_.start();
     const bool started = fill_->start([this, file, read = std::move(read)](const OwnedThread::Job& job) {
         auto write = std::make_shared<Write>();
         auto error = std::make_shared<QString>();
@@ -215,7 +239,20 @@ void AwardWindow::fillRead(const Write& write, const QString& error) {
     if (pending_ && !closing_) runFill();
 }
 
+void AwardWindow::showProgress() {
+    WinProgress* p = d_.progressSheet ? WinProgress::existing() : nullptr;
+    if (!p) return;
+    // As the rows are counted: maximum the last row, value the row worked; the busy bar until the
+    // fill knows how many rows it works.
+    const int count = rows_->count();
+    const int maximum = count < 0 ? 0 : count - 1;
+    const int value = count < 0 ? 0 : rows_->at();
+    if (maximum != shownMaximum_) p->SetMaximum(shownMaximum_ = maximum);
+    if (value != shownValue_) p->SetValue(shownValue_ = value);
+}
+
 void AwardWindow::endFillShow() {
+    progress_.stop();
     if (d_.progressSheet) {
         if (WinProgress* p = WinProgress::existing()) p->Close();
     }
@@ -234,11 +271,23 @@ QList<QTreeWidgetItem*> AwardWindow::Rows() const {
     return rows;
 }
 
+QStringList AwardWindow::BandMarkTexts(DBModul::Awards::BandMask marks, int lastBand) {
+    QStringList texts;
+    texts.reserve(lastBand + 1);
+    texts << (marks ? QStringLiteral("X") : QStringLiteral(" "));
+    for (int b = 1; b <= lastBand; ++b)
+        texts << (DBModul::Awards::has(marks, b) ? QStringLiteral("X") : QStringLiteral(" "));
+    return texts;
+}
+
+void AwardWindow::WriteTexts(QTreeWidgetItem* row, int first, const QStringList& texts) {
+    for (int i = 0; i < texts.size(); ++i)
+        row->setText(first + i, texts.at(i));
+}
+
 void AwardWindow::WriteBandMarks(QTreeWidgetItem* row, DBModul::Awards::BandMask marks, int anyColumn,
                                  int lastBand) {
-    for (int b = 1; b <= lastBand; ++b)
-        row->setText(anyColumn + b, DBModul::Awards::has(marks, b) ? QStringLiteral("X") : QStringLiteral(" "));
-    row->setText(anyColumn, marks ? QStringLiteral("X") : QStringLiteral(" "));
+    WriteTexts(row, anyColumn, BandMarkTexts(marks, lastBand));
 }
 
 void AwardWindow::SetStatus(int count) {

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,6 +32,8 @@ class OwnedThread;
 // writes them into its rows: the window answers meanwhile. One fill at a time: a pop-up change or
 // the timer during a fill runs one more fill after it, with the choices then current; closing the
 // window, or the quit, during a fill ends it within kFillEndMs (a statement under way gives up).
+// The windows with the progress sheet have their fill walk its rows one by one on its thread and
+// count them (FillRows); the sheet shows that count every kProgressMs.
 class AwardWindow : public ToolWindow<AwardWindow> {
     Q_OBJECT
 public:
@@ -59,6 +62,26 @@ public:
     };
 
     ~AwardWindow() override;
+
+    // How far a fill has got, written by the fill's thread and read by the window: the number of
+    // rows it works (unknown, -1, until it has read them) and the row it works now.
+    class FillRows {
+    public:
+        void setCount(int rows) { count_.store(rows); }
+        // Row `row` (from 0) is worked now; the sheet's value moves at every fifth row.
+        void working(int row);
+        int count() const { return count_.load(); }
+        int at() const { return at_.load(); }
+
+    private:
+        std::atomic<int> count_{-1};
+        std::atomic<int> at_{0};
+    };
+    // How often the progress sheet reads the fill's count.
+    static constexpr int kProgressMs = 100;
+    // Runs on a fill's thread at every row it works; none unless a test sets one (to hold a fill
+    // at a row).
+    static void SetRowObserver(std::function<void(int row)> observer);
 
     // ---- The frame's controls (those a window's form has) ----------------------------------------
     AwardList* ListCQ = nullptr;
@@ -114,6 +137,13 @@ protected:
     // Made on the window's thread with what the fill needs of the window (the pop-ups' filter, the
     // rows' keys).
     virtual Read Fill() = 0;
+    // The count of the fill about to start, for a window with the progress sheet to capture in its
+    // Read.
+    std::shared_ptr<FillRows> fillRows() const { return rows_; }
+    // A row's marks as its cells show them: "X" or " " for its "Any" cell, then bands 1..lastBand.
+    static QStringList BandMarkTexts(DBModul::Awards::BandMask marks, int lastBand);
+    // Puts `texts` into the row's cells from column `first` on.
+    static void WriteTexts(QTreeWidgetItem* row, int first, const QStringList& texts);
     // The search for a row of the list; nothing for a row that has none (the totals row).
     virtual std::optional<DBModul::Statement> Search(int row) const = 0;
     // Hands a search to the main log list in search mode.
@@ -135,6 +165,8 @@ private:
     void fillRead(const Write& write, const QString& error);
     // Ends what a fill showed (the progress sheet, the wait cursor).
     void endFillShow();
+    // The progress sheet shows what the fill has counted.
+    void showProgress();
     // Ends the fill under way within kFillEndMs, and the one to follow it.
     void endFill();
     void saveBounds();
@@ -144,6 +176,9 @@ private:
     FormBuilder* form_ = nullptr;
     bool filling_ = false, pending_ = false, closing_ = false, closedAtStartUp_ = false;
     int fillsDone_ = 0;
+    std::shared_ptr<FillRows> rows_;
+    QTimer progress_;
+    int shownMaximum_ = 0, shownValue_ = 0;
     std::unique_ptr<OwnedThread> fill_;
 };
 

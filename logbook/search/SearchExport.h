@@ -21,6 +21,10 @@
 // columns of table `logbook` in table order, as texts, column 0 the QSO's id.
 namespace SearchExport {
 
+// The rows every form reads, as an export's thread hands them over.
+using Imports::RowRanges;
+using Imports::Rows;
+
 constexpr int kColumns = 33;
 using Choice = std::array<bool, kColumns>;
 // The text of one cell of the row at hand, by column.

@@ -42,31 +42,50 @@ WinDOK::WinDOK()
 
 AwardWindow::Read WinDOK::Fill() {
     // The rows come with the first fill: the log's DOKs are read off the window's thread too.
-    return [this, needRows = ListCQ->rowCount() == 0, f = filter()]() -> Write {
-        QList<QStringList> cells;
+    const bool needRows = ListCQ->rowCount() == 0;
+    QStringList doks;
+    for (const QTreeWidgetItem* row : Rows())
+        doks << row->text(0);
+    const std::shared_ptr<FillRows> count = fillRows();
+    if (!needRows) count->setCount(int(doks.size()));
+    return [this, needRows, doks = std::move(doks), count, f = filter()]() mutable -> Write {
+        std::optional<QHash<QString, DokName>> names;
         if (needRows) {
-            const auto doks = DokRows();
-            if (!doks) return nullptr;
-            const auto names = Doks();
-            for (const QString& dok : *doks) {
-                QStringList row{dok};
-                if (names) {
-                    const auto it = names->constFind(dok);
-                    if (it == names->constEnd())
-                        row << QString() << QStringLiteral("Special DOK");
-                    else
-                        row << it->district << it->name;
-                }
-                cells << row;
-            }
+            const auto read = DokRows();
+            if (!read) return nullptr;
+            doks = *read;
+            count->setCount(int(doks.size()));
+            names = Doks();
         }
-        auto marks = DokMarks(f);
+        const auto marks = DokMarks(f);
         if (!marks) return nullptr;
-        return [this, cells = std::move(cells), marks = std::move(*marks)] {
+        // Row by row, as the sheet counts them: each DOK's cells from its "Any" column on, and on
+        // the first fill its whole row.
+        QHash<QString, QStringList> texts;
+        QList<QStringList> cells;
+        for (int i = 0; i < doks.size(); ++i) {
+            count->working(i);
+            const QString& dok = doks.at(i);
+            const QStringList marked = BandMarkTexts(marks->value(dok), 12);
+            texts.insert(dok, marked);
+            if (!needRows) continue;
+            QStringList row{dok};
+            if (names) {
+                const auto it = names->constFind(dok);
+                if (it == names->constEnd())
+                    row << QString() << QStringLiteral("Special DOK");
+                else
+                    row << it->district << it->name;
+            } else {
+                row << QString() << QString();
+            }
+            cells << row + marked;
+        }
+        return [this, cells = std::move(cells), texts = std::move(texts)] {
             if (!cells.isEmpty() && ListCQ->rowCount() == 0) ListCQ->addRows(cells);
             const QList<QTreeWidgetItem*> rows = Rows();
             for (QTreeWidgetItem* row : rows)
-                WriteBandMarks(row, marks.value(row->text(0)), 3, 12);
+                WriteTexts(row, 3, texts.value(row->text(0), BandMarkTexts(0, 12)));
             SetStatus(int(rows.size()));
             return true;
         };

@@ -39,13 +39,17 @@ WinGrid::WinGrid()
     : AwardWindow(kDescriptor) {}
 
 AwardWindow::Read WinGrid::Fill() {
-    return [this, f = filter()]() -> Write {
-        auto squares = GridRows();
+    return [this, count = fillRows(), f = filter()]() -> Write {
+        const auto squares = GridRows();
         if (!squares) return nullptr;
-        auto marks = GridMarksOf(f);
+        count->setCount(int(squares->size()));
+        const auto marks = GridMarksOf(f);
         if (!marks) return nullptr;
+        // Row by row, as the sheet counts them.
         QList<QStringList> cells;
-        for (const QString& s : *squares) {
+        for (int i = 0; i < squares->size(); ++i) {
+            count->working(i);
+            const QString& s = squares->at(i);
             QStringList row(6);
             row[0] = s;
             const GridMark m = GridMarkOf(*marks, s);

@@ -108,16 +108,26 @@ void RegionWindow::LoadRows() {
 }
 
 AwardWindow::Read RegionWindow::Fill() {
-    return [this, region = region_, f = filter()]() -> Write {
-        auto marks = RegionMarksOf(region, f);
+    QStringList codes;
+    for (const QTreeWidgetItem* row : Rows())
+        codes << row->text(codeColumn());
+    const std::shared_ptr<FillRows> count = fillRows();
+    count->setCount(int(codes.size()));
+    return [this, region = region_, banded = byBand(), codes = std::move(codes), count, f = filter()]() -> Write {
+        const auto marks = RegionMarksOf(region, f);
         if (!marks) return nullptr;
-        return [this, marks = std::move(*marks)] {
+        // Row by row, as the sheet counts them: each code's cells from its first mark column on.
+        QHash<QString, QStringList> texts;
+        for (int i = 0; i < codes.size(); ++i) {
+            count->working(i);
+            const BandMask m = RegionMark(*marks, region, codes.at(i));
+            texts.insert(codes.at(i), banded ? BandMarkTexts(m, 10) : QStringList{m ? QStringLiteral("X") : QString()});
+        }
+        return [this, texts = std::move(texts)] {
             for (QTreeWidgetItem* row : Rows()) {
-                const BandMask m = RegionMark(marks, region_, row->text(codeColumn()));
-                if (byBand())
-                    WriteBandMarks(row, m, 2, 10);
-                else
-                    row->setText(3, m ? QStringLiteral("X") : QString());
+                const QString code = row->text(codeColumn());
+                WriteTexts(row, byBand() ? 2 : 3,
+                           texts.value(code, byBand() ? BandMarkTexts(0, 10) : QStringList{QString()}));
             }
             return true;
         };

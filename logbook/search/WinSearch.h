@@ -22,11 +22,11 @@ class CountryList;
 class FormBuilder;
 class OwnedThread;
 class ResultListView;
-namespace SearchExport {
+namespace Imports {
 class ExportRun;
 class Rows;
 struct Source;
-} // namespace SearchExport
+} // namespace Imports
 
 // The log search window: a QSO search and a DXCC search on the two pages of a tab panel, the full
 // and the selected country lists, and the result list of QSOs with its commands. One instance at a
@@ -168,9 +168,9 @@ private:
     // Runs `write` (into `path`) off the window's thread on the rows of `source`; once it has
     // written, `written` runs on the window's thread (by default the file manager shows the file),
     // and a failure is reported with the path.
-    using Write = std::function<bool(SearchExport::Rows& rows, QString* error)>;
+    using Write = std::function<bool(Imports::Rows& rows, QString* error)>;
     using Written = std::function<void(const QString& path)>;
-    void exportFile(const QString& path, SearchExport::Source source, Write write, Written written = {});
+    void exportFile(const QString& path, Imports::Source source, Write write, Written written = {});
 
     QWidget* content_ = nullptr;
     FormBuilder* form_ = nullptr;
@@ -178,6 +178,6 @@ private:
     bool closing_ = false;
     bool opened_ = false; // the opening found a log
     // The export under way, the program's (it outlives the window); gone once it has ended.
-    QPointer<SearchExport::ExportRun> export_;
+    QPointer<Imports::ExportRun> export_;
     std::unique_ptr<OwnedThread> customSearch_; // last: it ends before the members above go
 };

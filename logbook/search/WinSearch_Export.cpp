@@ -32,10 +32,10 @@ namespace {
 
 // The result as a file export takes it: the whole result, its ids (and the log they belong to) or
 // its rows kept whole, with the rows selected.
-SearchExport::Source resultSource(const ResultListView& list) {
+Imports::Source resultSource(const ResultListView& list) {
     SearchResultModel* model = list.model();
     model->whole();
-    SearchExport::Source source;
+    Imports::Source source;
     source.rowCount = model->rowCount();
     source.selected = SearchExport::SelectedRanges(list.selectionModel());
     if (model->readsById()) {
@@ -150,7 +150,7 @@ void WinSearch::SaveToText() {
     const bool csv = SaveAsCSV;
     const QString path = chooseFile(csv ? QStringLiteral("Talvor.csv") : QStringLiteral("Talvor.txt"));
     if (path.isEmpty()) return;
-    SearchExport::Source source = resultSource(*ListLog);
+    Imports::Source source = resultSource(*ListLog);
     Write write;
     if (csv) {
         write = [path, chosen = ToSave](SearchExport::Rows& rows, QString* error) {
@@ -239,10 +239,10 @@ void WinSearch::ExportToSOTA() {
     });
 }
 
-void WinSearch::exportFile(const QString& path, SearchExport::Source source, Write write, Written written) {
+void WinSearch::exportFile(const QString& path, Imports::Source source, Write write, Written written) {
     // The export belongs to the program, not to the window: closing the window lets it end whole
     // (the quit stops it, within its bound).
-    auto* run = new SearchExport::ExportRun(QCoreApplication::instance());
+    auto* run = new Imports::ExportRun(QCoreApplication::instance());
     run->setDeleteWhenDone(true);
     if (!written) written = [](const QString& done) { ExternalActions::ShowInFinder(done); };
     const bool started = run->start(path, std::move(source), std::move(write),

@@ -177,6 +177,50 @@ TEST_F(SingleInstanceTest, WithoutARuntimeFolderTheGuardKeepsToAPrivateFolder) {
     Paths::reset();
 }
 
+// However long the settings folder's path, a start becomes the running instance and a second start
+// reaches it: the socket lies in the settings folder while Qt's listen has room for its path there
+// (a leading and a trailing NUL, and first the temporary name it binds), else in the runtime
+// folder, and where a long runtime folder has no room either, in the user's own folder in /tmp.
+TEST_F(SingleInstanceTest, AGuardPathOfAnyLengthIsListenedOnAndReached) {
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    const QString own = "/tmp/talvor-" + QString::number(::geteuid());
+    // A private runtime folder whose path leaves a socket's name no room.
+    const QString longRuntime = runtime.path() + "/" + QString(90 - runtime.path().size(), QLatin1Char('r'));
+    ASSERT_EQ(::mkdir(QFile::encodeName(longRuntime).constData(), 0700), 0);
+    struct Case {
+        int guardBytes; // of "<settings>/.Talvor.instance"
+        bool longRuntime;
+        enum { Settings, Runtime, Own } where;
+    };
+    const Case cases[] = {
+        {100, false, Case::Settings}, {106, false, Case::Settings}, {107, false, Case::Runtime},
+        {108, false, Case::Runtime},  {140, false, Case::Runtime},  {140, true, Case::Own},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.guardBytes << " bytes" << (c.longRuntime ? ", a long runtime folder" : ""));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(c.longRuntime ? longRuntime : runtime.path()));
+        QString padding = QString::number(c.guardBytes);
+        for (int i = 0; i < 2; ++i) {
+            qputenv("XDG_CONFIG_HOME", QFile::encodeName(xdg.path(padding)));
+            Paths::reset();
+            padding += QString(c.guardBytes - int(QFile::encodeName(SingleInstance::lockPath("Talvor")).size()),
+                               QLatin1Char('c'));
+        }
+        ASSERT_EQ(QFile::encodeName(SingleInstance::lockPath("Talvor")).size(), c.guardBytes);
+
+        SingleInstance first(QStringLiteral("Talvor"));
+        ASSERT_EQ(first.claim({}, 300), SingleInstance::Outcome::Running) << first.failure().toStdString();
+        const QString folder = QFileInfo(first.path()).absolutePath();
+        EXPECT_EQ(folder, c.where == Case::Settings  ? Paths::preferencesFolder()
+                          : c.where == Case::Runtime ? runtime.path()
+                                                     : own);
+        SingleInstance second(QStringLiteral("Talvor"));
+        EXPECT_EQ(second.claim({}, 300), SingleInstance::Outcome::Forwarded);
+    }
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+    Paths::reset();
+}
+
 // Once the running instance's quit begins it takes no request: one it has not answered yet is cut
 // off, and a start meanwhile does not hand its request to it but waits for its process to end,
 // saying so when it does not end in time; once it has ended, a start runs.

@@ -6,23 +6,29 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <limits>
+
 namespace {
 
 using plisttest::Fresh;
 
-plistWindow restored(plistDict& r, int left, int top, const QList<QRect>& screens) {
+plistWindow restored(plistDict& r, int left, int top, const QList<QRect>& screens, int width = 300,
+                     int height = 200) {
     r.Remove("W");
-    plistWindow w{"T", left, top, 300, 200};
+    plistWindow w{"T", left, top, width, height};
     r.SetWindow("W", w);
     plistWindow out;
     r.GetWindow("W", out, plistWindowRestore::BoundsOnly, screens);
@@ -53,7 +59,7 @@ TEST(PlistRecords, windowRecordAndTheOnScreenRule) {
     const QList<QRect> one{QRect(0, 0, 1440, 874)};
     const QList<QRect> twoRight{QRect(0, 0, 1440, 874), QRect(1440, 0, 1280, 1024)};
     const QList<QRect> twoLeft{QRect(0, 0, 1440, 874), QRect(-1280, 0, 1280, 1024)};
-    const QList<QRect> three{QRect(0, 0, 100, 100), QRect(100, 0, 100, 100), QRect(200, 0, 100, 100)};
+    const QList<QRect> three{QRect(0, 0, 1000, 1000), QRect(1000, 0, 1000, 1000), QRect(2000, 0, 1000, 1000)};
     const Case cases[] = {
         {one, 100, 855, 100, 50},          {one, 100, 854, 100, 854},        {one, 1421, 100, 50, 100},
         {one, 1420, 100, 1420, 100},       {one, -1, 100, 50, 100},          {one, 100, 19, 100, 50},
@@ -69,6 +75,32 @@ TEST(PlistRecords, windowRecordAndTheOnScreenRule) {
         EXPECT_EQ(w.height, 200);
         // The rule moves the window, not the record.
         EXPECT_EQ(r.child("W")->child("WindowPos")->GetInteger("left"), c.left);
+    }
+
+    // A stored size is bounded by the screen the window opens on: a window stored on a larger
+    // monitor, or with any size at all, is no larger than that screen, at the place the rule gives
+    // it; one whose corners all lie on the screens stays as it is, across two of them too.
+    constexpr int kAny = std::numeric_limits<int>::max();
+    using Bounds = std::array<int, 4>; // left, top, width, height
+    struct Fit {
+        QList<QRect> screens;
+        Bounds stored, want;
+    };
+    const Fit fits[] = {
+        {one, {100, 100, kAny, kAny}, {100, 100, 1440, 874}},
+        {one, {1000, 100, 2000, 480}, {1000, 100, 1440, 480}},
+        {one, {100, 300, 640, 900}, {100, 300, 640, 874}},
+        {one, {1000, 600, 640, 480}, {1000, 600, 640, 480}},
+        {twoRight, {1300, 100, 300, 200}, {1300, 100, 300, 200}},
+        {twoRight, {100, 100, 2500, 600}, {100, 100, 2500, 600}},
+        {twoRight, {1500, 50, kAny, 2000}, {1500, 50, 1280, 1024}},
+        {twoRight, {100, 700, 2500, 300}, {100, 700, 1280, 300}},
+    };
+    for (const Fit& c : fits) {
+        const auto [left, top, width, height] = c.stored;
+        const plistWindow w = restored(r, left, top, c.screens, width, height);
+        EXPECT_EQ((Bounds{w.left, w.top, w.width, w.height}), c.want)
+            << left << "," << top << " " << width << "x" << height << " on " << c.screens.size();
     }
 
     // The editor restores the title too, the logbook and the router the bounds alone; each moves the
@@ -231,6 +263,18 @@ TEST(PlistRecords, widgets) {
     EXPECT_EQ(other.windowTitle(), QStringLiteral("Locator"));
     EXPECT_EQ(other.size(), QSize(320, 240));
     EXPECT_EQ(other.x(), 100);
+    // A stored size no screen holds comes back as that of the screen the window opens on, and so
+    // goes back into the record.
+    const plistNode pos = r.child("WinLocator")->child("WindowPos");
+    pos->SetInteger("width", std::numeric_limits<int>::max());
+    pos->SetInteger("height", std::numeric_limits<int>::max());
+    QWidget huge;
+    r.GetWindow("WinLocator", &huge);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(huge.size(), screen.size());
+    r.SetWindow("WinLocator", &huge);
+    EXPECT_EQ(pos->GetInteger("width"), huge.width());
+    EXPECT_EQ(pos->GetInteger("height"), huge.height());
 
     QTreeWidget tree;
     tree.setObjectName("ListLog");

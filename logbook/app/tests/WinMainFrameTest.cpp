@@ -361,7 +361,7 @@ TEST_F(WinMainTest, NonDefaultSettingsGoThroughOpenAndCloseUnchanged) {
         d.SetString("TRCVRPortName2", radio2.slavePath());
         d.SetInteger("ActiveTRX", 2);
         d.SetInteger("UTCOffset", 14); // not the window's: stays as it is
-        plistWindow win{"Talvor", 100, 120, 1100, 500};
+        plistWindow win{"Talvor", 100, 120, 700, 500};
         d.SetWindow("WinMain", win);
         QComboBox modes;
         modes.setObjectName("PopupMode");
@@ -408,7 +408,7 @@ TEST_F(WinMainTest, NonDefaultSettingsGoThroughOpenAndCloseUnchanged) {
     d.GetWindow("WinMain", win, plistWindowRestore::BoundsOnly);
     EXPECT_EQ(win.left, 100);
     EXPECT_EQ(win.top, 120);
-    EXPECT_EQ(win.width, 1100);
+    EXPECT_EQ(win.width, 700);
     EXPECT_EQ(win.height, 500);
     QComboBox modes;
     modes.setObjectName("PopupMode");

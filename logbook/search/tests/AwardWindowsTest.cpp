@@ -32,9 +32,12 @@
 #include <QDir>
 #include <QMainWindow>
 #include <QPainter>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
 #include <memory>
 
 using namespace DBModul::Awards;
@@ -410,6 +413,79 @@ TEST_F(AwardWindowsTest, APopUpChangeOrACloseDuringAFillEndCleanly) {
     ASSERT_TRUE(ua);
     ua->PopQSL->setCurrentIndex(1);
     EXPECT_TRUE(WindowDriver::waitUntil([ua] { return ua->fillsDone() == 2; }));
+}
+
+// The progress sheet of the DOK, grid-square and region windows counts the rows the fill works:
+// with the fill held at its first row and again at its last fifth, the sheet's maximum is the
+// number of rows less one and its value the row the fill is at, rising before the fill ends.
+TEST_F(AwardWindowsTest, TheProgressSheetShowsTheRowTheFillWorks) {
+    {
+        // More rows than one step of five: DOKs and squares of their own.
+        SQLite::Database db(QFile::encodeName(DBModul::DBase()->file()).toStdString(), SQLite::OPEN_READWRITE,
+                            30000);
+        SQLite::Transaction t(db);
+        for (int i = 0; i < 20; ++i)
+            db.exec(QStringLiteral("insert into logbook (callsign, band, mode, dxcc, dxccadif, state, locator, "
+                                   "datetime) values ('DL%1XY', '2m', 'CW', 'DL', 230, 'Z%2', 'PK%2aa', "
+                                   "'2023-06-01 10:00:00')")
+                        .arg(i)
+                        .arg(i, 2, 10, QLatin1Char('0'))
+                        .toStdString());
+        t.commit();
+    }
+    struct Case {
+        const char* what;
+        AwardWindow* (*open)(AwardWindowsTest&);
+    };
+    const Case cases[] = {
+        {"DOKs", [](AwardWindowsTest& t) -> AwardWindow* { return t.open<WinDOK>(); }},
+        {"grid squares", [](AwardWindowsTest& t) -> AwardWindow* { return t.open<WinGrid>(); }},
+        {"French departments", [](AwardWindowsTest& t) -> AwardWindow* { return t.open<WinF_Depts>(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AwardWindow* w = c.open(*this);
+        ASSERT_TRUE(w);
+        settle(w);
+        const int rows = w->ListCQ->rowCount();
+        ASSERT_GT(rows, 10);
+        const QList<int> holds{0, (rows - 1) / 5 * 5};
+
+        // The fill's thread waits at each of those rows until the test has seen the sheet there.
+        std::atomic<int> reached{-1};
+        QSemaphore go;
+        AwardWindow::SetRowObserver([&](int row) {
+            if (!holds.contains(row)) return;
+            reached = row;
+            go.tryAcquire(1, 30000);
+        });
+        const auto letGo = qScopeGuard([&] {
+            go.release(int(holds.size()));
+            WindowDriver::waitUntil([w] { return !w->isFilling(); }, 30000);
+            AwardWindow::SetRowObserver({});
+        });
+        w->PopQSL->setCurrentIndex(w->PopQSL->currentIndex() == 1 ? 2 : 1);
+        QList<int> values;
+        for (int row : holds) {
+            ASSERT_TRUE(WindowDriver::waitUntil([&] { return reached == row; }, 30000)) << "the fill at row " << row;
+            WinProgress* sheet = WinProgress::existing();
+            ASSERT_TRUE(sheet) << "the progress sheet";
+            // The sheet reads the fill's count at its next turn.
+            EXPECT_TRUE(WindowDriver::waitUntil(
+                [&] { return sheet->ProgBar->value() == row && sheet->ProgBar->maximum() == rows - 1; }))
+                << "the sheet shows " << sheet->ProgBar->value() << " of " << sheet->ProgBar->maximum() << " at row "
+                << row;
+            EXPECT_TRUE(w->isFilling());
+            values << sheet->ProgBar->value();
+            go.release();
+        }
+        settle(w);
+        EXPECT_EQ(values, holds);
+        EXPECT_EQ(WinProgress::existing(), nullptr);
+        EXPECT_EQ(w->ListCQ->rowCount(), rows);
+        w->close();
+    }
+    EXPECT_TRUE(s.notifier.messages.isEmpty()) << s.notifier.messages.join('\n').toStdString();
 }
 
 // A row's search lists what its marks count: on every band column, the row is marked exactly when
