@@ -28,7 +28,8 @@ qint64 KnownQSOCount(const QString& file);
 // kept with the fingerprint the file had before it counted.
 qint64 QSOCount(const QString& file, const std::function<qint64()>& count);
 // A change of `file` from the fingerprint `from` to `to` that moved pages but changed no QSO (an
-// index made, a compaction): a count known for `from` is kept for `to`. On the thread that counts (the window's).
+// index made, a compaction): a count known for `from` is kept for `to`. On the thread that counts (the
+// window's).
 void CarryKnownQSOCountPastLayoutChange(const QString& file, const QString& from, const QString& to);
 // A transaction of the window's own connection committed on `file` (CountOwnQSOChanges), which held
 // the fingerprint `before` just before it took the write lock and `after` once it was done, and

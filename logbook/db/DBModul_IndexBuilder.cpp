@@ -28,8 +28,8 @@ void IndexBuilder::build(const QString& logFile, std::function<void()> there) {
     const std::function<void()> observer = stepObserver;
     const IndexSpec& spec = spec_;
     // A build for the log opened before gives way at its next step, and this one starts after it.
-    thread_->startNewest([logFile, observer, &spec, there = std::move(there)](
-                             const OwnedThread::Job& job) -> std::function<void()> {
+    thread_->startNewest([logFile, observer, &spec,
+                          there = std::move(there)](const OwnedThread::Job& job) -> std::function<void()> {
         const auto keepGoing = [&job] { return !job.stopping(); };
         IndexBuildProgress progress;
         for (;;) {
