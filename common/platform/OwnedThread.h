@@ -31,7 +31,8 @@
 // user lists, the mail client's sending (SMTPsecure), the exports of the log list and the search
 // window (Imports::ExportRun), the paper QSL queue's ADIF file, the log's index builds
 // (DBModul::IndexBuilder), the status renewal after an import and the DXCC recount (DBModul::
-// StatusRenewal, DBModul::Recount), an older log's migration steps (DBModul::MigrationRun), fldigi's
+// StatusRenewal, DBModul::Recount), the compactions that give a log's free pages back
+// (DBModul::Compaction), an older log's migration steps (DBModul::MigrationRun), fldigi's
 // log import (Imports::FldigiImportRun), the award windows' fills (AwardWindow), every HTTP
 // transfer of the three programs (HttpTransfer), the media window's and the drop's picture
 // decodes, the HTML view's page pictures, and Cartelle's ADIF read.
@@ -42,8 +43,9 @@
 // removal is handed over (CredentialStore::writeLater, its outcome in a handler): the saves of the
 // settings window and the log's station data, the moves of an older log's rows and an older
 // settings file's copies (a copy leaves only once the store holds it), the look-ups' session keys.
-// The quit waits for what was handed over through CredentialStore::afterWrites, within the quit's
-// bound for keyring calls (CredentialStore::kQuitWaitMs).
+// The quit waits for what was handed over through CredentialStore::afterWrites: an operator's quit
+// up to CredentialStore::kQuitKeepWaitMs (the keyring's unlock prompt is theirs to answer), a
+// signalled one up to CredentialStore::kQuitWaitMs from the signal.
 //
 // What still waits on the window's thread, and why it may:
 // - the message boxes and dialogs the operator answers (Notifier): the program waits for the

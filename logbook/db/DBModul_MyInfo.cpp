@@ -10,6 +10,7 @@
 #include "common/platform/Logging.h"
 #include "common/platform/Notifier.h"
 #include "common/platform/Paths.h"
+#include "common/platform/ProgramQuit.h"
 #include "common/platform/Resets.h"
 #include "logbook/texts/Localisations.h"
 
@@ -272,13 +273,14 @@ void moveWithAnswers(const QString& file, const QMap<int, QString>& inRows) {
     // Each row goes once the store has taken its value; one the store refuses, or does not take
     // before the quit's bound, stays where it is.
     for (auto it = toWrite.cbegin(); it != toWrite.cend(); ++it)
-        CredentialStore::writeLater(CredentialStore::logItemName(file, MyInfoEntries()[it.key()]), it.value(), nullptr,
-                                    [file, pos = it.key(), value = it.value()](bool ok, const QString& error) {
-                                        if (ok)
-                                            blankTakenRows(file, {{pos, value}});
-                                        else
-                                            tellStayInFile(file, error);
-                                    });
+        CredentialStore::writeLater(
+            CredentialStore::logItemName(file, MyInfoEntries()[it.key()]), it.value(), nullptr,
+            [file, pos = it.key(), value = it.value()](bool ok, const QString& error) {
+                if (ok)
+                    blankTakenRows(file, {{pos, value}});
+                else
+                    tellStayInFile(file, error);
+            });
 }
 
 } // namespace
@@ -483,8 +485,12 @@ void SaveMyInfo(const QStringList& values, const QList<int>& unchanged) {
                 } else {
                     round->refused << passwordLabel(pos) + QStringLiteral(": ") + error;
                 }
-                if (--round->left == 0 && !round->refused.isEmpty())
-                    MsgBox(Localisations::Msg_Passwordsnotkeptbystore() + round->refused.join(QLatin1Char('\n')));
+                if (--round->left == 0 && !round->refused.isEmpty()) {
+                    MsgBox(Localisations::Msg_Passwordsnotkeptbystore() +
+                           round->refused.join(QLatin1Char('\n')));
+                    // A quit signal closes the box unread: the next start says it again.
+                    if (ProgramQuit::isSignalled()) CredentialStore::keepWordForNextStart(round->refused);
+                }
             });
     }
 }

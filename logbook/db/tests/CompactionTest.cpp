@@ -14,6 +14,7 @@
 
 #include "common/platform/CredentialStore.h"
 #include "common/platform/Paths.h"
+#include "testing/KeyringInHand.h"
 #include "testing/RunLoop.h"
 
 #include <QFileInfo>
@@ -235,7 +236,7 @@ TEST_F(CompactionTest, AnUpgradesCompactionIsHeldWhileTheWindowsLoopTurns) {
     EXPECT_EQ(migtest::scalar(old, "select value from prefs where entry='dbversion'"), "8");
     EXPECT_EQ(migtest::scalar(old, "select count(*) from logbook"), "20005");
     for (const char* e : {"lotwpassword", "eqslpassword", "ClublogPassword", "LoTWSigningPW"})
-        CredentialStore::remove(CredentialStore::logItemName(old, QString::fromLatin1(e)));
+        KeyringInHand::Remove(CredentialStore::logItemName(old, QString::fromLatin1(e)));
 }
 
 // The rebuilds a blanking owes are kept where the next run finds them: a quit that cuts the log's
@@ -302,7 +303,7 @@ TEST_F(CompactionTest, ARebuildTheQuitCutIsFinishedAtTheNextOpeningAndNotRedoneO
     RunLoop::until([] { return false; }, 200);
     EXPECT_FALSE(DBModul::Compaction::program().running());
     for (const char* e : {"lotwpassword", "eqslpassword", "ClublogPassword", "LoTWSigningPW"})
-        CredentialStore::remove(CredentialStore::logItemName(old, QString::fromLatin1(e)));
+        KeyringInHand::Remove(CredentialStore::logItemName(old, QString::fromLatin1(e)));
 }
 
 // The QSL-manager list's file after a shorter list replaced a long one: the replaced list's pages go
