@@ -524,20 +524,25 @@ void WinMain_LogFile::ShowCountLine(const QString& text) {
     StaticStatistic->setText(text);
 }
 
-void WinMain_LogFile::StoreHeldSaves() {
-    StoreKeptSaves();
-    if (HeldSaves.isEmpty()) return;
-    QList<QSO> held = std::exchange(HeldSaves, {});
+qsizetype WinMain_LogFile::StoreInOrder(const QList<QSO>& qsos) {
     qsizetype stored = 0;
-    while (stored < held.size() && DBModul::DBase() && DBModul::SaveQSOtoLog(held[stored])) {
+    while (stored < qsos.size() && DBModul::DBase() && DBModul::SaveQSOtoLog(qsos[stored])) {
         if (DBModul::RealTimeUpload()) DBModul::Clublog()->NewFileUploadInit();
-        w().UpdateBandMap(held[stored]);
+        w().UpdateBandMap(qsos[stored]);
         ++stored;
     }
     if (stored > 0) {
         DBModul::LogQuery();
         w().RefreshStatusLabels();
     }
+    return stored;
+}
+
+void WinMain_LogFile::StoreHeldSaves() {
+    StoreKeptSaves();
+    if (HeldSaves.isEmpty()) return;
+    QList<QSO> held = std::exchange(HeldSaves, {});
+    const qsizetype stored = StoreInOrder(held);
     if (stored == held.size()) return;
     // The store has told why; the rest of the QSOs go back to the operator.
     HeldSaves = held.mid(stored);
@@ -571,16 +576,7 @@ void WinMain_LogFile::StoreKeptSaves() {
                        .arg(file));
         return;
     }
-    qsizetype stored = 0;
-    while (stored < mine.size() && DBModul::SaveQSOtoLog(mine[stored])) {
-        if (DBModul::RealTimeUpload()) DBModul::Clublog()->NewFileUploadInit();
-        w().UpdateBandMap(mine[stored]);
-        ++stored;
-    }
-    if (stored > 0) {
-        DBModul::LogQuery();
-        w().RefreshStatusLabels();
-    }
+    const qsizetype stored = StoreInOrder(mine);
     // Taken out of the file only once stored: the rest stay for the next opening of this log.
     QList<KeptSave> left = others;
     for (qsizetype i = stored; i < mine.size(); ++i)

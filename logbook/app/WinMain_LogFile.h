@@ -128,6 +128,9 @@ private:
     // Stores the QSOs a quit kept for the log just opened, in order, and tells the operator what
     // was stored, or where those it could not store are kept.
     void StoreKeptSaves();
+    // Stores `qsos` into the open log one after another until one is refused (the store tells
+    // why), and brings the list and the band map up to date: how many were stored.
+    qsizetype StoreInOrder(const QList<QSO>& qsos);
 
     // Gives HeldSaves back to the operator: the text to add to the message that tells why the log
     // was not opened (every held QSO, one line each; empty when none), and the first of them into

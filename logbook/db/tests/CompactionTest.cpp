@@ -23,6 +23,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 using namespace dbtest;
 
@@ -93,6 +94,24 @@ protected:
         DBModul::Compaction::SetObserver(nullptr);
         ticker.stop();
         DbTest::TearDown();
+    }
+    // A version-7 log with `qsos` more QSOs, and the backup its step from version 6 left: the two
+    // files an upgrade's rebuilds work through.
+    std::pair<QString, QString> oldLogWithABackup(int qsos) {
+        migtest::loadCountries(xdg);
+        const QString old = xdg.path("old7.rsd");
+        migtest::makeOldLog(7, old);
+        const QString backup = DBModul::BackupFile(6, 7);
+        migtest::makeOldLog(6, backup);
+        SQLite::Database db(QFile::encodeName(old).toStdString(), SQLite::OPEN_READWRITE);
+        SQLite::Statement add(
+            db,
+            "WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 99 + ?) "
+            "INSERT INTO logbook(id, callsign, band, mode, qsl, lotwqsl, dxcc, datetime, note) "
+            "SELECT i, 'DL' || i || 'AB', '20m', 'CW', 'W', 'W', 'DL', '2006-01-01 00:00:00', 'n' FROM n");
+        add.bind(1, qsos);
+        add.exec();
+        return {old, backup};
     }
     bool compactionEnded() {
         return RunLoop::until([] { return !DBModul::Compaction::program().running(); }, 120000);
@@ -186,18 +205,7 @@ TEST_F(CompactionTest, AQuitCutsTheCompactionAndLeavesTheLogAsItWas) {
 // the upgrade step runs meanwhile, and afterwards no file holds a password.
 TEST_F(CompactionTest, AnUpgradesCompactionIsHeldWhileTheWindowsLoopTurns) {
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) GTEST_SKIP() << "needs the session keyring";
-    migtest::loadCountries(xdg);
-    const QString old = xdg.path("old7.rsd");
-    migtest::makeOldLog(7, old);
-    const QString backup = DBModul::BackupFile(6, 7);
-    migtest::makeOldLog(6, backup);
-    {
-        SQLite::Database db(QFile::encodeName(old).toStdString(), SQLite::OPEN_READWRITE);
-        db.exec(
-            "WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 20099) "
-            "INSERT INTO logbook(id, callsign, band, mode, qsl, lotwqsl, dxcc, datetime, note) "
-            "SELECT i, 'DL' || i || 'AB', '20m', 'CW', 'W', 'W', 'DL', '2006-01-01 00:00:00', 'n' FROM n");
-    }
+    const auto [old, backup] = oldLogWithABackup(20000);
     hold = true;
     const int heldBefore = held.load();
     DBModul::MoveLogPasswordsToStore(old);
@@ -244,17 +252,7 @@ TEST_F(CompactionTest, AnUpgradesCompactionIsHeldWhileTheWindowsLoopTurns) {
 // log finishes them, and once they have ended an opening redoes nothing.
 TEST_F(CompactionTest, ARebuildTheQuitCutIsFinishedAtTheNextOpeningAndNotRedoneOnceEnded) {
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) GTEST_SKIP() << "needs the session keyring";
-    migtest::loadCountries(xdg);
-    const QString old = xdg.path("old7.rsd");
-    migtest::makeOldLog(7, old);
-    const QString backup = DBModul::BackupFile(6, 7);
-    migtest::makeOldLog(6, backup);
-    {
-        SQLite::Database db(QFile::encodeName(old).toStdString(), SQLite::OPEN_READWRITE);
-        db.exec("WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 5099) "
-                "INSERT INTO logbook(id, callsign, band, mode, datetime) "
-                "SELECT i, 'DL' || i || 'AB', '20m', 'CW', '2006-01-01 00:00:00' FROM n");
-    }
+    const auto [old, backup] = oldLogWithABackup(5000);
     const QString owed = Paths::preferencesFile(QStringLiteral("YourLogRebuilds.json"));
     const char* secrets[] = {
         "bG90dy1TZWNyZXQhMQ==", "Y2x1YiNsb2c=", "ZXFzbCBww6Rzcw==", "YS12ZXJ5LWxvbmct",
