@@ -86,11 +86,15 @@ struct NewLogEnv : ::testing::Test {
     }
 };
 
+// The program's compactions and index builds may still hold a log's lock when a test reads it
+// (a machine that is busy slows them): the test's reads wait for it, within a bound.
+constexpr int kReadWaitMs = 60000;
+
 // Tables, columns (name and declared type, without letter case), indexes (name, uniqueness,
 // columns) and triggers (name and text) of a file, one line each, sorted.
 inline QStringList schemaOf(const QString& file) {
     QStringList out;
-    SQLite::Database db(QFile::encodeName(file).toStdString(), SQLite::OPEN_READONLY);
+    SQLite::Database db(QFile::encodeName(file).toStdString(), SQLite::OPEN_READONLY, kReadWaitMs);
     QStringList tables;
     {
         SQLite::Statement q(db, "select name from sqlite_master where type='table' order by name");
@@ -125,7 +129,7 @@ inline QStringList schemaOf(const QString& file) {
 }
 
 inline QString scalar(const QString& file, const char* sql) {
-    SQLite::Database db(QFile::encodeName(file).toStdString(), SQLite::OPEN_READONLY);
+    SQLite::Database db(QFile::encodeName(file).toStdString(), SQLite::OPEN_READONLY, kReadWaitMs);
     SQLite::Statement q(db, sql);
     if (!q.executeStep() || q.getColumn(0).isNull()) return QStringLiteral("<null>");
     return QString::fromUtf8(q.getColumn(0).getText());
@@ -133,7 +137,7 @@ inline QString scalar(const QString& file, const char* sql) {
 
 inline QStringList rows(const QString& file, const char* sql) {
     QStringList out;
-    SQLite::Database db(QFile::encodeName(file).toStdString(), SQLite::OPEN_READONLY);
+    SQLite::Database db(QFile::encodeName(file).toStdString(), SQLite::OPEN_READONLY, kReadWaitMs);
     SQLite::Statement q(db, sql);
     while (q.executeStep()) {
         QStringList r;
