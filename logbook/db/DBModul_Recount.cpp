@@ -206,6 +206,17 @@ Recount::Result Recount::Run(const QString& file, bool keepZones, const DXCC::Ta
     std::vector<std::size_t> rewrite; // rows whose stored country differs from the new one
     PerText<QString> texts;
     PerText<int> bandOf, modeOf;
+    // The counted band (1–12, else 0) and, on a counted band, the mode, each looked up once per text.
+    const auto bandAndMode = [&bandOf, &modeOf](std::string_view bandText, std::string_view modeText) {
+        const int band = bandOf.get(bandText, [](std::string_view b) {
+            const int x = DXCC::mBandtox(fromBytes(b));
+            return x >= 1 && x <= 12 ? x : 0;
+        });
+        const int mode =
+            band ? modeOf.get(modeText, [](std::string_view m) { return DXCC::ModeToxMode(fromBytes(m)); })
+                 : 0;
+        return std::pair{band, mode};
+    };
     const std::string sliceSql =
         "select rowid, id, callsign, datetime, dxcc, cnt, cq, itu, dxccadif, band, mode, "
         "qsl, lotwqsl from logbook where rowid > ? order by rowid limit " +
@@ -220,14 +231,7 @@ Recount::Result Recount::Run(const QString& file, bool keepZones, const DXCC::Ta
         q.bind(1, after);
         int rc;
         while ((rc = q.step()) == SQLITE_ROW) {
-            const int band = bandOf.get(q.utf8(9), [](std::string_view b) {
-                const int x = DXCC::mBandtox(fromBytes(b));
-                return x >= 1 && x <= 12 ? x : 0;
-            });
-            const int mode =
-                band ? modeOf.get(q.utf8(10),
-                                  [](std::string_view m) { return DXCC::ModeToxMode(fromBytes(m)); })
-                     : 0;
+            const auto [band, mode] = bandAndMode(q.utf8(9), q.utf8(10));
             const auto text = [&](int column) {
                 return q.isNull(column) ? QString() : texts.get(q.utf8(column), fromBytes);
             };
@@ -322,14 +326,7 @@ Recount::Result Recount::Run(const QString& file, bool keepZones, const DXCC::Ta
                     it->call == again.text(2) && it->dateTime == again.text(3) &&
                     std::binary_search(rewrite.begin(), rewrite.end(), std::size_t(it - rows.begin())))
                     key = it->key;
-                const int band = bandOf.get(again.utf8(5), [](std::string_view b) {
-                    const int x = DXCC::mBandtox(fromBytes(b));
-                    return x >= 1 && x <= 12 ? x : 0;
-                });
-                const int mode =
-                    band ? modeOf.get(again.utf8(6),
-                                      [](std::string_view m) { return DXCC::ModeToxMode(fromBytes(m)); })
-                         : 0;
+                const auto [band, mode] = bandAndMode(again.utf8(5), again.utf8(6));
                 count(key, band, mode, letter(again.utf8(7), 'X', 'R'), letter(again.utf8(8), 'X', 'X'));
             }
             again.reset();
@@ -503,7 +500,8 @@ bool Recount::start(bool keepZones, RecountView* view, std::function<void()> don
                 // Committed: a cancel could undo nothing now, so none is offered while the changes
                 // are listed (a million of them take seconds).
                 if (!result->changes.empty()) {
-                    view_->SetLabel(QStringLiteral("Written; listing %1 changes...").arg(result->changes.size()));
+                    view_->SetLabel(
+                        QStringLiteral("Written; listing %1 changes...").arg(result->changes.size()));
                     view_->SetCancelHintVisible(false);
                     view_->SetCancelEnabled(false);
                 }
