@@ -113,6 +113,18 @@ protected:
         add.exec();
         return {old, backup};
     }
+    // Moves `log`'s passwords to the keyring with the compaction held inside its first statement,
+    // and waits for every row's blanking to be asked for (each once the keyring holds its
+    // password): the rebuild under way gave way to each.
+    void moveThePasswordsWithTheRebuildHeld(const QString& log) {
+        hold = true;
+        const int heldBefore = held.load();
+        DBModul::MoveLogPasswordsToStore(log);
+        ASSERT_TRUE(heldInside(heldBefore))
+            << "the rebuild never began: " << notes->messages.join('|').toStdString();
+        ASSERT_TRUE(RunLoop::until([] { return CredentialStore::writesOut() == 0; }, 40000))
+            << "the keyring's answers";
+    }
     bool compactionEnded() {
         return RunLoop::until([] { return !DBModul::Compaction::program().running(); }, 120000);
     }
@@ -206,15 +218,7 @@ TEST_F(CompactionTest, AQuitCutsTheCompactionAndLeavesTheLogAsItWas) {
 TEST_F(CompactionTest, AnUpgradesCompactionIsHeldWhileTheWindowsLoopTurns) {
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) GTEST_SKIP() << "needs the session keyring";
     const auto [old, backup] = oldLogWithABackup(20000);
-    hold = true;
-    const int heldBefore = held.load();
-    DBModul::MoveLogPasswordsToStore(old);
-    ASSERT_TRUE(heldInside(heldBefore))
-        << "the rebuild never began: " << notes->messages.join('|').toStdString();
-    // Every row's blanking asked for (each once the keyring holds its password): the rebuild under
-    // way gave way to each.
-    ASSERT_TRUE(RunLoop::until([] { return CredentialStore::writesOut() == 0; }, 40000))
-        << "the keyring's answers";
+    ASSERT_NO_FATAL_FAILURE(moveThePasswordsWithTheRebuildHeld(old));
     const int ticksHeld = ticks;
     ASSERT_TRUE(RunLoop::until([&] { return ticks >= ticksHeld + 10; }, 20000)) << "the loop stood still";
 
@@ -265,13 +269,7 @@ TEST_F(CompactionTest, ARebuildTheQuitCutIsFinishedAtTheNextOpeningAndNotRedoneO
         return found;
     };
 
-    hold = true;
-    const int heldBefore = held.load();
-    DBModul::MoveLogPasswordsToStore(old);
-    ASSERT_TRUE(heldInside(heldBefore))
-        << "the rebuild never began: " << notes->messages.join('|').toStdString();
-    ASSERT_TRUE(RunLoop::until([] { return CredentialStore::writesOut() == 0; }, 40000))
-        << "the keyring's answers";
+    ASSERT_NO_FATAL_FAILURE(moveThePasswordsWithTheRebuildHeld(old));
     // The quit, with the log's rebuild under way and the backup's blanking waiting behind it.
     DBModul::Compaction::program().end();
     hold = false;
