@@ -23,7 +23,7 @@ QSet<QString>& told() {
     static QSet<QString> names;
     return names;
 }
-const Resets::Registration kReset(QStringLiteral("SideFile.Told"), [] { told().clear(); });
+const Resets::Registration kReset(QStringLiteral("SideFile.Told"), [] { forgetTold(); });
 
 } // namespace
 
@@ -80,6 +80,10 @@ bool write(const QString& name, const QByteArray& bytes, QString* why, SaveFile:
     if (!out.open() || !out.write(bytes.constData(), bytes.size()) || !out.commit(sync))
         return fail(out.error());
     return true;
+}
+
+void forgetTold() {
+    told().clear();
 }
 
 bool tellOnce(const QString& name, const QString& text) {

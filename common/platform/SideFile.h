@@ -45,5 +45,7 @@ QString setAside(const QString& name);
 // Tells the operator `text` (a notice, which takes no keyboard) unless this run has told of the
 // side file `name` already; true when told now. The record goes with the program's resets.
 bool tellOnce(const QString& name, const QString& text);
+// Forgets what this run has told (a test's next run); the program's resets call it.
+void forgetTold();
 
 } // namespace SideFile
