@@ -126,6 +126,15 @@ void writeOwed(const QJsonArray& owed) {
                                            .arg(QDir::toNativeSeparators(owedFile()), why));
 }
 
+// A rebuild given up (a full disk, a file that is no log) stays owed: said once a run, and tried
+// again at its log's next opening.
+void tellGivenUp(const QString& file, const QString& why) {
+    SideFile::tellOnce(owedName(), QStringLiteral("The rebuild of %1, which takes old copies of passwords out of its "
+                                                  "free space, was given up (%2); it stays owed, and the next opening "
+                                                  "of its log tries again.")
+                                       .arg(QDir::toNativeSeparators(file), why));
+}
+
 // Each remembering of a file gets a number of its own (above those an earlier run left), so that
 // the end of an earlier rebuild does not take a later one's debt with it.
 qint64 lastOwed = 0;
@@ -186,7 +195,7 @@ void forgetPasswordsIn(const QString& backup, const QString& log, const KeptPass
             tx.commit();
             return changed || owed;
         },
-        [backup, n] { forgetOwed(backup, n); });
+        [backup, n] { forgetOwed(backup, n); }, [backup](const QString& why) { tellGivenUp(backup, why); });
 }
 
 // Backups whose owed blanking waits for the store's answers.
@@ -255,8 +264,9 @@ void blankTakenRows(const QString& file, const QMap<int, QString>& taken) {
     // The row's own bytes are overwritten already; older copies that earlier writes left in the
     // file's free space go with its rebuild, off the window's thread.
     if (blanked)
-        Compaction::program().compact(file, Compaction::Kind::Whole, {},
-                                      [file, owed] { forgetOwed(file, owed); });
+        Compaction::program().compact(
+            file, Compaction::Kind::Whole, {}, [file, owed] { forgetOwed(file, owed); },
+            [file](const QString& why) { tellGivenUp(file, why); });
     // Only with the log itself clean: until then the backups are the second copy.
     if (!kept.isEmpty())
         for (const QString& backup : BackupFiles())
@@ -325,8 +335,9 @@ void ResumeOwedRebuilds() {
         for (const QJsonValue& e : o.value("entries").toArray())
             entries << e.toString();
         if (log.isEmpty() || entries.isEmpty()) {
-            Compaction::program().compact(file, Compaction::Kind::Whole, {},
-                                          [file, n] { forgetOwed(file, n); });
+            Compaction::program().compact(
+                file, Compaction::Kind::Whole, {}, [file, n] { forgetOwed(file, n); },
+                [file](const QString& why) { tellGivenUp(file, why); });
             continue;
         }
         QStringList keys;

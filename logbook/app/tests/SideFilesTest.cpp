@@ -19,6 +19,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 
 #include <sys/stat.h>
 
@@ -147,4 +149,33 @@ TEST_F(SideFilesTest, WhatIsNotTheProgramsOwnFileIsToldOnceAndNothingOutsideTheS
                 QDir(Paths::preferencesFolder() + QLatin1Char('/') + left).removeRecursively();
         QFile::remove(outside);
     }
+}
+
+// A rebuild owed for a backup the program made of the log, which cannot be done (the file is no
+// database any more, as a full disk gives it up too): the operator is told once a run, and the debt
+// stays for the next opening, which tries again.
+TEST_F(SideFilesTest, ARebuildGivenUpIsToldOnceAndStaysOwed) {
+    makeLog();
+    const QString fixture = DBModul::DBase()->file();
+    DBModul::ClearDBase();
+    const QString backup = Paths::dataFile(QStringLiteral("YourLogBackup_7-8.rsd"));
+    put(backup, QByteArray(8192, 'x'));
+    const QString owed = SideFile::path(QStringLiteral("YourLogRebuilds.json"));
+    const QByteArray debt =
+        QStringLiteral(R"([{"file": "%1", "log": "%2", "entries": [], "n": "1"}])").arg(backup, fixture).toUtf8();
+    put(owed, debt);
+    notes->clear();
+    for (int opening = 0; opening < 2; ++opening) {
+        w->LogInit(fixture);
+        ASSERT_EQ(DBModul::DBase() ? DBModul::DBase()->file() : QString(), fixture);
+        ASSERT_TRUE(WindowDriver::waitTurning([] { return !DBModul::Compaction::program().running(); }, 20000));
+        DBModul::ClearDBase();
+        QFile f(owed);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "the debt went with the rebuild given up";
+        EXPECT_EQ(QJsonDocument::fromJson(f.readAll()).array().size(), 1);
+    }
+    const QStringList told = notes->messages.filter(QStringLiteral("was given up"));
+    ASSERT_EQ(told.size(), 1) << notes->messages.join(" | ").toStdString();
+    EXPECT_TRUE(told[0].contains(backup)) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("stays owed"))) << told[0].toStdString();
 }
