@@ -482,10 +482,11 @@ QStringList takeWordsOfLastRun() {
     if (record.refused()) {
         // Said once, and kept for the user to look at, out of the next start's way.
         const QString aside = SideFile::setAside(wordsName());
-        return {aside.isEmpty()
-                    ? QStringLiteral("%1 cannot be read (%2).").arg(QDir::toNativeSeparators(wordsFile()), record.why)
-                    : QStringLiteral("%1 cannot be read (%2); it is kept as %3.")
-                          .arg(QDir::toNativeSeparators(wordsFile()), record.why, QDir::toNativeSeparators(aside))};
+        return {aside.isEmpty() ? QStringLiteral("%1 cannot be read (%2).")
+                                      .arg(QDir::toNativeSeparators(wordsFile()), record.why)
+                                : QStringLiteral("%1 cannot be read (%2); it is kept as %3.")
+                                      .arg(QDir::toNativeSeparators(wordsFile()), record.why,
+                                           QDir::toNativeSeparators(aside))};
     }
     QString why;
     if (!SideFile::write(wordsName(), {}, &why))

@@ -49,7 +49,8 @@ QString heldLine(const QSO& q) {
 
 QString listed(const QStringList& lines) {
     QStringList shown = lines.mid(0, kLinesShown);
-    if (lines.size() > kLinesShown) shown << QStringLiteral("... and %1 more").arg(lines.size() - kLinesShown);
+    if (lines.size() > kLinesShown)
+        shown << QStringLiteral("... and %1 more").arg(lines.size() - kLinesShown);
     return shown.join(QLatin1Char('\n'));
 }
 
@@ -178,7 +179,8 @@ bool writeKept(const QList<KeptSave>& kept, QString* why) {
     QJsonArray a;
     for (const KeptSave& k : kept)
         a.append(keptJson(k));
-    return SideFile::write(keptName(), kept.isEmpty() ? QByteArray() : QJsonDocument(a).toJson(QJsonDocument::Indented),
+    return SideFile::write(keptName(),
+                           kept.isEmpty() ? QByteArray() : QJsonDocument(a).toJson(QJsonDocument::Indented),
                            why, SaveFile::Writer::Sync::No);
 }
 
@@ -206,8 +208,9 @@ bool WinMain_LogFile::WriteHeldSaves(bool quitting) {
         const QString aside = SideFile::setAside(keptName());
         if (aside.isEmpty()) {
             if (!quitting && !std::exchange(KeptSavesTold, true))
-                MsgBox(QStringLiteral("The QSOs saved now cannot be kept in %1, which cannot be read (%2): until "
-                                      "a log opens they are only in memory.")
+                MsgBox(QStringLiteral(
+                           "The QSOs saved now cannot be kept in %1, which cannot be read (%2): until "
+                           "a log opens they are only in memory.")
                            .arg(keptFile(), why));
             return false;
         }
@@ -224,9 +227,10 @@ bool WinMain_LogFile::WriteHeldSaves(bool quitting) {
     if (writeKept(entries, &why)) return true;
     // Owed still: the next Save held, the opening or the quit writes the whole list again.
     if (!quitting && !std::exchange(KeptSavesTold, true))
-        MsgBox(QStringLiteral("The QSOs saved now cannot be kept in %1 (%2): until a log opens they are only in "
-                              "memory.")
-                   .arg(keptFile(), why));
+        MsgBox(
+            QStringLiteral("The QSOs saved now cannot be kept in %1 (%2): until a log opens they are only in "
+                           "memory.")
+                .arg(keptFile(), why));
     return false;
 }
 
@@ -242,7 +246,8 @@ void WinMain_LogFile::StoreHeldSaves() {
     QStringList refused;
     if (!kept) {
         if (!std::exchange(KeptSavesTold, true))
-            told << QStringLiteral("The QSOs saved before the last quit cannot be read (%2); they are kept in %1.")
+            told << QStringLiteral(
+                        "The QSOs saved before the last quit cannot be read (%2); they are kept in %1.")
                         .arg(file, why);
     } else {
         bool forOthers = false;
@@ -263,15 +268,17 @@ void WinMain_LogFile::StoreHeldSaves() {
             }
         }
         if (mine.isEmpty() && HeldSaves.isEmpty() && forOthers && !std::exchange(KeptSavesTold, true))
-            told << QStringLiteral("QSOs saved before the last quit for another log are kept in %1 until that "
-                                   "log is opened.")
+            told << QStringLiteral(
+                        "QSOs saved before the last quit for another log are kept in %1 until that "
+                        "log is opened.")
                         .arg(file);
     }
     // Nothing to store: the file stays as it is.
     if (mine.isEmpty() && HeldSaves.isEmpty()) {
         if (!refused.isEmpty() && !std::exchange(KeptSavesTold, true))
-            told << QStringLiteral("These QSOs kept in %1 would not pass the Save's checks and are not stored; "
-                                   "they stay in the file:\n%2")
+            told << QStringLiteral(
+                        "These QSOs kept in %1 would not pass the Save's checks and are not stored; "
+                        "they stay in the file:\n%2")
                         .arg(file, listed(refused));
         if (!told.isEmpty()) MsgBox(told.join(QStringLiteral("\n\n")));
         return;
@@ -293,18 +300,22 @@ void WinMain_LogFile::StoreHeldSaves() {
         told << QStringLiteral("The QSOs saved before the last quit are now stored in %1:\n%2")
                     .arg(QDir::toNativeSeparators(log), listed(linesOf(mine.mid(0, keptStored))));
     if (keptStored < mine.size())
-        told << QStringLiteral("These QSOs saved before the last quit could not be stored; they are kept in %1:\n%2")
+        told << QStringLiteral(
+                    "These QSOs saved before the last quit could not be stored; they are kept in %1:\n%2")
                     .arg(file, listed(linesOf(mine.mid(keptStored))));
     if (!HeldSaves.isEmpty())
-        told << QStringLiteral("The QSOs saved meanwhile were not stored; they are kept, and go into the next "
-                               "log opened:\n%1")
+        told << QStringLiteral(
+                    "The QSOs saved meanwhile were not stored; they are kept, and go into the next "
+                    "log opened:\n%1")
                     .arg(listed(linesOf(HeldSaves)));
     if (!refused.isEmpty())
-        told << QStringLiteral("These QSOs kept in %1 would not pass the Save's checks and are not stored; they "
-                               "stay in the file:\n%2")
+        told << QStringLiteral(
+                    "These QSOs kept in %1 would not pass the Save's checks and are not stored; they "
+                    "stay in the file:\n%2")
                     .arg(file, listed(refused));
     if (!written)
-        told << QStringLiteral("%1 could not be rewritten (%2): the QSOs stored are in it still.").arg(file, why);
+        told << QStringLiteral("%1 could not be rewritten (%2): the QSOs stored are in it still.")
+                    .arg(file, why);
     if (keptStored > 0 || !refused.isEmpty()) KeptSavesTold = true;
     if (!told.isEmpty()) MsgBox(told.join(QStringLiteral("\n\n")));
 }
@@ -320,7 +331,8 @@ QString WinMain_LogFile::GiveBackHeldSaves() {
     // Kept for the next log opened, in memory and in the file, until it is open.
     HeldSavesLog.clear();
     WriteHeldSaves();
-    return QStringLiteral("\n\nThe QSOs saved meanwhile were not stored; they are kept, and go into the next log "
-                          "opened:\n") +
+    return QStringLiteral(
+               "\n\nThe QSOs saved meanwhile were not stored; they are kept, and go into the next log "
+               "opened:\n") +
            listed(linesOf(HeldSaves));
 }

@@ -103,9 +103,10 @@ void WinMain_Save::PushSaveQSO_Action() {
             field->setFocus();
             Beep();
         };
-        QWidget* refused = SaveRefusal({EditCall->text(), EditDate->text(), EditTime->text(), EditMode->text(),
-                                        EditRSTTX->text(), EditRSTRX->text(), EditQSL->text(), EditLW->text(),
-                                        EditLocator->text(), ComboPower->currentText()});
+        QWidget* refused =
+            SaveRefusal({EditCall->text(), EditDate->text(), EditTime->text(), EditMode->text(),
+                         EditRSTTX->text(), EditRSTRX->text(), EditQSL->text(), EditLW->text(),
+                         EditLocator->text(), ComboPower->currentText()});
         if (refused && refused != ComboPower) return refuse(refused);
         if (!w().CheckPower()) {
             Beep();
@@ -160,20 +161,34 @@ QString WinMain_Save::SavedQSORefusal(const QSO& q) const {
         const QLineEdit* field;
         const char* word;
     } fields[] = {
-        {&QSO::Callsign, EditCall, "call"},      {&QSO::DateTime, nullptr, "date"},
-        {&QSO::QRG, EditQRG, "frequency"},       {&QSO::Mode, EditMode, "mode"},
-        {&QSO::rstTX, EditRSTTX, "sent report"}, {&QSO::rstRX, EditRSTRX, "received report"},
-        {&QSO::QSL, EditQSL, "QSL"},             {&QSO::LotWQSL, EditLW, "LoTW QSL"},
-        {&QSO::eQSL, EditeQSL, "eQSL"},          {&QSO::State, EditState, "state"},
-        {&QSO::note, EditNote, "note"},          {&QSO::Manager, EditManager, "manager"},
-        {&QSO::Locator, EditLocator, "locator"}, {&QSO::Iota, EditIota, "IOTA"},
-        {&QSO::Name, EditName, "name"},          {&QSO::QTH, EditQTH, "QTH"},
-        {&QSO::Power, power, "power"},           {&QSO::Band, nullptr, "band"},
-        {&QSO::QSLInDate, nullptr, "QSL date"},  {&QSO::QSLOutDate, nullptr, "QSL date"},
-        {&QSO::County, nullptr, "county"},       {&QSO::QSLmsg, nullptr, "QSL message"},
-        {&QSO::SatMode, nullptr, "satellite"},   {&QSO::SatName, nullptr, "satellite"},
-        {&QSO::SatRxBand, nullptr, "satellite"}, {&QSO::Prefix, nullptr, "prefix"},
-        {&QSO::Clublog, nullptr, "Club Log"},    {&QSO::ClAdif, nullptr, "Club Log"},
+        {&QSO::Callsign, EditCall, "call"},
+        {&QSO::DateTime, nullptr, "date"},
+        {&QSO::QRG, EditQRG, "frequency"},
+        {&QSO::Mode, EditMode, "mode"},
+        {&QSO::rstTX, EditRSTTX, "sent report"},
+        {&QSO::rstRX, EditRSTRX, "received report"},
+        {&QSO::QSL, EditQSL, "QSL"},
+        {&QSO::LotWQSL, EditLW, "LoTW QSL"},
+        {&QSO::eQSL, EditeQSL, "eQSL"},
+        {&QSO::State, EditState, "state"},
+        {&QSO::note, EditNote, "note"},
+        {&QSO::Manager, EditManager, "manager"},
+        {&QSO::Locator, EditLocator, "locator"},
+        {&QSO::Iota, EditIota, "IOTA"},
+        {&QSO::Name, EditName, "name"},
+        {&QSO::QTH, EditQTH, "QTH"},
+        {&QSO::Power, power, "power"},
+        {&QSO::Band, nullptr, "band"},
+        {&QSO::QSLInDate, nullptr, "QSL date"},
+        {&QSO::QSLOutDate, nullptr, "QSL date"},
+        {&QSO::County, nullptr, "county"},
+        {&QSO::QSLmsg, nullptr, "QSL message"},
+        {&QSO::SatMode, nullptr, "satellite"},
+        {&QSO::SatName, nullptr, "satellite"},
+        {&QSO::SatRxBand, nullptr, "satellite"},
+        {&QSO::Prefix, nullptr, "prefix"},
+        {&QSO::Clublog, nullptr, "Club Log"},
+        {&QSO::ClAdif, nullptr, "Club Log"},
     };
     constexpr int kWidestField = 32767; // a text field's own bound
     for (const auto& f : fields) {
@@ -188,8 +203,9 @@ QString WinMain_Save::SavedQSORefusal(const QSO& q) const {
     const QTime time = QTime::fromString(q.DateTime.mid(11), QStringLiteral("hh:mm:ss"));
     if (!date.isValid() || !time.isValid() || q.DateTime.size() != 19 || q.DateTime[10] != QLatin1Char(' '))
         return QStringLiteral("its date and time do not read");
-    const QWidget* refused = SaveRefusal({q.Callsign, displayDate(date, w().DateFormat), time.toString(QStringLiteral("hhmm")),
-                                          q.Mode, q.rstTX, q.rstRX, q.QSL, q.LotWQSL, q.Locator, q.Power});
+    const QWidget* refused =
+        SaveRefusal({q.Callsign, displayDate(date, w().DateFormat), time.toString(QStringLiteral("hhmm")),
+                     q.Mode, q.rstTX, q.rstRX, q.QSL, q.LotWQSL, q.Locator, q.Power});
     if (!refused) return {};
     const char* word = "power";
     if (refused == EditDate || refused == EditTime) word = "date";

@@ -12,8 +12,8 @@
 #include "common/platform/Notifier.h"
 #include "common/platform/Paths.h"
 #include "common/platform/ProgramQuit.h"
-#include "common/platform/SideFile.h"
 #include "common/platform/Resets.h"
+#include "common/platform/SideFile.h"
 #include "logbook/texts/Localisations.h"
 
 #include <QCoreApplication>
@@ -105,15 +105,18 @@ QJsonArray readOwed() {
     QJsonParseError error;
     const QJsonDocument doc = c.read() ? QJsonDocument::fromJson(c.bytes, &error) : QJsonDocument();
     if (c.read() && error.error == QJsonParseError::NoError && doc.isArray()) return doc.array();
-    const QString why = c.refused() ? c.why : error.error != QJsonParseError::NoError ? error.errorString()
-                                                                                      : QStringLiteral("not a list");
+    const QString why = c.refused()                               ? c.why
+                        : error.error != QJsonParseError::NoError ? error.errorString()
+                                                                  : QStringLiteral("not a list");
     // Not overwritten: kept aside for the user, out of the way of the debts this run writes.
     const QString aside = SideFile::setAside(owedName());
-    SideFile::tellOnce(owedName(), QStringLiteral("The list of the rebuilds owed, %1, cannot be read (%2)%3.")
-                                       .arg(QDir::toNativeSeparators(owedFile()), why,
-                                            aside.isEmpty() ? QString()
-                                                            : QStringLiteral("; it is kept as %1")
-                                                                  .arg(QDir::toNativeSeparators(aside))));
+    SideFile::tellOnce(
+        owedName(),
+        QStringLiteral("The list of the rebuilds owed, %1, cannot be read (%2)%3.")
+            .arg(QDir::toNativeSeparators(owedFile()), why,
+                 aside.isEmpty()
+                     ? QString()
+                     : QStringLiteral("; it is kept as %1").arg(QDir::toNativeSeparators(aside))));
     return {};
 }
 
@@ -122,17 +125,19 @@ void writeOwed(const QJsonArray& owed) {
     // A debt not written stays as the file had it: one not forgotten is rebuilt again, which costs
     // only time; one not remembered is said.
     if (!SideFile::write(owedName(), owed.isEmpty() ? QByteArray() : QJsonDocument(owed).toJson(), &why))
-        SideFile::tellOnce(owedName(), QStringLiteral("The list of the rebuilds owed, %1, cannot be written (%2).")
-                                           .arg(QDir::toNativeSeparators(owedFile()), why));
+        SideFile::tellOnce(owedName(),
+                           QStringLiteral("The list of the rebuilds owed, %1, cannot be written (%2).")
+                               .arg(QDir::toNativeSeparators(owedFile()), why));
 }
 
 // A rebuild given up (a full disk, a file that is no log) stays owed: said once a run, and tried
 // again at its log's next opening.
 void tellGivenUp(const QString& file, const QString& why) {
-    SideFile::tellOnce(owedName(), QStringLiteral("The rebuild of %1, which takes old copies of passwords out of its "
-                                                  "free space, was given up (%2); it stays owed, and the next opening "
-                                                  "of its log tries again.")
-                                       .arg(QDir::toNativeSeparators(file), why));
+    SideFile::tellOnce(owedName(),
+                       QStringLiteral("The rebuild of %1, which takes old copies of passwords out of its "
+                                      "free space, was given up (%2); it stays owed, and the next opening "
+                                      "of its log tries again.")
+                           .arg(QDir::toNativeSeparators(file), why));
 }
 
 // Each remembering of a file gets a number of its own (above those an earlier run left), so that

@@ -70,7 +70,8 @@ TEST(SideFile, OnlyARegularFileOfTheUsersWithinItsBoundIsReadAndNothingIsWritten
         {"a regular file", Under::Regular, SideFile::Contents::State::Read, ""},
         {"a named pipe no one writes", Under::Fifo, SideFile::Contents::State::Refused, "not a regular file"},
         {"a folder", Under::Folder, SideFile::Contents::State::Refused, "not a regular file"},
-        {"a link out of the folder", Under::LinkOut, SideFile::Contents::State::Refused, "not a regular file"},
+        {"a link out of the folder", Under::LinkOut, SideFile::Contents::State::Refused,
+         "not a regular file"},
         {"past the bound", Under::Oversized, SideFile::Contents::State::Refused, "larger than 4096 bytes"},
     };
     for (const auto& c : cases) {
@@ -99,8 +100,10 @@ TEST(SideFile, OnlyARegularFileOfTheUsersWithinItsBoundIsReadAndNothingIsWritten
         EXPECT_EQ(st.st_mode & 0777, 0600u);
         EXPECT_EQ(contentOf(outside), "the user's own");
         const QStringList aside =
-            QDir(Paths::preferencesFolder()).entryList({kName + QStringLiteral(".unread-*")}, QDir::AllEntries | QDir::System);
-        const bool irregular = c.under == Under::Fifo || c.under == Under::Folder || c.under == Under::LinkOut;
+            QDir(Paths::preferencesFolder())
+                .entryList({kName + QStringLiteral(".unread-*")}, QDir::AllEntries | QDir::System);
+        const bool irregular =
+            c.under == Under::Fifo || c.under == Under::Folder || c.under == Under::LinkOut;
         EXPECT_EQ(aside.size(), irregular ? 1 : 0) << aside.join(", ").toStdString();
         EXPECT_EQ(SideFile::read(kName, 4096).bytes, "[2]");
 

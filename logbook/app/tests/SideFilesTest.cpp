@@ -51,22 +51,25 @@ TEST_F(SideFilesTest, WhatIsNotTheProgramsOwnFileIsToldOnceAndNothingOutsideTheS
     // Another SQLite file of the user's, with free pages a rebuild would take away.
     const QString other = xdg.path(QStringLiteral("other.sqlite"));
     {
-        SQLite::Database db(QFile::encodeName(other).toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        SQLite::Database db(QFile::encodeName(other).toStdString(),
+                            SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
         db.exec("create table t(x); insert into t values(randomblob(100000)); delete from t");
     }
     const QString held = QStringLiteral("HeldQSOs.json"), owed = QStringLiteral("YourLogRebuilds.json"),
                   words = QStringLiteral("KeyringNotKept.txt");
-    const QString qso = QStringLiteral(R"({"log": "%1", "callsign": "%2", "datetime": "%3", "qrg": "14025.0", )"
-                                       R"("mode": "CW", "rsttx": "599", "rstrx": "599", "qsl": "W", )"
-                                       R"("lotwqsl": "W", "power": "100"})");
-    const QString past = QStringLiteral("[") + qso.arg(fixture, QString(40000, QLatin1Char('K')), "2024-06-01 12:00:00") +
-                         QStringLiteral(", ") + qso.arg(fixture, "", "2024-06-01 12:00:00") + QStringLiteral(", ") +
-                         qso.arg(fixture, "K1NOD", "not a date") + QStringLiteral("]");
+    const QString qso =
+        QStringLiteral(R"({"log": "%1", "callsign": "%2", "datetime": "%3", "qrg": "14025.0", )"
+                       R"("mode": "CW", "rsttx": "599", "rstrx": "599", "qsl": "W", )"
+                       R"("lotwqsl": "W", "power": "100"})");
+    const QString past = QStringLiteral("[") +
+                         qso.arg(fixture, QString(40000, QLatin1Char('K')), "2024-06-01 12:00:00") +
+                         QStringLiteral(", ") + qso.arg(fixture, "", "2024-06-01 12:00:00") +
+                         QStringLiteral(", ") + qso.arg(fixture, "K1NOD", "not a date") + QStringLiteral("]");
     // What a link out of the folder points at: a file the program would act on if it followed it.
-    const QByteArray sound = (QStringLiteral("[") + qso.arg(fixture, "K1LNK", "2024-06-01 12:00:00") + "]").toUtf8();
-    const QByteArray otherOwed = QStringLiteral(R"([{"file": "%1", "log": "", "entries": [], "n": "1"}])")
-                                     .arg(other)
-                                     .toUtf8();
+    const QByteArray sound =
+        (QStringLiteral("[") + qso.arg(fixture, "K1LNK", "2024-06-01 12:00:00") + "]").toUtf8();
+    const QByteArray otherOwed =
+        QStringLiteral(R"([{"file": "%1", "log": "", "entries": [], "n": "1"}])").arg(other).toUtf8();
     const struct {
         const char* what;
         QString name;
@@ -123,7 +126,8 @@ TEST_F(SideFilesTest, WhatIsNotTheProgramsOwnFileIsToldOnceAndNothingOutsideTheS
             break;
         }
         const QByteArray outsideBefore = sumOf(outside), otherBefore = sumOf(other);
-        const QStringList before = QDir(xdg.root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+        const QStringList before =
+            QDir(xdg.root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
 
         // The start's reading of the keyring's word, then two openings of the log.
         QStringList toldAtStart = CredentialStore::takeWordsOfLastRun();
@@ -131,8 +135,10 @@ TEST_F(SideFilesTest, WhatIsNotTheProgramsOwnFileIsToldOnceAndNothingOutsideTheS
             w->LogInit(fixture);
             ASSERT_TRUE(WindowDriver::waitTurning([&] { return !w->LogChecking; }, 60000));
             ASSERT_EQ(DBModul::DBase() ? DBModul::DBase()->file() : QString(), fixture);
-            EXPECT_EQ(text(QStringLiteral("select count(*) from logbook")), "0") << "a refused QSO was stored";
-            ASSERT_TRUE(WindowDriver::waitTurning([] { return !DBModul::Compaction::program().running(); }, 20000));
+            EXPECT_EQ(text(QStringLiteral("select count(*) from logbook")), "0")
+                << "a refused QSO was stored";
+            ASSERT_TRUE(
+                WindowDriver::waitTurning([] { return !DBModul::Compaction::program().running(); }, 20000));
             DBModul::ClearDBase();
             toldAtStart << CredentialStore::takeWordsOfLastRun();
         }
@@ -143,8 +149,9 @@ TEST_F(SideFilesTest, WhatIsNotTheProgramsOwnFileIsToldOnceAndNothingOutsideTheS
         EXPECT_EQ(QDir(xdg.root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), before);
 
         // The case's leavings go (within the settings folder only).
-        for (const QString& left : QDir(Paths::preferencesFolder()).entryList({c.name + QStringLiteral("*")},
-                                                                              QDir::AllEntries | QDir::System))
+        for (const QString& left :
+             QDir(Paths::preferencesFolder())
+                 .entryList({c.name + QStringLiteral("*")}, QDir::AllEntries | QDir::System))
             QFile::remove(Paths::preferencesFolder() + QLatin1Char('/') + left) ||
                 QDir(Paths::preferencesFolder() + QLatin1Char('/') + left).removeRecursively();
         QFile::remove(outside);
@@ -161,14 +168,16 @@ TEST_F(SideFilesTest, ARebuildGivenUpIsToldOnceAndStaysOwed) {
     const QString backup = Paths::dataFile(QStringLiteral("YourLogBackup_7-8.rsd"));
     put(backup, QByteArray(8192, 'x'));
     const QString owed = SideFile::path(QStringLiteral("YourLogRebuilds.json"));
-    const QByteArray debt =
-        QStringLiteral(R"([{"file": "%1", "log": "%2", "entries": [], "n": "1"}])").arg(backup, fixture).toUtf8();
+    const QByteArray debt = QStringLiteral(R"([{"file": "%1", "log": "%2", "entries": [], "n": "1"}])")
+                                .arg(backup, fixture)
+                                .toUtf8();
     put(owed, debt);
     notes->clear();
     for (int opening = 0; opening < 2; ++opening) {
         w->LogInit(fixture);
         ASSERT_EQ(DBModul::DBase() ? DBModul::DBase()->file() : QString(), fixture);
-        ASSERT_TRUE(WindowDriver::waitTurning([] { return !DBModul::Compaction::program().running(); }, 20000));
+        ASSERT_TRUE(
+            WindowDriver::waitTurning([] { return !DBModul::Compaction::program().running(); }, 20000));
         DBModul::ClearDBase();
         QFile f(owed);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "the debt went with the rebuild given up";

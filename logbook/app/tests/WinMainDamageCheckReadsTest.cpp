@@ -418,7 +418,8 @@ TEST_F(WinMainDamageCheckReadsTest, KeptQSOsTheOpenedLogCannotTakeStayWhereTheyA
              "QSOs saved before the last quit for another log are kept in %1 until that log is opened.")
              .arg(kept)},
         {"unreadable", QByteArray("[{\"log\": "),
-         QStringLiteral("The QSOs saved before the last quit cannot be read (unterminated object); they are kept in %1.")
+         QStringLiteral(
+             "The QSOs saved before the last quit cannot be read (unterminated object); they are kept in %1.")
              .arg(kept)},
     };
     for (const auto& c : cases) {
@@ -451,7 +452,8 @@ constexpr const char* kHeldConfigVar = "TALVOR_HELD_CONFIG";
 // to be killed.
 TEST_F(WinMainDamageCheckReadsTest, ChildHoldsTwoQSOsUntilKilled) {
     const QString log = qEnvironmentVariable(kHeldLogVar);
-    if (log.isEmpty()) GTEST_SKIP() << "only run as the child of QSOsHeldWhenTheProgramIsKilledAreStoredAtTheNextOpening";
+    if (log.isEmpty())
+        GTEST_SKIP() << "only run as the child of QSOsHeldWhenTheProgramIsKilledAreStoredAtTheNextOpening";
     ::alarm(180); // never outlives a parent that failed to kill it
     qputenv("XDG_CONFIG_HOME", qgetenv(kHeldConfigVar));
     Paths::reset();
@@ -499,8 +501,9 @@ TEST_F(WinMainDamageCheckReadsTest, QSOsHeldWhenTheProgramIsKilledAreStoredAtThe
     w->LogInit(log);
     ASSERT_TRUE(WindowDriver::waitTurning([&] { return !w->LogChecking; }, 60000)) << "the check never ended";
     ASSERT_EQ(DBModul::DBase() ? DBModul::DBase()->file() : QString(), log);
-    EXPECT_EQ(text(QStringLiteral("select group_concat(callsign || ' ' || datetime || ' ' || qrg || ' ' || mode, ' | ') "
-                                  "from (select * from logbook where callsign in ('K1ABC', 'K2XYZ') order by rowid)")),
+    EXPECT_EQ(text(QStringLiteral(
+                  "select group_concat(callsign || ' ' || datetime || ' ' || qrg || ' ' || mode, ' | ') "
+                  "from (select * from logbook where callsign in ('K1ABC', 'K2XYZ') order by rowid)")),
               QStringLiteral("K1ABC 2024-06-01 12:00:00 14025.0 CW | K2XYZ 2024-06-01 12:00:00 14025.0 CW"));
     EXPECT_FALSE(QFile::exists(kept));
     EXPECT_EQ(notes->messages.size(), 1) << notes->messages.join(" | ").toStdString();
