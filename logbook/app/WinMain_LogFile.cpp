@@ -7,11 +7,9 @@
 
 #include "common/platform/Notifier.h"
 #include "common/platform/Paths.h"
-#include "common/platform/SaveFile.h"
 #include "common/prefs/plist.h"
 #include "common/records/DXCC.h"
 #include "common/records/FileTypes.h"
-#include "common/records/Stringfunktionen.h"
 #include "logbook/app/App.h"
 #include "logbook/app/QSOListImportRun.h"
 #include "logbook/app/Windows.h"
@@ -34,12 +32,8 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>

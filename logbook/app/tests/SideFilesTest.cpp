@@ -19,6 +19,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -126,8 +127,15 @@ TEST_F(SideFilesTest, WhatIsNotTheProgramsOwnFileIsToldOnceAndNothingOutsideTheS
             break;
         }
         const QByteArray outsideBefore = sumOf(outside), otherBefore = sumOf(other);
-        const QStringList before =
-            QDir(xdg.root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+        // Beside the settings folder; the log's own companions (a journal a build of the window's
+        // holds a moment) are the log's.
+        const auto besides = [&] {
+            QStringList names =
+                QDir(xdg.root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+            names.removeIf([&](const QString& n) { return n.startsWith(QFileInfo(fixture).fileName()); });
+            return names;
+        };
+        const QStringList before = besides();
 
         // The start's reading of the keyring's word, then two openings of the log.
         QStringList toldAtStart = CredentialStore::takeWordsOfLastRun();
@@ -146,7 +154,7 @@ TEST_F(SideFilesTest, WhatIsNotTheProgramsOwnFileIsToldOnceAndNothingOutsideTheS
         EXPECT_EQ(told.size(), c.told) << (notes->messages + toldAtStart).join(" | ").toStdString();
         EXPECT_EQ(sumOf(outside), outsideBefore);
         EXPECT_EQ(sumOf(other), otherBefore) << "another SQLite file was rebuilt";
-        EXPECT_EQ(QDir(xdg.root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), before);
+        EXPECT_EQ(besides(), before);
 
         // The case's leavings go (within the settings folder only).
         for (const QString& left :

@@ -495,6 +495,8 @@ TEST_F(WinMainDamageCheckReadsTest, QSOsHeldWhenTheProgramIsKilledAreStoredAtThe
     ASSERT_TRUE(child.says("held", 120000, "the two Saves")) << child.said();
     ASSERT_TRUE(child.kill());
     ASSERT_TRUE(QFile::exists(kept)) << "the QSOs saved were only in memory";
+    EXPECT_EQ(QFile::permissions(kept), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                            QFileDevice::ReadUser | QFileDevice::WriteUser);
     EXPECT_EQ(LogReads::countOf(log, "select count(*) from logbook where callsign in ('K1ABC', 'K2XYZ')"), 0);
 
     notes->clear();
