@@ -4,6 +4,7 @@
 #include "common/platform/Paths.h"
 #include "common/platform/ProgramQuit.h"
 #include "common/platform/Resets.h"
+#include "common/platform/SideFile.h"
 #include "common/platform/SignalQuit.h"
 
 #include "common/platform/KeyringModule.h"
@@ -435,37 +436,62 @@ int writesOut() {
     return n;
 }
 
+namespace {
+
+QString wordsName() {
+    return QStringLiteral("KeyringNotKept.txt");
+}
+
+// Names and reasons of some thousands of items: more than any quits leave unread.
+constexpr qint64 kWordsLimit = qint64(256) << 10;
+
+QStringList linesOf(const QByteArray& bytes) {
+    return QString::fromUtf8(bytes).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
 QString wordsFile() {
-    return Paths::preferencesFile(QStringLiteral("KeyringNotKept.txt"));
+    return SideFile::path(wordsName());
 }
 
 void keepWordForNextStart(const QStringList& lines) {
     if (lines.isEmpty()) return;
     // Added to what an earlier quit left unread; names and reasons only, so the file holds nothing
-    // secret, and it is the user's alone all the same.
+    // secret, and it is the user's alone all the same. One that cannot be read is kept aside.
     QStringList all;
-    if (QFile earlier(wordsFile()); earlier.open(QIODevice::ReadOnly))
-        all = QString::fromUtf8(earlier.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (const SideFile::Contents earlier = SideFile::read(wordsName(), kWordsLimit); earlier.read())
+        all = linesOf(earlier.bytes);
+    else if (earlier.refused())
+        SideFile::setAside(wordsName());
     all << lines;
-    QDir().mkpath(QFileInfo(wordsFile()).absolutePath());
-    QSaveFile out(wordsFile());
-    if (!out.open(QIODevice::WriteOnly)) {
-        qCWarning(lcPlatform) << "the keyring's word for the next start cannot be written:" << out.errorString();
-        return;
+    // Within the reader's bound: the oldest go first.
+    QByteArray bytes = (all.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+    while (bytes.size() > kWordsLimit && all.size() > 1) {
+        all.removeFirst();
+        bytes = (all.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
     }
-    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    out.write((all.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
-    if (!out.commit())
-        qCWarning(lcPlatform) << "the keyring's word for the next start cannot be written:" << out.errorString();
+    QString why;
+    if (!SideFile::write(wordsName(), bytes.left(kWordsLimit), &why))
+        qCWarning(lcPlatform) << "the keyring's word for the next start cannot be written:" << why;
 }
 
 QStringList takeWordsOfLastRun() {
-    QFile record(wordsFile());
-    if (!record.open(QIODevice::ReadOnly)) return {};
-    const QStringList lines = QString::fromUtf8(record.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    record.close();
-    record.remove();
-    return lines;
+    const SideFile::Contents record = SideFile::read(wordsName(), kWordsLimit);
+    if (record.absent()) return {};
+    if (record.refused()) {
+        // Said once, and kept for the user to look at, out of the next start's way.
+        const QString aside = SideFile::setAside(wordsName());
+        return {aside.isEmpty() ? QStringLiteral("%1 cannot be read (%2).")
+                                      .arg(QDir::toNativeSeparators(wordsFile()), record.why)
+                                : QStringLiteral("%1 cannot be read (%2); it is kept as %3.")
+                                      .arg(QDir::toNativeSeparators(wordsFile()), record.why,
+                                           QDir::toNativeSeparators(aside))};
+    }
+    QString why;
+    if (!SideFile::write(wordsName(), {}, &why))
+        qCWarning(lcPlatform) << "the keyring's word of the last run cannot be removed:" << why;
+    return linesOf(record.bytes);
 }
 
 void afterWrites(QObject* context, std::function<void()> then) {

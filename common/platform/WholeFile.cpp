@@ -41,7 +41,7 @@ Opened& Opened::operator=(Opened&& other) noexcept {
     return *this;
 }
 
-Opened Open(const QString& path, qint64 limit) {
+Opened Opened::openRegular(const QString& path, qint64 limit, bool own) {
     Opened out;
     const QByteArray name = QFile::encodeName(path);
     const auto refuse = [&out](Refusal refusal, const QString& why) {
@@ -52,16 +52,33 @@ Opened Open(const QString& path, qint64 limit) {
         return std::move(out);
     };
     const QString irregular = QStringLiteral("not a regular file");
+    const QString foreign = QStringLiteral("not a file of this user's");
     struct stat st {};
     // What is no regular file is not even opened (a pipe's other end would see a reader come).
-    if (::stat(name.constData(), &st) != 0) return refuse(Refusal::CannotOpen, qt_error_string(errno));
+    if ((own ? ::lstat(name.constData(), &st) : ::stat(name.constData(), &st)) != 0)
+        return refuse(Refusal::CannotOpen, qt_error_string(errno));
     if (!S_ISREG(st.st_mode)) return refuse(Refusal::NotRegular, irregular);
-    out.fd_ = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (out.fd_ < 0) return refuse(Refusal::CannotOpen, qt_error_string(errno));
+    if (own && st.st_uid != ::geteuid()) return refuse(Refusal::NotRegular, foreign);
+    out.fd_ = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (own ? O_NOFOLLOW : 0));
+    if (out.fd_ < 0) {
+        // O_NOFOLLOW: a link put under the name since the look.
+        const int error = errno;
+        if (own && error == ELOOP) return refuse(Refusal::NotRegular, irregular);
+        return refuse(Refusal::CannotOpen, qt_error_string(error));
+    }
     if (::fstat(out.fd_, &st) != 0 || !S_ISREG(st.st_mode)) return refuse(Refusal::NotRegular, irregular);
+    if (own && st.st_uid != ::geteuid()) return refuse(Refusal::NotRegular, foreign);
     if (st.st_size > limit) return refuse(Refusal::TooLarge, larger(limit));
     out.size_ = qint64(st.st_size);
     return out;
+}
+
+Opened Open(const QString& path, qint64 limit) {
+    return Opened::openRegular(path, limit, false);
+}
+
+Opened OpenOwn(const QString& path, qint64 limit) {
+    return Opened::openRegular(path, limit, true);
 }
 
 std::optional<QByteArray> Read(const Opened& file, qint64 limit, QString* why,

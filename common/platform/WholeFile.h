@@ -34,6 +34,9 @@ public:
 
 private:
     friend Opened Open(const QString& path, qint64 limit);
+    friend Opened OpenOwn(const QString& path, qint64 limit);
+    // Open and OpenOwn: `own` takes only a file of this user's that is itself no link.
+    static Opened openRegular(const QString& path, qint64 limit, bool own);
     int fd_ = -1;
     qint64 size_ = 0;
     Refusal refusal_ = Refusal::None;
@@ -45,6 +48,9 @@ private:
 // for reading (a pipe's other end would see a reader come); what is put under the name between
 // the look and the open is told by the open file itself.
 Opened Open(const QString& path, qint64 limit);
+// The same for a file of the program's own (a settings folder's side file): only a regular file
+// of this user's, itself no link, is taken.
+Opened OpenOwn(const QString& path, qint64 limit);
 
 // The content of the regular file `path`, at most `limit` bytes; nothing, with the reason in
 // `why`, when Open refuses it or it cannot be read. `stop`, when given, is looked at between

@@ -456,9 +456,12 @@ bool WinMain_Entry::CheckQRG(int kHz) const {
 }
 
 bool WinMain_Entry::CheckRST(const QString& report) const {
+    return CheckRST(report, EditMode->text());
+}
+
+bool WinMain_Entry::CheckRST(const QString& report, const QString& mode) {
     const qint64 v = intValue(report);
     const QString t = QString::number(v);
-    const QString mode = EditMode->text();
     if (isPhoneMode(mode)) return t.size() == 2 && v >= 11 && v <= 59 && t.back() != QLatin1Char('0');
     if (isWeakSignalMode(mode)) return true;
     return t.size() == 3 && v >= 111 && v <= 599 && t.back() != QLatin1Char('0') && t[1] != QLatin1Char('0');
@@ -478,6 +481,10 @@ bool WinMain_Entry::CheckPower() {
     const QString text = ComboPower->currentText();
     ComboPower->setCurrentIndex(-1);
     ComboPower->setEditText(text);
+    return PowerIsValid(text);
+}
+
+bool WinMain_Entry::PowerIsValid(const QString& text) {
     static const QStringList classes{"High Power", "Mid Power", "QRP", "2xQRP", "QRPP", "-", "Unknown"};
     if (classes.contains(text, Qt::CaseInsensitive)) return true;
     return ValueOf(text) != 0;

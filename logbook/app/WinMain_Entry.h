@@ -33,6 +33,9 @@ public:
     bool CheckDate(const QString& text) const;
     bool CheckQRG(int kHz) const;
     bool CheckRST(const QString& report) const;
+    // The same for a report of a QSO in `mode`, and for a power text, as the form would check them.
+    static bool CheckRST(const QString& report, const QString& mode);
+    static bool PowerIsValid(const QString& text);
     static bool CheckQSL(const QString& state);
     static bool CheckLotWQSL(const QString& state);
     bool CheckPower();

@@ -7,11 +7,9 @@
 
 #include "common/platform/Notifier.h"
 #include "common/platform/Paths.h"
-#include "common/platform/SaveFile.h"
 #include "common/prefs/plist.h"
 #include "common/records/DXCC.h"
 #include "common/records/FileTypes.h"
-#include "common/records/Stringfunktionen.h"
 #include "logbook/app/App.h"
 #include "logbook/app/QSOListImportRun.h"
 #include "logbook/app/Windows.h"
@@ -34,12 +32,8 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -358,125 +352,6 @@ void WinMain_LogFile::LogInitChecked(const QString& path, ListAfterOpening list,
 
 // ---- The window during a log's opening work ----------------------------------------------------------
 
-namespace {
-
-// One held QSO as the operator typed it, for the message that gives it back.
-QString heldLine(const QSO& q) {
-    QStringList parts{q.DateTime.left(16), q.Callsign, q.QRG, q.Mode, q.rstTX, q.rstRX};
-    for (const QString& more : {q.Name, q.QTH, q.Locator, q.State, q.Manager, q.Iota, q.Power, q.note})
-        if (!more.isEmpty()) parts << more;
-    parts.removeAll(QString());
-    return parts.join(QLatin1Char(' '));
-}
-
-} // namespace
-
-namespace {
-
-// The QSOs held at a quit, kept for the log they were saved for: each entry names its log and
-// holds the QSO as the form gave it.
-struct KeptSave {
-    QString log;
-    QSO qso;
-};
-
-QString keptFile() {
-    return Paths::preferencesFile(QStringLiteral("HeldQSOs.json"));
-}
-
-constexpr std::pair<const char*, QString QSO::*> kQsoTexts[] = {{"datetime", &QSO::DateTime},
-                                                                {"callsign", &QSO::Callsign},
-                                                                {"band", &QSO::Band},
-                                                                {"rstrx", &QSO::rstRX},
-                                                                {"rsttx", &QSO::rstTX},
-                                                                {"qrg", &QSO::QRG},
-                                                                {"mode", &QSO::Mode},
-                                                                {"note", &QSO::note},
-                                                                {"manager", &QSO::Manager},
-                                                                {"qsl", &QSO::QSL},
-                                                                {"lotwqsl", &QSO::LotWQSL},
-                                                                {"state", &QSO::State},
-                                                                {"qslindate", &QSO::QSLInDate},
-                                                                {"qsloutdate", &QSO::QSLOutDate},
-                                                                {"county", &QSO::County},
-                                                                {"locator", &QSO::Locator},
-                                                                {"eqsl", &QSO::eQSL},
-                                                                {"qslmsg", &QSO::QSLmsg},
-                                                                {"iota", &QSO::Iota},
-                                                                {"satmode", &QSO::SatMode},
-                                                                {"satname", &QSO::SatName},
-                                                                {"satrxband", &QSO::SatRxBand},
-                                                                {"power", &QSO::Power},
-                                                                {"name", &QSO::Name},
-                                                                {"qth", &QSO::QTH},
-                                                                {"prefix", &QSO::Prefix},
-                                                                {"clublog", &QSO::Clublog},
-                                                                {"cladif", &QSO::ClAdif}};
-constexpr std::pair<const char*, QString Country::*> kCountryTexts[] = {{"dxcc", &Country::DXCC},
-                                                                        {"cnt", &Country::Cnt},
-                                                                        {"cntry", &Country::Cntry},
-                                                                        {"dxcclocator", &Country::Locator},
-                                                                        {"dxcciota", &Country::Iota}};
-constexpr std::pair<const char*, qint32 Country::*> kCountryNumbers[] = {
-    {"cq", &Country::Zone}, {"itu", &Country::ITU}, {"dxccadif", &Country::ADIF}};
-
-QJsonObject keptJson(const KeptSave& k) {
-    QJsonObject o{{QStringLiteral("log"), k.log}};
-    for (const auto& [key, field] : kQsoTexts)
-        o.insert(QLatin1String(key), k.qso.*field);
-    if (k.qso.dxcc) {
-        for (const auto& [key, field] : kCountryTexts)
-            o.insert(QLatin1String(key), (*k.qso.dxcc).*field);
-        for (const auto& [key, field] : kCountryNumbers)
-            o.insert(QLatin1String(key), (*k.qso.dxcc).*field);
-    }
-    return o;
-}
-
-KeptSave keptOf(const QJsonObject& o) {
-    KeptSave k;
-    k.log = o.value(QLatin1String("log")).toString();
-    for (const auto& [key, field] : kQsoTexts)
-        k.qso.*field = o.value(QLatin1String(key)).toString();
-    if (o.contains(QLatin1String("dxcc"))) {
-        k.qso.dxcc = std::make_shared<Country>();
-        for (const auto& [key, field] : kCountryTexts)
-            (*k.qso.dxcc).*field = o.value(QLatin1String(key)).toString();
-        for (const auto& [key, field] : kCountryNumbers)
-            (*k.qso.dxcc).*field = o.value(QLatin1String(key)).toInt();
-    }
-    return k;
-}
-
-// What the file holds, in the order of the Saves; nullopt when it is there but cannot be read
-// (it is then left as it is).
-std::optional<QList<KeptSave>> readKept() {
-    QFile f(keptFile());
-    if (!f.exists()) return QList<KeptSave>{};
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &error);
-    if (error.error != QJsonParseError::NoError || !doc.isArray()) return std::nullopt;
-    QList<KeptSave> kept;
-    for (const QJsonValue& v : doc.array())
-        kept << keptOf(v.toObject());
-    return kept;
-}
-
-// The file replaced whole (or removed when nothing is left), so that a quit cut off at any moment
-// leaves the old list or the new one. At a quit it is not synced: a disk that does not answer would
-// hold the quit beyond its bound.
-bool writeKept(const QList<KeptSave>& kept, SaveFile::Writer::Sync sync = SaveFile::Writer::Sync::Yes) {
-    if (kept.isEmpty()) return !QFile::exists(keptFile()) || QFile::remove(keptFile());
-    QJsonArray a;
-    for (const KeptSave& k : kept)
-        a.append(keptJson(k));
-    QDir().mkpath(QFileInfo(keptFile()).absolutePath());
-    return SaveFile::writeWhole(keptFile(), QJsonDocument(a).toJson(QJsonDocument::Indented), sync) == 0;
-}
-
-} // namespace
-
 void WinMain_LogFile::ShowLogWork(const QString& path, LogWork work) {
     const QString name = QDir::toNativeSeparators(path);
     QString title;
@@ -522,122 +397,6 @@ void WinMain_LogFile::ShowCountLine(const QString& text) {
         return;
     }
     StaticStatistic->setText(text);
-}
-
-qsizetype WinMain_LogFile::StoreInOrder(const QList<QSO>& qsos) {
-    qsizetype stored = 0;
-    while (stored < qsos.size() && DBModul::DBase() && DBModul::SaveQSOtoLog(qsos[stored])) {
-        if (DBModul::RealTimeUpload()) DBModul::Clublog()->NewFileUploadInit();
-        w().UpdateBandMap(qsos[stored]);
-        ++stored;
-    }
-    if (stored > 0) {
-        DBModul::LogQuery();
-        w().RefreshStatusLabels();
-    }
-    return stored;
-}
-
-void WinMain_LogFile::StoreHeldSaves() {
-    StoreKeptSaves();
-    if (HeldSaves.isEmpty()) return;
-    QList<QSO> held = std::exchange(HeldSaves, {});
-    const qsizetype stored = StoreInOrder(held);
-    if (stored == held.size()) return;
-    // The store has told why; the rest of the QSOs go back to the operator.
-    HeldSaves = held.mid(stored);
-    const QString back = GiveBackHeldSaves();
-    MsgBox(back.trimmed());
-}
-
-void WinMain_LogFile::StoreKeptSaves() {
-    if (!DBModul::DBase()) return;
-    const QString log = DBModul::DBase()->file();
-    const std::optional<QList<KeptSave>> kept = readKept();
-    const QString file = QDir::toNativeSeparators(keptFile());
-    if (!kept) {
-        if (!std::exchange(KeptSavesTold, true))
-            MsgBox(QStringLiteral("The QSOs saved before the last quit cannot be read; they are kept in %1.")
-                       .arg(file));
-        return;
-    }
-    QList<KeptSave> others;
-    QList<QSO> mine;
-    for (const KeptSave& k : *kept) {
-        if (k.log == log)
-            mine << k.qso;
-        else
-            others << k;
-    }
-    if (mine.isEmpty()) {
-        if (!others.isEmpty() && !std::exchange(KeptSavesTold, true))
-            MsgBox(QStringLiteral("QSOs saved before the last quit for another log are kept in %1 until that "
-                                  "log is opened.")
-                       .arg(file));
-        return;
-    }
-    const qsizetype stored = StoreInOrder(mine);
-    // Taken out of the file only once stored: the rest stay for the next opening of this log.
-    QList<KeptSave> left = others;
-    for (qsizetype i = stored; i < mine.size(); ++i)
-        left << KeptSave{log, mine[i]};
-    const bool written = writeKept(left);
-    QStringList lines;
-    for (qsizetype i = 0; i < stored; ++i)
-        lines << heldLine(mine[i]);
-    QString told;
-    if (stored > 0)
-        told = QStringLiteral("The QSOs saved before the last quit are now stored in %1:\n%2")
-                   .arg(QDir::toNativeSeparators(log), lines.join(QLatin1Char('\n')));
-    if (stored < mine.size() || !written) {
-        QStringList rest;
-        for (qsizetype i = stored; i < mine.size(); ++i)
-            rest << heldLine(mine[i]);
-        if (!told.isEmpty()) told += QStringLiteral("\n\n");
-        told +=
-            stored < mine.size()
-                ? QStringLiteral("These QSOs saved before the last quit could not be stored; they are kept "
-                                 "in %1:\n%2")
-                      .arg(file, rest.join(QLatin1Char('\n')))
-                : QStringLiteral("%1 could not be rewritten: the QSOs above are in it still.").arg(file);
-    }
-    KeptSavesTold = true;
-    MsgBox(told);
-}
-
-void WinMain_LogFile::KeepHeldSaves() {
-    if (HeldSaves.isEmpty()) return;
-    const QString log = HeldSavesLog;
-    std::optional<QList<KeptSave>> kept = readKept();
-    // A file that cannot be read is not overwritten: it is kept beside the new one.
-    if (!kept) {
-        QFile::rename(keptFile(), keptFile() + QStringLiteral(".unread-") +
-                                      QString::number(QDateTime::currentMSecsSinceEpoch()));
-        kept = QList<KeptSave>{};
-    }
-    for (const QSO& q : std::as_const(HeldSaves))
-        *kept << KeptSave{log, q};
-    if (writeKept(*kept, SaveFile::Writer::Sync::No)) HeldSaves.clear();
-}
-
-QString WinMain_LogFile::GiveBackHeldSaves() {
-    if (HeldSaves.isEmpty()) return {};
-    const QList<QSO> held = std::exchange(HeldSaves, {});
-    QStringList lines;
-    for (const QSO& q : held)
-        lines << heldLine(q);
-    // The first goes back into the form, unless the operator types the next one already.
-    const bool intoForm = EditCall->text().isEmpty();
-    if (intoForm) {
-        const QSO& q = held.first();
-        w().QSOToForm({q, Stringfunktionen::LogTime(q.DateTime),
-                       q.dxcc ? QString::number(q.dxcc->Zone) : QString(),
-                       q.dxcc ? QString::number(q.dxcc->ITU) : QString()});
-    }
-    return (intoForm ? QStringLiteral(
-                           "\n\nThe QSOs saved meanwhile were not stored (the first is back in the form):\n")
-                     : QStringLiteral("\n\nThe QSOs saved meanwhile were not stored:\n")) +
-           lines.join(QLatin1Char('\n'));
 }
 
 // ---- Menu commands --------------------------------------------------------------------------------------

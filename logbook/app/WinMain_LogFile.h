@@ -88,17 +88,23 @@ public:
     // count is not known is counted, off the window's thread at its opening.
     bool LogChecking = false;
     // The new QSOs saved while the log being checked or upgraded is the only one, each as the form
-    // stood at its Save, in order: stored once the log is open, given back to the operator when
-    // it does not open.
+    // stood at its Save, in order: stored once a log is open; when the log does not open they are
+    // kept for the next log opened. The side file "HeldQSOs.json" of the settings folder keeps them
+    // from their Save on (WriteHeldSaves), so that a kill or a crash loses none.
     QList<QSO> HeldSaves;
-    // The log HeldSaves are for: the one checked or upgraded when the first of them was saved.
+    // The log HeldSaves are for: the one checked or upgraded when the first of them was saved;
+    // empty once they wait for the next log opened.
     QString HeldSavesLog;
-    // The quit's keeping of HeldSaves: written (whole, replacing the file at once) to a file of the
-    // program's settings folder, for the log they were saved for, which stores them at its next
-    // opening (StoreHeldSaves) and only then takes them out of the file. Nothing is written when
-    // none is held.
+    // Writes the file as HeldSaves stand (the Save that holds one calls it), beside the QSOs earlier
+    // runs kept there; `quitting`: as the quit leaves them, for their log's next opening
+    // (StoreHeldSaves), told nothing. A file there that cannot be read is moved aside, not
+    // overwritten. False (told once) when it could not be written: the next call writes it all.
+    bool WriteHeldSaves(bool quitting = false);
+    // The quit's keeping of HeldSaves (WriteHeldSaves as the quit leaves them), which then lets them
+    // go. Nothing is written when none is held.
     void KeepHeldSaves();
-    // This run has told the operator of the kept QSOs it could not store: once a run is enough.
+    // This run has told the operator of the kept QSOs it could not store or keep: once a run is
+    // enough.
     bool KeptSavesTold = false;
     // Set while it runs a step after which the program asks for a restart and quits.
     bool LogUpgradeEndsTheRun = false;
@@ -122,19 +128,17 @@ private:
         bool shown = false;
         QString line, titleBefore, countLine;
     } LogWorkText;
-    // Stores HeldSaves into the log just opened, in order, after those an earlier run's quit kept
-    // for it (StoreKeptSaves); what cannot be stored is given back.
+    // Stores into the log just opened, in order, the QSOs earlier runs kept for it (or for the next
+    // log opened) that pass the Save's checks, then HeldSaves, and tells the operator what was
+    // stored, what was not and where those are kept.
     void StoreHeldSaves();
-    // Stores the QSOs a quit kept for the log just opened, in order, and tells the operator what
-    // was stored, or where those it could not store are kept.
-    void StoreKeptSaves();
     // Stores `qsos` into the open log one after another until one is refused (the store tells
     // why), and brings the list and the band map up to date: how many were stored.
     qsizetype StoreInOrder(const QList<QSO>& qsos);
 
-    // Gives HeldSaves back to the operator: the text to add to the message that tells why the log
-    // was not opened (every held QSO, one line each; empty when none), and the first of them into
-    // the form when the operator has not begun another.
+    // Gives HeldSaves back to the operator when their log does not open: the text to add to the
+    // message that tells why (every held QSO, one line each; empty when none). They are kept, in
+    // memory and in the file, for the next log opened.
     QString GiveBackHeldSaves();
     // The opening of a file found sound: the version check, any upgrade step, then LogInitChecked.
     void LogInitSound(const QString& path, ListAfterOpening list, std::function<void()> then);

@@ -13,7 +13,11 @@
 #include "logbook/media/DBModul_Media.h"
 #include "logbook/texts/Localisations.h"
 
+#include <QComboBox>
+#include <QDate>
+#include <QLineEdit>
 #include <QScopeGuard>
+#include <QTime>
 
 using entry::setTextColour;
 
@@ -99,17 +103,11 @@ void WinMain_Save::PushSaveQSO_Action() {
             field->setFocus();
             Beep();
         };
-        if (EditCall->text().contains(QLatin1Char('%'))) return refuse(EditCall);
-        if (!w().CheckDate(EditDate->text())) return refuse(EditDate);
-        if (!w().CheckTime(EditTime->text())) return refuse(EditTime);
-        if (!w().CheckRST(EditRSTTX->text())) return refuse(EditRSTTX);
-        if (!w().CheckRST(EditRSTRX->text())) return refuse(EditRSTRX);
-        if (!w().CheckQSL(EditQSL->text())) return refuse(EditQSL);
-        if (!w().CheckLotWQSL(EditLW->text())) return refuse(EditLW);
-        QString loc = EditLocator->text();
-        if (loc.size() == 4) loc += QLatin1String("LL");
-        if (!EditLocator->text().isEmpty() && !Calculations::CheckLocatorIsValid(loc))
-            return refuse(EditLocator);
+        QWidget* refused =
+            SaveRefusal({EditCall->text(), EditDate->text(), EditTime->text(), EditMode->text(),
+                         EditRSTTX->text(), EditRSTRX->text(), EditQSL->text(), EditLW->text(),
+                         EditLocator->text(), ComboPower->currentText()});
+        if (refused && refused != ComboPower) return refuse(refused);
         if (!w().CheckPower()) {
             Beep();
             MsgBox(Localisations::Msg_Power_wrong());
@@ -137,6 +135,83 @@ void WinMain_Save::PushSaveQSO_Action() {
         if (!LastSaveFailed) EndEditMode();
     }
     RefreshStatusLabels();
+}
+
+QWidget* WinMain_Save::SaveRefusal(const SaveFields& f) const {
+    if (f.call.contains(QLatin1Char('%'))) return EditCall;
+    if (!w().CheckDate(f.date)) return EditDate;
+    if (!w().CheckTime(f.time)) return EditTime;
+    if (!WinMain::CheckRST(f.rstTX, f.mode)) return EditRSTTX;
+    if (!WinMain::CheckRST(f.rstRX, f.mode)) return EditRSTRX;
+    if (!WinMain::CheckQSL(f.qsl)) return EditQSL;
+    if (!WinMain::CheckLotWQSL(f.lotw)) return EditLW;
+    QString loc = f.locator;
+    if (loc.size() == 4) loc += QLatin1String("LL");
+    if (!f.locator.isEmpty() && !Calculations::CheckLocatorIsValid(loc)) return EditLocator;
+    if (!WinMain::PowerIsValid(f.power)) return ComboPower;
+    return nullptr;
+}
+
+QString WinMain_Save::SavedQSORefusal(const QSO& q) const {
+    // Each text against the form's field it is typed in; the rest come from pop-ups and labels,
+    // and none is longer than a text field of the form takes.
+    const QLineEdit* power = ComboPower->lineEdit();
+    const struct {
+        QString QSO::*text;
+        const QLineEdit* field;
+        const char* word;
+    } fields[] = {
+        {&QSO::Callsign, EditCall, "call"},
+        {&QSO::DateTime, nullptr, "date"},
+        {&QSO::QRG, EditQRG, "frequency"},
+        {&QSO::Mode, EditMode, "mode"},
+        {&QSO::rstTX, EditRSTTX, "sent report"},
+        {&QSO::rstRX, EditRSTRX, "received report"},
+        {&QSO::QSL, EditQSL, "QSL"},
+        {&QSO::LotWQSL, EditLW, "LoTW QSL"},
+        {&QSO::eQSL, EditeQSL, "eQSL"},
+        {&QSO::State, EditState, "state"},
+        {&QSO::note, EditNote, "note"},
+        {&QSO::Manager, EditManager, "manager"},
+        {&QSO::Locator, EditLocator, "locator"},
+        {&QSO::Iota, EditIota, "IOTA"},
+        {&QSO::Name, EditName, "name"},
+        {&QSO::QTH, EditQTH, "QTH"},
+        {&QSO::Power, power, "power"},
+        {&QSO::Band, nullptr, "band"},
+        {&QSO::QSLInDate, nullptr, "QSL date"},
+        {&QSO::QSLOutDate, nullptr, "QSL date"},
+        {&QSO::County, nullptr, "county"},
+        {&QSO::QSLmsg, nullptr, "QSL message"},
+        {&QSO::SatMode, nullptr, "satellite"},
+        {&QSO::SatName, nullptr, "satellite"},
+        {&QSO::SatRxBand, nullptr, "satellite"},
+        {&QSO::Prefix, nullptr, "prefix"},
+        {&QSO::Clublog, nullptr, "Club Log"},
+        {&QSO::ClAdif, nullptr, "Club Log"},
+    };
+    constexpr int kWidestField = 32767; // a text field's own bound
+    for (const auto& f : fields) {
+        const int most = f.field ? f.field->maxLength() : kWidestField;
+        if ((q.*f.text).size() > most)
+            return QStringLiteral("the %1 is longer than %2 characters").arg(QLatin1String(f.word)).arg(most);
+    }
+    // Save takes no QSO without a call.
+    if (q.Callsign.trimmed().size() <= 2) return QStringLiteral("it has no call");
+    // The form's date and time, as it shows them, from the QSO's "yyyy-MM-dd hh:mm:ss".
+    const QDate date = QDate::fromString(q.DateTime.left(10), QStringLiteral("yyyy-MM-dd"));
+    const QTime time = QTime::fromString(q.DateTime.mid(11), QStringLiteral("hh:mm:ss"));
+    if (!date.isValid() || !time.isValid() || q.DateTime.size() != 19 || q.DateTime[10] != QLatin1Char(' '))
+        return QStringLiteral("its date and time do not read");
+    const QWidget* refused =
+        SaveRefusal({q.Callsign, displayDate(date, w().DateFormat), time.toString(QStringLiteral("hhmm")),
+                     q.Mode, q.rstTX, q.rstRX, q.QSL, q.LotWQSL, q.Locator, q.Power});
+    if (!refused) return {};
+    const char* word = "power";
+    if (refused == EditDate || refused == EditTime) word = "date";
+    for (const auto& f : fields)
+        if (f.field && f.field == refused) word = f.word;
+    return QStringLiteral("its %1 does not pass the Save's check").arg(QLatin1String(word));
 }
 
 bool WinMain_Save::menu_QSOSaveQSO_Action() {
@@ -226,6 +301,8 @@ void WinMain_Save::HoldNewQSO() {
     if (EditCall->text().size() <= 2) return;
     const QSO q = NewQSOOfForm();
     w().HeldSaves.append(q);
+    // Kept on the disk at once, as a stored QSO is: a kill before the log opens loses none.
+    w().WriteHeldSaves();
     FormAfterNewQSO(q);
 }
 

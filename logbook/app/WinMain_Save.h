@@ -40,6 +40,17 @@ public:
     bool menu_LogClear_Action();
     bool menu_LogShowSearchoptions_Action();
     bool menu_LogShowprevQSOs_Action();
+    // The Save's checks of a single QSO, in their fixed order, on its fields as the form shows them
+    // (the date in the display order, the time as hhmm): the form's control that refuses it, or
+    // none. The power box's refusal is the power's message.
+    struct SaveFields {
+        QString call, date, time, mode, rstTX, rstRX, qsl, lotw, locator, power;
+    };
+    QWidget* SaveRefusal(const SaveFields& f) const;
+    // Why a new QSO from elsewhere than the form (one a quit kept in a file) would not be stored by
+    // Save: the Save's checks, and no text longer than the form's field for it takes. Empty when
+    // it would be stored.
+    QString SavedQSORefusal(const QSO& q) const;
     // Save's paths and steps.
     void SaveNewQSO();
     // A new QSO's Save while the log it goes into is not open yet (checked or upgraded): the QSO

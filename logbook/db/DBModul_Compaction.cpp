@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QScopeGuard>
 
 #include <chrono>
 #include <thread>
@@ -64,6 +65,7 @@ struct Work {
     const std::atomic<bool>& stop;
     std::function<bool()> goOn = [this] { return !stop.load() && !windowWants(kWaitedMs); };
     int step = 0; // of the statement under way
+    QString gaveUp; // why a statement was given up, empty while none was
 };
 
 int progress(void* context) {
@@ -97,6 +99,7 @@ template <class F> bool untilDone(Work& w, const char* what, F&& statements) {
             if (w.stop.load()) return false;
             if (!givesWay(e.getErrorCode())) {
                 qCWarning(lcDb()) << what << "of" << w.file << "given up:" << e.what();
+                w.gaveUp = QString::fromUtf8(e.what());
                 return false;
             }
             quiet = kQuietMs;
@@ -111,8 +114,9 @@ using Carry = std::function<void(const QString& from, const QString& to)>;
 
 // False only when the stop cut it: what it was asked for is still owed.
 bool compactFile(const QString& file, Compaction::Kind kind, const Compaction::Before& before,
-                 const std::atomic<bool>& stop, const Carry& carry) {
+                 const std::atomic<bool>& stop, const Carry& carry, QString* gaveUp) {
     Work w(file, stop);
+    const auto tell = qScopeGuard([&w, gaveUp] { *gaveUp = w.gaveUp; });
     std::unique_ptr<SQLite::Database> db;
     try {
         db =
@@ -213,16 +217,18 @@ bool Compaction::running(const QString& file) const {
     return false;
 }
 
-void Compaction::compact(const QString& file, Kind kind, Before before, Ended ended) {
+void Compaction::compact(const QString& file, Kind kind, Before before, Ended ended, GaveUp gaveUp) {
     if (file.isEmpty()) return;
     if (!before)
         for (Job& j : waiting_)
             if (j.file == file && j.kind == kind && !j.before) {
                 if (ended) j.ended.push_back(std::move(ended));
+                if (gaveUp) j.gaveUp.push_back(std::move(gaveUp));
                 return;
             }
-    Job job{file, kind, std::move(before), {}};
+    Job job{file, kind, std::move(before), {}, {}};
     if (ended) job.ended.push_back(std::move(ended));
+    if (gaveUp) job.gaveUp.push_back(std::move(gaveUp));
     waiting_.push_back(std::move(job));
     next();
 }
@@ -242,13 +248,18 @@ void Compaction::next() {
     current_ = job.file;
     const bool started = thread_->start([this, job](const OwnedThread::Job& work) -> std::function<void()> {
         const QString file = job.file;
+        QString gaveUp;
         const bool ended = compactFile(
             job.file, job.kind, job.before, work.stopFlag(),
             [&work, file](const QString& from, const QString& to) {
                 work.post([file, from, to] { CarryKnownQSOCountPastLayoutChange(file, from, to); });
-            });
-        return [this, ended, after = job.ended] {
-            if (ended)
+            },
+            &gaveUp);
+        return [this, ended, gaveUp, after = job.ended, toldUp = job.gaveUp] {
+            if (ended && !gaveUp.isEmpty())
+                for (const GaveUp& g : toldUp)
+                    g(gaveUp);
+            else if (ended)
                 for (const Ended& e : after)
                     e();
             current_.clear();

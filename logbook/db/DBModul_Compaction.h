@@ -53,9 +53,12 @@ public:
     // transaction of its own); the file is compacted only when it gives true. It may be run again
     // when it gave way to the window.
     using Before = std::function<bool(SQLite::Database&)>;
-    // Run on the window's thread once the file's compaction has ended (done, given up, or the file
-    // gone); never when the quit cut it, so that what is owed stays owed.
+    // Run on the window's thread once the file's compaction has ended (done, or the file gone);
+    // never when the quit cut it or it was given up, so that what is owed stays owed.
     using Ended = std::function<void()>;
+    // Run on the window's thread, in place of `ended`, when the compaction was given up (a full
+    // disk, a file that is no database), with SQLite's words: what was asked stays owed.
+    using GaveUp = std::function<void(const QString& why)>;
 
     // The program's compaction (a child of the application, ended at the quit).
     static Compaction& program();
@@ -64,7 +67,7 @@ public:
 
     // Compacts `file` once what is asked before it has ended. A file already waiting for the same
     // compaction is not asked twice (its `ended` then runs with the waiting one's).
-    void compact(const QString& file, Kind kind, Before before = {}, Ended ended = {});
+    void compact(const QString& file, Kind kind, Before before = {}, Ended ended = {}, GaveUp gaveUp = {});
     // A compaction runs or waits (of `file`, or of any file when it is empty).
     bool running(const QString& file = {}) const;
     // Ends the compaction under way within kEndMs and drops those waiting.
@@ -92,6 +95,7 @@ private:
         Kind kind;
         Before before;
         std::vector<Ended> ended;
+        std::vector<GaveUp> gaveUp;
     };
     void next();
 

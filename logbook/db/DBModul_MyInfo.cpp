@@ -1,5 +1,6 @@
 #include "logbook/db/DBModul_MyInfo.h"
 
+#include "logbook/db/DBModul.h"
 #include "logbook/db/DBModul_Compaction.h"
 #include "logbook/db/DBModul_Migrations.h"
 #include "logbook/db/DBModul_MigrationsSupport.h"
@@ -12,16 +13,17 @@
 #include "common/platform/Paths.h"
 #include "common/platform/ProgramQuit.h"
 #include "common/platform/Resets.h"
+#include "common/platform/SideFile.h"
 #include "logbook/texts/Localisations.h"
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
-#include <QSaveFile>
 #include <QSet>
 #include <QTimeZone>
 
@@ -88,24 +90,54 @@ using KeptPasswords = QMap<QString, QStringList>;
 // rebuild has ended: a quit (or a kill) that cuts them leaves them owed, and the next start finishes
 // them. It names files and entries only, never a password: a backup's rows are matched again with
 // what the store keeps for its log then.
-QString owedFile() {
-    return Paths::preferencesFile(QStringLiteral("YourLogRebuilds.json"));
+QString owedName() {
+    return QStringLiteral("YourLogRebuilds.json");
 }
+QString owedFile() {
+    return SideFile::path(owedName());
+}
+// Names of files and entries: some thousands of debts, more than any run leaves.
+constexpr qint64 kOwedLimit = qint64(256) << 10;
 
 QJsonArray readOwed() {
-    QFile f(owedFile());
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return QJsonDocument::fromJson(f.readAll()).array();
+    const SideFile::Contents c = SideFile::read(owedName(), kOwedLimit);
+    if (c.absent()) return {};
+    QJsonParseError error;
+    const QJsonDocument doc = c.read() ? QJsonDocument::fromJson(c.bytes, &error) : QJsonDocument();
+    if (c.read() && error.error == QJsonParseError::NoError && doc.isArray()) return doc.array();
+    const QString why = c.refused()                               ? c.why
+                        : error.error != QJsonParseError::NoError ? error.errorString()
+                                                                  : QStringLiteral("not a list");
+    // Not overwritten: kept aside for the user, out of the way of the debts this run writes.
+    const QString aside = SideFile::setAside(owedName());
+    SideFile::tellOnce(
+        owedName(),
+        QStringLiteral("The list of the rebuilds owed, %1, cannot be read (%2)%3.")
+            .arg(QDir::toNativeSeparators(owedFile()), why,
+                 aside.isEmpty()
+                     ? QString()
+                     : QStringLiteral("; it is kept as %1").arg(QDir::toNativeSeparators(aside))));
+    return {};
 }
 
 void writeOwed(const QJsonArray& owed) {
-    if (owed.isEmpty()) {
-        QFile::remove(owedFile());
-        return;
-    }
-    QSaveFile out(owedFile());
-    if (!out.open(QIODevice::WriteOnly) || out.write(QJsonDocument(owed).toJson()) < 0 || !out.commit())
-        qCWarning(lcDb()) << "the rebuilds owed were not kept:" << out.errorString();
+    QString why;
+    // A debt not written stays as the file had it: one not forgotten is rebuilt again, which costs
+    // only time; one not remembered is said.
+    if (!SideFile::write(owedName(), owed.isEmpty() ? QByteArray() : QJsonDocument(owed).toJson(), &why))
+        SideFile::tellOnce(owedName(),
+                           QStringLiteral("The list of the rebuilds owed, %1, cannot be written (%2).")
+                               .arg(QDir::toNativeSeparators(owedFile()), why));
+}
+
+// A rebuild given up (a full disk, a file that is no log) stays owed: said once a run, and tried
+// again at its log's next opening.
+void tellGivenUp(const QString& file, const QString& why) {
+    SideFile::tellOnce(owedName(),
+                       QStringLiteral("The rebuild of %1, which takes old copies of passwords out of its "
+                                      "free space, was given up (%2); it stays owed, and the next opening "
+                                      "of its log tries again.")
+                           .arg(QDir::toNativeSeparators(file), why));
 }
 
 // Each remembering of a file gets a number of its own (above those an earlier run left), so that
@@ -168,7 +200,7 @@ void forgetPasswordsIn(const QString& backup, const QString& log, const KeptPass
             tx.commit();
             return changed || owed;
         },
-        [backup, n] { forgetOwed(backup, n); });
+        [backup, n] { forgetOwed(backup, n); }, [backup](const QString& why) { tellGivenUp(backup, why); });
 }
 
 // Backups whose owed blanking waits for the store's answers.
@@ -237,8 +269,9 @@ void blankTakenRows(const QString& file, const QMap<int, QString>& taken) {
     // The row's own bytes are overwritten already; older copies that earlier writes left in the
     // file's free space go with its rebuild, off the window's thread.
     if (blanked)
-        Compaction::program().compact(file, Compaction::Kind::Whole, {},
-                                      [file, owed] { forgetOwed(file, owed); });
+        Compaction::program().compact(
+            file, Compaction::Kind::Whole, {}, [file, owed] { forgetOwed(file, owed); },
+            [file](const QString& why) { tellGivenUp(file, why); });
     // Only with the log itself clean: until then the backups are the second copy.
     if (!kept.isEmpty())
         for (const QString& backup : BackupFiles())
@@ -286,23 +319,30 @@ void moveWithAnswers(const QString& file, const QMap<int, QString>& inRows) {
 } // namespace
 
 void ResumeOwedRebuilds() {
+    const QString opened = DBase() ? DBase()->file() : QString();
+    const QStringList backups = BackupFiles();
     for (const QJsonValue& v : readOwed()) {
         const QJsonObject o = v.toObject();
         const QString file = o.value("file").toString();
         const qint64 n = o.value("n").toString().toLongLong();
+        const QString log = o.value("log").toString();
+        // Only the log being opened, and the backups the program made of it, are rebuilt: a debt
+        // names a file, and no file is rewritten on a name's word. The others wait for their log.
+        if (opened.isEmpty() || (log.isEmpty() ? file != opened : log != opened || !backups.contains(file)))
+            continue;
         // One asked for in this run goes on as it is.
-        if (file.isEmpty() || Compaction::program().running(file) || resuming().contains(file)) continue;
+        if (Compaction::program().running(file) || resuming().contains(file)) continue;
         if (!QFile::exists(file)) {
             forgetOwed(file, n);
             continue;
         }
-        const QString log = o.value("log").toString();
         QStringList entries;
         for (const QJsonValue& e : o.value("entries").toArray())
             entries << e.toString();
         if (log.isEmpty() || entries.isEmpty()) {
-            Compaction::program().compact(file, Compaction::Kind::Whole, {},
-                                          [file, n] { forgetOwed(file, n); });
+            Compaction::program().compact(
+                file, Compaction::Kind::Whole, {}, [file, n] { forgetOwed(file, n); },
+                [file](const QString& why) { tellGivenUp(file, why); });
             continue;
         }
         QStringList keys;

@@ -15,6 +15,7 @@
 #include "logbook/db/DBModul_StatusCache.h"
 #include "logbook/media/MediaListIndex.h"
 #include "logbook/texts/Localisations.h"
+#include "testing/ChildTest.h"
 #include "testing/WindowDriver.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -27,6 +28,9 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+
+#include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -147,10 +151,11 @@ TEST_F(WinMainDamageCheckReadsTest, ADamagedLongLogIsToldOnceTheCheckHasEnded) {
 // checks the log and names it, never that a log of no QSOs is open; each Save takes the form as
 // it stands at its press and empties it for the next QSO. Once the check has found the log sound
 // both are stored as typed, in order; a damaged log is not opened and gives them back: each one
-// told with the damage, the first in the form again.
+// told with the damage, and kept for the next log opened, which stores them.
 TEST_F(WinMainDamageCheckReadsTest, QSOsSavedWhileTheOnlyLogIsCheckedAreEachStoredAsTyped) {
     makeLog();
     DBModul::PrepareStatusIndex();
+    const QString fixture = DBModul::DBase()->file();
     const struct {
         const char* what;
         bool damaged;
@@ -204,10 +209,25 @@ TEST_F(WinMainDamageCheckReadsTest, QSOsSavedWhileTheOnlyLogIsCheckedAreEachStor
             EXPECT_TRUE(told.contains(QStringLiteral("\n2024-06-01 12:00 K1ABC 14025.0 CW 599 599 100\n"
                                                      "2024-06-01 12:00 K2XYZ 14025.0 CW 599 599 100")))
                 << told.toStdString();
-            EXPECT_EQ(w->EditCall->text(), QStringLiteral("K1ABC"));
-            EXPECT_EQ(w->EditQRG->text(), QStringLiteral("14025.0"));
-            EXPECT_EQ(w->EditTime->text(), QStringLiteral("1200"));
-            w->EditCall->clear();
+            EXPECT_TRUE(told.contains(QStringLiteral("they are kept, and go into the next log opened")))
+                << told.toStdString();
+            EXPECT_TRUE(w->EditCall->text().isEmpty());
+            EXPECT_TRUE(QFile::exists(Paths::preferencesFile(QStringLiteral("HeldQSOs.json"))));
+            // Log > Open Log of another log: they go there, in order, and out of the file.
+            notes->clear();
+            notes->files.push_back(fixture);
+            ASSERT_TRUE(w->menu_LogOpenLog_Action());
+            ASSERT_TRUE(WindowDriver::waitTurning([&] { return !w->LogChecking; }, 60000));
+            ASSERT_EQ(DBModul::DBase() ? DBModul::DBase()->file() : QString(), fixture);
+            EXPECT_EQ(text(QStringLiteral("select group_concat(callsign || ' ' || datetime, ' | ') from "
+                                          "(select * from logbook where callsign in ('K1ABC', 'K2XYZ') "
+                                          "order by rowid)")),
+                      QStringLiteral("K1ABC 2024-06-01 12:00:00 | K2XYZ 2024-06-01 12:00:00"));
+            EXPECT_TRUE(w->HeldSaves.isEmpty());
+            EXPECT_FALSE(QFile::exists(Paths::preferencesFile(QStringLiteral("HeldQSOs.json"))));
+            EXPECT_TRUE(notes->messages.isEmpty()) << notes->messages.join(" | ").toStdString();
+            EXPECT_TRUE(WindowDriver::waitTurning([&] { return !buildsRunning(); }, 20000));
+            DBModul::ClearDBase();
             continue;
         }
         EXPECT_EQ(DBModul::DBase() ? DBModul::DBase()->file() : QString(), log);
@@ -398,7 +418,8 @@ TEST_F(WinMainDamageCheckReadsTest, KeptQSOsTheOpenedLogCannotTakeStayWhereTheyA
              "QSOs saved before the last quit for another log are kept in %1 until that log is opened.")
              .arg(kept)},
         {"unreadable", QByteArray("[{\"log\": "),
-         QStringLiteral("The QSOs saved before the last quit cannot be read; they are kept in %1.")
+         QStringLiteral(
+             "The QSOs saved before the last quit cannot be read (unterminated object); they are kept in %1.")
              .arg(kept)},
     };
     for (const auto& c : cases) {
@@ -417,4 +438,77 @@ TEST_F(WinMainDamageCheckReadsTest, KeptQSOsTheOpenedLogCannotTakeStayWhereTheyA
         EXPECT_TRUE(WindowDriver::waitTurning([&] { return !buildsRunning(); }, 20000));
         DBModul::ClearDBase();
     }
+}
+
+namespace {
+
+constexpr const char* kHeldLogVar = "TALVOR_HELD_LOG";
+constexpr const char* kHeldConfigVar = "TALVOR_HELD_CONFIG";
+
+} // namespace
+
+// The child of QSOsHeldWhenTheProgramIsKilledAreStoredAtTheNextOpening: the parent's settings
+// folder and log, the check held at its count for good, two QSOs saved meanwhile; then it waits
+// to be killed.
+TEST_F(WinMainDamageCheckReadsTest, ChildHoldsTwoQSOsUntilKilled) {
+    const QString log = qEnvironmentVariable(kHeldLogVar);
+    if (log.isEmpty())
+        GTEST_SKIP() << "only run as the child of QSOsHeldWhenTheProgramIsKilledAreStoredAtTheNextOpening";
+    ::alarm(180); // never outlives a parent that failed to kill it
+    qputenv("XDG_CONFIG_HOME", qgetenv(kHeldConfigVar));
+    Paths::reset();
+    DBModul::DamageCheck::SetCountObserver([](qint64, const std::function<bool()>& wanted) {
+        while (wanted())
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    });
+    showForTyping();
+    w->LogInit(log);
+    ASSERT_TRUE(w->LogChecking) << "checked on the window's thread";
+    WindowDriver driver(w.get());
+    for (const char* call : {"K1ABC", "K2XYZ"}) {
+        fillFormButCall();
+        ASSERT_TRUE(driver.type(QStringLiteral("EditCall"), QString::fromLatin1(call)));
+        ASSERT_TRUE(driver.click(QStringLiteral("PushSaveQSO")));
+    }
+    ASSERT_EQ(w->HeldSaves.size(), 2);
+    std::printf("held\n");
+    std::fflush(stdout);
+    for (;;)
+        ::pause();
+}
+
+// The program killed while the only log is checked after a crash, two QSOs saved meanwhile: each
+// Save kept its QSO on the disk, so the next opening of the log stores both, in order, and takes
+// them out of the file.
+TEST_F(WinMainDamageCheckReadsTest, QSOsHeldWhenTheProgramIsKilledAreStoredAtTheNextOpening) {
+    if (!qEnvironmentVariableIsEmpty(kHeldLogVar)) GTEST_SKIP() << "the child's run";
+    makeLog();
+    DBModul::PrepareStatusIndex();
+    const QString log = longLog(QStringLiteral("Killed"));
+    openingReads(log);
+    execOn(log, "update logbook set note = 'written before the crash' where id = 17");
+    const QString kept = Paths::preferencesFile(QStringLiteral("HeldQSOs.json"));
+    ChildTest child(QStringLiteral("WinMainDamageCheckReadsTest.ChildHoldsTwoQSOsUntilKilled"));
+    child.set(QString::fromLatin1(kHeldLogVar), log)
+        .set(QString::fromLatin1(kHeldConfigVar), qEnvironmentVariable("XDG_CONFIG_HOME"));
+    ASSERT_TRUE(child.start());
+    ASSERT_TRUE(child.says("held", 120000, "the two Saves")) << child.said();
+    ASSERT_TRUE(child.kill());
+    ASSERT_TRUE(QFile::exists(kept)) << "the QSOs saved were only in memory";
+    EXPECT_EQ(QFile::permissions(kept), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                            QFileDevice::ReadUser | QFileDevice::WriteUser);
+    EXPECT_EQ(LogReads::countOf(log, "select count(*) from logbook where callsign in ('K1ABC', 'K2XYZ')"), 0);
+
+    notes->clear();
+    w->LogInit(log);
+    ASSERT_TRUE(WindowDriver::waitTurning([&] { return !w->LogChecking; }, 60000)) << "the check never ended";
+    ASSERT_EQ(DBModul::DBase() ? DBModul::DBase()->file() : QString(), log);
+    EXPECT_EQ(text(QStringLiteral(
+                  "select group_concat(callsign || ' ' || datetime || ' ' || qrg || ' ' || mode, ' | ') "
+                  "from (select * from logbook where callsign in ('K1ABC', 'K2XYZ') order by rowid)")),
+              QStringLiteral("K1ABC 2024-06-01 12:00:00 14025.0 CW | K2XYZ 2024-06-01 12:00:00 14025.0 CW"));
+    EXPECT_FALSE(QFile::exists(kept));
+    EXPECT_EQ(notes->messages.size(), 1) << notes->messages.join(" | ").toStdString();
+    EXPECT_TRUE(WindowDriver::waitTurning([&] { return !buildsRunning(); }, 20000));
+    DBModul::ClearDBase();
 }

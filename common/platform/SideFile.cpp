@@ -1,0 +1,96 @@
+#include "common/platform/SideFile.h"
+
+#include "common/platform/Notifier.h"
+#include "common/platform/Paths.h"
+#include "common/platform/Resets.h"
+#include "common/platform/WholeFile.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QSet>
+
+#include <cerrno>
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace SideFile {
+
+namespace {
+
+QSet<QString>& told() {
+    static QSet<QString> names;
+    return names;
+}
+const Resets::Registration kReset(QStringLiteral("SideFile.Told"), [] { forgetTold(); });
+
+} // namespace
+
+QString path(const QString& name) {
+    return Paths::preferencesFile(name);
+}
+
+Contents read(const QString& name, qint64 limit) {
+    Contents out;
+    const QString file = path(name);
+    struct stat st {};
+    if (::lstat(QFile::encodeName(file).constData(), &st) != 0 && errno == ENOENT) return out;
+    const WholeFile::Opened opened = WholeFile::OpenOwn(file, limit);
+    QString why;
+    if (std::optional<QByteArray> bytes = WholeFile::Read(opened, limit, &why)) {
+        out.state = Contents::State::Read;
+        out.bytes = std::move(*bytes);
+        return out;
+    }
+    out.state = Contents::State::Refused;
+    out.why = why;
+    return out;
+}
+
+QString setAside(const QString& name) {
+    const QString file = path(name);
+    const QString aside =
+        file + QStringLiteral(".unread-") + QString::number(QDateTime::currentMSecsSinceEpoch());
+    // rename() moves the name itself: a link's target, a folder's content stay where they are.
+    if (std::rename(QFile::encodeName(file).constData(), QFile::encodeName(aside).constData()) != 0)
+        return {};
+    return aside;
+}
+
+bool write(const QString& name, const QByteArray& bytes, QString* why, SaveFile::Writer::Sync sync) {
+    const QString file = path(name);
+    const QByteArray encoded = QFile::encodeName(file);
+    const auto fail = [why](const QString& reason) {
+        if (why) *why = reason;
+        return false;
+    };
+    struct stat st {};
+    if (::lstat(encoded.constData(), &st) == 0) {
+        if ((!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) && setAside(name).isEmpty())
+            return fail(qt_error_string(errno));
+    } else if (errno != ENOENT) {
+        return fail(qt_error_string(errno));
+    }
+    if (bytes.isEmpty()) {
+        if (::unlink(encoded.constData()) != 0 && errno != ENOENT) return fail(qt_error_string(errno));
+        return true;
+    }
+    SaveFile::Writer out(file);
+    if (!out.open() || !out.write(bytes.constData(), bytes.size()) || !out.commit(sync))
+        return fail(out.error());
+    return true;
+}
+
+void forgetTold() {
+    told().clear();
+}
+
+bool tellOnce(const QString& name, const QString& text) {
+    if (told().contains(name)) return false;
+    told().insert(name);
+    Notice(text);
+    return true;
+}
+
+} // namespace SideFile
