@@ -223,6 +223,22 @@ bool listenFits(const QString& path) {
     return whole + 2 <= room && temporary + 1 <= room;
 }
 
+// A socket name in Linux's abstract namespace: no file, so no folder anyone else could take first.
+// Written with a leading '@', as the system's own tools show such names.
+constexpr QChar kAbstract = QLatin1Char('@');
+
+bool isAbstract(const QString& path) {
+    return path.startsWith(kAbstract);
+}
+
+// Whether the user's own folder in /tmp can hold the socket: there, or free to be made. One that
+// is someone else's (or a link) is never used, and the socket goes to the abstract namespace.
+bool ownTemporaryFolderUsable() {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(ownTemporaryFolder()).constData(), &st) != 0) return errno == ENOENT;
+    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+}
+
 } // namespace
 
 QString SingleInstance::guardFolder() {
@@ -240,6 +256,7 @@ bool SingleInstance::makeGuardFolder() {
         failure_ = QStringLiteral("the settings folder %1 belongs to another user or is open to others").arg(settings);
         return false;
     }
+    if (isAbstract(path_)) return true;
     const QString folder = QFileInfo(path_).absolutePath();
     if (folder == settings) return true;
     const QByteArray name = QFile::encodeName(folder);
@@ -269,9 +286,13 @@ QString SingleInstance::socketPath(const QString& program) {
             .toHex()
             .left(12);
     const QString name = QStringLiteral("/%1-%2.instance").arg(program, QString::fromLatin1(settings));
-    // A runtime folder of a length that leaves no room either: the short folder of the user's own.
+    // A runtime folder of a length that leaves no room either: the short folder of the user's own;
+    // where another user holds that name, the abstract namespace, whose peers are told apart by
+    // their user ids alone.
     const QString inGuardFolder = guardFolder() + name;
-    return listenFits(inGuardFolder) ? inGuardFolder : ownTemporaryFolder() + name;
+    if (listenFits(inGuardFolder) && guardFolder() != ownTemporaryFolder()) return inGuardFolder;
+    if (ownTemporaryFolderUsable()) return ownTemporaryFolder() + name;
+    return kAbstract + ownTemporaryFolder() + name;
 }
 
 QString SingleInstance::failureText(const QString& program) const {
@@ -374,7 +395,8 @@ SingleInstance::Outcome SingleInstance::claim(const QStringList& files, int time
 
 SingleInstance::Forward SingleInstance::forward(const QStringList& files, int timeoutMs) {
     QLocalSocket s;
-    s.connectToServer(path_);
+    if (isAbstract(path_)) s.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
+    s.connectToServer(isAbstract(path_) ? path_.mid(1) : path_);
     if (!s.waitForConnected(std::min(timeoutMs, 2000))) return Forward::NoOne;
     // A socket at our path that another user listens on is never told anything.
     if (!LocalLink::peerIsOwnUser(s.socketDescriptor())) {
@@ -400,6 +422,21 @@ SingleInstance::Forward SingleInstance::forward(const QStringList& files, int ti
 }
 
 bool SingleInstance::listen() {
+    if (isAbstract(path_)) {
+        server_ = new QLocalServer(this);
+        // No file, so no mode and nothing stale: the peer's user id is all that admits it.
+        server_->setSocketOptions(QLocalServer::AbstractNamespaceOption);
+        connect(server_, &QLocalServer::newConnection, this, &SingleInstance::onNewConnection);
+        if (!server_->listen(path_.mid(1))) {
+            qCWarning(lcPlatform) << "single instance: cannot listen on" << path_ << server_->errorString();
+            failure_ = QStringLiteral("cannot listen on %1: %2").arg(path_, server_->errorString());
+            delete server_;
+            server_ = nullptr;
+            return false;
+        }
+        qCInfo(lcPlatform).noquote() << "single instance: listening on" << path_ << "in the abstract namespace";
+        return true;
+    }
     if (!LocalLink::removeStaleSocket(path_)) {
         failure_ = QStringLiteral("%1 is taken by a file that is no socket of this user").arg(path_);
         qCWarning(lcPlatform) << "single instance: cannot use" << path_;

@@ -20,9 +20,11 @@ class QLocalSocket;
 // never meet. The socket lies there too, named after the program ("<settings>/.Talvor.instance");
 // only a settings folder whose path leaves no room for a socket's name (as QLocalServer counts the
 // room) puts the socket in a folder only the user can write: $XDG_RUNTIME_DIR when it is such a
-// folder with room for the name, else "/tmp/talvor-<uid>" (made with mode 0700; one of that name
-// that is not the user's private folder makes the claim fail), named after the program and the
-// settings folder. A start that then cannot reach the
+// folder with room for the name, else "/tmp/talvor-<uid>" (made with mode 0700), named after the
+// program and the settings folder. Where another user holds that name in /tmp (or a link does),
+// the socket has the same name in Linux's abstract namespace instead ("@/tmp/talvor-<uid>/...": no
+// file, so nothing anyone can take first or open to others; only the peer's user id admits it).
+// So the guard is never off for want of a folder. A start that then cannot reach the
 // socket (another namespace's folder) still finds the profile's lock held and does not run beside
 // it. Both sides accept the other only when it runs as the same user, as each sees the other; the
 // socket is owner-only, and a stale one is removed only when it is the same user's.
@@ -62,7 +64,8 @@ public:
     // goes, at the end of the process.
     void StopServing();
 
-    // The socket's path; the locks are lockBase() + ".lock" and ".alive".
+    // The socket's path ('@' and a name in the abstract namespace); the locks are lockBase() +
+    // ".lock" and ".alive".
     QString path() const { return path_; }
     QString lockBase() const { return lockBase_; }
     // Why the last claim failed, for the log.

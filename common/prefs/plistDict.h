@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QList>
+#include <QMargins>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -195,18 +196,21 @@ public:
     void SetWindow(const QString& key, const plistWindow& window);
     // Restores `window` from the record, writing the record from it first when missing, then
     // applies the on-screen rule for `screens` (available areas; empty: the screens of the running
-    // application), and to a stored record's size FitOnScreen.
+    // application), and to a stored record's bounds FitOnScreen with `frame`.
     void GetWindow(const QString& key, plistWindow& window,
-                   plistWindowRestore how = plistWindowRestore::BoundsOnly, const QList<QRect>& screens = {});
+                   plistWindowRestore how = plistWindowRestore::BoundsOnly, const QList<QRect>& screens = {},
+                   const QMargins& frame = {});
     void AppendWindow(const plistWindow& window);
     // The on-screen rule: moves left/top back onto the given screens' available areas.
     static void KeepOnScreen(plistWindow& window, const QList<QRect>& screens);
-    // A stored size that reaches beyond the screens (a record written on a larger monitor, or one
-    // with any size at all in it) is bounded by the screen the window opens on, the one that holds
-    // most of it (else the nearest): a window wider or taller than that screen's area becomes as
-    // wide or tall as it, where the on-screen rule placed it. A window whose corners all lie on the
-    // screens is left as it is, across two of them too.
-    static void FitOnScreen(plistWindow& window, const QList<QRect>& screens);
+    // A stored window that reaches beyond the screens (a record written on a larger monitor, or one
+    // with any size at all in it) opens wholly on the screen it opens on, the one that holds most
+    // of it (else the nearest), with the window manager's `frame` around its bounds (left and top
+    // are the frame's corner, width and height the contents'): no larger than that screen's area,
+    // and moved from where the on-screen rule placed it only as far as needed to lie within it. A
+    // window whose corners, frame included, all lie on the screens is left as it is, across two of
+    // them too.
+    static void FitOnScreen(plistWindow& window, const QList<QRect>& screens, const QMargins& frame = {});
 
     // List record under the control key: "default" (the control's text) and "elements".
     void SetListbox(const plistList& list);

@@ -125,7 +125,7 @@ void plistDict::SetWindow(const QString& key, const plistWindow& window) {
 }
 
 void plistDict::GetWindow(const QString& key, plistWindow& window, plistWindowRestore how,
-                          const QList<QRect>& screens) {
+                          const QList<QRect>& screens, const QMargins& frame) {
     const bool stored = Exists(key);
     if (!stored) SetWindow(key, window);
     // A value of another type (a file written elsewhere) is no record: the window keeps its bounds,
@@ -142,8 +142,8 @@ void plistDict::GetWindow(const QString& key, plistWindow& window, plistWindowRe
     window.height = pos->GetInteger(QStringLiteral("height"), 0);
     const QList<QRect> areas = screens.isEmpty() ? applicationScreens() : screens;
     KeepOnScreen(window, areas);
-    // A size the record brings, not the window's own design.
-    if (stored) FitOnScreen(window, areas);
+    // Bounds the record brings, not the window's own design.
+    if (stored) FitOnScreen(window, areas, frame);
 }
 
 void plistDict::KeepOnScreen(plistWindow& w, const QList<QRect>& screens) {
@@ -159,20 +159,29 @@ void plistDict::KeepOnScreen(plistWindow& w, const QList<QRect>& screens) {
     if (w.top < 20) w.top = 50;
 }
 
-void plistDict::FitOnScreen(plistWindow& w, const QList<QRect>& screens) {
+void plistDict::FitOnScreen(plistWindow& w, const QList<QRect>& screens, const QMargins& frame) {
     if (screens.isEmpty()) return;
+    // What the screen shows of the window: its contents and the frame around them.
+    const qint64 aside = qint64(frame.left()) + frame.right(), above = qint64(frame.top()) + frame.bottom();
+    plistWindow outer = w;
+    const Edges inner = edgesOf(w);
+    outer.width = int(std::min<qint64>(inner.right - inner.left + aside, std::numeric_limits<int>::max()));
+    outer.height = int(std::min<qint64>(inner.bottom - inner.top + above, std::numeric_limits<int>::max()));
     // A window whose every corner lies on a screen stands where the operator left it, across two
     // screens too.
-    const Edges e = edgesOf(w);
+    const Edges e = edgesOf(outer);
     const qint64 lastX = std::max(e.left, e.right - 1), lastY = std::max(e.top, e.bottom - 1);
     if (onAScreen(e.left, e.top, screens) && onAScreen(lastX, e.top, screens) && onAScreen(e.left, lastY, screens) &&
         onAScreen(lastX, lastY, screens))
         return;
-    const QRect& s = screenOf(w, screens);
+    const QRect& s = screenOf(outer, screens);
     if (s.isEmpty()) return;
-    // No larger than that screen; its place stays the one the rule above gave it.
-    w.width = std::min(w.width, s.width());
-    w.height = std::min(w.height, s.height());
+    // No larger than that screen, and within it at the nearest place to the one the rule gave it.
+    w.width = int(std::clamp<qint64>(w.width, 0, std::max<qint64>(0, s.width() - aside)));
+    w.height = int(std::clamp<qint64>(w.height, 0, std::max<qint64>(0, s.height() - above)));
+    const qint64 outerWidth = w.width + aside, outerHeight = w.height + above;
+    w.left = int(std::clamp<qint64>(w.left, s.left(), std::max<qint64>(s.left(), s.right() + 1 - outerWidth)));
+    w.top = int(std::clamp<qint64>(w.top, s.top(), std::max<qint64>(s.top(), s.bottom() + 1 - outerHeight)));
 }
 
 void plistDict::AppendWindow(const plistWindow& window) {

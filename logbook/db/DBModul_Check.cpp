@@ -35,7 +35,7 @@ void CheckDxccChanges() {
         while (q.executeStep())
             rows.emplace_back(q.getColumn(0).getInt(), columnText(q, 1));
     } catch (const std::exception& e) {
-        ReportDatabaseError(*log, QString::fromUtf8(e.what()));
+        ReportDatabaseError(*log, e);
         CloseLog();
         ClearLog();
         return;

@@ -50,7 +50,7 @@ std::optional<std::vector<std::pair<qint64, QSO>>> ReadClublogQsos(ClublogSet se
         }
         st.reset();
     } catch (const SQLite::Exception& e) {
-        db.SetError(QString::fromUtf8(e.what()));
+        db.SetError(e);
         db.Close();
         return std::nullopt;
     }
@@ -76,7 +76,7 @@ std::optional<int> WriteReadyRows(const std::vector<QueueRow>& rows) {
         }
         st.reset();
     } catch (const SQLite::Exception& e) {
-        db.SetError(QString::fromUtf8(e.what()));
+        db.SetError(e);
         ErrorRollback(db);
         return std::nullopt;
     }
@@ -105,7 +105,7 @@ bool MarkRowsSent(const std::vector<QueueRow>& rows) {
         }
         st.reset();
     } catch (const SQLite::Exception& e) {
-        db.SetError(QString::fromUtf8(e.what()));
+        db.SetError(e);
         ErrorRollback(db);
         return false;
     }

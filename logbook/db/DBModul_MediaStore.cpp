@@ -142,7 +142,7 @@ bool DeleteMediaRecords(const std::vector<qint64>& ids) {
             ok = ok && db->SQLExecute(QStringLiteral("delete from data where id=?"), Values{id});
         ok = ok && db->Commit();
     } catch (const std::exception& e) {
-        db->SetError(QString::fromUtf8(e.what()));
+        db->SetError(e);
         ok = false;
     }
     if (!ok) db->Rollback();

@@ -284,7 +284,7 @@ bool runStep(const QString& file, int from, int to, bool makeBackup, const StepB
         tx.commit();
         hook("committed");
     } catch (const std::exception& e) {
-        failure = QString::fromUtf8(e.what());
+        failure = LogDatabase::ErrorText(file, e);
     }
     if (!failure.isEmpty()) {
         // A stop is the program's end: nobody waits for its words.
@@ -508,7 +508,7 @@ bool Update1_2(const QString& file) {
                                          const_cast<std::atomic<bool>*>(tOff->stop));
             db.exec("VACUUM");
         } catch (const std::exception& e) {
-            if (!stopAsked()) tell(QString::fromUtf8(e.what()));
+            if (!stopAsked()) tell(LogDatabase::ErrorText(file, e));
         }
     }
     return ok;

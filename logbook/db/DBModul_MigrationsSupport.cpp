@@ -48,6 +48,11 @@ void ReportDatabaseError(LogDatabase& db, const QString& message) {
     Error(db);
 }
 
+void ReportDatabaseError(LogDatabase& db, const std::exception& e) {
+    db.SetError(e);
+    Error(db);
+}
+
 bool RunInTransaction(LogDatabase& db, const std::function<void(SQLite::Database&)>& work, bool report) {
     QString failure;
     try {
@@ -56,7 +61,8 @@ bool RunInTransaction(LogDatabase& db, const std::function<void(SQLite::Database
         if (db.Commit()) return true;
         failure = db.ErrorMessage();
     } catch (const std::exception& e) {
-        failure = QString::fromUtf8(e.what());
+        db.SetError(e);
+        failure = db.ErrorMessage();
     }
     db.Rollback();
     if (report && !failure.isEmpty()) ReportDatabaseError(db, failure);

@@ -106,6 +106,7 @@ void CloseLog();
 void ClearLog();
 // The alert and "Database error:" with the message, for the given connection.
 void ReportDatabaseError(LogDatabase& db, const QString& message);
+void ReportDatabaseError(LogDatabase& db, const std::exception& e);
 
 // Runs `work` in one transaction of `db` and commits. A failure rolls everything back and, when
 // `report` is set, is shown as a database error; returns whether the work was committed.

@@ -459,7 +459,7 @@ std::optional<QStringList> ReadMyInfo(MyInfoPart part) {
                 values[pos] = value;
         }
     } catch (const std::exception& e) {
-        ReportDatabaseError(*log, QString::fromUtf8(e.what()));
+        ReportDatabaseError(*log, e);
     }
     CloseLog();
     // Told already, with what became of the rows, when they could not move.

@@ -24,9 +24,9 @@ class RawStatement {
 public:
     RawStatement(LogDatabase& db, const char* sql) {
         sqlite3* h = db.handle() ? db.handle()->getHandle() : nullptr;
+        log_ = &db;
         if (!h || sqlite3_prepare_v2(h, sql, -1, &st_, nullptr) != SQLITE_OK) {
-            message_ =
-                h ? QString::fromUtf8(sqlite3_errmsg(h)) : Localisations::Msg_Thelogfileisnotconnected();
+            message_ = h ? failure(h) : Localisations::Msg_Thelogfileisnotconnected();
             if (st_) sqlite3_finalize(st_);
             st_ = nullptr;
         }
@@ -79,7 +79,7 @@ public:
     // One step: SQLITE_ROW, SQLITE_DONE, or an error (then message() holds the database's text).
     int step() {
         const int rc = sqlite3_step(st_);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE) message_ = QString::fromUtf8(sqlite3_errmsg(db_));
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) message_ = failure(db_);
         return rc;
     }
     bool run() { // a statement without rows; resets it for the next run
@@ -112,6 +112,11 @@ public:
     }
 
 private:
+    // The connection's last failure, as the log tells it.
+    QString failure(sqlite3* h) const {
+        return LogDatabase::ErrorText(log_->file(), sqlite3_extended_errcode(h), sqlite3_errmsg(h));
+    }
+
     // The UTF-8 of a text. Plain ASCII, the usual case, is narrowed without Qt's converter: one
     // pass finds whether any character needs more than a byte, a second copies (both loops free of
     // early exits, so the compiler runs them on whole vectors). The characters are read through
@@ -136,6 +141,7 @@ private:
     std::vector<std::string> utf8_;
     sqlite3* db_ = nullptr;
     LogDatabase* owner_ = nullptr;
+    const LogDatabase* log_ = nullptr;
     sqlite3_stmt* st_ = nullptr;
     QString message_;
 };

@@ -33,7 +33,7 @@ template <class Write> bool inTransaction(LogDatabase& db, const QString& what, 
         db.Begin();
         ok = write() && db.Commit();
     } catch (const SQLite::Exception& e) {
-        db.SetError(QString::fromUtf8(e.what()));
+        db.SetError(e);
     }
     if (!ok) {
         qCDebug(lcDb()) << what << "not written:" << db.ErrorMessage();

@@ -434,7 +434,7 @@ BatchSave saveBatch(LogDatabase& db, const QSO* qsos, std::size_t count, const S
                 failed = !insertWork(db, qsos, handled, state, each ? &refused : nullptr, enough);
                 refusal = failed && !each && refusedByTheLog(db);
             } catch (const SQLite::Exception& e) {
-                db.SetError(QString::fromUtf8(e.what()));
+                db.SetError(e);
                 failed = true;
             }
             if (refusal) {

@@ -143,6 +143,24 @@ void LogDatabase::SetError(const QString& message) {
     errorMessage_ = message;
 }
 
+QString LogDatabase::ErrorText(const QString& file, int code, const char* what) {
+    // SQLite's own words for a file it opened but may not write ("attempt to write a readonly
+    // database") say nothing of where the log lies or what to do. A file removed or renamed under
+    // an open connection fails so too, and keeps SQLite's words: it is another fault.
+    if ((code & 0xff) == SQLITE_READONLY && code != SQLITE_READONLY_DBMOVED)
+        return Localisations::Msg_Logcannotbewrittenthere_().arg(file);
+    return QString::fromUtf8(what);
+}
+
+QString LogDatabase::ErrorText(const QString& file, const std::exception& e) {
+    const auto* sqlite = dynamic_cast<const SQLite::Exception*>(&e);
+    return sqlite ? ErrorText(file, sqlite->getExtendedErrorCode(), e.what()) : QString::fromUtf8(e.what());
+}
+
+void LogDatabase::SetError(const std::exception& e) {
+    SetError(ErrorText(file_, e));
+}
+
 bool LogDatabase::sameFileStillThere() const {
     struct stat st {};
     return ::stat(QFile::encodeName(file_).constData(), &st) == 0 && quint64(st.st_dev) == device_ &&
@@ -186,7 +204,7 @@ bool LogDatabase::open(int flags) {
         return true;
     } catch (const SQLite::Exception& e) {
         db_.reset();
-        SetError(QString::fromUtf8(e.what()));
+        SetError(e);
         return false;
     }
 }
@@ -280,7 +298,7 @@ bool LogDatabase::SQLExecute(const QString& sql, const Values& values) {
         st.exec();
         return true;
     } catch (const SQLite::Exception& e) {
-        SetError(QString::fromUtf8(e.what()));
+        SetError(e);
         return false;
     }
 }
@@ -307,7 +325,7 @@ std::optional<RecordSet> LogDatabase::SQLSelect(const QString& sql, const Values
         }
         return rs;
     } catch (const SQLite::Exception& e) {
-        SetError(QString::fromUtf8(e.what()));
+        SetError(e);
         return std::nullopt;
     }
 }
@@ -320,7 +338,7 @@ bool LogDatabase::Commit() {
         st->reset();
     const int rc = db_->tryExec("COMMIT");
     if (rc != SQLITE_OK) {
-        SetError(QString::fromUtf8(sqlite3_errmsg(db_->getHandle())));
+        SetError(ErrorText(file_, sqlite3_extended_errcode(db_->getHandle()), sqlite3_errmsg(db_->getHandle())));
         // SQLite keeps the transaction open after a failed commit (busy); a later commit may finish it.
         inTransaction_ = !sqlite3_get_autocommit(db_->getHandle());
         return false;

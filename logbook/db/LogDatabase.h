@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -171,9 +172,17 @@ public:
     bool InTransaction() const { return inTransaction_; }
 
     bool Error() const { return error_; }
+    // SQLite's message, or in the program's words where the program has them (a log that lies
+    // where it may be read but not written: a read-only drive or folder).
     const QString& ErrorMessage() const { return errorMessage_; }
     void ClearError();
     void SetError(const QString& message);
+    // A failure caught from SQLite (or any other), told as ErrorMessage() says.
+    void SetError(const std::exception& e);
+    // What ErrorMessage() says of SQLite's failure `code` (extended) with its own words `what` on
+    // the log `file`, and of a failure caught from SQLite (or any other) there.
+    static QString ErrorText(const QString& file, int code, const char* what);
+    static QString ErrorText(const QString& file, const std::exception& e);
 
     // For the module's own bulk work: the open connection (nullptr when not connected), a prepared
     // statement kept for the connection's lifetime (reset, bindings cleared), and the start of a

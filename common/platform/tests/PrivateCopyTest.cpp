@@ -437,21 +437,26 @@ TEST(OwnedThread, EndsWithinItsBoundAndHandsNothingBackOnceEnded) {
     QObject owner;
     OwnedThread thread(&owner, 1000);
     std::atomic<bool> posted{false};
-    bool delivered = false;
+    int delivered = 0;
     ASSERT_TRUE(thread.start([&](const OwnedThread::Job& job) -> std::function<void()> {
-        job.post([&delivered] { delivered = true; });
+        job.post([&delivered] { ++delivered; });
         posted = true;
         while (!job.stopping())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return [&delivered] { delivered = true; };
+        return [&delivered] { ++delivered; };
     }));
-    ASSERT_TRUE(turnUntil([&] { return posted.load(); }, 10000));
+    // The loop does not turn until the end: what the work posted is still on its way then, however
+    // late the work got to post it, and the end is what must drop it.
+    const QDeadlineTimer postDeadline(10000);
+    while (!posted && !postDeadline.hasExpired())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(posted) << "the work did not post within 10 s";
     EXPECT_TRUE(thread.running());
     // A bound no busy machine reaches: what counts is that the end is told the work ended.
     EXPECT_TRUE(thread.end(30000)) << "a work that looks at its stop did not end";
     EXPECT_FALSE(thread.running());
     turnUntil([] { return false; }, 100);
-    EXPECT_FALSE(delivered) << "handed back after its end";
+    EXPECT_EQ(delivered, 0) << "handed back after its end";
 
     // A work inside a step that does not look at its stop (a disk that does not answer): it goes
     // on only when the test lets it, after the end has given up on it.

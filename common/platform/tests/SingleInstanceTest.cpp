@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <memory>
 
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -159,18 +160,48 @@ TEST_F(SingleInstanceTest, WithoutARuntimeFolderTheGuardKeepsToAPrivateFolder) {
         QFile::remove(planted);
     }
 
-    // A folder of that name that someone else made is not used, and the user is told why.
+    // A folder of that name that someone else made (here nobody's) is not used, nor is the guard
+    // off: the socket has that name in the abstract namespace, where a start of another user is
+    // refused as before.
     if (::geteuid() == 0) {
         qputenv("XDG_RUNTIME_DIR", QByteArray());
         const QString own = SingleInstance::guardFolder();
         QDir(own).removeRecursively();
         ASSERT_TRUE(QDir().mkdir(own));
-        ASSERT_EQ(::chown(QFile::encodeName(own).constData(), 54321, 54321), 0);
-        SingleInstance third(QStringLiteral("Talvor"));
-        EXPECT_EQ(third.claim({}, 300), SingleInstance::Outcome::Failed);
-        EXPECT_TRUE(third.failureText("Talvor").contains(own)) << third.failureText("Talvor").toStdString();
-        EXPECT_TRUE(third.failureText("Talvor").contains("another user"));
+        const passwd* nobody = ::getpwnam("nobody");
+        ASSERT_NE(nobody, nullptr);
+        ASSERT_EQ(::chown(QFile::encodeName(own).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+        {
+            SingleInstance third(QStringLiteral("Talvor"));
+            ASSERT_EQ(third.claim({}, 300), SingleInstance::Outcome::Running) << third.failure().toStdString();
+            EXPECT_EQ(third.path(), "@" + own + "/" + QFileInfo(third.path()).fileName());
+            EXPECT_EQ(QDir(own).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList())
+                << "the other user's folder was used";
+            QSignalSpy asked(&third, &SingleInstance::activationRequested);
+
+            // Another user's start reaches the name (no file keeps it out) and is not heard.
+            QProcess stranger;
+            stranger.setProcessChannelMode(QProcess::MergedChannels);
+            stranger.start("setpriv", {"--reuid=" + QString::number(nobody->pw_uid),
+                                       "--regid=" + QString::number(nobody->pw_gid), "--clear-groups", "socat", "-",
+                                       "ABSTRACT-CONNECT:" + third.path().mid(1)});
+            ASSERT_TRUE(stranger.waitForStarted(10000));
+            stranger.write(SingleInstance::request({"/tmp/stranger.rsd"}));
+            stranger.closeWriteChannel();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return stranger.state() == QProcess::NotRunning; }, 20000))
+                << "the other user's start was not cut off";
+            QCoreApplication::processEvents();
+            EXPECT_EQ(asked.count(), 0) << stranger.readAll().toStdString();
+
+            SingleInstance fourth(QStringLiteral("Talvor"));
+            EXPECT_EQ(fourth.claim({"/tmp/mine.rsd"}, 300), SingleInstance::Outcome::Forwarded)
+                << fourth.failure().toStdString();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return asked.count() == 1; }, 5000));
+            EXPECT_EQ(asked.first().first().toStringList(), QStringList({"/tmp/mine.rsd"}));
+        }
+        // Once the folder is the user's again, the socket goes back into it.
         ::chown(QFile::encodeName(own).constData(), ::geteuid(), ::getegid());
+        EXPECT_EQ(QFileInfo(SingleInstance::socketPath("Talvor")).absolutePath(), own);
     }
     qputenv("TMPDIR", oldTmp);
     qputenv("XDG_CONFIG_HOME", oldConfig);

@@ -67,40 +67,61 @@ TEST(PlistRecords, windowRecordAndTheOnScreenRule) {
         {twoRight, -10, 100, 50, 100},     {twoRight, 100, 3000, 100, 3000}, {twoLeft, -10, 100, -10, 100},
         {three, -5000, 5000, -5000, 5000}, {three, -5000, 10, -5000, 50},
     };
+    // The rule alone; a stored window is then placed wholly on its screen (below).
     for (const Case& c : cases) {
-        const plistWindow w = restored(r, c.left, c.top, c.screens);
+        plistWindow w{"T", c.left, c.top, 300, 200};
+        plistDict::KeepOnScreen(w, c.screens);
         EXPECT_EQ(w.left, c.wantLeft) << c.left << "," << c.top << " on " << c.screens.size();
         EXPECT_EQ(w.top, c.wantTop) << c.left << "," << c.top << " on " << c.screens.size();
         EXPECT_EQ(w.width, 300);
         EXPECT_EQ(w.height, 200);
-        // The rule moves the window, not the record.
+        // What restores it moves the window, not the record.
+        restored(r, c.left, c.top, c.screens);
         EXPECT_EQ(r.child("W")->child("WindowPos")->GetInteger("left"), c.left);
     }
 
-    // A stored size is bounded by the screen the window opens on: a window stored on a larger
-    // monitor, or with any size at all, is no larger than that screen, at the place the rule gives
-    // it; one whose corners all lie on the screens stays as it is, across two of them too.
+    // A stored window opens wholly on the screen it opens on: a window stored on a larger monitor,
+    // or with any size at all, is no larger than that screen, and one that reaches past its edges
+    // is moved in as little as needed, its frame included; one whose corners all lie on the screens
+    // stays as it is, across two of them too.
     constexpr int kAny = std::numeric_limits<int>::max();
     using Bounds = std::array<int, 4>; // left, top, width, height
     struct Fit {
         QList<QRect> screens;
+        QMargins frame;
         Bounds stored, want;
     };
+    const QList<QRect> small{QRect(0, 0, 1024, 768)};
+    const QMargins none, openbox(1, 20, 1, 1);
     const Fit fits[] = {
-        {one, {100, 100, kAny, kAny}, {100, 100, 1440, 874}},
-        {one, {1000, 100, 2000, 480}, {1000, 100, 1440, 480}},
-        {one, {100, 300, 640, 900}, {100, 300, 640, 874}},
-        {one, {1000, 600, 640, 480}, {1000, 600, 640, 480}},
-        {twoRight, {1300, 100, 300, 200}, {1300, 100, 300, 200}},
-        {twoRight, {100, 100, 2500, 600}, {100, 100, 2500, 600}},
-        {twoRight, {1500, 50, kAny, 2000}, {1500, 50, 1280, 1024}},
-        {twoRight, {100, 700, 2500, 300}, {100, 700, 1280, 300}},
+        {one, none, {100, 100, kAny, kAny}, {0, 0, 1440, 874}},
+        {one, none, {1000, 100, 2000, 480}, {0, 100, 1440, 480}},
+        {one, none, {100, 300, 640, 900}, {100, 0, 640, 874}},
+        {one, none, {1000, 600, 640, 480}, {800, 394, 640, 480}},
+        {one, none, {800, 394, 640, 480}, {800, 394, 640, 480}},
+        {twoRight, none, {1300, 100, 300, 200}, {1300, 100, 300, 200}},
+        {twoRight, none, {100, 100, 2500, 600}, {100, 100, 2500, 600}},
+        {twoRight, none, {1500, 50, kAny, 2000}, {1440, 0, 1280, 1024}},
+        {twoRight, none, {100, 700, 2500, 300}, {1440, 700, 1280, 300}},
+        // A laptop's screen after a large monitor: the frame stays on it too.
+        {small, openbox, {10, 40, 1900, 1000}, {0, 0, 1022, 747}},
+        {small, openbox, {100, 100, 20000, 20000}, {0, 0, 1022, 747}},
+        {small, openbox, {300, 200, 640, 480}, {300, 200, 640, 480}},
+        // The contents fit where they stand, the frame's last pixel does not.
+        {small, openbox, {383, 100, 640, 480}, {382, 100, 640, 480}},
+        {small, openbox, {382, 267, 640, 480}, {382, 267, 640, 480}},
+        {small, openbox, {382, 268, 640, 480}, {382, 267, 640, 480}},
+        {twoRight, openbox, {1300, 100, 300, 200}, {1300, 100, 300, 200}},
     };
     for (const Fit& c : fits) {
         const auto [left, top, width, height] = c.stored;
-        const plistWindow w = restored(r, left, top, c.screens, width, height);
+        r.Remove("W");
+        r.SetWindow("W", plistWindow{"T", left, top, width, height});
+        plistWindow w;
+        r.GetWindow("W", w, plistWindowRestore::BoundsOnly, c.screens, c.frame);
         EXPECT_EQ((Bounds{w.left, w.top, w.width, w.height}), c.want)
-            << left << "," << top << " " << width << "x" << height << " on " << c.screens.size();
+            << left << "," << top << " " << width << "x" << height << " on " << c.screens.size() << " framed "
+            << c.frame.top();
     }
 
     // The editor restores the title too, the logbook and the router the bounds alone; each moves the

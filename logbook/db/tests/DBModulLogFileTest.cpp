@@ -5,9 +5,16 @@
 #include "common/prefs/plist.h"
 #endif
 
+#include "logbook/texts/Localisations.h"
+#include "testing/ChildTest.h"
+
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
+
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 using namespace dbtest;
@@ -182,6 +189,51 @@ TEST_F(LogFileTest, ErrorReportsOnlyAFailedStatement) {
     // Closing without a commit discards the change.
     db.Close();
     EXPECT_EQ(scalar("select value from prefs where entry='myname'"), "NoName");
+}
+
+constexpr const char* kReadOnlyVar = "TALVOR_DB_READ_ONLY_CHILD";
+
+// The child, in a mount namespace of its own: a log with one QSO, whose folder is then mounted
+// read-only where it is (a drive mounted so, a snapshot, a share that may only be read).
+TEST_F(LogFileTest, ChildOnAReadOnlyMount) {
+    if (qEnvironmentVariableIsEmpty(kReadOnlyVar)) GTEST_SKIP() << "only run as the child of ALogOnARead...";
+    const QString file = makeLog();
+    ASSERT_TRUE(DBModul::SaveQSOtoLog(makeQso("DL1ABC", "DL", "20m", "CW")));
+    DBModul::ClearDBase();
+    const QByteArray folder = QFile::encodeName(QFileInfo(file).absolutePath());
+    // The mount is this thread's alone, and it goes with the process.
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount(folder.constData(), folder.constData(), nullptr, MS_BIND, nullptr) != 0 ||
+        ::mount(nullptr, folder.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+        GTEST_SKIP() << "no read-only mount could be made: " << qt_error_string(errno).toStdString();
+    notes->clear();
+
+    // Read as ever; each write refused in the program's words, naming the file; nothing lost.
+    DBModul::SetDBase(file);
+    EXPECT_EQ(DBModul::CountQSOs(), 1);
+    EXPECT_FALSE(DBModul::SaveQSOtoLog(makeQso("F1ABC", "F", "40m", "SSB")));
+    ASSERT_TRUE(DBModul::OpenDB());
+    DBModul::LogDatabase& db = *DBModul::DBase();
+    EXPECT_FALSE(db.SQLExecute("update prefs set value=? where entry='myname'", {QString("Ann")}));
+    EXPECT_TRUE(DBModul::Error());
+    db.Close();
+    const QString told = Localisations::Msg_Logcannotbewrittenthere_().arg(file);
+    EXPECT_TRUE(told.contains(file));
+    ASSERT_FALSE(notes->messages.isEmpty());
+    for (const QString& m : notes->messages) {
+        EXPECT_TRUE(m.contains(told)) << m.toStdString();
+        EXPECT_FALSE(m.contains("readonly")) << m.toStdString();
+    }
+    EXPECT_EQ(DBModul::CountQSOs(), 1);
+    EXPECT_EQ(scalar("select value from prefs where entry='myname'"), "NoName");
+}
+
+TEST_F(LogFileTest, ALogOnAReadOnlyMountIsToldInTheProgramsWords) {
+    ChildTest child(QStringLiteral("LogFileTest.ChildOnAReadOnlyMount"));
+    child.set(kReadOnlyVar, QStringLiteral("1"));
+    ASSERT_TRUE(child.run(120000));
+    if (child.out.contains("no read-only mount could be made")) GTEST_SKIP() << child.out.toStdString();
+    EXPECT_TRUE(child.passed()) << child.out.toStdString() << child.err.toStdString();
 }
 
 } // namespace
