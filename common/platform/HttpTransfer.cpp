@@ -15,10 +15,16 @@
 
 #include <arpa/inet.h>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -178,15 +184,51 @@ struct Route {
     QByteArray proxy, user, password;
 };
 
+// The connection `tid` (a thread of this process) waits to read from now, or -1: the system call it
+// is in, as the system tells it.
+int readingFrom(int tid) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/task/%d/syscall", tid);
+    const int file = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (file < 0) return -1;
+    char line[256];
+    const ssize_t n = ::read(file, line, sizeof line - 1);
+    ::close(file);
+    if (n <= 0) return -1;
+    line[n] = 0;
+    long call = -1;
+    unsigned long first = 0;
+    if (std::sscanf(line, "%ld %lx", &call, &first) != 2 || call != SYS_recvfrom) return -1;
+    return int(first);
+}
+
+// Ends the read that the thread `tid` waits in: libproxy reads an auto-configuration file with no
+// bound and goes on reading when a signal interrupts it, so its connection is shut down under it
+// (it then gives the file up). The connection is taken by its file, not its number: only while the
+// thread still reads from the same socket after it was taken is it shut down, so a number freed
+// and given to another file meanwhile is never touched.
+void endRead(int tid) {
+    const int fd = readingFrom(tid);
+    if (fd < 0) return;
+    const int taken = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (taken < 0) return;
+    struct stat now {}, held {};
+    if (readingFrom(tid) == fd && ::fstat(fd, &now) == 0 && ::fstat(taken, &held) == 0 && S_ISSOCK(held.st_mode) &&
+        now.st_dev == held.st_dev && now.st_ino == held.st_ino)
+        ::shutdown(taken, SHUT_RDWR);
+    ::close(taken);
+}
+
 // libproxy, where Qt's system choice on Linux comes from, asked on threads of this program's own:
 // Qt asks it on a thread of Qt's that the program's end waits for, and libproxy fetches an
 // auto-configuration file with no bound of its own, so a file that never comes would hold the quit
 // and every choice after it. A thread takes one choice at a time from the queue, with a factory
 // of its own (which keeps the file it fetched for its next choice); a request waits for its choice
-// within its own bound, and one still unanswered then leaves its thread inside libproxy's wait
-// while the next request is served by another thread, which fetches the file anew. Each thread's
-// JavaScript engine is its own and stays on it. The threads are never waited for: at the end each
-// is idle or inside libproxy's wait, holding nothing of anyone's; there are at most kThreads.
+// within its own bound, and one still unanswered then is given up: the read its thread waits in
+// inside libproxy is ended (endRead), libproxy gives the file up and fetches it anew at its next
+// choice, and meanwhile another thread serves what is queued. Each thread's JavaScript engine is its
+// own and stays on it. The threads are never waited for: at the end each is idle or inside
+// libproxy, holding nothing of anyone's; there are at most kThreads.
 class LibProxyThreads {
 public:
     static constexpr int kThreads = 4;
@@ -216,15 +258,19 @@ public:
         std::unique_lock<std::mutex> lock(mutex_);
         queue_.push_back(ask);
         // A thread inside libproxy's wait takes nothing: another one serves what is queued.
-        if (qsizetype(queue_.size()) > idle_ && threads_ < kThreads) {
-            ++threads_;
-            std::thread([this] { serve(); }).detach();
+        if (qsizetype(queue_.size()) > idle_ && qsizetype(servers_.size()) < kThreads) {
+            auto server = std::make_shared<Server>();
+            servers_.push_back(server);
+            std::thread([this, server] { serve(*server); }).detach();
         }
         wake_.notify_one();
         while (!ask->done) {
+            wakeAbandoned();
             const bool stop = stopping();
             if (stop || Clock::now() >= deadline) {
                 std::erase(queue_, ask);
+                ask->abandoned = true;
+                wakeAbandoned();
                 return stop ? Outcome::Stopped : Outcome::Late;
             }
             done_.wait_for(lock, std::min<Clock::duration>(std::chrono::milliseconds(kPollMs),
@@ -239,7 +285,12 @@ private:
     struct Ask {
         QByteArray url;
         QList<Route> routes;
-        bool ran = true, done = false;
+        bool ran = true, done = false, abandoned = false;
+    };
+    struct Server {
+        int tid = 0;
+        // The choice it makes now (none while idle).
+        std::shared_ptr<Ask> serving;
     };
 
     bool load() {
@@ -251,16 +302,26 @@ private:
         return make_ && get_ && free_;
     }
 
-    void serve() {
+    // Ends the reads of every thread still inside libproxy for a choice nobody waits for any more:
+    // at every turn of a wait, as one may come to its read only after it was given up. Under the
+    // mutex, which a thread takes before its next choice: the read ended is always the given-up one's.
+    void wakeAbandoned() {
+        for (const auto& server : servers_)
+            if (server->tid && server->serving && server->serving->abandoned) endRead(server->tid);
+    }
+
+    void serve(Server& self) {
         // Made here and kept: it holds what libproxy read (the file among it) for the next choice.
         void* factory = make_();
         std::unique_lock<std::mutex> lock(mutex_);
+        self.tid = int(::gettid());
         for (;;) {
             ++idle_;
             wake_.wait(lock, [&] { return !queue_.empty(); });
             --idle_;
             const std::shared_ptr<Ask> ask = queue_.front();
             queue_.pop_front();
+            self.serving = ask;
             lock.unlock();
             QList<Route> routes;
             // None only where libproxy failed as a whole: a file whose script does not compile.
@@ -285,6 +346,7 @@ private:
             }
             if (proxies) free_(proxies);
             lock.lock();
+            self.serving.reset();
             ask->routes = routes;
             ask->ran = factory && proxies;
             ask->done = true;
@@ -298,8 +360,8 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_, done_;
     std::deque<std::shared_ptr<Ask>> queue_;
+    std::vector<std::shared_ptr<Server>> servers_;
     qsizetype idle_ = 0;
-    int threads_ = 0;
 };
 
 // The names and addresses Qt's network access never sends through a proxy.

@@ -596,6 +596,38 @@ TEST(HttpProxy, AnAutoConfigurationNeverServedIsAskedAgainByTheNextRequest) {
     EXPECT_EQ(server.requests().size(), 1) << "the first request reached the server without a choice";
 }
 
+// Requests given up on a file that never comes leave no thread of the choice waiting for it: after
+// more of them than the choice has threads, the next request still asks for the file and goes as
+// it says.
+TEST(HttpProxy, AutoConfigurationsNeverServedHoldNoThreadOfTheChoice) {
+    LocalHttpServer server;
+    ASSERT_TRUE(server.isListening()) << server.errorString().toStdString();
+    server.route("GET", "/page", LocalHttpServer::Reply::text(200, "loaded"));
+    LocalHttpServer pac;
+    ASSERT_TRUE(pac.isListening()) << pac.errorString().toStdString();
+    bool serve = false;
+    pac.route("GET", "/proxy.pac", [&](const LocalHttpServer::Request&) {
+        LocalHttpServer::Reply r = pacReply("function FindProxyForURL(url, host) { return \"DIRECT\"; }\n");
+        if (!serve) r.delayMs = 600000;
+        return r;
+    });
+    ProxyEnvironment environment;
+    qputenv("http_proxy", "pac+" + pac.url(QStringLiteral("/proxy.pac")).toLatin1());
+    const QUrl page(QStringLiteral("http://svc.localhost:%1/page").arg(server.port()));
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const Fetched given = fetch(page, 1000);
+        ASSERT_TRUE(given.ended) << "no end within 60 s";
+        EXPECT_EQ(given.words, QStringLiteral("the proxy's auto-configuration did not answer within 1 s"));
+    }
+    serve = true;
+    const Fetched next = fetch(page);
+    ASSERT_TRUE(next.ended) << "no end within 60 s";
+    EXPECT_EQ(next.error, 0) << next.words.toStdString();
+    EXPECT_EQ(next.body, "loaded");
+    EXPECT_EQ(server.requests().size(), 1);
+}
+
 // An auto-configuration file's list is tried in order: a proxy that cannot be reached (a closed
 // port) gives way to the next entry, DIRECT among them; a file that cannot be run is direct, and
 // the operator hears of that once.
