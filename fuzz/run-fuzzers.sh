@@ -141,6 +141,16 @@ PY
 fi
 { printf '\002\011clip.webm'; head -c 3000 "$src/logbook/media/tests/data/clip.webm"; } >"$seeds/media_attachment/webm"
 
+# Web servers' answers (the first byte the framing: 0 chunked, 1 a length, 2 to the end, 3 raw;
+# then the status, the extra headers, the last chunk's line, the trailers, the chunks or body): the
+# tests' chunked one, its last chunk's line ended by a carriage return and a backspace, and the
+# same written raw.
+mkdir -p "$seeds/http_answer"
+printf '\000\000\003\000\001\004hello\002abc' >"$seeds/http_answer/chunked"
+printf '\000\000\000\002\000\004hello' >"$seeds/http_answer/backspace"
+printf '\001\005\000\001\000loaded' >"$seeds/http_answer/length"
+printf '\003\000\000\000\000HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\010\r\n\r\n' >"$seeds/http_answer/raw"
+
 # --- Runs -----------------------------------------------------------------------------------------
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:symbolize=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

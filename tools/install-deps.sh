@@ -38,6 +38,9 @@ test_packages=(
   fldigi
   # A real web proxy whose refusals the web transfers tell in its words.
   tinyproxy
+  # libproxy's JavaScript runner, without which it fetches a proxy auto-configuration file and
+  # never runs it (the desktops that offer such files install it).
+  libproxy1-plugin-webkit
 )
 tests=false
 if [ "${1:-}" = "--tests" ]; then

@@ -210,7 +210,8 @@ void HttpSocket::describe(int code, const QString& detail) {
     // A proxy's own words, the reason an answer or an address was refused: more than the code says.
     const bool ownWords = code == QNetworkReply::ProxyConnectionRefusedError ||
                           code == QNetworkReply::ProxyAuthenticationRequiredError ||
-                          code == QNetworkReply::ProxyNotFoundError || code == QNetworkReply::ProtocolFailure ||
+                          code == QNetworkReply::ProxyNotFoundError || code == QNetworkReply::ProxyTimeoutError ||
+                          code == QNetworkReply::ProtocolFailure ||
                           code == QNetworkReply::ProtocolUnknownError || code == QNetworkReply::InsecureRedirectError ||
                           code == kErrorStatus;
     if (ownWords && !detail.isEmpty())

@@ -2,7 +2,9 @@
 
 #include "common/platform/CurlLibrary.h"
 #include "common/platform/EndWithTheLoop.h"
+#include "common/platform/Notifier.h"
 #include "common/platform/OwnedThread.h"
+#include "common/platform/Resets.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>
@@ -13,10 +15,16 @@
 
 #include <arpa/inet.h>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -34,6 +42,29 @@ constexpr qint64 kMaxHeaders = 256 * 1024;
 constexpr int kPollMs = 50;
 // curl's receive buffer is at most this large (CURL_MAX_READ_SIZE of the version Debian ships).
 constexpr qint64 kMaxBuffer = 512 * 1024;
+// The longest wait of a request for the system's choice of its proxy (an auto-configuration file
+// to fetch), where the request's own idle bound is not shorter.
+constexpr int kChoiceMs = 15000;
+
+std::atomic<bool>& unrunnableTold() {
+    static std::atomic<bool> told{false};
+    return told;
+}
+const Resets::Registration kReset(QStringLiteral("HttpTransfer"), [] { unrunnableTold() = false; });
+
+// An auto-configuration file that libproxy cannot run leaves every request direct, as browsers go:
+// the operator hears of it once per run, on the application's thread.
+void tellUnrunnable() {
+    if (unrunnableTold().exchange(true)) return;
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            app,
+            [] {
+                Notice(QStringLiteral("The proxy auto-configuration file cannot be run: web requests go "
+                                      "direct, without a proxy."));
+            },
+            Qt::QueuedConnection);
+}
 
 std::mutex& authoritiesMutex() {
     static std::mutex m;
@@ -107,6 +138,15 @@ QByteArray environmentProxy(const QString& scheme) {
     return value;
 }
 
+// Whether the environment sets a proxy variable for the web, HTTP_PROXY among them: where one is
+// set, the environment decides for every scheme (one it names no proxy for goes direct, as curl
+// goes), and the desktop's settings are not asked, HTTP_PROXY itself being read by no one.
+bool environmentSetsProxy() {
+    for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+        if (!qgetenv(name).isEmpty()) return true;
+    return false;
+}
+
 // A proxy address curl can carry a request through; others ("pac+http://…", "wpad://") are
 // libproxy's ways of naming an auto-configuration, for the system's choice to read.
 bool curlCarries(const QByteArray& proxy) {
@@ -137,49 +177,120 @@ bool addressMatches(const QByteArray& host, QByteArray entry) {
     return true;
 }
 
-// libproxy, where Qt's system choice on Linux comes from, asked on a thread of this program's own:
-// Qt asks it on a thread of Qt's that the program's end waits for, so an auto-configuration file
-// that never comes would hold the quit until libproxy gives up (a minute and more). Its JavaScript
-// engines are to run on one thread, so all choices are made there, one at a time; a work waiting
-// for its choice still sees its stop. The thread is never waited for: at the end it is idle or
-// inside libproxy's wait, holding nothing of anyone's.
-class LibProxyThread {
+// One way to the server: directly, or through a proxy named as curl takes it ("http://host:port",
+// "socks5h://host:port"), with the proxy's log-in where the choice came with one.
+struct Route {
+    bool direct = true;
+    QByteArray proxy, user, password;
+};
+
+// The connection `tid` (a thread of this process) waits to read from now, or -1: the system call it
+// is in, as the system tells it.
+int readingFrom(int tid) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/task/%d/syscall", tid);
+    const int file = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (file < 0) return -1;
+    char line[256];
+    const ssize_t n = ::read(file, line, sizeof line - 1);
+    ::close(file);
+    if (n <= 0) return -1;
+    line[n] = 0;
+    long call = -1;
+    unsigned long first = 0;
+    if (std::sscanf(line, "%ld %lx", &call, &first) != 2 || call != SYS_recvfrom) return -1;
+    return int(first);
+}
+
+// Ends the read that the thread `tid` waits in: libproxy reads an auto-configuration file with no
+// bound and goes on reading when a signal interrupts it, so its connection is shut down under it
+// (it then gives the file up). The connection is taken by its file, not its number: only while the
+// thread still reads from the same socket after it was taken is it shut down, so a number freed
+// and given to another file meanwhile is never touched.
+void endRead(int tid) {
+    const int fd = readingFrom(tid);
+    if (fd < 0) return;
+    const int taken = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (taken < 0) return;
+    struct stat now {}, held {};
+    if (readingFrom(tid) == fd && ::fstat(fd, &now) == 0 && ::fstat(taken, &held) == 0 && S_ISSOCK(held.st_mode) &&
+        now.st_dev == held.st_dev && now.st_ino == held.st_ino)
+        ::shutdown(taken, SHUT_RDWR);
+    ::close(taken);
+}
+
+// libproxy, where Qt's system choice on Linux comes from, asked on threads of this program's own:
+// Qt asks it on a thread of Qt's that the program's end waits for, and libproxy fetches an
+// auto-configuration file with no bound of its own, so a file that never comes would hold the quit
+// and every choice after it. A thread takes one choice at a time from the queue, with a factory
+// of its own (which keeps the file it fetched for its next choice); a request waits for its choice
+// within its own bound, and one still unanswered then is given up: the read its thread waits in
+// inside libproxy is ended (endRead), libproxy gives the file up and fetches it anew at its next
+// choice, and meanwhile another thread serves what is queued. Each thread's JavaScript engine is its
+// own and stays on it. The threads are never waited for: at the end each is idle or inside
+// libproxy, holding nothing of anyone's; there are at most kThreads.
+class LibProxyThreads {
 public:
+    static constexpr int kThreads = 4;
+    enum class Outcome { Answered, Stopped, Late };
+
     // Null where the library is missing.
-    static LibProxyThread* Get() {
-        static LibProxyThread* const thread = [] {
-            auto* t = new LibProxyThread;
+    static LibProxyThreads* Get() {
+        static LibProxyThreads* const threads = [] {
+            auto* t = new LibProxyThreads;
             if (!t->load()) {
                 delete t;
-                return static_cast<LibProxyThread*>(nullptr);
+                return static_cast<LibProxyThreads*>(nullptr);
             }
-            std::thread([t] { t->serve(); }).detach();
             return t;
         }();
-        return thread;
+        return threads;
     }
 
-    // libproxy's answer for `url` as Qt reads it ("direct://", "http://host:port", "socks5://…");
-    // false when `stopping` held first.
-    bool choose(const QUrl& url, const std::function<bool()>& stopping, QList<QNetworkProxy>& choices) {
+    // libproxy's answer for `url`, its entries in order (an answer of none: direct); `ran` is false
+    // where libproxy could not run the auto-configuration it was given. Stopped when `stopping`
+    // held first, Late when no answer came within `boundMs`.
+    Outcome choose(const QUrl& url, const std::function<bool()>& stopping, int boundMs, QList<Route>& routes,
+                   bool& ran) {
         auto ask = std::make_shared<Ask>();
         ask->url = url.toEncoded();
+        const auto deadline = Clock::now() + std::chrono::milliseconds(boundMs);
         std::unique_lock<std::mutex> lock(mutex_);
         queue_.push_back(ask);
-        wake_.notify_all();
-        while (!ask->done) {
-            if (stopping()) return false;
-            done_.wait_for(lock, std::chrono::milliseconds(kPollMs));
+        // A thread inside libproxy's wait takes nothing: another one serves what is queued.
+        if (qsizetype(queue_.size()) > idle_ && qsizetype(servers_.size()) < kThreads) {
+            auto server = std::make_shared<Server>();
+            servers_.push_back(server);
+            std::thread([this, server] { serve(*server); }).detach();
         }
-        choices = ask->answer;
-        return true;
+        wake_.notify_one();
+        while (!ask->done) {
+            wakeAbandoned();
+            const bool stop = stopping();
+            if (stop || Clock::now() >= deadline) {
+                std::erase(queue_, ask);
+                ask->abandoned = true;
+                wakeAbandoned();
+                return stop ? Outcome::Stopped : Outcome::Late;
+            }
+            done_.wait_for(lock, std::min<Clock::duration>(std::chrono::milliseconds(kPollMs),
+                                                           deadline - Clock::now()));
+        }
+        routes = ask->routes;
+        ran = ask->ran;
+        return Outcome::Answered;
     }
 
 private:
     struct Ask {
         QByteArray url;
-        QList<QNetworkProxy> answer;
-        bool done = false;
+        QList<Route> routes;
+        bool ran = true, done = false, abandoned = false;
+    };
+    struct Server {
+        int tid = 0;
+        // The choice it makes now (none while idle).
+        std::shared_ptr<Ask> serving;
     };
 
     bool load() {
@@ -191,34 +302,53 @@ private:
         return make_ && get_ && free_;
     }
 
-    void serve() {
+    // Ends the reads of every thread still inside libproxy for a choice nobody waits for any more:
+    // at every turn of a wait, as one may come to its read only after it was given up. Under the
+    // mutex, which a thread takes before its next choice: the read ended is always the given-up one's.
+    void wakeAbandoned() {
+        for (const auto& server : servers_)
+            if (server->tid && server->serving && server->serving->abandoned) endRead(server->tid);
+    }
+
+    void serve(Server& self) {
         // Made here and kept: it holds what libproxy read (the file among it) for the next choice.
         void* factory = make_();
+        std::unique_lock<std::mutex> lock(mutex_);
+        self.tid = int(::gettid());
         for (;;) {
-            std::shared_ptr<Ask> ask;
-            {
-                std::unique_lock<std::mutex> lock(mutex_);
-                wake_.wait(lock, [&] { return !queue_.empty(); });
-                ask = queue_.front();
-                queue_.pop_front();
-            }
-            QList<QNetworkProxy> answer;
+            ++idle_;
+            wake_.wait(lock, [&] { return !queue_.empty(); });
+            --idle_;
+            const std::shared_ptr<Ask> ask = queue_.front();
+            queue_.pop_front();
+            self.serving = ask;
+            lock.unlock();
+            QList<Route> routes;
+            // None only where libproxy failed as a whole: a file whose script does not compile.
             char** proxies = factory ? get_(factory, ask->url.constData()) : nullptr;
             for (char** entry = proxies; entry && *entry; ++entry) {
                 const QUrl proxy(QString::fromUtf8(*entry));
                 const QString scheme = proxy.scheme().toLower();
+                const QString host = proxy.host().contains(u':') ? u'[' + proxy.host() + u']' : proxy.host();
+                Route route;
+                route.direct = false;
+                route.user = proxy.userName().toUtf8();
+                route.password = proxy.password().toUtf8();
                 if (scheme == QLatin1String("direct"))
-                    answer << QNetworkProxy(QNetworkProxy::NoProxy);
+                    route = Route{};
                 else if (scheme == QLatin1String("http"))
-                    answer << QNetworkProxy(QNetworkProxy::HttpProxy, proxy.host(), quint16(proxy.port(80)),
-                                            proxy.userName(), proxy.password());
+                    route.proxy = QStringLiteral("http://%1:%2").arg(host).arg(proxy.port(80)).toUtf8();
                 else if (scheme == QLatin1String("socks") || scheme == QLatin1String("socks5"))
-                    answer << QNetworkProxy(QNetworkProxy::Socks5Proxy, proxy.host(), quint16(proxy.port(1080)),
-                                            proxy.userName(), proxy.password());
+                    route.proxy = QStringLiteral("socks5h://%1:%2").arg(host).arg(proxy.port(1080)).toUtf8();
+                else
+                    continue;
+                routes << route;
             }
             if (proxies) free_(proxies);
-            const std::lock_guard<std::mutex> lock(mutex_);
-            ask->answer = answer;
+            lock.lock();
+            self.serving.reset();
+            ask->routes = routes;
+            ask->ran = factory && proxies;
             ask->done = true;
             done_.notify_all();
         }
@@ -230,6 +360,8 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_, done_;
     std::deque<std::shared_ptr<Ask>> queue_;
+    std::vector<std::shared_ptr<Server>> servers_;
+    qsizetype idle_ = 0;
 };
 
 // The names and addresses Qt's network access never sends through a proxy.
@@ -319,9 +451,12 @@ struct HttpTransfer::Job {
     };
 
     // Inputs, fixed before the work starts.
-    QByteArray method, url, body, proxy, proxyUser, proxyPassword, caFile;
+    QByteArray method, url, body, caFile;
     QList<QByteArray> headerLines;
-    bool noProxy = false, proxied = false, httpsStart = false;
+    // The way taken, and those to try in turn where its proxy cannot be reached.
+    Route route;
+    QList<Route> fallbacks;
+    bool proxied = false, httpsStart = false;
     int maxRedirects = 0, idleMs = 0;
     qint64 maxBytes = -1, readAhead = kDefaultReadAheadBytes;
     QUrl current;
@@ -365,6 +500,25 @@ struct HttpTransfer::Job {
     QString loadFailure;
 
     void touch() { lastActivity = Clock::now(); }
+    // Ready for the same request through the next way, the last one's proxy having been out of
+    // reach: nothing of it came.
+    void again() {
+        route = fallbacks.takeFirst();
+        proxied = !route.direct;
+        result = CURLE_OK;
+        errorBuffer[0] = 0;
+        verify = 0;
+        effectiveUrl.clear();
+        awaitingTunnel = answered = false;
+        status = proxyStatus = 0;
+        reason.clear();
+        statusLine.clear();
+        proxyLine.clear();
+        headers.clear();
+        length = -1;
+        headerBytes = raw = decoded = 0;
+        lastUpload = 0;
+    }
     void failWith(int code, const QString& words) {
         if (failCode) return;
         failCode = code;
@@ -394,63 +548,80 @@ namespace {
 
 using Job = HttpTransfer::Job;
 
-// The one choice of the connection, direct or through which proxy, made for the job's address and
+// The choice of the connection, direct or through which proxy, made for the job's address and
 // handed to curl whole (see perform): what curl then connects to is what was chosen here.
 // - The application's own proxy settings (its proxy or its factory), as Qt's network access
 //   follows them.
 // - Else this computer ("localhost" and the loopback addresses) directly, as Qt's network access
 //   goes there: a proxy elsewhere would reach its own (fldigi's answers would be lost).
-// - Else the environment, where it names a proxy curl can use: the choice curl's command makes
-//   with the same variables, no_proxy included (Qt's system choice reads no_proxy otherwise).
+// - Else, where the environment sets a proxy variable, the environment as curl's command reads it
+//   for the request's scheme, no_proxy included: no proxy named for the scheme is direct. A
+//   variable naming an auto-configuration ("pac+http://…") is libproxy's to read.
 // - Else the system's settings as Qt reads them, through libproxy (the desktop's, an
-//   auto-configuration file), the first proxy of its answer that can carry the request.
-// False when none can.
+//   auto-configuration file): its entries in order, each one tried where the one before cannot be
+//   reached; an answer of none, or a file libproxy cannot run, is direct.
+// False when none can carry the request, or the choice did not come within its bound.
 bool chooseProxy(Job& job) {
     const QUrl& url = job.current;
     const bool tls = isTls(url);
     const QNetworkProxyQuery query(url);
     QList<QNetworkProxy> choices;
+    const QByteArray named = environmentSetsProxy() ? environmentProxy(url.scheme()) : QByteArray();
     if (!QNetworkProxyFactory::usesSystemConfiguration()) {
         choices = QNetworkProxyFactory::proxyForQuery(query);
     } else if (isThisComputer(url.host())) {
-        job.noProxy = true;
         return true;
-    } else if (const QByteArray proxy = environmentProxy(url.scheme()); !proxy.isEmpty() && curlCarries(proxy)) {
+    } else if (environmentSetsProxy() && (named.isEmpty() || curlCarries(named))) {
         QByteArray skip = qgetenv("no_proxy");
         if (skip.isEmpty()) skip = qgetenv("NO_PROXY");
-        if (skipsProxy(url.host(), url.port(tls ? 443 : 80), skip)) {
-            job.noProxy = true;
-        } else {
+        if (!named.isEmpty() && !skipsProxy(url.host(), url.port(tls ? 443 : 80), skip)) {
             // In curl's own reading: a log-in in it, its scheme (plain http without one).
-            job.proxy = proxy;
+            job.route = Route{false, named, {}, {}};
             job.proxied = true;
         }
         return true;
-    } else if (LibProxyThread* px = LibProxyThread::Get()) {
+    } else if (LibProxyThreads* px = LibProxyThreads::Get()) {
         // Not through the application's factory either: that one holds the toolkit's lock over the
         // whole choice, which every socket's connection would wait for meanwhile.
-        if (!px->choose(url, [&] { return job.stopping(); }, choices)) {
+        QList<Route> routes;
+        bool ran = true;
+        const int bound = job.idleMs > 0 ? std::min(job.idleMs, kChoiceMs) : kChoiceMs;
+        switch (px->choose(url, [&] { return job.stopping(); }, bound, routes, ran)) {
+        case LibProxyThreads::Outcome::Stopped:
             job.failWith(QNetworkReply::OperationCanceledError, QStringLiteral("the request was cancelled"));
             return false;
+        case LibProxyThreads::Outcome::Late:
+            job.failWith(QNetworkReply::ProxyTimeoutError,
+                         QStringLiteral("the proxy's auto-configuration did not answer within %1 s").arg(bound / 1000.0));
+            return false;
+        case LibProxyThreads::Outcome::Answered:
+            break;
         }
+        if (!ran) tellUnrunnable();
+        if (!routes.isEmpty()) {
+            job.route = routes.takeFirst();
+            job.proxied = !job.route.direct;
+            job.fallbacks = routes;
+        }
+        return true;
     } else {
         choices = QNetworkProxyFactory::systemProxyForQuery(query);
     }
     for (const QNetworkProxy& p : std::as_const(choices)) {
         const QString host = p.hostName().contains(u':') ? u'[' + p.hostName() + u']' : p.hostName();
         const QString address = QStringLiteral("%1:%2").arg(host).arg(p.port());
+        Route route{false, {}, p.user().toUtf8(), p.password().toUtf8()};
         if (p.type() == QNetworkProxy::NoProxy) {
-            job.noProxy = true;
+            route = Route{};
         } else if (p.type() == QNetworkProxy::HttpProxy || (p.type() == QNetworkProxy::HttpCachingProxy && !tls)) {
-            job.proxy = (QStringLiteral("http://") + address).toUtf8();
+            route.proxy = (QStringLiteral("http://") + address).toUtf8();
         } else if (p.type() == QNetworkProxy::Socks5Proxy) {
-            job.proxy = (QStringLiteral("socks5h://") + address).toUtf8();
+            route.proxy = (QStringLiteral("socks5h://") + address).toUtf8();
         } else {
             continue;
         }
-        job.proxied = !job.noProxy;
-        job.proxyUser = p.user().toUtf8();
-        job.proxyPassword = p.password().toUtf8();
+        job.route = route;
+        job.proxied = !route.direct;
         return true;
     }
     return false;
@@ -676,13 +847,13 @@ void perform(Job& job) {
     // The choice is made (chooseProxy): curl is kept from making one of its own from the
     // environment, its proxy variables and no_proxy alike.
     set(CURLOPT_NOPROXY, "");
-    if (job.noProxy) {
+    if (job.route.direct) {
         set(CURLOPT_PROXY, "");
     } else {
-        set(CURLOPT_PROXY, job.proxy.constData());
-        if (!job.proxyUser.isEmpty()) {
-            set(CURLOPT_PROXYUSERNAME, job.proxyUser.constData());
-            set(CURLOPT_PROXYPASSWORD, job.proxyPassword.constData());
+        set(CURLOPT_PROXY, job.route.proxy.constData());
+        if (!job.route.user.isEmpty()) {
+            set(CURLOPT_PROXYUSERNAME, job.route.user.constData());
+            set(CURLOPT_PROXYPASSWORD, job.route.password.constData());
             set(CURLOPT_PROXYAUTH, long(CURLAUTH_ANY));
         }
     }
@@ -751,6 +922,18 @@ void perform(Job& job) {
     c->easy_cleanup(e);
     c->slist_free_all(lines);
     if (!job.kept->give(m)) c->multi_cleanup(m);
+}
+
+// The request through the way chosen and, where its proxy cannot be reached before anything came
+// (its port closed, its name unknown), through each next one in turn.
+void carry(Job& job) {
+    perform(job);
+    while (!job.fallbacks.isEmpty() && job.proxied && !job.failCode && job.loadFailure.isEmpty() &&
+           job.redirects == 0 && job.status == 0 && !job.stopping() &&
+           (job.result == CURLE_COULDNT_CONNECT || job.result == CURLE_COULDNT_RESOLVE_PROXY)) {
+        job.again();
+        perform(job);
+    }
 }
 
 // The outcome of an ended transfer: 0 or a code of QNetworkReply's, with words.
@@ -1027,7 +1210,7 @@ void HttpTransfer::start(const Request& request) {
         // The proxy is chosen here, not on the caller's thread: the system's choice may fetch an
         // auto-configuration file from the network.
         if (chooseProxy(*job))
-            perform(*job);
+            carry(*job);
         else
             job->failWith(QNetworkReply::ProxyNotFoundError, QStringLiteral("no proxy can carry the request"));
         job->work = nullptr;

@@ -28,9 +28,12 @@ class OwnedThread;
 //   never leads from https to plain http, and a request body never follows a redirect to another
 //   host (curl sends no credentials there either: its unrestricted authentication stays off);
 // - the proxy is chosen once for each request, off the caller's thread, and curl connects as
-//   chosen: the application's own settings, else the environment's proxy variables read as curl's
-//   command reads them (no_proxy's forms included), else the system's settings (an
-//   auto-configuration file among them); a proxy's refusal is told in the proxy's own words;
+//   chosen: the application's own settings, else, where the environment sets any proxy variable,
+//   the environment as curl's command reads it for every scheme (no_proxy's forms included; a
+//   scheme it names no proxy for goes direct), else the system's settings (an auto-configuration
+//   file among them, waited for within the request's bound and asked again by the next request
+//   where it did not come, its entries tried in order where a proxy cannot be reached, direct
+//   where it cannot be run); a proxy's refusal is told in the proxy's own words;
 // - an answer that ends before its headers do is an error, never an answer.
 // Used by the web view's pages and pictures, the station picture, fldigi's answers and every
 // HttpSocket.

@@ -5,7 +5,10 @@
 
 #include "testing/ChildTest.h"
 #include "testing/LocalHttpServer.h"
+#include "testing/RefusingPort.h"
+#include "testing/TestSession.h"
 
+#include <QDir>
 #include <QFile>
 #include <QNetworkInterface>
 #include <QNetworkProxy>
@@ -134,13 +137,14 @@ struct Fetched {
     QByteArray body;
 };
 
-Fetched fetch(const QUrl& url) {
+Fetched fetch(const QUrl& url, int idleMs = 0) {
     HttpTransfer transfer;
     Fetched f;
     QObject::connect(&transfer, &HttpTransfer::readyRead, [&] { f.body += transfer.readAll(); });
     QObject::connect(&transfer, &HttpTransfer::finished, [&] { f.ended = true; });
     HttpTransfer::Request request;
     request.url = url;
+    request.idleMs = idleMs;
     transfer.start(request);
     f.ended = QTest::qWaitFor([&] { return f.ended; }, 60000);
     f.body += transfer.readAll();
@@ -467,4 +471,228 @@ TEST(HttpProxy, AQuitWhileAnAutoConfigurationIsAwaitedEndsWithinItsBound) {
     ASSERT_TRUE(child.endsWithin(120000, "its end after the quit"));
     EXPECT_TRUE(child.passedCleanly()) << child.said();
     EXPECT_FALSE(pac.released()) << "the file was sent before the child ended";
+}
+
+// Each proxy variable alone, for a plain and a secure request: the environment decides for every
+// scheme as curl reads it (HTTP_PROXY by no one; a scheme it names no proxy for goes direct), and
+// libproxy, which reads them otherwise (http_proxy for https too), is not asked.
+TEST(HttpProxy, EachProxyVariableAloneDecidesForEverySchemeAsCurlReadsIt) {
+    if (QStandardPaths::findExecutable(QStringLiteral("tinyproxy")).isEmpty())
+        GTEST_SKIP() << "tinyproxy is not installed (tools/install-deps.sh --tests)";
+    Tinyproxy proxy("");
+    ASSERT_TRUE(proxy.listening()) << "tinyproxy did not listen within 20 s: " << proxy.output().toStdString();
+    NamedTlsServer secure;
+    ASSERT_TRUE(secure.listening()) << secure.error().toStdString();
+    LocalHttpServer plain;
+    ASSERT_TRUE(plain.isListening()) << plain.errorString().toStdString();
+    plain.route("GET", "/page", LocalHttpServer::Reply::text(200, "loaded"));
+    const QByteArray proxyAddress = "http://127.0.0.1:" + QByteArray::number(proxy.port());
+    struct Row {
+        const char* variable;
+        bool tls;
+        const char* noProxy;
+        bool throughProxy;
+    };
+    const Row rows[] = {
+        {"http_proxy", false, "", true},    {"http_proxy", true, "", false},
+        {"HTTP_PROXY", false, "", false},   {"HTTP_PROXY", true, "", false},
+        {"https_proxy", false, "", false},  {"https_proxy", true, "", true},
+        {"HTTPS_PROXY", false, "", false},  {"HTTPS_PROXY", true, "", true},
+        {"all_proxy", false, "", true},     {"all_proxy", true, "", true},
+        {"ALL_PROXY", false, "", true},     {"ALL_PROXY", true, "", true},
+        {"http_proxy", false, "*", false},  {"http_proxy", false, "svc.localhost", false},
+        {"all_proxy", true, "localhost", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.variable) + (row.tls ? " for https" : " for http") +
+                     (*row.noProxy ? std::string(", no_proxy=") + row.noProxy : std::string()));
+        ProxyEnvironment environment;
+        qputenv(row.variable, proxyAddress);
+        if (*row.noProxy) qputenv("no_proxy", row.noProxy);
+        proxy.take();
+        plain.clearRequests();
+        const quint16 port = row.tls ? secure.port() : plain.port();
+        const Fetched f = fetch(QUrl(QStringLiteral("%1://svc.localhost:%2/page")
+                                         .arg(row.tls ? QLatin1String("https") : QLatin1String("http"))
+                                         .arg(port)));
+        ASSERT_TRUE(f.ended) << "no end within 60 s";
+        // "Request (file descriptor 4): CONNECT svc.localhost:1234 HTTP/1.1", "…: GET http://svc…"
+        const QByteArray line = (row.tls ? QByteArray("): CONNECT svc.localhost:") : QByteArray("): GET http://svc.localhost:")) +
+                                QByteArray::number(port);
+        if (row.throughProxy) {
+            EXPECT_TRUE(proxy.told(line)) << "nothing asked of the proxy: " << proxy.take().toStdString();
+        } else {
+            EXPECT_EQ(f.error, 0) << f.words.toStdString();
+            EXPECT_EQ(f.status, 200);
+            EXPECT_EQ(f.body, "loaded");
+            EXPECT_FALSE(proxy.take().contains("Request (file descriptor")) << "the request went through the proxy";
+        }
+    }
+}
+
+namespace {
+
+// Whether libproxy can run an auto-configuration file here (its JavaScript runner is a plug-in).
+bool libproxyRunsFiles() {
+    const QDir modules(QStringLiteral("/usr/lib/x86_64-linux-gnu/libproxy"));
+    for (const QString& version : modules.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (!QDir(modules.filePath(version + QStringLiteral("/modules")))
+                 .entryList({QStringLiteral("pacrunner_*.so")}, QDir::Files)
+                 .isEmpty())
+            return true;
+    return false;
+}
+
+LocalHttpServer::Reply pacReply(const QByteArray& script) {
+    LocalHttpServer::Reply r = LocalHttpServer::Reply::text(200, script);
+    r.contentType = "application/x-ns-proxy-autoconfig";
+    return r;
+}
+
+} // namespace
+
+// An auto-configuration file whose server never answers holds only the request that asked for it,
+// and that one within its bound: the next request, made while the first still waits, asks for the
+// file again and goes as it says.
+TEST(HttpProxy, AnAutoConfigurationNeverServedIsAskedAgainByTheNextRequest) {
+    LocalHttpServer server;
+    ASSERT_TRUE(server.isListening()) << server.errorString().toStdString();
+    server.route("GET", "/page", LocalHttpServer::Reply::text(200, "loaded"));
+    LocalHttpServer pac;
+    ASSERT_TRUE(pac.isListening()) << pac.errorString().toStdString();
+    int asked = 0;
+    pac.route("GET", "/proxy.pac", [&](const LocalHttpServer::Request&) {
+        LocalHttpServer::Reply r = pacReply("function FindProxyForURL(url, host) { return \"DIRECT\"; }\n");
+        // The first asking is never answered while the test lasts.
+        if (++asked == 1) r.delayMs = 600000;
+        return r;
+    });
+    ProxyEnvironment environment;
+    qputenv("http_proxy", "pac+" + pac.url(QStringLiteral("/proxy.pac")).toLatin1());
+    const QUrl page(QStringLiteral("http://svc.localhost:%1/page").arg(server.port()));
+
+    // A window's request, as the operator hears of it: the choice's own bound comes before the
+    // request's own.
+    HttpSocket socket(QStringLiteral("HTTPtest"));
+    QStringList ended;
+    QObject::connect(&socket, &HttpSocket::error, [&](int code, const HttpSocket::Request&) {
+        ended << QStringLiteral("held: %1 %2").arg(code).arg(socket.errorText());
+    });
+    socket.get(page);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked == 1; }, 60000)) << "the file was never asked for";
+
+    // Asked while the first still waits: served before the first one's bound.
+    const Fetched next = fetch(page);
+    ASSERT_TRUE(next.ended) << "no end within 60 s";
+    ended << QStringLiteral("next: %1 %2").arg(next.error).arg(QString::fromLatin1(next.body));
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(server.requests().size(), 1);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended.size() == 2; }, 60000)) << "the first request never ended";
+    EXPECT_EQ(ended, (QStringList{QStringLiteral("next: 0 loaded"),
+                                  QStringLiteral("held: %1 the proxy's auto-configuration did not answer within 15 s")
+                                      .arg(int(QNetworkReply::ProxyTimeoutError))}));
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(server.requests().size(), 1) << "the first request reached the server without a choice";
+}
+
+// Requests given up on a file that never comes leave no thread of the choice waiting for it: after
+// more of them than the choice has threads, the next request still asks for the file and goes as
+// it says.
+TEST(HttpProxy, AutoConfigurationsNeverServedHoldNoThreadOfTheChoice) {
+    LocalHttpServer server;
+    ASSERT_TRUE(server.isListening()) << server.errorString().toStdString();
+    server.route("GET", "/page", LocalHttpServer::Reply::text(200, "loaded"));
+    LocalHttpServer pac;
+    ASSERT_TRUE(pac.isListening()) << pac.errorString().toStdString();
+    bool serve = false;
+    pac.route("GET", "/proxy.pac", [&](const LocalHttpServer::Request&) {
+        LocalHttpServer::Reply r = pacReply("function FindProxyForURL(url, host) { return \"DIRECT\"; }\n");
+        if (!serve) r.delayMs = 600000;
+        return r;
+    });
+    ProxyEnvironment environment;
+    qputenv("http_proxy", "pac+" + pac.url(QStringLiteral("/proxy.pac")).toLatin1());
+    const QUrl page(QStringLiteral("http://svc.localhost:%1/page").arg(server.port()));
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const Fetched given = fetch(page, 1000);
+        ASSERT_TRUE(given.ended) << "no end within 60 s";
+        EXPECT_EQ(given.words, QStringLiteral("the proxy's auto-configuration did not answer within 1 s"));
+    }
+    serve = true;
+    const Fetched next = fetch(page);
+    ASSERT_TRUE(next.ended) << "no end within 60 s";
+    EXPECT_EQ(next.error, 0) << next.words.toStdString();
+    EXPECT_EQ(next.body, "loaded");
+    EXPECT_EQ(server.requests().size(), 1);
+}
+
+// An auto-configuration file's list is tried in order: a proxy that cannot be reached (a closed
+// port) gives way to the next entry, DIRECT among them; a file that cannot be run is direct, and
+// the operator hears of that once.
+TEST(HttpProxy, AnAutoConfigurationsListIsTriedInOrder) {
+    if (!libproxyRunsFiles()) GTEST_SKIP() << "libproxy has no JavaScript runner (tools/install-deps.sh --tests)";
+    if (QStandardPaths::findExecutable(QStringLiteral("tinyproxy")).isEmpty())
+        GTEST_SKIP() << "tinyproxy is not installed (tools/install-deps.sh --tests)";
+    TestSession session;
+    Tinyproxy proxy("");
+    ASSERT_TRUE(proxy.listening()) << "tinyproxy did not listen within 20 s: " << proxy.output().toStdString();
+    LocalHttpServer server;
+    ASSERT_TRUE(server.isListening()) << server.errorString().toStdString();
+    server.route("GET", "/page", LocalHttpServer::Reply::text(200, "loaded"));
+    RefusingPort dead;
+    ASSERT_NE(dead.port(), 0);
+    const QByteArray deadProxy = "PROXY 127.0.0.1:" + QByteArray::number(dead.port());
+    const QByteArray liveProxy = "PROXY 127.0.0.1:" + QByteArray::number(proxy.port());
+    enum Way { Direct, ThroughProxy, Refused };
+    struct Case {
+        const char* name;
+        QByteArray answer; // what FindProxyForURL returns, or a whole script where it starts so
+        Way way;
+    };
+    const QList<Case> cases = {
+        {"a dead proxy, then DIRECT", deadProxy + "; DIRECT", Direct},
+        {"a dead proxy, then a live one", deadProxy + "; " + liveProxy, ThroughProxy},
+        {"two dead proxies", deadProxy + "; " + deadProxy, Refused},
+        {"a script that does not compile", "function FindProxyForURL(url, host) { return ", Direct},
+        {"another one, told no more", "function FindProxyForURL(url, host) { return [; }", Direct},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A server of its own for each file: libproxy keeps a file for its address.
+        LocalHttpServer pac;
+        ASSERT_TRUE(pac.isListening()) << pac.errorString().toStdString();
+        pac.route("GET", "/proxy.pac",
+                  pacReply(c.answer.startsWith("function")
+                               ? c.answer
+                               : "function FindProxyForURL(url, host) { return \"" + c.answer + "\"; }\n"));
+        ProxyEnvironment environment;
+        qputenv("http_proxy", "pac+" + pac.url(QStringLiteral("/proxy.pac")).toLatin1());
+        proxy.take();
+        server.clearRequests();
+        const Fetched f = fetch(QUrl(QStringLiteral("http://svc.localhost:%1/page").arg(server.port())));
+        ASSERT_TRUE(f.ended) << "no end within 60 s";
+        EXPECT_EQ(pac.requests().size(), 1);
+        switch (c.way) {
+        case Direct:
+            EXPECT_EQ(f.error, 0) << f.words.toStdString();
+            EXPECT_EQ(f.body, "loaded");
+            EXPECT_EQ(server.requests().size(), 1);
+            EXPECT_FALSE(proxy.take().contains("Request (file descriptor")) << "the request went through the proxy";
+            break;
+        case ThroughProxy:
+            EXPECT_TRUE(proxy.told("): GET http://svc.localhost:" + QByteArray::number(server.port())))
+                << "nothing asked of the live proxy: " << proxy.take().toStdString();
+            break;
+        case Refused:
+            EXPECT_EQ(f.error, int(QNetworkReply::ProxyConnectionRefusedError)) << f.words.toStdString();
+            EXPECT_TRUE(f.words.startsWith("the proxy refused the connection")) << f.words.toStdString();
+            EXPECT_TRUE(server.requests().isEmpty());
+            break;
+        }
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(session.notifier.notices,
+              QStringList{"The proxy auto-configuration file cannot be run: web requests go direct, without a proxy."});
 }

@@ -74,6 +74,14 @@ TEST(HttpTransfer, BodiesOfEveryFramingRedirectsAndRefusalsPlainAndOverTls) {
         extensions.raw = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
                          "4;name=value\r\nWiki\r\n5\r\npedia\r\n0\r\nX-Trailer: 1\r\n\r\n";
         server.route("GET", "/extensions", extensions);
+        // Size lines whose ends hold a byte before the line feed (a carriage return and a
+        // backspace): curl takes the bytes up to the line feed as an extension, the body as sent.
+        Reply backspace;
+        backspace.raw = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\x08\nWiki\r\n0\r\x08\r\n\r\n";
+        server.route("GET", "/backspace", backspace);
+        Reply backspaceCut;
+        backspaceCut.raw = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nWiki\r\n0\r\x08";
+        server.route("GET", "/backspace-cut", backspaceCut);
         Reply untilClose;
         untilClose.raw = "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\nto the end";
         server.route("GET", "/until-close", untilClose);
@@ -173,6 +181,10 @@ TEST(HttpTransfer, BodiesOfEveryFramingRedirectsAndRefusalsPlainAndOverTls) {
             {"length", "GET", "/length", 0, -1, 0, 200, none, "sized body", "/length"},
             {"chunked in small chunks", "GET", "/chunked", 0, -1, 0, 200, none, long5000, "/chunked"},
             {"chunk extensions and trailers", "GET", "/extensions", 0, -1, 0, 200, none, "Wikipedia", "/extensions"},
+            {"size lines ended by a carriage return and a backspace", "GET", "/backspace", 0, -1, 0, 200, none,
+             "Wiki", "/backspace"},
+            {"the last size line so ended, then the close", "GET", "/backspace-cut", 0, -1, 0, 200,
+             QNetworkReply::RemoteHostClosedError, "Wiki", "/backspace-cut", "the answer broke off"},
             {"until the connection closes", "GET", "/until-close", 0, -1, 0, 200, none, "to the end", "/until-close"},
             {"an interim answer first", "GET", "/interim", 0, -1, 0, 200, none, "ok", "/interim"},
             {"no content", "GET", "/empty", 0, -1, 0, 204, none, "", "/empty"},
