@@ -2,7 +2,7 @@
 
 // Pictures made to cost their reader more than their headers tell, and real-sized ones, built in
 // the tests without holding their pixels: a PNG of one colour, an icon or a cursor that wraps a
-// picture under a directory entry of 256 x 256, a GIF whose one frame reaches far past its
+// picture under a directory entry of 256 x 256, an Apple icon that wraps a PNG, a GIF whose one frame reaches far past its
 // screen, a photographic PNG (a gradient with noise) written a row at a time, and drawings (SVG)
 // carrying a picture or packed to a fraction of what they unpack to.
 
@@ -126,6 +126,13 @@ inline QByteArray IconHolding(const QByteArray& picture, int type = 1) {
     ico += QByteArray(4, '\0'); // 0 x 0: 256 x 256, no palette, reserved
     ico += le(1, 2) + le(32, 2) + le(quint32(picture.size()), 4) + le(6 + 16, 4);
     return ico + picture;
+}
+
+// An Apple icon (ICNS) whose one entry, of the type of a 1024 x 1024 picture, holds `png`: the
+// toolkit's reader of the format (Debian's Qt image format plug-ins) decodes that PNG whole.
+inline QByteArray AppleIconHolding(const QByteArray& png) {
+    return QByteArray("icns") + be32(quint32(16 + png.size())) + QByteArray("ic10") + be32(quint32(8 + png.size())) +
+           png;
 }
 
 // A bitmap's header alone, as an icon holds it: `width` x `height` at 32 bits, no rows after it.

@@ -698,8 +698,15 @@ qint64 carriedCost(const QByteArray& bytes, QString* why) {
     QImageReader reader(&buffer);
     byContent(reader);
     const Header h = headerOf(reader, plan);
-    // What the toolkit cannot read it does not decode either.
-    if (!h.isPicture()) return 0;
+    if (!h.isPicture()) {
+        // What the toolkit cannot read it does not decode either. What it reads with a reader the
+        // program does not use (an Apple icon's, which decodes the PNG it holds whole) costs what
+        // no header here tells: not read.
+        if (!reader.canRead()) return 0;
+        const QString name = h.unread.isEmpty() ? QString::fromLatin1(reader.format()).toUpper() : h.unread;
+        *why = text("It carries a picture of a format this program does not read (%1).").arg(name);
+        return -1;
+    }
     if (h.format == plan.format && !plan.refused.isEmpty()) {
         *why = plan.refused;
         return -1;

@@ -30,8 +30,9 @@ class QIODevice;
 // packed (a megabyte of SVGZ can unpack to a gigabyte), and every picture it carries, which the
 // toolkit's drawing reader decodes whole at its own size. So a drawing is unpacked here, within
 // what it may hold, and its pictures are costed by their own headers before the toolkit sees any
-// of it; one that links a file outside itself (which the toolkit would open, wherever it is) or
-// carries a drawing of its own is refused with the reason. Only formats whose decoder's memory is
+// of it; one that links a file outside itself (which the toolkit would open, wherever it is),
+// carries a drawing of its own or a picture of a format not read here (which the toolkit decodes
+// with any reader of the machine) is refused with the reason. Only formats whose decoder's memory is
 // told by their headers are read: another reader of the machine (an Apple icon holding a PNG, an
 // MNG) counts as none.
 namespace PictureReader {

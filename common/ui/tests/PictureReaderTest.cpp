@@ -287,6 +287,15 @@ TEST(PictureReader, AClaimPastWhatTheFileOrTheMachineHoldsIsRefusedWithItsReason
          {},
          "from outside itself (/dev/zero)",
          0},
+        // The drawing's reader decodes what it carries with any reader of the machine, those the
+        // program does not use among them: an Apple icon's would decode the whole PNG.
+        {"a drawing carrying an Apple icon that holds a PNG of 15,000 x 15,000 of one colour",
+         CraftedPictures::Drawing(100, CraftedPictures::AppleIconHolding(CraftedPictures::FlatPng(15000, 15000))),
+         "svg",
+         {},
+         {},
+         "It carries a picture of a format this program does not read (Apple icon).",
+         0},
         {"a drawing carrying a drawing",
          CraftedPictures::Drawing(100, CraftedPictures::GzipMember(CraftedPictures::Drawing(100))),
          "svg",

@@ -110,7 +110,8 @@ protected:
 // .png; the same as a cursor; a GIF whose screen is 100 x 100 and whose one frame is 65,535 x
 // 65,535 (4.3 billion pixels to decode in 1.6 MB), and one whose frame is 100 x 100 but whose codes
 // stand for as many (drawn in a moment, decoded for as long as they last), and drawings whose
-// document or what it carries costs more than it tells. Each is told a picture at the drop and stored;
+// document or what it carries costs more than it tells, or that carry a picture of a format the program
+// does not read. Each is told a picture at the drop and stored;
 // selected, it is decoded off the window's thread, which keeps turning, and read reduced (the
 // icon's PNG is scaled row by row as it is read) or refused with the reason, costing the process
 // no more than a normal photo at the drop or at the show.
@@ -131,6 +132,10 @@ TEST_F(MediaPictureBoundTest, ACraftedIconCursorOrGifIsStoredAndReadReducedOrRef
         // packed to a megabyte that unpacks to a gigabyte, and a plain one carrying a small PNG.
         {"drawing.png", CraftedPictures::Drawing(100, huge), "With the pictures it carries, its drawing needs"},
         {"packed.png", CraftedPictures::PackedDrawing(1024), "Unpacked, its drawing of more than"},
+        // One carrying an Apple icon that holds the huge PNG: the drawing's reader would decode it
+        // with the machine's reader of the format, which the program does not use.
+        {"apple.svg", CraftedPictures::Drawing(100, CraftedPictures::AppleIconHolding(huge)),
+         "a picture of a format this program does not read"},
         {"plain.svg", CraftedPictures::Drawing(3000, CraftedPictures::FlatPng(64, 64)), ""},
     };
     // A normal photo's decode: 24 MP at 4 bytes a pixel.
