@@ -11,6 +11,7 @@
 #include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/media/DBModul_Media.h"
+#include "logbook/media/MediaDrop.h"
 #include "logbook/media/MediaKind.h"
 #include "logbook/media/MediaPlayerView.h"
 #include "testing/GstMake.h"
@@ -206,6 +207,54 @@ TEST_F(MediaMovieTest, AKindCheckTheLibraryNeverAnswersEndsWithinItsBoundWithIts
     EXPECT_GT(watch.ticks(), 20);
     std::printf("the check: longest wait %lld ms, %d ticks\n", watch.longestGapMs(), watch.ticks());
     ASSERT_TRUE(WindowDriver::waitTurning([] { return discoverers() == 0; }, 10000)) << "the child stays";
+}
+
+// A movie whose picture no decoder of this computer reads (AV1 here: its frames are JPEGs under
+// that name, which the decoder, missing, never sees) is told as such at the drop and not stored,
+// whether or not it has a sound and whichever container holds it; the library would play it to
+// its end with a black picture. A movie it decodes is stored as a movie.
+TEST_F(MediaMovieTest, AMovieWhosePictureNoDecoderHereReadsIsToldAsSuchAtTheDrop) {
+    makeLog();
+    const QString av1 = QStringLiteral(
+        "videotestsrc num-buffers=30 ! video/x-raw,width=160,height=120,framerate=15/1 ! jpegenc ! capssetter "
+        "join=false replace=true caps=video/x-av1,stream-format=obu-stream,alignment=tu,width=160,height=120,"
+        "framerate=15/1");
+    const QString tone = QStringLiteral("audiotestsrc num-buffers=20 ! vorbisenc");
+    const struct {
+        const char* name;
+        QString pipeline;
+        // Empty: stored as a movie.
+        const char* format;
+    } cases[] = {
+        {"alone.mkv", av1 + " ! matroskamux", "AV1"},
+        {"sounding.webm", av1 + " ! mux. " + tone + " ! mux. webmmux name=mux", "AV1"},
+        {"boxed.mp4", av1 + " ! mp4mux", "AV1"},
+        {"pattern.webm", QStringLiteral("videotestsrc num-buffers=30 ! video/x-raw,width=160,height=120 ! vp8enc "
+                                        "deadline=1 ! webmmux"),
+         ""},
+    };
+    std::size_t stored = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The file sink goes after the last element: with a sound, the muxer, named last.
+        ASSERT_TRUE(gstMake(xdg.path(c.name), c.pipeline)) << "GStreamer made no " << c.name;
+        notes->messages.clear();
+        MediaDrop::of(w.get()).dropFile("DL1ABC", xdg.path(c.name));
+        ASSERT_TRUE(WindowDriver::waitTurning([&] { return !notes->messages.isEmpty(); }, 2 * MediaKind::kProbeMs))
+            << "never told";
+        const std::string told = notes->messages.join(" | ").toStdString();
+        const auto rows = DBModul::MediaRows(QString());
+        ASSERT_TRUE(rows);
+        if (*c.format) {
+            EXPECT_EQ(told, std::string("File was not added: ") + c.name + "\n" +
+                                MediaKind::UndecodedMovieText(c.format).toStdString());
+            EXPECT_EQ(rows->size(), stored);
+        } else {
+            EXPECT_EQ(told, std::string("File was added: ") + c.name);
+            ASSERT_EQ(rows->size(), ++stored);
+            EXPECT_EQ(rows->back().type, "Movie");
+        }
+    }
 }
 
 namespace {
