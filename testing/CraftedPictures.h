@@ -4,7 +4,8 @@
 // the tests without holding their pixels: a PNG of one colour, an icon or a cursor that wraps a
 // picture under a directory entry of 256 x 256, an Apple icon that wraps a PNG, a GIF whose one frame reaches far past its
 // screen, a photographic PNG (a gradient with noise) written a row at a time, and drawings (SVG)
-// carrying a picture or packed to a fraction of what they unpack to.
+// carrying a picture, packed to a fraction of what they unpack to, or drawing one shape again and
+// again through links.
 
 #include <QByteArray>
 #include <QFile>
@@ -210,6 +211,22 @@ inline QByteArray Drawing(int size, const QByteArray& picture = {}) {
     if (!picture.isEmpty())
         svg += "<image width=\"100\" height=\"100\" xlink:href=\"data:image/png;base64," + picture.toBase64() + "\"/>";
     return svg + "</svg>";
+}
+
+// A drawing of `size` x `size` whose one shape, a rectangle over all of it, is drawn `fan` to the
+// power `depth` times through links: each level a group of `fan` uses of the level below it.
+inline QByteArray LinkedDrawing(int size, int fan, int depth) {
+    QByteArray svg = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                                    "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"%1\" height=\"%1\"><defs>"
+                                    "<g id=\"l0\"><rect width=\"%1\" height=\"%1\" fill=\"#606060\"/></g>")
+                         .arg(size)
+                         .toUtf8();
+    for (int level = 1; level <= depth; ++level) {
+        svg += "<g id=\"l" + QByteArray::number(level) + "\">";
+        svg += ("<use xlink:href=\"#l" + QByteArray::number(level - 1) + "\"/>").repeated(fan);
+        svg += "</g>";
+    }
+    return svg + "</defs><use xlink:href=\"#l" + QByteArray::number(depth) + "\"/></svg>";
 }
 
 // `text` as one gzip member.
