@@ -1087,6 +1087,17 @@ QImage Read(const QByteArray& bytes, const QSize& bound, qint64 maxPixels, QStri
     return buffer.open(QIODevice::ReadOnly) ? Read(&buffer, bound, maxPixels, why) : QImage();
 }
 
+bool IsDrawing(QIODevice* device) {
+    Bytes b(device);
+    return !drawingFormat(b).isEmpty();
+}
+
+bool IsDrawing(const QByteArray& bytes) {
+    QByteArray copy = bytes; // shared, not copied: QBuffer wants a non-const array
+    QBuffer buffer(&copy);
+    return buffer.open(QIODevice::ReadOnly) && IsDrawing(&buffer);
+}
+
 qint64 Pixels(QIODevice* device) {
     const Header h = Tell(device);
     if (!h.isPicture()) return 0;

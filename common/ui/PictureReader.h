@@ -82,6 +82,11 @@ Header Tell(const QByteArray& bytes);
 // words).
 QImage Read(QIODevice* device, const QSize& bound = {}, qint64 maxPixels = -1, QString* why = nullptr);
 QImage Read(const QByteArray& bytes, const QSize& bound = {}, qint64 maxPixels = -1, QString* why = nullptr);
+// Whether the bytes are a drawing (SVG, packed or not) as the toolkit's drawing reader takes them:
+// the one picture whose decode (its draw) its pixels and its memory do not bound in time.
+bool IsDrawing(QIODevice* device);
+bool IsDrawing(const QByteArray& bytes);
+
 // The pixels the header tells (0: no picture; -1: a picture whose size the header does not tell).
 qint64 Pixels(QIODevice* device);
 qint64 Pixels(const QByteArray& bytes);
