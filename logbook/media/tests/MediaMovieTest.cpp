@@ -490,3 +490,51 @@ TEST_F(MediaMovieTest, AnOperatorsSoundFileLoadsPlaysAndEndsItsThread) {
         << module->threadsAlive() << " of the module's threads; " << entries("/proc/self/task") << " threads, "
         << threads << " before the sounds";
 }
+
+// Movies of the codecs this computer decodes, at 1920 x 1080, each selected and played in turn,
+// then the window closed: what they held (the players, their pipelines and decoders, the frames
+// converted and shown) is let go, the process resident within a bound of what it held before the
+// first selection, and what it holds that is no file's within a smaller one.
+TEST_F(MediaMovieTest, WhatMoviesOfEveryCodecHeldIsLetGoWhenTheWindowCloses) {
+    makeLog();
+    const QString pattern = QStringLiteral("videotestsrc num-buffers=45 ! video/x-raw,width=1920,height=1080,framerate=30/1");
+    const struct {
+        const char* name;
+        QString pipeline;
+    } movies[] = {
+        {"vp8.webm", pattern + " ! vp8enc deadline=1 ! webmmux"},
+        {"vp9.webm", pattern + " ! vp9enc deadline=1 cpu-used=8 ! webmmux"},
+        {"theora.ogg", pattern + " ! theoraenc ! oggmux"},
+        {"mjpeg.avi", pattern + " ! jpegenc ! avimux"},
+        {"raw.avi", QStringLiteral("videotestsrc num-buffers=30 ! video/x-raw,width=640,height=360,framerate=30/1,format=I420 ! avimux")},
+    };
+    for (const auto& movie : movies) {
+        ASSERT_TRUE(gstMake(xdg.path(movie.name), movie.pipeline)) << "GStreamer made no " << movie.name;
+        DBModul::SaveMedia("DL1ABC", "Movie", xdg.path(movie.name), QString());
+    }
+    WinMedia* m = open();
+    ASSERT_EQ(m->ListTable->rowCount(), int(std::size(movies)));
+    const qint64 before = ProcessMemory::resident(), anonBefore = ProcessMemory::statusBytes("RssAnon:");
+    for (int row = 0; row < m->ListTable->rowCount(); ++row) {
+        clickRow(m, row);
+        ASSERT_TRUE(WindowDriver::waitTurning([&] { return plays(m) && player(m)->position() > 300; }, 60000))
+            << m->ListTable->cell(row, WinMedia::ColName).toStdString() << " never played: "
+            << m->MoviePlayer1->unavailableText().toStdString();
+    }
+    const qint64 playing = ProcessMemory::resident();
+    m->close();
+    ASSERT_TRUE(WindowDriver::waitTurning([] { return !WinMedia::instance(); }));
+    ASSERT_TRUE(WindowDriver::waitTurning([] { return Multimedia::Load()->threadsAlive() == 0; }, 30000));
+    ASSERT_TRUE(OwnedThread::LetGoDone(5000));
+    QTest::qWait(2000);
+    const qint64 after = ProcessMemory::resident(), anonAfter = ProcessMemory::statusBytes("RssAnon:");
+    std::printf("resident %lld MB before the first selection (%lld MB not of files), %lld MB while the last "
+                "played, %lld MB after the close (%lld MB not of files); in use %lld MB\n",
+                before >> 20, anonBefore >> 20, playing >> 20, after >> 20, anonAfter >> 20, heapInUse() >> 20);
+    // The codecs' plug-ins and libraries stay loaded, a few MB of code and tables; what the frames
+    // left in the allocator's heaps (60 MB of five such movies when the allocator carved them from
+    // there) is given back. With the address sanitizer its own allocator counts, and gives back
+    // more than that.
+    EXPECT_LT(after - before, qint64(64) << 20);
+    EXPECT_LT(anonAfter - anonBefore, qint64(32) << 20);
+}
