@@ -257,6 +257,31 @@ TEST_F(MediaMovieTest, AMovieWhosePictureNoDecoderHereReadsIsToldAsSuchAtTheDrop
     }
 }
 
+// Such a movie stored before the drop told them (a log of an earlier version) is said to be so when
+// it is selected, in place of its black picture; the next movie selected plays as before.
+TEST_F(MediaMovieTest, AStoredMovieWhosePictureNoDecoderHereReadsIsToldAsSuchWhenSelected) {
+    makeLog();
+    ASSERT_TRUE(gstMake(xdg.path("sounding.webm"),
+                        "videotestsrc num-buffers=60 ! video/x-raw,width=160,height=120,framerate=15/1 ! jpegenc ! "
+                        "capssetter join=false replace=true caps=video/x-av1,stream-format=obu-stream,alignment=tu,"
+                        "width=160,height=120,framerate=15/1 ! mux. audiotestsrc num-buffers=80 ! vorbisenc ! mux. "
+                        "webmmux name=mux"));
+    ASSERT_TRUE(movie("pattern.webm", 2));
+    DBModul::SaveMedia("DL1ABC", "Movie", xdg.path("sounding.webm"), QString());
+    DBModul::SaveMedia("DL1ABC", "Movie", xdg.path("pattern.webm"), QString());
+    WinMedia* m = open();
+    ASSERT_EQ(m->ListTable->rowCount(), 2);
+    clickRow(m, 0);
+    ASSERT_TRUE(WindowDriver::waitTurning([&] { return !m->MoviePlayer1->unavailableText().isEmpty(); }, 30000))
+        << "nothing said of the movie's picture";
+    EXPECT_EQ(m->MoviePlayer1->unavailableText(),
+              "This movie's picture (AV1) cannot be shown: no decoder on this computer reads it.");
+    EXPECT_FALSE(m->MoviePlayer1->hasMovie());
+    clickRow(m, 1);
+    ASSERT_TRUE(WindowDriver::waitTurning([&] { return plays(m); }, 30000)) << "the next movie never played";
+    EXPECT_EQ(m->MoviePlayer1->unavailableText(), QString());
+}
+
 namespace {
 
 // Whether `frame` shows the test pattern's seven bars, left to right: 75 % white, yellow, cyan,
