@@ -2,9 +2,10 @@
 
 // Pictures made to cost their reader more than their headers tell, and real-sized ones, built in
 // the tests without holding their pixels: a PNG of one colour, an icon or a cursor that wraps a
-// picture under a directory entry of 256 x 256, a GIF whose one frame reaches far past its
+// picture under a directory entry of 256 x 256, an Apple icon that wraps a PNG, a GIF whose one frame reaches far past its
 // screen, a photographic PNG (a gradient with noise) written a row at a time, and drawings (SVG)
-// carrying a picture or packed to a fraction of what they unpack to.
+// carrying a picture, packed to a fraction of what they unpack to, or drawing one shape again and
+// again through links.
 
 #include <QByteArray>
 #include <QFile>
@@ -128,6 +129,13 @@ inline QByteArray IconHolding(const QByteArray& picture, int type = 1) {
     return ico + picture;
 }
 
+// An Apple icon (ICNS) whose one entry, of the type of a 1024 x 1024 picture, holds `png`: the
+// toolkit's reader of the format (Debian's Qt image format plug-ins) decodes that PNG whole.
+inline QByteArray AppleIconHolding(const QByteArray& png) {
+    return QByteArray("icns") + be32(quint32(16 + png.size())) + QByteArray("ic10") + be32(quint32(8 + png.size())) +
+           png;
+}
+
 // A bitmap's header alone, as an icon holds it: `width` x `height` at 32 bits, no rows after it.
 inline QByteArray BitmapHeader(int width, int height) {
     return le(40, 4) + le(quint32(width), 4) + le(quint32(height) * 2, 4) + le(1, 2) + le(32, 2) +
@@ -203,6 +211,22 @@ inline QByteArray Drawing(int size, const QByteArray& picture = {}) {
     if (!picture.isEmpty())
         svg += "<image width=\"100\" height=\"100\" xlink:href=\"data:image/png;base64," + picture.toBase64() + "\"/>";
     return svg + "</svg>";
+}
+
+// A drawing of `size` x `size` whose one shape, a rectangle over all of it, is drawn `fan` to the
+// power `depth` times through links: each level a group of `fan` uses of the level below it.
+inline QByteArray LinkedDrawing(int size, int fan, int depth) {
+    QByteArray svg = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                                    "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"%1\" height=\"%1\"><defs>"
+                                    "<g id=\"l0\"><rect width=\"%1\" height=\"%1\" fill=\"#606060\"/></g>")
+                         .arg(size)
+                         .toUtf8();
+    for (int level = 1; level <= depth; ++level) {
+        svg += "<g id=\"l" + QByteArray::number(level) + "\">";
+        svg += ("<use xlink:href=\"#l" + QByteArray::number(level - 1) + "\"/>").repeated(fan);
+        svg += "</g>";
+    }
+    return svg + "</defs><use xlink:href=\"#l" + QByteArray::number(depth) + "\"/></svg>";
 }
 
 // `text` as one gzip member.

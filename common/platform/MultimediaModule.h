@@ -77,13 +77,17 @@ public:
 };
 
 // What a file opens as in the media player: a movie with a picture, a sound (also a movie whose
-// picture has no width or height), or neither of them; or no answer within the time given.
-enum class FileKind { Neither, Movie, Sound, NotInTime };
+// picture has no width or height), or neither of them; or no answer within the time given. Or a
+// movie whose picture no decoder of this computer reads: played, it would show nothing.
+enum class FileKind { Neither, Movie, Sound, NotInTime, UndecodedMovie };
 
 // A file being opened to tell its kind. Deleting it ends the look at once, without an answer.
 class Probe {
 public:
     virtual ~Probe() = default;
+    // Once it has answered UndecodedMovie: the picture's format, as the media library names it
+    // ("AV1").
+    virtual QString undecodedFormat() const { return {}; }
 };
 
 class Module {

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
+#include <QHash>
 #include <QImageReader>
 #include <QLocale>
 #include <QTextStream>
@@ -639,6 +640,73 @@ constexpr qint64 kDrawingBytesPerTextByte = 4;
 constexpr qint64 kDrawingBytesPerElement = 1024;
 constexpr qint64 kDrawingBytesPerLetter = 64;
 
+// How many elements a drawing may draw, its links to its own parts followed (a "use" draws the
+// part it names, with whatever that part's own uses draw): a document's elements are bounded by
+// its size, but a few links to links draw one shape millions of times, and the drawing reader
+// draws every one of them, no faster than one a few microseconds at the size shown.
+constexpr qint64 kMostDrawnElements = qint64(1) << 18;
+
+// What a drawing's elements draw, its links followed: `parent` of each element in document order
+// (-1 for the root), `link` the element a "use" names (-1: none, or a name no element has). Counted
+// up to `most` (more: most + 1); a part that draws itself through its links (which the reader does
+// not draw) counts as more.
+qint64 drawnElements(const std::vector<qint64>& parent, const std::vector<qint64>& link, qint64 most) {
+    const qint64 n = qint64(parent.size());
+    std::vector<qint64> firstChild(size_t(n), -1), nextSibling(size_t(n), -1), lastChild(size_t(n), -1);
+    for (qint64 i = 0; i < n; ++i) {
+        const qint64 p = parent[size_t(i)];
+        if (p < 0) continue;
+        if (lastChild[size_t(p)] < 0)
+            firstChild[size_t(p)] = i;
+        else
+            nextSibling[size_t(lastChild[size_t(p)])] = i;
+        lastChild[size_t(p)] = i;
+    }
+    // Each element's count, found once (-1 not yet, -2 being counted), without recursion: a
+    // document may nest as deep as it has elements.
+    std::vector<qint64> drawn(size_t(n), -1);
+    const auto add = [most](qint64 a, qint64 b) { return std::min(most + 1, a + b); };
+    struct Frame {
+        qint64 at, child;
+        bool linkCounted;
+        qint64 sum;
+    };
+    qint64 total = 0;
+    for (qint64 root = 0; root < n; ++root) {
+        if (parent[size_t(root)] >= 0) continue;
+        std::vector<Frame> stack{{root, firstChild[size_t(root)], false, 1}};
+        drawn[size_t(root)] = -2;
+        while (!stack.empty()) {
+            Frame& f = stack.back();
+            qint64 part = -1;
+            if (f.child >= 0) {
+                part = f.child;
+                f.child = nextSibling[size_t(part)];
+            } else if (!f.linkCounted) {
+                f.linkCounted = true;
+                part = link[size_t(f.at)];
+                if (part < 0) continue;
+            } else {
+                const qint64 done = f.sum;
+                drawn[size_t(f.at)] = done;
+                stack.pop_back();
+                if (!stack.empty()) stack.back().sum = add(stack.back().sum, done);
+                continue;
+            }
+            const qint64 known = drawn[size_t(part)];
+            if (known == -2) return most + 1;
+            if (known >= 0) {
+                f.sum = add(f.sum, known);
+                continue;
+            }
+            drawn[size_t(part)] = -2;
+            stack.push_back({part, firstChild[size_t(part)], false, 1});
+        }
+        total = add(total, drawn[size_t(root)]);
+    }
+    return total;
+}
+
 QString overBudget(const QString& what, qint64 needs, qint64 fileBytes, qint64 byFile, qint64 byMachine) {
     if (needs > byFile)
         return text("%1 needs %2 of memory to be read, more than a real picture in a file of %3 takes (%4 at "
@@ -698,8 +766,15 @@ qint64 carriedCost(const QByteArray& bytes, QString* why) {
     QImageReader reader(&buffer);
     byContent(reader);
     const Header h = headerOf(reader, plan);
-    // What the toolkit cannot read it does not decode either.
-    if (!h.isPicture()) return 0;
+    if (!h.isPicture()) {
+        // What the toolkit cannot read it does not decode either. What it reads with a reader the
+        // program does not use (an Apple icon's, which decodes the PNG it holds whole) costs what
+        // no header here tells: not read.
+        if (!reader.canRead()) return 0;
+        const QString name = h.unread.isEmpty() ? QString::fromLatin1(reader.format()).toUpper() : h.unread;
+        *why = text("It carries a picture of a format this program does not read (%1).").arg(name);
+        return -1;
+    }
     if (h.format == plan.format && !plan.refused.isEmpty()) {
         *why = plan.refused;
         return -1;
@@ -757,6 +832,10 @@ void planDrawing(Bytes& b, Plan& p) {
         return;
     }
     qint64 elements = 0, letters = 0, carried = 0;
+    // The elements' tree and the parts the uses name, to count what it draws.
+    std::vector<qint64> parents, links, open;
+    std::vector<QString> linkNames;
+    QHash<QString, qint64> ids;
     // Read as the toolkit's drawing reader reads it, without namespaces: a prefix it never declared
     // stops neither reader, and each name is the one written.
     QXmlStreamReader xml(document);
@@ -768,12 +847,24 @@ void planDrawing(Bytes& b, Plan& p) {
     while (!xml.atEnd() && !xml.hasError()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::Characters && !xml.isWhitespace()) letters += xml.text().size();
+        if (token == QXmlStreamReader::EndElement && !open.empty()) open.pop_back();
         if (token != QXmlStreamReader::StartElement) continue;
         ++elements;
+        const qint64 self = qint64(parents.size());
+        parents.push_back(open.empty() ? -1 : open.back());
+        open.push_back(self);
+        const QXmlStreamAttributes attributes = xml.attributes();
+        if (const QStringView id = attributes.value(QLatin1String("id")); !id.isEmpty()) ids.insert(id.toString(), self);
+        QString linked;
+        if (named(xml.name(), QLatin1String("use")))
+            for (const QXmlStreamAttribute& a : attributes)
+                if (named(a.name(), QLatin1String("href")) && a.value().trimmed().startsWith(u'#'))
+                    linked = a.value().trimmed().mid(1).toString();
+        linkNames.push_back(linked);
         if (!named(xml.name(), QLatin1String("image"))) continue;
         // Its link, under whatever prefix: the toolkit's reader takes a "data" link that holds
         // base64 as the picture's bytes, and opens any other as a file.
-        for (const QXmlStreamAttribute& a : xml.attributes()) {
+        for (const QXmlStreamAttribute& a : attributes) {
             if (!named(a.name(), QLatin1String("href"))) continue;
             const QString link = a.value().trimmed().toString();
             if (link.isEmpty()) continue;
@@ -791,6 +882,16 @@ void planDrawing(Bytes& b, Plan& p) {
             }
             carried += cost;
         }
+    }
+    links.reserve(linkNames.size());
+    for (const QString& name : linkNames)
+        links.push_back(name.isEmpty() ? -1 : ids.value(name, -1));
+    const qint64 mostDrawn = std::max(elements, kMostDrawnElements);
+    if (const qint64 drawn = drawnElements(parents, links, mostDrawn); drawn > mostDrawn) {
+        p.refused = text("Its parts drawn again through its links would draw more than %1 elements, which takes "
+                         "too long to draw.")
+                        .arg(QLocale().toString(mostDrawn));
+        return;
     }
     p.besides = qint64(document.size()) * kDrawingBytesPerTextByte + elements * kDrawingBytesPerElement +
                 letters * kDrawingBytesPerLetter + carried;
@@ -984,6 +1085,17 @@ QImage Read(const QByteArray& bytes, const QSize& bound, qint64 maxPixels, QStri
     QBuffer buffer(&copy);
     if (why) why->clear();
     return buffer.open(QIODevice::ReadOnly) ? Read(&buffer, bound, maxPixels, why) : QImage();
+}
+
+bool IsDrawing(QIODevice* device) {
+    Bytes b(device);
+    return !drawingFormat(b).isEmpty();
+}
+
+bool IsDrawing(const QByteArray& bytes) {
+    QByteArray copy = bytes; // shared, not copied: QBuffer wants a non-const array
+    QBuffer buffer(&copy);
+    return buffer.open(QIODevice::ReadOnly) && IsDrawing(&buffer);
 }
 
 qint64 Pixels(QIODevice* device) {

@@ -30,8 +30,9 @@ class QIODevice;
 // packed (a megabyte of SVGZ can unpack to a gigabyte), and every picture it carries, which the
 // toolkit's drawing reader decodes whole at its own size. So a drawing is unpacked here, within
 // what it may hold, and its pictures are costed by their own headers before the toolkit sees any
-// of it; one that links a file outside itself (which the toolkit would open, wherever it is) or
-// carries a drawing of its own is refused with the reason. Only formats whose decoder's memory is
+// of it; one that links a file outside itself (which the toolkit would open, wherever it is),
+// carries a drawing of its own or a picture of a format not read here (which the toolkit decodes
+// with any reader of the machine) is refused with the reason. Only formats whose decoder's memory is
 // told by their headers are read: another reader of the machine (an Apple icon holding a PNG, an
 // MNG) counts as none.
 namespace PictureReader {
@@ -81,6 +82,11 @@ Header Tell(const QByteArray& bytes);
 // words).
 QImage Read(QIODevice* device, const QSize& bound = {}, qint64 maxPixels = -1, QString* why = nullptr);
 QImage Read(const QByteArray& bytes, const QSize& bound = {}, qint64 maxPixels = -1, QString* why = nullptr);
+// Whether the bytes are a drawing (SVG, packed or not) as the toolkit's drawing reader takes them:
+// the one picture whose decode (its draw) its pixels and its memory do not bound in time.
+bool IsDrawing(QIODevice* device);
+bool IsDrawing(const QByteArray& bytes);
+
 // The pixels the header tells (0: no picture; -1: a picture whose size the header does not tell).
 qint64 Pixels(QIODevice* device);
 qint64 Pixels(const QByteArray& bytes);

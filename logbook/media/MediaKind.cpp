@@ -17,6 +17,12 @@ QString NotInTimeText() {
         .arg(kProbeMs / 1000);
 }
 
+QString UndecodedMovieText(const QString& format) {
+    return QStringLiteral("It is a movie whose picture (%1) no decoder on this computer reads: it would play without "
+                          "a picture.")
+        .arg(format);
+}
+
 namespace {
 
 // Holds one probe for its owner, so that the probe ends with the owner, and what its tries share.
@@ -36,7 +42,7 @@ public:
     int tries = 0;
     std::unique_ptr<Multimedia::Probe> probe;
 
-    void answer(Multimedia::FileKind kind) {
+    void answer(Multimedia::FileKind kind, const QString& undecoded = {}) {
         deleteLater();
         QString text;
         if (kind == Multimedia::FileKind::Movie) text = QStringLiteral("Movie");
@@ -44,6 +50,7 @@ public:
         QString why;
         if (kind == Multimedia::FileKind::Neither) why = DBModul::OfNoKindText();
         if (kind == Multimedia::FileKind::NotInTime) why = NotInTimeText();
+        if (kind == Multimedia::FileKind::UndecodedMovie) why = UndecodedMovieText(undecoded);
         qCDebug(lcMedia) << name << "opens as"
                          << (text.isEmpty() ? QStringLiteral("neither movie nor sound: ") + why : text);
         if (done) done(text, why);
@@ -62,7 +69,7 @@ public:
         ++tries;
         probe = module->probeFile(path, int(deadline.remainingTime()), [this](Multimedia::FileKind kind) {
             if (kind != Multimedia::FileKind::Neither || tries >= kTries || deadline.hasExpired()) {
-                answer(kind);
+                answer(kind, probe->undecodedFormat());
                 return;
             }
             qCDebug(lcMedia) << name << "did not open on try" << tries << "of" << kTries

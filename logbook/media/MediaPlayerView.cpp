@@ -4,6 +4,7 @@
 #include "common/platform/MultimediaModule.h"
 #include "common/platform/OwnedThread.h"
 #include "common/platform/PrivateCopy.h"
+#include "logbook/media/MediaKind.h"
 
 #include <QBoxLayout>
 #include <QHideEvent>
@@ -25,6 +26,7 @@ MediaPlayerView::MediaPlayerView(QWidget* parent)
 // The copy (a large file, whose close frees its blocks) goes on a thread of its own, here and
 // wherever the view lets go of it.
 MediaPlayerView::~MediaPlayerView() {
+    probe_.reset();
     OwnedThread::LetGo(std::move(copy_));
 }
 
@@ -50,9 +52,25 @@ void MediaPlayerView::setFile(std::shared_ptr<const PrivateCopy> copy) {
     copy_ = std::move(copy);
     tries_ = 1;
     player_->setFile(copy_->path());
+    lookAtPicture();
+}
+
+void MediaPlayerView::lookAtPicture() {
+    Multimedia::Module* module = Multimedia::Load();
+    if (!module || !copy_) return;
+    probe_ = module->probeFile(copy_->path(), MediaKind::kProbeMs, [this](Multimedia::FileKind kind) {
+        if (kind != Multimedia::FileKind::UndecodedMovie || !copy_) return;
+        const QString format = probe_->undecodedFormat();
+        qCWarning(lcMedia) << "a movie cannot be shown: no decoder of its picture," << format;
+        std::shared_ptr<const PrivateCopy> keep = std::move(copy_);
+        player_->clear();
+        OwnedThread::LetGo(std::move(keep));
+        say(tr("This movie's picture (%1) cannot be shown: no decoder on this computer reads it.").arg(format));
+    });
 }
 
 void MediaPlayerView::clear() {
+    probe_.reset();
     playing_ = false;
     OwnedThread::LetGo(std::move(copy_));
     tries_ = 0;

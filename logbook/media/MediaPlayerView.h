@@ -11,6 +11,7 @@ class QVBoxLayout;
 
 namespace Multimedia {
 class Player;
+class Probe;
 }
 
 // The media window's movie and sound player: the picture above a controller with play, step
@@ -20,7 +21,9 @@ class Player;
 // well ("Internal data stream error", most often the first file after other players went): a
 // file the player fails (its load held included) is handed to a new player, up to
 // Multimedia::kPlayers, and a file that none of them plays is said to be so in the view, in place
-// of the picture.
+// of the picture. A movie whose picture no decoder of this computer reads (one stored before the
+// drop told such movies) would play with a black picture: the file set is looked at as the drop
+// looks at one, and such a movie is said to be so in place of the picture.
 class MediaPlayerView final : public QWidget {
     Q_OBJECT
 public:
@@ -57,7 +60,11 @@ private:
     void failed(const QString& why);
     void say(const QString& text);
 
+    // Whether the file set has a picture no decoder here reads.
+    void lookAtPicture();
+
     Multimedia::Player* player_ = nullptr;
+    std::unique_ptr<Multimedia::Probe> probe_;
     QLabel* unavailable_ = nullptr;
     QVBoxLayout* column_ = nullptr;
     std::shared_ptr<const PrivateCopy> copy_;

@@ -92,6 +92,12 @@ private:
     // thread, whatever its header tells (one decode at a time, the last selection winning), unless
     // another attachment is shown meanwhile; then drawn, or the viewer says why it cannot be.
     void showStoredPicture(qint64 id);
+    // A drawing's decode (`read`), on a thread of its own: a draw has no steps to stop at and may
+    // take long, so the next selection is never behind it. One still drawing when another
+    // attachment is shown is left to end on its own and its picture dropped; kMostDrawings may draw
+    // at once.
+    static constexpr int kMostDrawings = 3;
+    void drawStored(std::function<QImage(QString* why)> read);
     void pictureRead(const QImage& image, const QString& why = {});
     // Save to File and the PDF viewer's copy: the content written out off the window's thread, one
     // after the other; `done` gets the outcome and what `work` put in its text (a file's name).
@@ -112,4 +118,6 @@ private:
     // leaves the file it would have replaced as it was. The copier reads what the viewers show,
     // one attachment at a time, the last one selected winning.
     std::unique_ptr<OwnedThread> copier_, exporter_;
+    // The drawing under way, its thread's end never waited for.
+    std::unique_ptr<OwnedThread> drawer_;
 };

@@ -20,15 +20,19 @@
 #include <QTextEdit>
 #include <QUrl>
 
+#include <atomic>
 #include <new>
 
 void WinMedia::showingOther() {
     ++showing_;
     // What is read for an earlier selection stops at its next step, and what it hands back is
-    // not shown; a decode, which has no steps, ends on its own before the next read begins
-    // (startNewest): one read at a time, however fast the operator selects, the last one selected
-    // read next.
+    // not shown; a picture's decode, which has no steps but is bounded by its pixels, ends on its
+    // own before the next read begins (startNewest): one read at a time, however fast the operator
+    // selects, the last one selected read next. A drawing, whose draw its pixels do not bound, is
+    // drawn apart from them (drawStored).
     copier_->stop();
+    // A drawing has no steps: it is left to end on its own, its picture dropped.
+    if (drawer_) drawer_->end(0);
 }
 
 void WinMedia::playStored(qint64 id) {
@@ -58,6 +62,9 @@ namespace {
 // tells, so none is quick enough for the window.
 constexpr qint64 kPictureInMemory = qint64(2) << 20;
 
+// The drawings being drawn, those left to end on their own among them.
+std::atomic<int> drawingsUnderWay{0};
+
 } // namespace
 
 void WinMedia::showStoredPicture(qint64 id) {
@@ -73,6 +80,8 @@ void WinMedia::showStoredPicture(qint64 id) {
     const QByteArray bytes = inMemory ? DBModul::MediaContent(id).value_or(QByteArray()) : QByteArray();
     const QString log = db->file();
     const int showing = showing_;
+    if (inMemory && PictureReader::IsDrawing(bytes))
+        return drawStored([bytes, bound](QString* why) { return PictureReader::Read(bytes, bound, -1, why); });
     copier_->startNewest([this, log, id, bound, showing, inMemory, bytes, observer](const OwnedThread::Job& job) -> std::function<void()> {
         QImage image;
         QString why;
@@ -84,6 +93,17 @@ void WinMedia::showStoredPicture(qint64 id) {
         }
         // Another attachment selected meanwhile: no decode for this one.
         if (job.stopping()) return {};
+        if (copy) {
+            QFile f(copy->path());
+            if (f.open(QIODevice::ReadOnly) && PictureReader::IsDrawing(&f))
+                return [this, copy = std::move(copy), bound, showing]() mutable {
+                    if (showing != showing_) return OwnedThread::LetGo(std::move(copy));
+                    drawStored([copy = std::move(copy), bound](QString* why) {
+                        QFile f(copy->path());
+                        return f.open(QIODevice::ReadOnly) ? PictureReader::Read(&f, bound, -1, why) : QImage();
+                    });
+                };
+        }
         if (observer) observer(true);
         if (inMemory) {
             image = PictureReader::Read(bytes, bound, -1, &why);
@@ -97,6 +117,43 @@ void WinMedia::showStoredPicture(qint64 id) {
             if (showing == showing_) pictureRead(image, why);
         };
     });
+}
+
+void WinMedia::drawStored(std::function<QImage(QString* why)> read) {
+    if (drawer_) drawer_->end(0);
+    if (drawingsUnderWay.load() >= kMostDrawings) {
+        qCInfo(lcMedia) << "a drawing is not drawn:" << drawingsUnderWay.load() << "are still being drawn";
+        return pictureRead(QImage(), tr("%1 drawings selected before it are still being drawn. Select it again "
+                                        "in a moment.")
+                                         .arg(drawingsUnderWay.load()));
+    }
+    // Never waited for: not by the next selection, not by the window's close. The program's end
+    // waits for it within its bound, as a drawing holds the toolkit's fonts.
+    drawer_ = std::make_unique<OwnedThread>(this, 0);
+    drawer_->holdsToolkitState();
+    const std::function<void(bool)> observer = pictureDecodeObserver;
+    const int showing = showing_;
+    ++drawingsUnderWay;
+    const bool started = drawer_->start(
+        [this, read = std::move(read), observer, showing](const OwnedThread::Job&) -> std::function<void()> {
+            QImage image;
+            QString why;
+            {
+                struct Counted {
+                    ~Counted() { --drawingsUnderWay; }
+                } counted;
+                if (observer) observer(true);
+                image = read(&why);
+                if (observer) observer(false);
+            }
+            if (!why.isEmpty()) qCInfo(lcMedia) << "drawing not shown:" << why;
+            return [this, image, why, showing] {
+                if (showing == showing_) pictureRead(image, why);
+            };
+        });
+    if (started) return;
+    --drawingsUnderWay;
+    pictureRead(QImage(), tr("No thread could be started to draw it."));
 }
 
 void WinMedia::pictureRead(const QImage& image, const QString& why) {

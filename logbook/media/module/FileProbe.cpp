@@ -101,15 +101,31 @@ void FileProbe::ended() {
         finish(Multimedia::FileKind::Neither);
         return;
     }
-    const Multimedia::FileKind kind = kindOf(out_);
+    const Multimedia::FileKind kind = kindOf(out_, &undecoded_);
     qCDebug(lcProbe).noquote() << "the discoverer says:" << QString::fromUtf8(out_.left(4096));
     finish(kind);
 }
 
-Multimedia::FileKind FileProbe::kindOf(const QByteArray& out) {
+Multimedia::FileKind FileProbe::kindOf(const QByteArray& out, QString* undecoded) {
     // "    video #1: VP8" then its "      Width: 320" and "      Height: 240"; "    audio #2: ...".
     static const QRegularExpression stream(QStringLiteral("^\\s*([a-z]+) #\\d+:"));
     static const QRegularExpression field(QStringLiteral("^\\s*(Width|Height): (\\d+)\\s*$"));
+    // Under "Missing plugins", one line for each element the file needs that this computer lacks:
+    // " (gstreamer|1.0|gst-discoverer-1.0|AV1 decoder|decoder-video/x-av1)". A picture's decoder
+    // missing, the library still plays the file (its sound, a black picture) and says nothing:
+    // the file is told as such here. Its tracks may be listed or not.
+    static const QRegularExpression missing(
+        QStringLiteral("^\\s*\\(gstreamer\\|[^|]*\\|[^|]*\\|([^|]*)\\|decoder-(video/[^|,]+)[^|]*\\)\\s*$"));
+    for (const QByteArray& raw : out.split('\n')) {
+        const QRegularExpressionMatch m = missing.match(QString::fromUtf8(raw));
+        if (!m.hasMatch()) continue;
+        if (undecoded) {
+            QString name = m.captured(1).trimmed();
+            if (name.endsWith(QLatin1String(" decoder"))) name.chop(8);
+            *undecoded = name.isEmpty() ? m.captured(2) : name;
+        }
+        return Multimedia::FileKind::UndecodedMovie;
+    }
     bool sound = false, picture = false, inVideo = false;
     int width = 0, height = 0;
     const auto videoEnds = [&] {

@@ -22,8 +22,10 @@ public:
     FileProbe(const QString& path, int timeoutMs, std::function<void(Multimedia::FileKind)> done);
     ~FileProbe() override;
 
-    // What the discoverer's listing `out` tells of a file (whether it ended well or not).
-    static Multimedia::FileKind kindOf(const QByteArray& out);
+    // What the discoverer's listing `out` tells of a file (whether it ended well or not); for a
+    // movie whose picture no decoder here reads, that picture's format in `undecoded`.
+    static Multimedia::FileKind kindOf(const QByteArray& out, QString* undecoded = nullptr);
+    QString undecodedFormat() const override { return undecoded_; }
 
 private:
     void ended();
@@ -33,6 +35,7 @@ private:
     QProcess* child_ = nullptr;
     QTimer deadline_;
     QByteArray out_;
+    QString undecoded_;
     std::function<void(Multimedia::FileKind)> done_;
     bool finished_ = false;
 };

@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <malloc.h>
+
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -227,6 +229,16 @@ private:
 
 class QtModule final : public Multimedia::Module {
 public:
+    // The allocator maps each block of this size or more on its own, given back whole when freed.
+    // By default it raises that bound each time such a block is freed (up to 32 MB), so that a
+    // movie's frames and decoder buffers, after the first few, are carved from the heaps of the
+    // streaming threads' arenas, among the small blocks the media library keeps for good (its
+    // types, caps and plug-ins' state); freed, they leave those heaps in pieces no trim can give
+    // back: some 60 MB after five movies of 1920 x 1080, more with every codec. Fixed, the bound
+    // stays below a frame's size.
+    static constexpr int kMappedBlockBytes = 256 * 1024;
+    QtModule() { mallopt(M_MMAP_THRESHOLD, kMappedBlockBytes); }
+
     Multimedia::Player* createPlayer(QWidget* parent) override { return new PlayerWidget(parent); }
     std::unique_ptr<Multimedia::Sound> createEffect(const QUrl& source) override {
         return std::make_unique<EffectSound>(source);

@@ -11,6 +11,7 @@
 #include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/media/DBModul_Media.h"
+#include "logbook/media/MediaDrop.h"
 #include "logbook/media/MediaKind.h"
 #include "logbook/media/MediaPlayerView.h"
 #include "testing/GstMake.h"
@@ -206,6 +207,79 @@ TEST_F(MediaMovieTest, AKindCheckTheLibraryNeverAnswersEndsWithinItsBoundWithIts
     EXPECT_GT(watch.ticks(), 20);
     std::printf("the check: longest wait %lld ms, %d ticks\n", watch.longestGapMs(), watch.ticks());
     ASSERT_TRUE(WindowDriver::waitTurning([] { return discoverers() == 0; }, 10000)) << "the child stays";
+}
+
+// A movie whose picture no decoder of this computer reads (AV1 here: its frames are JPEGs under
+// that name, which the decoder, missing, never sees) is told as such at the drop and not stored,
+// whether or not it has a sound and whichever container holds it; the library would play it to
+// its end with a black picture. A movie it decodes is stored as a movie.
+TEST_F(MediaMovieTest, AMovieWhosePictureNoDecoderHereReadsIsToldAsSuchAtTheDrop) {
+    makeLog();
+    const QString av1 = QStringLiteral(
+        "videotestsrc num-buffers=30 ! video/x-raw,width=160,height=120,framerate=15/1 ! jpegenc ! capssetter "
+        "join=false replace=true caps=video/x-av1,stream-format=obu-stream,alignment=tu,width=160,height=120,"
+        "framerate=15/1");
+    const QString tone = QStringLiteral("audiotestsrc num-buffers=20 ! vorbisenc");
+    const struct {
+        const char* name;
+        QString pipeline;
+        // Empty: stored as a movie.
+        const char* format;
+    } cases[] = {
+        {"alone.mkv", av1 + " ! matroskamux", "AV1"},
+        {"sounding.webm", av1 + " ! mux. " + tone + " ! mux. webmmux name=mux", "AV1"},
+        {"boxed.mp4", av1 + " ! mp4mux", "AV1"},
+        {"pattern.webm", QStringLiteral("videotestsrc num-buffers=30 ! video/x-raw,width=160,height=120 ! vp8enc "
+                                        "deadline=1 ! webmmux"),
+         ""},
+    };
+    std::size_t stored = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The file sink goes after the last element: with a sound, the muxer, named last.
+        ASSERT_TRUE(gstMake(xdg.path(c.name), c.pipeline)) << "GStreamer made no " << c.name;
+        notes->messages.clear();
+        MediaDrop::of(w.get()).dropFile("DL1ABC", xdg.path(c.name));
+        ASSERT_TRUE(WindowDriver::waitTurning([&] { return !notes->messages.isEmpty(); }, 2 * MediaKind::kProbeMs))
+            << "never told";
+        const std::string told = notes->messages.join(" | ").toStdString();
+        const auto rows = DBModul::MediaRows(QString());
+        ASSERT_TRUE(rows);
+        if (*c.format) {
+            EXPECT_EQ(told, std::string("File was not added: ") + c.name + "\n" +
+                                MediaKind::UndecodedMovieText(c.format).toStdString());
+            EXPECT_EQ(rows->size(), stored);
+        } else {
+            EXPECT_EQ(told, std::string("File was added: ") + c.name);
+            ASSERT_EQ(rows->size(), ++stored);
+            EXPECT_EQ(rows->back().type, "Movie");
+        }
+    }
+}
+
+// Such a movie stored before the drop told them (a log of an earlier version) is said to be so when
+// it is selected, in place of its black picture; the next movie selected plays as before.
+TEST_F(MediaMovieTest, AStoredMovieWhosePictureNoDecoderHereReadsIsToldAsSuchWhenSelected) {
+    makeLog();
+    ASSERT_TRUE(gstMake(xdg.path("sounding.webm"),
+                        "videotestsrc num-buffers=60 ! video/x-raw,width=160,height=120,framerate=15/1 ! jpegenc ! "
+                        "capssetter join=false replace=true caps=video/x-av1,stream-format=obu-stream,alignment=tu,"
+                        "width=160,height=120,framerate=15/1 ! mux. audiotestsrc num-buffers=80 ! vorbisenc ! mux. "
+                        "webmmux name=mux"));
+    ASSERT_TRUE(movie("pattern.webm", 2));
+    DBModul::SaveMedia("DL1ABC", "Movie", xdg.path("sounding.webm"), QString());
+    DBModul::SaveMedia("DL1ABC", "Movie", xdg.path("pattern.webm"), QString());
+    WinMedia* m = open();
+    ASSERT_EQ(m->ListTable->rowCount(), 2);
+    clickRow(m, 0);
+    ASSERT_TRUE(WindowDriver::waitTurning([&] { return !m->MoviePlayer1->unavailableText().isEmpty(); }, 30000))
+        << "nothing said of the movie's picture";
+    EXPECT_EQ(m->MoviePlayer1->unavailableText(),
+              "This movie's picture (AV1) cannot be shown: no decoder on this computer reads it.");
+    EXPECT_FALSE(m->MoviePlayer1->hasMovie());
+    clickRow(m, 1);
+    ASSERT_TRUE(WindowDriver::waitTurning([&] { return plays(m); }, 30000)) << "the next movie never played";
+    EXPECT_EQ(m->MoviePlayer1->unavailableText(), QString());
 }
 
 namespace {
@@ -440,4 +514,52 @@ TEST_F(MediaMovieTest, AnOperatorsSoundFileLoadsPlaysAndEndsItsThread) {
         [&] { return module->threadsAlive() == 0 && entries("/proc/self/task") <= threads; }, 30000))
         << module->threadsAlive() << " of the module's threads; " << entries("/proc/self/task") << " threads, "
         << threads << " before the sounds";
+}
+
+// Movies of the codecs this computer decodes, at 1920 x 1080, each selected and played in turn,
+// then the window closed: what they held (the players, their pipelines and decoders, the frames
+// converted and shown) is let go, the process resident within a bound of what it held before the
+// first selection, and what it holds that is no file's within a smaller one.
+TEST_F(MediaMovieTest, WhatMoviesOfEveryCodecHeldIsLetGoWhenTheWindowCloses) {
+    makeLog();
+    const QString pattern = QStringLiteral("videotestsrc num-buffers=45 ! video/x-raw,width=1920,height=1080,framerate=30/1");
+    const struct {
+        const char* name;
+        QString pipeline;
+    } movies[] = {
+        {"vp8.webm", pattern + " ! vp8enc deadline=1 ! webmmux"},
+        {"vp9.webm", pattern + " ! vp9enc deadline=1 cpu-used=8 ! webmmux"},
+        {"theora.ogg", pattern + " ! theoraenc ! oggmux"},
+        {"mjpeg.avi", pattern + " ! jpegenc ! avimux"},
+        {"raw.avi", QStringLiteral("videotestsrc num-buffers=30 ! video/x-raw,width=640,height=360,framerate=30/1,format=I420 ! avimux")},
+    };
+    for (const auto& movie : movies) {
+        ASSERT_TRUE(gstMake(xdg.path(movie.name), movie.pipeline)) << "GStreamer made no " << movie.name;
+        DBModul::SaveMedia("DL1ABC", "Movie", xdg.path(movie.name), QString());
+    }
+    WinMedia* m = open();
+    ASSERT_EQ(m->ListTable->rowCount(), int(std::size(movies)));
+    const qint64 before = ProcessMemory::resident(), anonBefore = ProcessMemory::statusBytes("RssAnon:");
+    for (int row = 0; row < m->ListTable->rowCount(); ++row) {
+        clickRow(m, row);
+        ASSERT_TRUE(WindowDriver::waitTurning([&] { return plays(m) && player(m)->position() > 300; }, 60000))
+            << m->ListTable->cell(row, WinMedia::ColName).toStdString() << " never played: "
+            << m->MoviePlayer1->unavailableText().toStdString();
+    }
+    const qint64 playing = ProcessMemory::resident();
+    m->close();
+    ASSERT_TRUE(WindowDriver::waitTurning([] { return !WinMedia::instance(); }));
+    ASSERT_TRUE(WindowDriver::waitTurning([] { return Multimedia::Load()->threadsAlive() == 0; }, 30000));
+    ASSERT_TRUE(OwnedThread::LetGoDone(5000));
+    QTest::qWait(2000);
+    const qint64 after = ProcessMemory::resident(), anonAfter = ProcessMemory::statusBytes("RssAnon:");
+    std::printf("resident %lld MB before the first selection (%lld MB not of files), %lld MB while the last "
+                "played, %lld MB after the close (%lld MB not of files); in use %lld MB\n",
+                before >> 20, anonBefore >> 20, playing >> 20, after >> 20, anonAfter >> 20, heapInUse() >> 20);
+    // The codecs' plug-ins and libraries stay loaded, a few MB of code and tables; what the frames
+    // left in the allocator's heaps (60 MB of five such movies when the allocator carved them from
+    // there) is given back. With the address sanitizer its own allocator counts, and gives back
+    // more than that.
+    EXPECT_LT(after - before, qint64(64) << 20);
+    EXPECT_LT(anonAfter - anonBefore, qint64(32) << 20);
 }

@@ -17,6 +17,7 @@
 #include "testing/WindowDriver.h"
 
 #include <QBuffer>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -110,7 +111,8 @@ protected:
 // .png; the same as a cursor; a GIF whose screen is 100 x 100 and whose one frame is 65,535 x
 // 65,535 (4.3 billion pixels to decode in 1.6 MB), and one whose frame is 100 x 100 but whose codes
 // stand for as many (drawn in a moment, decoded for as long as they last), and drawings whose
-// document or what it carries costs more than it tells. Each is told a picture at the drop and stored;
+// document or what it carries costs more than it tells, or that carry a picture of a format the program
+// does not read. Each is told a picture at the drop and stored;
 // selected, it is decoded off the window's thread, which keeps turning, and read reduced (the
 // icon's PNG is scaled row by row as it is read) or refused with the reason, costing the process
 // no more than a normal photo at the drop or at the show.
@@ -131,6 +133,10 @@ TEST_F(MediaPictureBoundTest, ACraftedIconCursorOrGifIsStoredAndReadReducedOrRef
         // packed to a megabyte that unpacks to a gigabyte, and a plain one carrying a small PNG.
         {"drawing.png", CraftedPictures::Drawing(100, huge), "With the pictures it carries, its drawing needs"},
         {"packed.png", CraftedPictures::PackedDrawing(1024), "Unpacked, its drawing of more than"},
+        // One carrying an Apple icon that holds the huge PNG: the drawing's reader would decode it
+        // with the machine's reader of the format, which the program does not use.
+        {"apple.svg", CraftedPictures::Drawing(100, CraftedPictures::AppleIconHolding(huge)),
+         "a picture of a format this program does not read"},
         {"plain.svg", CraftedPictures::Drawing(3000, CraftedPictures::FlatPng(64, 64)), ""},
     };
     // A normal photo's decode: 24 MP at 4 bytes a pixel.
@@ -243,4 +249,83 @@ TEST_F(MediaPictureBoundTest, RealPicturesLargerThanANormalPhotoAreShownWhereThe
         ++shown;
     }
     if (shown == 0) GTEST_SKIP() << "this machine spares too little for any of them";
+}
+
+// A drawing has no steps to stop at and its pixels do not bound its draw: each is drawn on a
+// thread of its own, so that a selection made while earlier drawings are still drawn (held here
+// at their start, as a slow one would be) is shown at once, a picture and another drawing alike;
+// a drawing left so ends on its own and is not shown. Past three drawings at once a further one is
+// not drawn, with the reason; once they have ended, it is drawn when selected.
+TEST_F(MediaPictureBoundTest, ASelectionIsShownWhileEarlierDrawingsAreStillDrawn) {
+    QImage card(40, 30, QImage::Format_RGB32);
+    card.fill(qRgb(0x20, 0x40, 0x80));
+    ASSERT_TRUE(card.save(xdg.path("card.png")));
+    // Three drawings read out of the log into memory, one large enough to be copied out first.
+    const QByteArray large = CraftedPictures::Drawing(200).replace("</svg>", "<!--" + QByteArray(3 << 20, ' ') + "--></svg>");
+    const char* drawings[] = {"a.svg", "b.svg", "c.svg", "large.svg"};
+    for (const char* name : drawings)
+        DBModul::SaveMedia("DL1ABC", "Picture", file(name, name == std::string("large.svg") ? large : CraftedPictures::Drawing(200)),
+                           QString());
+    DBModul::SaveMedia("DL1ABC", "Picture", xdg.path("card.png"), QString());
+    WinMedia* m = WinMedia::Show();
+    ASSERT_TRUE(m && QTest::qWaitForWindowExposed(m));
+    ASSERT_EQ(m->ListTable->rowCount(), 5);
+    const auto rowOf = [m](const char* name) {
+        for (int r = 0; r < m->ListTable->rowCount(); ++r)
+            if (m->ListTable->cell(r, WinMedia::ColName) == QLatin1String(name)) return r;
+        return -1;
+    };
+    // The first three decodes, the drawings', are held at their start until released; the
+    // picture's after them is not.
+    std::atomic<bool> release{false};
+    std::atomic<int> begun{0}, ended{0};
+    QThread* const window = QThread::currentThread();
+    std::atomic<bool> onTheWindowsThread{false};
+    m->pictureDecodeObserver = [&](bool begins) {
+        if (QThread::currentThread() == window) onTheWindowsThread = true;
+        if (!begins) {
+            ++ended;
+            return;
+        }
+        if (++begun > 3) return;
+        QDeadlineTimer bound(60000);
+        while (!release && !bound.hasExpired())
+            QThread::msleep(5);
+    };
+    const auto shows = [m](QRgb colour) {
+        return !m->pic.isNull() && m->pic.pixel(m->pic.width() / 2, m->pic.height() / 2) == colour;
+    };
+    const auto says = [m] { return m->ImagePicture->text().toStdString(); };
+    // The first three, each while the ones before it are held; then the card.
+    for (const char* name : {"a.svg", "b.svg", "c.svg"}) {
+        const int before = begun;
+        clickRow(m, rowOf(name));
+        ASSERT_TRUE(WindowDriver::waitTurning([&] { return begun == before + 1; }, 30000)) << name << " never began";
+    }
+    clickRow(m, rowOf("card.png"));
+    EXPECT_TRUE(WindowDriver::waitTurning([&] { return shows(card.pixel(0, 0)); }, 30000))
+        << "the picture waits for the drawings before it: " << says();
+    // A fourth drawing while three are held: not drawn, and said so.
+    clickRow(m, rowOf("large.svg"));
+    EXPECT_TRUE(WindowDriver::waitTurning([&] { return !m->ImagePicture->text().isEmpty(); }, 30000))
+        << "nothing said of the fourth drawing";
+    EXPECT_NE(says().find("3 drawings selected before it are still being drawn"), std::string::npos) << says();
+    EXPECT_TRUE(m->pic.isNull());
+    EXPECT_EQ(begun, 4);
+    EXPECT_EQ(ended, 1);
+    // Released, the held drawings end on their own, and none of them is shown.
+    clickRow(m, rowOf("card.png"));
+    ASSERT_TRUE(WindowDriver::waitTurning([&] { return shows(card.pixel(0, 0)); }, 30000)) << says();
+    release = true;
+    ASSERT_TRUE(WindowDriver::waitTurning([&] { return ended == 5; }, 30000)) << "the drawings never ended";
+    QTest::qWait(200);
+    EXPECT_TRUE(shows(card.pixel(0, 0))) << "a drawing left replaced the picture shown: " << says();
+    // Selected now, the large one is drawn.
+    clickRow(m, rowOf("large.svg"));
+    EXPECT_TRUE(WindowDriver::waitTurning([&] { return shows(qRgb(0x60, 0x60, 0x60)); }, 30000))
+        << "the drawing never showed: " << says();
+    EXPECT_EQ(says(), "");
+    EXPECT_FALSE(onTheWindowsThread) << "decoded on the window's thread";
+    ASSERT_TRUE(WindowDriver::waitTurning([&] { return ended == 6; }, 30000));
+    m->pictureDecodeObserver = nullptr;
 }

@@ -36,9 +36,11 @@ protected:
         EXPECT_TRUE(m && QTest::qWaitForWindowExposed(m));
         return m;
     }
-    // Selects one row with a real click on its name cell.
+    // Selects one row with a real click on its name cell, scrolled into sight first as the
+    // operator would.
     static void clickRow(WinMedia* m, int row) {
         FormList* list = m->ListTable;
+        list->scrollToItem(list->topLevelItem(row));
         const QRect r = list->visualItemRect(list->topLevelItem(row));
         const QPoint at(list->header()->sectionViewportPosition(WinMedia::ColType) + 3, r.center().y());
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
