@@ -7,9 +7,11 @@
 #include <QList>
 #include <QMargins>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
+#include <limits>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -197,9 +199,12 @@ public:
     // Restores `window` from the record, writing the record from it first when missing, then
     // applies the on-screen rule for `screens` (available areas; empty: the screens of the running
     // application), and to a stored record's bounds FitOnScreen with `frame`.
+    // `least` and `most` bound the size the window can take (a window of fixed size keeps its own
+    // whatever the record says), so that it is placed by the size it will have.
     void GetWindow(const QString& key, plistWindow& window,
                    plistWindowRestore how = plistWindowRestore::BoundsOnly, const QList<QRect>& screens = {},
-                   const QMargins& frame = {});
+                   const QMargins& frame = {}, const QSize& least = {},
+                   const QSize& most = QSize(std::numeric_limits<int>::max(), std::numeric_limits<int>::max()));
     void AppendWindow(const plistWindow& window);
     // The on-screen rule: moves left/top back onto the given screens' available areas.
     static void KeepOnScreen(plistWindow& window, const QList<QRect>& screens);

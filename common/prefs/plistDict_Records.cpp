@@ -125,7 +125,8 @@ void plistDict::SetWindow(const QString& key, const plistWindow& window) {
 }
 
 void plistDict::GetWindow(const QString& key, plistWindow& window, plistWindowRestore how,
-                          const QList<QRect>& screens, const QMargins& frame) {
+                          const QList<QRect>& screens, const QMargins& frame, const QSize& least,
+                          const QSize& most) {
     const bool stored = Exists(key);
     if (!stored) SetWindow(key, window);
     // A value of another type (a file written elsewhere) is no record: the window keeps its bounds,
@@ -143,7 +144,10 @@ void plistDict::GetWindow(const QString& key, plistWindow& window, plistWindowRe
     const QList<QRect> areas = screens.isEmpty() ? applicationScreens() : screens;
     KeepOnScreen(window, areas);
     // Bounds the record brings, not the window's own design.
-    if (stored) FitOnScreen(window, areas, frame);
+    if (!stored) return;
+    window.width = std::clamp(window.width, std::min(least.width(), most.width()), most.width());
+    window.height = std::clamp(window.height, std::min(least.height(), most.height()), most.height());
+    FitOnScreen(window, areas, frame);
 }
 
 void plistDict::KeepOnScreen(plistWindow& w, const QList<QRect>& screens) {

@@ -179,7 +179,7 @@ void plistDict::SetWindow(const QString& key, QWidget* window) {
 
 void plistDict::GetWindow(const QString& key, QWidget* window, plistWindowRestore how) {
     plistWindow r = windowOf(window);
-    GetWindow(key, r, how, {}, frameOf(window));
+    GetWindow(key, r, how, {}, frameOf(window), window->minimumSize(), window->maximumSize());
     restore(window, r, how == plistWindowRestore::TitleAndBounds);
 }
 

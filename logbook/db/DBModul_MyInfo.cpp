@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include <sqlite3.h>
@@ -320,7 +321,9 @@ void moveWithAnswers(const QString& file, const QMap<int, QString>& inRows) {
 
 void ResumeOwedRebuilds() {
     const QString opened = DBase() ? DBase()->file() : QString();
-    const QStringList backups = BackupFiles();
+    // Listed only when a debt names a backup: a look at the data folder seeds it, which an opening
+    // that owes nothing must not do.
+    std::optional<QStringList> backups;
     for (const QJsonValue& v : readOwed()) {
         const QJsonObject o = v.toObject();
         const QString file = o.value("file").toString();
@@ -328,8 +331,11 @@ void ResumeOwedRebuilds() {
         const QString log = o.value("log").toString();
         // Only the log being opened, and the backups the program made of it, are rebuilt: a debt
         // names a file, and no file is rewritten on a name's word. The others wait for their log.
-        if (opened.isEmpty() || (log.isEmpty() ? file != opened : log != opened || !backups.contains(file)))
-            continue;
+        if (opened.isEmpty() || (log.isEmpty() ? file != opened : log != opened)) continue;
+        if (!log.isEmpty()) {
+            if (!backups) backups = BackupFiles();
+            if (!backups->contains(file)) continue;
+        }
         // One asked for in this run goes on as it is.
         if (Compaction::program().running(file) || resuming().contains(file)) continue;
         if (!QFile::exists(file)) {

@@ -333,7 +333,9 @@ TEST_F(KeyerWindowTest, HidingKeepsEditsAndClosingForgetsThem) {
     WinMK* mk = WinMK::instance();
     mk->show();
     mk->CheckQsk->click();
-    mk->move(120, 90);
+    // The window is wider than the test's screen: a window opens wholly on its screen, so only a
+    // place at the screen's left edge is one it can be given back.
+    mk->move(0, 90);
     EXPECT_TRUE(mk->_WindowHide_Action());
     EXPECT_FALSE(mk->isVisible());
     EXPECT_EQ(WinMK::instance(), mk);
@@ -346,7 +348,7 @@ TEST_F(KeyerWindowTest, HidingKeepsEditsAndClosingForgetsThem) {
     EXPECT_NE(again, nullptr);
     EXPECT_FALSE(again->CheckQsk->isChecked());
     EXPECT_EQ(again->X[6], 0);
-    EXPECT_EQ(again->pos(), QPoint(120, 90));
+    EXPECT_EQ(again->pos(), QPoint(0, 90));
     plist own(Paths::preferencesFile("PontaleurOwn.plist"));
     EXPECT_EQ(own.root->GetString("RouterPort"), "/dev/ttyX"); // the router's own entry stayed
 }

@@ -95,9 +95,9 @@ TEST_F(Windowed, OpeningReadsTheSettingsAndClosingWritesPerIndex) {
 TEST_F(Windowed, TerminalIsPlacedBeforeItIsShown) {
     {
         plist p(prefsPath());
-        plistWindow stored{QStringLiteral("Terminal"), 310, 220, 720, 260};
+        plistWindow stored{QStringLiteral("Terminal"), 60, 220, 720, 260};
         p.root->SetWindow(QStringLiteral("WinTerminal_3"), stored);
-        stored.left = 260;
+        stored.left = 40;
         stored.top = 180;
         p.root->SetWindow(QStringLiteral("WinTerminal_4"), stored);
         p.Save();
@@ -119,9 +119,9 @@ TEST_F(Windowed, TerminalIsPlacedBeforeItIsShown) {
     plist startUp(prefsPath());
     const Case cases[] = {
         {"the default terminal's first opening", [] { return WinTerminal::OpenDefault(); }, {}},
-        {"a stored terminal by the menu", [] { return WinTerminal::OpenNumbered(3); }, {310, 220, 720, 260}},
+        {"a stored terminal by the menu", [] { return WinTerminal::OpenNumbered(3); }, {60, 220, 720, 260}},
         {"a stored terminal at the start", [&] { return WinTerminal::OpenNumbered(4, startUp.root.get()); },
-         {260, 180, 720, 260}},
+         {40, 180, 720, 260}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);

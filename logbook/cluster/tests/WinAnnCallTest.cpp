@@ -72,7 +72,7 @@ TEST_F(WinAnnCallTest, NumbersRecordsAndTheGlide) {
     // The call's column is hidden: the title holds it.
     EXPECT_TRUE(one.ListAnnView->header()->isSectionHidden(3));
     one.setGeometry(100, 100, 400, 128);
-    three.setGeometry(300, 400, 500, 200);
+    three.setGeometry(280, 380, 500, 200);
     // The records hold the frame's place and the content's size.
     const QRect before(three.pos(), three.size());
     const QRect place(one.pos(), one.size());
