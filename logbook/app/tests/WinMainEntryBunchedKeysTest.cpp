@@ -8,6 +8,7 @@
 #include "logbook/app/WinMain.h"
 
 #include "testing/WindowDriver.h"
+#include "testing/XDisplay.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -118,5 +119,74 @@ TEST_F(WinMainEntryTest, KeysPostedTogetherInOneTurnOfTheLoopAreStoredAsTyped) {
         EXPECT_EQ(notes->beeps, c.beeps);
         // The form is free for the next call, its field empty.
         EXPECT_EQ(w->EditCall->text().toStdString(), "");
+    }
+}
+
+// The real form of a window that fell behind, on an X display: the program held (SIGSTOP) while
+// the keys after the call are typed at the keyboard, and let go 300 ms later; the X server's keys
+// wait for it and are read at once.
+TEST_F(WinMainEntryTest, KeysTypedWhileTheProgramIsHeldAreStoredAsTyped) {
+    if (XDisplay::RunTestThere()) return;
+    makeLog();
+    showForTyping();
+    using XDisplay::Typed;
+    struct HeldCase {
+        const char* what;
+        bool typedTime;
+        const char* power;
+        const char* call;
+        // Typed (and clicked) with the program running, after the call.
+        QList<Typed> before;
+        const char* clickInto;
+        // Typed while it is held.
+        QList<Typed> held;
+        const char* stored;
+        int beeps;
+    };
+    const QStringList tab{QStringLiteral("Tab")}, ret{QStringLiteral("Return")};
+    const HeldCase cases[] = {
+        {"the reports after the Tabs", false, "100", "DL6TW", {}, nullptr,
+         {{{}, {"Tab", "Tab", "Tab"}}, {"4", tab}, {"6", ret}}, "1200/14025.0/549/569/100/14", 0},
+        {"a refused time, then the right one", true, "100", "DL6TX", {{{}, tab}, {{}, tab}, {"2561", {}}}, nullptr,
+         {{{}, tab}, {"1230", ret}}, "1230/14025.0/599/599/100/14", 1},
+        {"a refused power, then the right one", false, "", "DL6TY", {}, "ComboPower", {{{}, tab}, {"100", ret}},
+         "1200/14025.0/599/599/100/14", 1},
+    };
+    for (const HeldCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        w->PopupDate->setCurrentIndex(c.typedTime ? 0 : 1);
+        w->PopupDate_Change();
+        if (!c.typedTime) w->TimerClock->stop();
+        ASSERT_TRUE(readyForACall()) << "the main window active";
+        w->ComboPower->setEditText(QString::fromLatin1(c.power));
+        notes->beeps = 0;
+        const QString call = QString::fromLatin1(c.call);
+
+        ASSERT_TRUE(XDisplay::TypeAtKeyboard(call));
+        for (const Typed& t : c.before)
+            ASSERT_TRUE(XDisplay::TypeAtKeyboard(t.text, t.keys));
+        if (c.clickInto) {
+            QWidget* control = w->findChild<QWidget*>(QString::fromLatin1(c.clickInto));
+            ASSERT_NE(control, nullptr) << c.clickInto;
+            const QPoint at = control->mapToGlobal(control->rect().center());
+            XDisplay::Xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                               QStringLiteral("click"), QStringLiteral("1")});
+            ASSERT_TRUE(WindowDriver::waitUntil([&] { return control->hasFocus(); }, 5000))
+                << "the click gave " << c.clickInto << " the focus";
+        }
+        ASSERT_TRUE(XDisplay::TypedWhileHeld(c.held));
+
+        const auto count = [&] { return text("select count(*) from logbook where callsign=?", {call}); };
+        EXPECT_TRUE(WindowDriver::waitUntil([&] { return count() == QLatin1String("1"); }, 5000))
+            << "nothing stored; the form holds time " << w->EditTime->text().toStdString() << ", frequency "
+            << w->EditQRG->text().toStdString() << ", reports " << w->EditRSTTX->text().toStdString() << '/'
+            << w->EditRSTRX->text().toStdString() << ", power " << w->ComboPower->currentText().toStdString()
+            << ", CQ zone " << w->EditCQ->text().toStdString();
+        EXPECT_EQ(text("select time || '/' || qrg || '/' || rsttx || '/' || rstrx || '/' || power || '/' || cq "
+                       "from logbook where callsign=?",
+                       {call})
+                      .toStdString(),
+                  c.stored);
+        EXPECT_EQ(notes->beeps, c.beeps);
     }
 }
