@@ -270,49 +270,71 @@ private:
 
 } // namespace
 
-bool StoppedAsItGoes(QWidget* window, const Stop& stop) {
+namespace {
+
+// Runs XDisplayStop.py with `how` (its way of stopping this process and its times) and the strokes
+// of `typed`, the program answering meanwhile as far as it is let, with `watch` (when given) among
+// the application's filters; answers what the helper said, and false (with a failure) when it did
+// not run to its end.
+bool runStopHelper(const QStringList& how, const QList<Typed>& typed, QObject* watch, QByteArray& said) {
     Sync();
-    QStringList arguments{QStringLiteral(TALVOR_TESTING_DIR "/XDisplayStop.py"),
-                          QStringLiteral("--pid"),
-                          QString::number(QCoreApplication::applicationPid()),
-                          QStringLiteral("--close"),
-                          stop.closeKey,
-                          QStringLiteral("--type-after"),
-                          QString::number(stop.typeAfterMs / 1000.0),
-                          QStringLiteral("--continue-after"),
-                          QString::number(stop.continueAfterMs / 1000.0)};
-    if (!stop.clickAt.isNull())
-        arguments << QStringLiteral("--click")
-                  << QStringLiteral("%1,%2").arg(stop.clickAt.x()).arg(stop.clickAt.y());
-    for (const Typed& typed : stop.typed) {
-        if (!typed.text.isEmpty()) arguments << QStringLiteral("--type") << typed.text;
-        for (const QString& key : typed.keys)
+    QStringList arguments{QStringLiteral(TALVOR_TESTING_DIR "/XDisplayStop.py"), QStringLiteral("--pid"),
+                          QString::number(QCoreApplication::applicationPid())};
+    arguments << how;
+    for (const Typed& t : typed) {
+        if (!t.text.isEmpty()) arguments << QStringLiteral("--type") << t.text;
+        for (const QString& key : t.keys)
             arguments << QStringLiteral("--key") << key;
     }
     QProcess helper;
     endsWithThisProcess(helper);
     helper.start(QStringLiteral("python3"), arguments);
-    QByteArray said;
     if (!helper.waitForStarted(10000) || !waitForOutput(helper, "ready\n", said, 20000)) {
         ADD_FAILURE() << "python3 did not start (is the python3 package installed?)";
         end(helper);
         return false;
     }
-    StopAtHide stopper(window);
-    qApp->installEventFilter(&stopper);
-    // The program answers the keys (the close key first) while the helper runs, as far as it is let.
+    if (watch) qApp->installEventFilter(watch);
+    // The program answers the keys (a close key first) while the helper runs, as far as it is let.
     const QDeadlineTimer deadline(30000);
     while (helper.state() != QProcess::NotRunning && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         helper.waitForFinished(10);
     }
     if (helper.state() != QProcess::NotRunning) end(helper);
-    qApp->removeEventFilter(&stopper);
+    if (watch) qApp->removeEventFilter(watch);
     said += helper.readAllStandardOutput() + helper.readAllStandardError();
     Sync();
-    if (helper.exitStatus() != QProcess::NormalExit || helper.exitCode() != 0 || !stopper.stopped ||
-        !said.split('\n').contains("stopped")) {
+    return helper.exitStatus() == QProcess::NormalExit && helper.exitCode() == 0 &&
+           said.split('\n').contains("stopped");
+}
+
+} // namespace
+
+bool StoppedAsItGoes(QWidget* window, const Stop& stop) {
+    QStringList how{QStringLiteral("--close"),
+                    stop.closeKey,
+                    QStringLiteral("--type-after"),
+                    QString::number(stop.typeAfterMs / 1000.0),
+                    QStringLiteral("--continue-after"),
+                    QString::number(stop.continueAfterMs / 1000.0)};
+    if (!stop.clickAt.isNull())
+        how << QStringLiteral("--click") << QStringLiteral("%1,%2").arg(stop.clickAt.x()).arg(stop.clickAt.y());
+    StopAtHide stopper(window);
+    QByteArray said;
+    if (!runStopHelper(how, stop.typed, &stopper, said) || !stopper.stopped) {
         ADD_FAILURE() << "the program was not stopped as the window went: " << said.toStdString();
+        return false;
+    }
+    return true;
+}
+
+bool TypedWhileHeld(const QList<Typed>& typed, int continueAfterMs) {
+    const QStringList how{QStringLiteral("--hold"), QStringLiteral("--type-after"), QStringLiteral("0"),
+                          QStringLiteral("--continue-after"), QString::number(continueAfterMs / 1000.0)};
+    QByteArray said;
+    if (!runStopHelper(how, typed, nullptr, said)) {
+        ADD_FAILURE() << "the program was not held while the keys were typed: " << said.toStdString();
         return false;
     }
     return true;

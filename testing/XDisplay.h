@@ -81,6 +81,12 @@ struct Stop {
 // A dialog the platform draws (GTK's) goes with its widget: `window` is the dialog's widget, and the
 // stop comes once the platform's toolkit, too, has sent its window's going to the X server.
 bool StoppedAsItGoes(QWidget* window, const Stop& stop);
+// The program held as a busy machine holds it: a helper process stops this process (SIGSTOP), types
+// each of `typed` in its order at the keyboard while it stands, and `continueAfterMs` after them
+// lets it continue (SIGCONT), so that every key waits for the program before it reads the first.
+// Events are processed before and after. False (and a failure) when the helper could not run
+// (python3, xdotool) or the program was not stopped.
+bool TypedWhileHeld(const QList<Typed>& typed, int continueAfterMs = 300);
 
 // The windows the window manager manages, from the bottom of its stacking order to the top
 // (_NET_CLIENT_LIST_STACKING); empty when it cannot be read.

@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
-"""Stops a program as a busy machine stops it while one of its windows goes.
+"""Stops a program as a busy machine stops it while one of its windows goes, or holds it.
 
 Presses the close key at the keyboard; the program stops itself (SIGSTOP) the moment its window
 goes, so that the window manager hands the keyboard on while the program cannot answer; the keys
-are typed a moment after the close key, and the program continues (SIGCONT) a while after them. It
-always continues, whatever fails.
+are typed a moment after the close key, and the program continues (SIGCONT) a while after them.
+With --hold instead of a close key, this stops the program itself at once and types the keys as
+soon as it stands. It always continues, whatever fails.
 
     XDisplayStop.py --pid P --close Escape [--click X,Y] --type TEXT --key Return ...
+    XDisplayStop.py --pid P --hold --type TEXT --key Tab ...
 
 The texts and keys are typed in the order they are given.
 
@@ -44,7 +46,9 @@ def sleep_until(moment):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--pid", type=int, required=True)
-    parser.add_argument("--close", required=True)
+    how = parser.add_mutually_exclusive_group(required=True)
+    how.add_argument("--close")
+    how.add_argument("--hold", action="store_true")
     parser.add_argument("--click")
     parser.add_argument("--type", dest="strokes", action="append", type=lambda v: ("type", v), default=[])
     parser.add_argument("--key", dest="strokes", action="append", type=lambda v: ("key", v))
@@ -56,7 +60,10 @@ def main():
     was_stopped = False
     try:
         closed = time.monotonic()
-        xdotool("key", a.close)
+        if a.hold:
+            os.kill(a.pid, signal.SIGSTOP)
+        else:
+            xdotool("key", a.close)
         deadline = closed + 10
         while not was_stopped and time.monotonic() < deadline:
             was_stopped = stopped(a.pid)

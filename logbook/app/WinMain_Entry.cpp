@@ -22,6 +22,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <utility>
 
 namespace entry {
 
@@ -84,20 +85,33 @@ using namespace entry;
 namespace {
 
 // A field left for another control of the window. Its window losing activation and its own list or
-// menu opening take the focus only for a while: the field has not been left.
+// menu opening take the focus only for a while: the field has not been left. The handler runs once
+// the move is whole (the field that took the focus has had its own handling of it), still inside
+// it, before any later key is read: a field that takes the focus back has it again for the keys
+// that followed the move, however close they came. A field whose focus is taken back so has not
+// been left by the operator and does nothing (two refusing fields never take it from each other
+// in turn).
 class LeftFieldFilter final : public QObject {
 public:
     LeftFieldFilter(QObject* field, std::function<void()> left)
         : QObject(field)
         , left_(std::move(left)) {
         field->installEventFilter(this);
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
+            const bool leaving = std::exchange(leaving_, false);
+            if (!leaving || old != parent()) return;
+            const bool outer = std::exchange(takingBack(), true);
+            left_();
+            takingBack() = outer;
+        });
     }
 
 protected:
     bool eventFilter(QObject*, QEvent* e) override {
         if (e->type() == QEvent::FocusOut) {
             const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
-            if (r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason && !ownsFocus()) left_();
+            leaving_ = r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason && !ownsFocus() &&
+                       !takingBack();
         }
         return false;
     }
@@ -109,8 +123,58 @@ private:
             if (w == parent()) return true;
         return false;
     }
+    // While a left field's handler runs.
+    static bool& takingBack() {
+        static bool running = false;
+        return running;
+    }
 
     std::function<void()> left_;
+    bool leaving_ = false;
+};
+
+// What a field does on taking the focus, done before any later event is handled, so that it
+// stands for the next key however close that follows. Given the focus by a key or by the program,
+// at the focus change itself, ahead of the field's own handling, which keeps a selection made then
+// (a text field reached by Tab selects its whole text only when nothing is selected). Given it by
+// a press of the mouse, right after the field has handled that press (which places the cursor).
+class TookFocusFilter final : public QObject {
+public:
+    TookFocusFilter(QWidget* field, std::function<void()> took)
+        : QObject(field)
+        , field_(field)
+        , took_(std::move(took)) {
+        field->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::FocusIn:
+            pressing_ = static_cast<QFocusEvent*>(e)->reason() == Qt::MouseFocusReason;
+            if (!pressing_) took_();
+            return false;
+        case QEvent::FocusOut:
+            pressing_ = false;
+            return false;
+        case QEvent::MouseButtonPress: {
+            if (!std::exchange(pressing_, false)) return false;
+            // The field's own handling of the press here (QObject's event() is public), so that
+            // the handler comes after it; the press then goes no further into the field (one it
+            // left unaccepted still goes on to the field's parent).
+            static_cast<QObject*>(field_)->event(e);
+            took_();
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    QWidget* field_;
+    std::function<void()> took_;
+    bool pressing_ = false;
 };
 
 // Drops onto the call panel and the labels lying on it.
@@ -217,11 +281,8 @@ void WinMain_Entry::wireEntry() {
             if (w().PushSaveQSODefault && PushSaveQSO->isEnabled()) PushSaveQSO->click();
             return true;
         });
-        FormEvents::onGotFocus(control, live([this, active, gotFocus] {
-                                   theApp().ActiveField = active;
-                                   // After the field's own focus handling, which selects its whole text.
-                                   if (gotFocus) QTimer::singleShot(0, &w(), gotFocus);
-                               }));
+        FormEvents::onGotFocus(control, live([active] { theApp().ActiveField = active; }));
+        if (gotFocus) new TookFocusFilter(control, live(gotFocus));
         if (lostFocus) new LeftFieldFilter(control, live(lostFocus));
     };
     auto common = [field](QLineEdit* e, std::function<bool(const QString&)> keyDown = {},
@@ -574,9 +635,7 @@ void WinMain_Entry::EditTime_TextChange() {
 void WinMain_Entry::EditTime_LostFocus() {
     if (CheckTime(EditTime->text())) return;
     Beep();
-    // After the focus change has finished, so the field keeps it.
-    QTimer::singleShot(0, &w(), [this] {
-        EditTime->setFocus();
-        EditTime->setSelection(0, 4);
-    });
+    // Run once the move away is whole (see LeftFieldFilter), so the field keeps the focus.
+    EditTime->setFocus();
+    EditTime->setSelection(0, 4);
 }

@@ -190,7 +190,7 @@ void WinMain_Entry::StaticManager_ContextualMenuAction(const QString& item) {
 void WinMain_Entry::ComboPower_LostFocus() {
     if (CheckPower()) return;
     Beep();
-    QTimer::singleShot(0, &w(), [this] { ComboPower->setFocus(); });
+    ComboPower->setFocus();
 }
 
 // ---- Locator and IOTA -----------------------------------------------------------------------------------
