@@ -35,6 +35,10 @@ constexpr int kSlicePages = 256;
 constexpr int kProgressSteps = 100;
 
 std::atomic<Compaction::Observer> observer{nullptr};
+// On the compaction's thread while it works on a file: the work's stop, which a step before the
+// compaction hears through GivesWay.
+thread_local const std::atomic<bool>* workStop = nullptr;
+thread_local const QString* workFile = nullptr;
 // When a connection of the window's own last waited for a file (steady clock, ms; 0 for never).
 std::atomic<qint64> wantedAt{0};
 
@@ -113,6 +117,16 @@ using Carry = std::function<void(const QString& from, const QString& to)>;
 bool compactFile(const QString& file, Compaction::Kind kind, const Compaction::Before& before,
                  const std::atomic<bool>& stop, const Carry& carry) {
     Work w(file, stop);
+    struct StopSeen {
+        StopSeen(const QString& f, const std::atomic<bool>& s) {
+            workFile = &f;
+            workStop = &s;
+        }
+        ~StopSeen() {
+            workStop = nullptr;
+            workFile = nullptr;
+        }
+    } stopSeen(file, stop);
     std::unique_ptr<SQLite::Database> db;
     try {
         db =
@@ -198,7 +212,13 @@ void Compaction::Wanted() {
 }
 
 bool Compaction::GivesWay() {
+    if (const std::atomic<bool>* stop = workStop; stop && stop->load()) return true;
     return windowWants(kWaitedMs);
+}
+
+void Compaction::SliceWritten() {
+    if (!workFile || !workStop) return;
+    if (const Observer o = observer.load()) o(*workFile, *workStop, kSliceStep);
 }
 
 void Compaction::SetObserver(Observer o) {

@@ -49,9 +49,10 @@ public:
         // (after a password was blanked).
         Whole,
     };
-    // Run on the compaction's connection before the file is compacted (a row to blank, in a
-    // transaction of its own); the file is compacted only when it gives true. It may be run again
-    // when it gave way to the window.
+    // Run on the compaction's connection before the file is compacted (a row to blank, attachments
+    // to delete, in transactions of their own); the file is compacted only when it gives true. It
+    // may be run again when it gave way to the window (by a statement cut, or by throwing an
+    // SQLite::Exception of SQLITE_BUSY once GivesWay holds), so it goes on where it stopped.
     using Before = std::function<bool(SQLite::Database&)>;
     // Run on the window's thread once the file's compaction has ended (done, given up, or the file
     // gone); never when the quit cut it, so that what is owed stays owed.
@@ -73,7 +74,9 @@ public:
     // A connection of the window's own (not a LogDatabase, which says so itself) waits for a file:
     // the compaction under way gives way to it as to the window's log.
     static void Wanted();
-    // Whether a compaction gives way now: the window waits for a file, or an upgrade step runs.
+    // Whether a compaction gives way now: the window waits for a file, or an upgrade step runs;
+    // on the compaction's thread also once its work is asked to stop (the quit), so that a step
+    // before the compaction that writes in slices ends between two of them.
     static bool GivesWay();
 
     // Tests: called on the compaction's thread at each of its statements' steps (inside it, the
@@ -81,6 +84,10 @@ public:
     // whether it must give way.
     using Observer = void (*)(const QString& file, const std::atomic<bool>& stop, int step);
     static void SetObserver(Observer observer);
+    // A step before the compaction that writes in slices (a deletion) calls this inside each of
+    // its slices' transactions, on the compaction's thread: the observer sees it as this step.
+    static constexpr int kSliceStep = -1;
+    static void SliceWritten();
 
 signals:
     // A compaction began, or the last one ended.

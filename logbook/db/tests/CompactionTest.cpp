@@ -159,12 +159,11 @@ TEST_F(CompactionTest, ADeletedAttachmentIsGoneAtOnceAndItsPagesGoBackWhileTheWi
         hold = slow = true;
         holdAt = r.autoVacuumBefore == 0 ? 50 : 2; // a slice is short
         const int heldBefore = held.load();
+        const std::size_t listed = DBModul::MediaRows(QString())->size();
         ASSERT_TRUE(DBModul::DeleteMediaRecords(r.ids));
-        // At once: the rows gone, and nothing of their bytes left in the file.
-        const QByteArray bytes = migtest::readAll(log);
-        for (qint64 id : r.ids)
-            EXPECT_FALSE(bytes.contains(pattern(int(id)))) << "attachment " << id << " still readable";
-        EXPECT_TRUE(bytes.contains(pattern(40))) << "a kept attachment lost";
+        // At once: the rows gone from the list, the deletion and the compaction under way.
+        EXPECT_EQ(DBModul::MediaRows(QString())->size(), listed - r.ids.size());
+        EXPECT_FALSE(DBModul::MediaDataAvailable(QStringLiteral("DL1ABC")) && listed == r.ids.size());
         EXPECT_TRUE(DBModul::Compaction::program().running(log));
 
         // The compaction holds the file, the window's loop turning; a QSO saved meanwhile is stored.
@@ -178,6 +177,11 @@ TEST_F(CompactionTest, ADeletedAttachmentIsGoneAtOnceAndItsPagesGoBackWhileTheWi
         hold = slow = false;
 
         ASSERT_TRUE(compactionEnded()) << "the compaction never ended";
+        const QByteArray bytes = migtest::readAll(log);
+        for (qint64 id : r.ids)
+            EXPECT_FALSE(bytes.contains(pattern(int(id)))) << "attachment " << id << " still readable";
+        EXPECT_TRUE(bytes.contains(pattern(40))) << "a kept attachment lost";
+        EXPECT_EQ(DBModul::MediaRows(QString())->size(), listed - r.ids.size());
         EXPECT_LT(sizeOf(log), before - qint64(r.ids.size()) * 200 * 1024) << "the file kept the freed pages";
         EXPECT_EQ(migtest::scalar(log, "PRAGMA freelist_count"), "0");
         EXPECT_EQ(migtest::scalar(log, "PRAGMA auto_vacuum"), "2");
@@ -192,6 +196,47 @@ TEST_F(CompactionTest, ADeletedAttachmentIsGoneAtOnceAndItsPagesGoBackWhileTheWi
         EXPECT_TRUE(migtest::readAll(log).contains(pattern(40).repeated(8))) << "a kept attachment changed";
     }
     EXPECT_EQ(migtest::scalar(log, "select count(*) from data"), "10");
+}
+
+// An attachment larger than one slice: it is overwritten a slice at a time, each its own
+// transaction; a QSO saved while a slice holds the log is stored within a short wait, the window's
+// loop turning, and nothing of the attachment is readable in the file before the compaction has
+// given a page back.
+TEST_F(CompactionTest, ALargeAttachmentIsOverwrittenInSlicesThatGiveWayToTheWindowsSave) {
+    constexpr int kShortWaitPauses = 50; // 250 ms of the window's wait
+    {
+        SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READWRITE);
+        SQLite::Statement q(db, "insert into data(id, callsign, name, type, datetime, data) "
+                                "values(41, 'DL1ABC', 'clip.mp4', 'Movie', '2026-12-19 10:00:00', ?)");
+        const QByteArray blob = pattern(41).repeated(10 * 1024 * 1024 / pattern(41).size());
+        q.bind(1, blob.constData(), int(blob.size()));
+        q.exec();
+    }
+    hold = true;
+    holdAt = DBModul::Compaction::kSliceStep;
+    int heldBefore = held.load();
+    ASSERT_TRUE(DBModul::DeleteMediaRecords({41}));
+    ASSERT_TRUE(heldInside(heldBefore)) << "no slice of the deletion";
+    DBModul::LogDatabase::ResetThreadWaits();
+    EXPECT_TRUE(DBModul::SaveQSOtoLog(makeQso(QStringLiteral("DL9BIG"), QStringLiteral("DL"), "20m", "CW")));
+    const DBModul::LogDatabase::Waits waits = DBModul::LogDatabase::ThreadWaits();
+    EXPECT_GE(waits.begun, 1) << "the save met no slice's lock";
+    EXPECT_LT(waits.longestPauses, kShortWaitPauses);
+    const int ticksHeld = ticks;
+    ASSERT_TRUE(RunLoop::until([&] { return ticks >= ticksHeld + 10; }, 20000)) << "the loop stood still";
+
+    // Held again inside the rebuild, which has not written the file yet.
+    heldBefore = held.load();
+    holdAt = 50;
+    ASSERT_TRUE(heldInside(heldBefore)) << "the compaction never began";
+    const QByteArray bytes = migtest::readAll(log);
+    EXPECT_FALSE(bytes.contains(pattern(41))) << "the attachment still readable";
+    EXPECT_TRUE(bytes.contains(pattern(40).repeated(8))) << "a kept attachment changed";
+    hold = false;
+    ASSERT_TRUE(compactionEnded()) << "the compaction never ended";
+    EXPECT_EQ(migtest::scalar(log, "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(migtest::scalar(log, "select count(*) from data"), "40");
+    EXPECT_EQ(migtest::scalar(log, "select count(*) from logbook where callsign='DL9BIG'"), "1");
 }
 
 TEST_F(CompactionTest, AQuitCutsTheCompactionAndLeavesTheLogAsItWas) {
