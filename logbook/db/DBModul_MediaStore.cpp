@@ -286,7 +286,7 @@ bool DeleteMediaRecords(const std::vector<qint64>& ids, std::function<void(bool 
         }
         if (done) done(all);
     };
-    Compaction::program().compact(file, Compaction::Kind::FreePages, std::move(remove), std::move(ended));
+    Compaction::program().compact(file, Compaction::Kind::LogFreePages, std::move(remove), std::move(ended));
     return true;
 }
 

@@ -67,6 +67,10 @@ TEST_F(MediaDeleteTest, TheRowsGoAtOnceAndTheLogShrinksWhileTheWindowAnswersAndS
             q.reset();
         }
         t.commit();
+        // A log that gives its pages back piece by piece while open (an older one owes its switch
+        // to its next opening instead, and keeps its size until then).
+        db.exec("PRAGMA auto_vacuum=INCREMENTAL");
+        db.exec("VACUUM");
     }
     const qint64 before = QFileInfo(log).size();
     WinMedia* m = open();
