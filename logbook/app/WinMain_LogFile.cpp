@@ -172,10 +172,11 @@ void WinMain_LogFile::LogInitSwitched(const QString& path, ListAfterOpening list
     LogChecking = true;
     ShowLogWork(path, LogWork::GivingSpaceBack);
     DBModul::Compaction::program().compact(
-        path, DBModul::Compaction::Kind::Switch, {}, [this, path, list, then = std::move(then)]() mutable {
+        path, DBModul::Compaction::Kind::Switch, {}, [this, path, then = std::move(then)]() mutable {
             LogChecking = false;
             EndLogWork();
-            LogInitSound(path, list, std::move(then));
+            // The start-up's step that reads the list ran before this log was open.
+            LogInitSound(path, ListAfterOpening::Read, std::move(then));
         });
 }
 

@@ -107,14 +107,19 @@ protected:
     }
     qint64 sizeBefore = 0;
 
-    // Opens the log with the switch held inside its rebuild, and saves two QSOs through the form
-    // meanwhile, the window's loop turning.
-    void openAndSaveDuringTheSwitch() {
+    // Opens the log (as the start does, or as Log > Open Log does once the file is chosen) with the
+    // switch held inside its rebuild, and saves two QSOs through the form meanwhile, the window's
+    // loop turning.
+    enum class Opening { AtTheStart, ByTheMenu };
+    void openAndSaveDuringTheSwitch(Opening opening) {
         showForTyping();
         notes->clear();
         hold = true;
         const int before = held.load();
-        w->LogInit(log);
+        if (opening == Opening::ByTheMenu)
+            EXPECT_FALSE(w->OpenLogFile(log)) << "open before the switch ended";
+        else
+            w->LogInit(log);
         ASSERT_TRUE(w->LogChecking) << "switched on the window's thread";
         ASSERT_TRUE(WindowDriver::waitTurning([&] { return held.load() > before; }, 60000))
             << "the switch never began";
@@ -156,7 +161,7 @@ protected:
 // The switch runs at the opening, the Saves meanwhile held and stored in order once the log opens.
 TEST_F(WinMainSwitchOwedTest, TheNextOpeningRunsTheSwitchWithTheSavesHeldAndStoredOnceTheLogOpens) {
     ASSERT_NO_FATAL_FAILURE(logOwingItsSwitch());
-    ASSERT_NO_FATAL_FAILURE(openAndSaveDuringTheSwitch());
+    ASSERT_NO_FATAL_FAILURE(openAndSaveDuringTheSwitch(Opening::ByTheMenu));
     hold = false;
     ASSERT_TRUE(WindowDriver::waitTurning([&] { return !w->LogChecking; }, 60000)) << "the switch never ended";
     ASSERT_EQ(DBModul::DBase() ? DBModul::DBase()->file() : QString(), log);
@@ -164,6 +169,8 @@ TEST_F(WinMainSwitchOwedTest, TheNextOpeningRunsTheSwitchWithTheSavesHeldAndStor
               QStringLiteral("K1ABC 2024-06-01 12:00:00 14025.0 CW | K2XYZ 2024-06-01 12:00:00 14025.0 CW"));
     EXPECT_TRUE(w->HeldSaves.isEmpty());
     EXPECT_EQ(w->windowTitle(), log);
+    EXPECT_TRUE(w->StaticStatistic->text().startsWith(QStringLiteral("3002 QSOs in log")))
+        << w->StaticStatistic->text().toStdString();
     EXPECT_TRUE(notes->messages.isEmpty()) << notes->messages.join(" | ").toStdString();
     expectSwitched();
     EXPECT_EQ(countOf(log, "select count(*) from logbook"), 3002);
@@ -184,7 +191,7 @@ TEST_F(WinMainSwitchOwedTest, AQuitDuringTheSwitchLeavesTheLogIntactAndTheSwitch
     ASSERT_NO_FATAL_FAILURE(logOwingItsSwitch());
     const QString kept = Paths::preferencesFile(QStringLiteral("HeldQSOs.json"));
     ASSERT_FALSE(QFile::exists(kept));
-    ASSERT_NO_FATAL_FAILURE(openAndSaveDuringTheSwitch());
+    ASSERT_NO_FATAL_FAILURE(openAndSaveDuringTheSwitch(Opening::AtTheStart));
     // The quit's first step, then the end of its loop, which ends the switch.
     w->KeepHeldSaves();
     QMetaObject::invokeMethod(qApp, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
@@ -206,7 +213,9 @@ TEST_F(WinMainSwitchOwedTest, AQuitDuringTheSwitchLeavesTheLogIntactAndTheSwitch
     w->LogChecking = false;
     w->HeldSaves.clear();
     notes->clear();
-    w->LogInit(log);
+    // As the start opens it: the list left to the start's next step, which has run by the time
+    // the switch ends.
+    w->LogInit(log, WinMain::ListAfterOpening::LeftToCaller);
     EXPECT_TRUE(w->LogChecking) << "the switch was not run again";
     ASSERT_TRUE(WindowDriver::waitTurning([&] { return !w->LogChecking; }, 60000)) << "the switch never ended";
     ASSERT_EQ(DBModul::DBase() ? DBModul::DBase()->file() : QString(), log);
