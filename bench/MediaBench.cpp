@@ -15,6 +15,8 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -167,7 +169,12 @@ void BM_Delete20Of200MB(benchmark::State& state) {
         for (qint64 id = 1; id <= 20; ++id)
             ids.push_back(id * 5);
         state.ResumeTiming();
-        DBModul::DeleteMediaRecords(ids);
+        // Until the rows are gone from the log and its pages given back (off the calling thread).
+        bool deleted = false;
+        DBModul::DeleteMediaRecords(ids, [&](bool) { deleted = true; });
+        QDeadlineTimer deadline(120000);
+        while (!deleted && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
 }
 BENCHMARK(BM_Delete20Of200MB)->Iterations(2)->Unit(benchmark::kMillisecond);

@@ -11,6 +11,8 @@
 #include "logbook/media/DBModul_Media.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDateTime>
 #include <QImage>
 #include <QTimeZone>
@@ -99,7 +101,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(second == first, "a picture written and read twice: " + hex(content));
     }
 
-    DBModul::DeleteMediaRecords({row.id, again.id, clip.id});
+    // The deletion runs off the calling thread; its end comes back through the event loop.
+    bool deleted = false;
+    DBModul::DeleteMediaRecords({row.id, again.id, clip.id}, [&](bool) { deleted = true; });
+    QDeadlineTimer deadline(60000);
+    while (!deleted && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    FUZZ_CHECK(deleted, QStringLiteral("the deletion never ended"));
     for (const qint64 id : {row.id, again.id, clip.id})
         FUZZ_CHECK(!DBModul::MediaContent(id).has_value(), QStringLiteral("deleted %1").arg(id));
     return 0;

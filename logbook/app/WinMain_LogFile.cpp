@@ -17,6 +17,7 @@
 #include "logbook/db/DBModul.h"
 #include "logbook/db/DBModul_Check.h"
 #include "logbook/db/DBModul_CleanClose.h"
+#include "logbook/db/DBModul_Compaction.h"
 #include "logbook/db/DBModul_DamageCheck.h"
 #include "logbook/db/DBModul_IndexBuilder.h"
 #include "logbook/db/DBModul_MigrationRun.h"
@@ -144,14 +145,33 @@ void WinMain_LogFile::LogInit(const QString& file, ListAfterOpening list, std::f
                 // A damaged log is not opened: the QSOs saved meanwhile go back to the operator.
                 if (refused(damage)) return;
                 // The start-up's step that reads the list ran before this log was open.
-                LogInitSound(path, ListAfterOpening::Read, std::move(then));
+                LogInitSwitched(path, ListAfterOpening::Read, std::move(then));
             });
         if (started) return;
         LogChecking = false;
         EndLogWork();
     }
     if (!unchanged && refused(DBModul::DamageReport(path))) return;
-    LogInitSound(path, list, std::move(then));
+    LogInitSwitched(path, list, std::move(then));
+}
+
+void WinMain_LogFile::LogInitSwitched(const QString& path, ListAfterOpening list, std::function<void()> then) {
+    // The switch an attachment's deletion left owed rewrites the whole log: done here, with no
+    // connection of the window's on it, the Saves held as during a check. A quit that cuts it
+    // never ends it here: the log stays as it was, the switch owed at its next opening.
+    if (!DBModul::Compaction::SwitchOwed(path)) {
+        LogInitSound(path, list, std::move(then));
+        return;
+    }
+    LogChecking = true;
+    ShowLogWork(path, LogWork::GivingSpaceBack);
+    DBModul::Compaction::program().compact(
+        path, DBModul::Compaction::Kind::Switch, {}, [this, path, then = std::move(then)]() mutable {
+            LogChecking = false;
+            EndLogWork();
+            // The start-up's step that reads the list ran before this log was open.
+            LogInitSound(path, ListAfterOpening::Read, std::move(then));
+        });
 }
 
 void WinMain_LogFile::LogInitSound(const QString& path, ListAfterOpening list, std::function<void()> then) {
@@ -367,6 +387,10 @@ void WinMain_LogFile::ShowLogWork(const QString& path, LogWork work) {
     case LogWork::Upgrading:
         title = QStringLiteral("Upgrading %1 to this version...").arg(name);
         LogWorkText.line = QStringLiteral("Upgrading the log...");
+        break;
+    case LogWork::GivingSpaceBack:
+        title = QStringLiteral("Giving the deleted attachments' space back in %1...").arg(name);
+        LogWorkText.line = QStringLiteral("Giving the deleted attachments' space back...");
         break;
     }
     if (!LogWorkText.shown) {

@@ -85,7 +85,8 @@ public:
     // Set while an older log's upgrade step runs off the window's thread at its opening.
     bool LogUpgrading = false;
     // Set while a log changed since its last clean close is checked for damage, or a log whose
-    // count is not known is counted, off the window's thread at its opening.
+    // count is not known is counted, or a log's owed switch to pages given back piece by piece
+    // runs, off the window's thread at its opening.
     bool LogChecking = false;
     // The new QSOs saved while the log being checked or upgraded is the only one, each as the form
     // stood at its Save, in order: stored once a log is open; when the log does not open they are
@@ -121,7 +122,7 @@ protected:
 private:
     // What the window says of a log's opening work off the window's thread (the title names the
     // log; the count line tells it while no log is open), and its end.
-    enum class LogWork { Checking, Counting, Upgrading };
+    enum class LogWork { Checking, Counting, Upgrading, GivingSpaceBack };
     void ShowLogWork(const QString& path, LogWork work);
     void EndLogWork();
     struct LogWorkShown {
@@ -140,6 +141,9 @@ private:
     // message that tells why (every held QSO, one line each; empty when none). They are kept, in
     // memory and in the file, for the next log opened.
     QString GiveBackHeldSaves();
+    // The opening of a file found sound: the switch to pages given back piece by piece that the
+    // log owes (off the window's thread), then LogInitSound.
+    void LogInitSwitched(const QString& path, ListAfterOpening list, std::function<void()> then);
     // The opening of a file found sound: the version check, any upgrade step, then LogInitChecked.
     void LogInitSound(const QString& path, ListAfterOpening list, std::function<void()> then);
     // The opening once the version check and any upgrade step have ended, with their result.

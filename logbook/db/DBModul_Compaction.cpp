@@ -36,6 +36,10 @@ constexpr int kSlicePages = 256;
 constexpr int kProgressSteps = 100;
 
 std::atomic<Compaction::Observer> observer{nullptr};
+// On the compaction's thread while it works on a file: the work's stop, which a step before the
+// compaction hears through GivesWay.
+thread_local const std::atomic<bool>* workStop = nullptr;
+thread_local const QString* workFile = nullptr;
 // When a connection of the window's own last waited for a file (steady clock, ms; 0 for never).
 std::atomic<qint64> wantedAt{0};
 
@@ -108,6 +112,26 @@ template <class F> bool untilDone(Work& w, const char* what, F&& statements) {
     }
 }
 
+// The row of the log's settings table that records its switch owed (Kind::Switch).
+constexpr const char* kSwitchOwedEntry = "freepagesswitchowed";
+
+// Records the switch owed, or takes the record out, in a transaction of its own: between the lock
+// and the commit no other connection writes the file, so the fingerprints are this write's.
+void writeSwitchOwed(SQLite::Database& db, const QString& file, bool owed, QString& from, QString& to) {
+    SQLite::Transaction t(db, SQLite::TransactionBehavior::IMMEDIATE);
+    from = Fingerprint(file);
+    SQLite::Statement del(db, "delete from prefs where entry=?");
+    del.bind(1, kSwitchOwedEntry);
+    del.exec();
+    if (owed) {
+        SQLite::Statement ins(db, "insert into prefs(entry, value) values(?, '1')");
+        ins.bind(1, kSwitchOwedEntry);
+        ins.exec();
+    }
+    t.commit();
+    to = Fingerprint(file);
+}
+
 // A statement of the compaction's that changes no QSO, between the file's fingerprints: a count of
 // its QSOs known before stays known after it, so that no list counts a large log again.
 using Carry = std::function<void(const QString& from, const QString& to)>;
@@ -117,6 +141,16 @@ bool compactFile(const QString& file, Compaction::Kind kind, const Compaction::B
                  const std::atomic<bool>& stop, const Carry& carry, QString* gaveUp) {
     Work w(file, stop);
     const auto tell = qScopeGuard([&w, gaveUp] { *gaveUp = w.gaveUp; });
+    struct StopSeen {
+        StopSeen(const QString& f, const std::atomic<bool>& s) {
+            workFile = &f;
+            workStop = &s;
+        }
+        ~StopSeen() {
+            workStop = nullptr;
+            workFile = nullptr;
+        }
+    } stopSeen(file, stop);
     std::unique_ptr<SQLite::Database> db;
     try {
         db =
@@ -138,7 +172,17 @@ bool compactFile(const QString& file, Compaction::Kind kind, const Compaction::B
     if (!untilDone(w, "the compaction's look",
                    [&] { autoVacuum = db->execAndGet("PRAGMA auto_vacuum").getInt(); }))
         return !stop.load();
-    if (kind == Compaction::Kind::FreePages && autoVacuum != 0) {
+    if (kind == Compaction::Kind::LogFreePages && autoVacuum == 0) {
+        // The log is open for logging: its switch waits for its next opening.
+        QString from, to;
+        if (!untilDone(w, "the record of the switch owed", [&] { writeSwitchOwed(*db, file, true, from, to); }))
+            return !stop.load();
+        carry(from, to);
+        qCDebug(lcDb()) << file << "owes its switch to pages given back piece by piece";
+        return true;
+    }
+    bool done = false;
+    if (kind != Compaction::Kind::Whole && autoVacuum != 0) {
         for (;;) {
             int free = 0;
             if (!untilDone(w, "the compaction's look",
@@ -157,17 +201,26 @@ bool compactFile(const QString& file, Compaction::Kind kind, const Compaction::B
                 return !stop.load();
             carry(from, to);
         }
+        done = true;
     } else {
         QString from, to;
         if (untilDone(w, "the compaction", [&] {
                 // The mode is the connection's until the VACUUM has used it, so it is asked each time.
-                if (kind == Compaction::Kind::FreePages) db->exec("PRAGMA auto_vacuum=INCREMENTAL");
+                if (kind != Compaction::Kind::Whole) db->exec("PRAGMA auto_vacuum=INCREMENTAL");
                 // A write of another connection's before the VACUUM takes the file moves the
                 // fingerprint on: the count known then is not this one's to carry.
                 from = Fingerprint(file);
                 db->exec("VACUUM");
                 to = Fingerprint(file);
-            }))
+            })) {
+            carry(from, to);
+            done = true;
+        }
+    }
+    // Only once the switch has ended: one cut or given up stays owed.
+    if (kind == Compaction::Kind::Switch && done) {
+        QString from, to;
+        if (untilDone(w, "the end of the switch owed", [&] { writeSwitchOwed(*db, file, false, from, to); }))
             carry(from, to);
     }
     sqlite3_progress_handler(h, 0, nullptr, nullptr);
@@ -197,12 +250,33 @@ Compaction::Compaction(QObject* owner)
 
 Compaction::~Compaction() = default;
 
+bool Compaction::SwitchOwed(const QString& file) {
+    try {
+        // Read-write, so that the journal a cut-off transaction left puts the file back first; no
+        // wait for a lock: a log held by another program is not switched at this opening.
+        SQLite::Database db(QFile::encodeName(file).toStdString(), SQLite::OPEN_READWRITE);
+        if (db.execAndGet("PRAGMA auto_vacuum").getInt() != 0) return false;
+        SQLite::Statement q(db, "select 1 from prefs where entry=?");
+        q.bind(1, kSwitchOwedEntry);
+        return q.executeStep();
+    } catch (const std::exception& e) {
+        qCDebug(lcDb()) << "the switch owed of" << file << "not read:" << e.what();
+        return false;
+    }
+}
+
 void Compaction::Wanted() {
     wantedAt.store(nowMs());
 }
 
 bool Compaction::GivesWay() {
+    if (const std::atomic<bool>* stop = workStop; stop && stop->load()) return true;
     return windowWants(kWaitedMs);
+}
+
+void Compaction::SliceWritten() {
+    if (!workFile || !workStop) return;
+    if (const Observer o = observer.load()) o(*workFile, *workStop, kSliceStep);
 }
 
 void Compaction::SetObserver(Observer o) {

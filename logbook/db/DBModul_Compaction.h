@@ -22,7 +22,8 @@ class Database;
 // - one file at a time on the compaction's own thread and connection, in the order asked;
 // - a log whose pages can be given back piece by piece (SQLite's incremental vacuum) is compacted
 //   in short slices, each a transaction of its own; one that cannot yet gets one VACUUM that makes
-//   it so, and every later compaction of it is sliced;
+//   it so, and every later compaction of it is sliced (an open log's VACUUM waits for the log's
+//   next opening: Kind::LogFreePages);
 // - the window comes first: while its connection waits for the file (or an upgrade step runs), the
 //   statement under way gives up (SQLite rolls it back, the file as it was) and the compaction holds
 //   until the window has not waited for a second, then begins that statement again (only a
@@ -43,15 +44,30 @@ public:
     static constexpr int kEndMs = 2000;
 
     enum class Kind {
-        // The free pages go back to the disk (after a deletion).
+        // The free pages of a file that is no log go back to the disk (after a deletion).
         FreePages,
         // The whole file is rebuilt, so that older copies of rows left in its free space go too
         // (after a password was blanked).
         Whole,
+        // A log's free pages go back (after its attachments were deleted) while it is open for
+        // logging: piece by piece. A log that cannot yet (auto_vacuum 0, as every older log) is not
+        // rebuilt then, since that rebuild holds the file against the window's saves for as long
+        // as it copies: the log records in itself that it owes the switch (SwitchOwed), and its
+        // next opening runs it (Switch) before the log opens.
+        LogFreePages,
+        // The owed switch of a log to pages given back piece by piece: one VACUUM, then the debt
+        // taken out of the log. Run at the log's opening, while no connection of the window's
+        // uses it; a quit that cuts it leaves the log as it was and the switch owed.
+        Switch,
     };
-    // Run on the compaction's connection before the file is compacted (a row to blank, in a
-    // transaction of its own); the file is compacted only when it gives true. It may be run again
-    // when it gave way to the window.
+    // Whether `file` owes its switch (its own record of the debt, and its pages not yet given back
+    // piece by piece). False too when it cannot be read now: the debt then stays in it for a
+    // later opening.
+    static bool SwitchOwed(const QString& file);
+    // Run on the compaction's connection before the file is compacted (a row to blank, attachments
+    // to delete, in transactions of their own); the file is compacted only when it gives true. It
+    // may be run again when it gave way to the window (by a statement cut, or by throwing an
+    // SQLite::Exception of SQLITE_BUSY once GivesWay holds), so it goes on where it stopped.
     using Before = std::function<bool(SQLite::Database&)>;
     // Run on the window's thread once the file's compaction has ended (done, or the file gone);
     // never when the quit cut it or it was given up, so that what is owed stays owed.
@@ -76,7 +92,9 @@ public:
     // A connection of the window's own (not a LogDatabase, which says so itself) waits for a file:
     // the compaction under way gives way to it as to the window's log.
     static void Wanted();
-    // Whether a compaction gives way now: the window waits for a file, or an upgrade step runs.
+    // Whether a compaction gives way now: the window waits for a file, or an upgrade step runs;
+    // on the compaction's thread also once its work is asked to stop (the quit), so that a step
+    // before the compaction that writes in slices ends between two of them.
     static bool GivesWay();
 
     // Tests: called on the compaction's thread at each of its statements' steps (inside it, the
@@ -84,6 +102,10 @@ public:
     // whether it must give way.
     using Observer = void (*)(const QString& file, const std::atomic<bool>& stop, int step);
     static void SetObserver(Observer observer);
+    // A step before the compaction that writes in slices (a deletion) calls this inside each of
+    // its slices' transactions, on the compaction's thread: the observer sees it as this step.
+    static constexpr int kSliceStep = -1;
+    static void SliceWritten();
 
 signals:
     // A compaction began, or the last one ended.

@@ -52,9 +52,12 @@ std::optional<QByteArray> MediaContent(qint64 id);
 std::optional<qint64> MediaSize(qint64 id);
 // Sets column "callsign" or "name" of one attachment (any other column name changes nothing).
 void UpdateFieldInData(const QString& column, qint64 id, const QString& value);
-// Deletes the attachments in one transaction, their bytes overwritten in the file as they go, then
-// has the log's free pages given back off the window's thread (Compaction). False when nothing was
-// deleted (no log, or the delete failed and was rolled back).
-bool DeleteMediaRecords(const std::vector<qint64>& ids);
+// Deletes the attachments off the window's thread, on the compaction's (Compaction), then has the
+// log's free pages given back: the lists leave them out from the call on; they go in short
+// transactions that give way to the window, each attachment's bytes overwritten with zeros as
+// its pages are freed. `done` runs on the window's thread once that has ended (true: every one
+// deleted; false: a failure, told in a notice, left the rest in the log and in the lists again);
+// neither when the quit cut it (those not deleted yet stay in the log). False when no log is open.
+bool DeleteMediaRecords(const std::vector<qint64>& ids, std::function<void(bool deleted)> done = {});
 
 } // namespace DBModul

@@ -6,8 +6,10 @@
 #include "common/platform/Notifier.h"
 #include "common/platform/OwnedThread.h"
 #include "logbook/db/DBModul_Sql.h"
+#include "logbook/db/DBModul_StatusRenewal.h"
 #include "logbook/db/DBModul_StopHandlers.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QSet>
 #include <QTimer>
@@ -125,8 +127,10 @@ Seen seenNow(LogDatabase& db) {
     return s;
 }
 
-// Thrown inside the write to leave it, rolled back.
-struct Given {};
+// The mark the write leaves on the log's cache until its last transaction (RepairStatusCache).
+constexpr const char* kRecountMark = "recount";
+// What one slice of the write holds the log for at most, besides its row count.
+constexpr std::chrono::milliseconds kWriteSliceTime{25};
 
 } // namespace
 
@@ -340,15 +344,85 @@ Recount::Result Recount::Run(const QString& file, bool keepZones, const DXCC::Ta
         }
     };
 
-    // Second part: the QSOs and the whole cache in one transaction, all or nothing.
+    // Second part, the write, in slices: each a transaction of its own of at most kWriteSliceRows
+    // QSOs that commits early once the window waits for the log, so that a save of the window's
+    // waits for one row and a commit, never for the whole rewrite. From the first slice on the
+    // cache is marked unsure; the last transaction writes it whole and clears the mark. A write cut
+    // off leaves the QSOs rewritten so far (each under the country it resolves to) with the mark,
+    // which the log's next opening answers by counting every status again.
     giveWay();
     if (stop.load()) return stopped();
     bool begun = false;
+    const auto cutOff = [&] {
+        if (begun) db.Rollback();
+        begun = false;
+        return stopped();
+    };
+    auto run = [&](const char* sql) {
+        RawStatement st(db, sql);
+        if (!st.ok() || !st.run()) throw SQLite::Exception(st.message().toStdString());
+    };
     try {
-        // Each attempt that finds the log changed since its read reads the statuses again, outside
-        // the write; a log that changes at every attempt is left as it was.
-        Seen statusState = readState;
+        // A QSO edited since the read keeps what its edit gave it.
+        RawStatement up(db, "update logbook set dxcc=?, cnt=?, cq=?, itu=?, dxccadif=? "
+                            "where rowid=? and id=? and callsign=? and datetime=?");
+        if (!up.ok()) throw SQLite::Exception(up.message().toStdString());
+        for (std::size_t k = 0; k < rewrite.size();) {
+            giveWay();
+            if (stop.load()) return cutOff();
+            db.Begin();
+            begun = true;
+            if (!detail::MarkStatusCacheUnsure(db, kRecountMark))
+                throw SQLite::Exception(db.ErrorMessage().toStdString());
+            // The recount's own rewrites are not changes for Club Log: the change trigger goes for
+            // this transaction only, so that other connections never see the log without it.
+            QByteArray trigger;
+            {
+                RawStatement t(db, "select sql from sqlite_master where type='trigger' and name='QSO_Modified'");
+                if (!t.ok()) throw SQLite::Exception(t.message().toStdString());
+                if (t.step() == SQLITE_ROW) trigger = QByteArray(t.utf8(0).data(), qsizetype(t.utf8(0).size()));
+            }
+            if (!trigger.isEmpty()) run("DROP TRIGGER QSO_Modified");
+            const auto sliceStart = std::chrono::steady_clock::now();
+            for (int n = 0; k < rewrite.size(); ++n) {
+                if (stop.load()) return cutOff();
+                if (n > 0 && (n >= kWriteSliceRows || LogDatabase::SomeoneWaited(kWaitedMs) ||
+                              std::chrono::steady_clock::now() - sliceStart > kWriteSliceTime))
+                    break;
+                const RecountRow& r = rows[rewrite[k]];
+                up.bind(1, r.key);
+                up.bind(2, r.cnt);
+                up.bind(3, r.cq);
+                up.bind(4, r.itu);
+                up.bind(5, r.adif);
+                up.bind(6, r.rowid);
+                up.bind(7, r.id);
+                up.bind(8, r.call);
+                up.bind(9, r.dateTime);
+                if (!up.run()) throw SQLite::Exception(up.message().toStdString());
+                ++k;
+                observe(Step::Writing, k, stop);
+            }
+            if (!trigger.isEmpty()) run(trigger.constData());
+            if (stop.load()) return cutOff();
+            if (!db.Commit()) {
+                const QString message = db.ErrorMessage();
+                if (stop.load()) return cutOff();
+                db.Rollback();
+                return failed(message);
+            }
+            begun = false;
+            result.rewritten = true;
+        }
+
+        // The cache, whole, in one short transaction. Each attempt that finds that another
+        // connection wrote to the log since it was read reads the statuses again, outside the
+        // write; a log that changes at every attempt is left as it was (marked, when QSOs were
+        // rewritten).
+        Seen statusState{sqlite3_total_changes64(handle), readState.version};
         for (int attempt = 0;; ++attempt) {
+            giveWay();
+            if (stop.load()) return cutOff();
             db.Begin();
             begun = true;
             if (seenNow(db) == statusState) break;
@@ -358,47 +432,13 @@ Recount::Result Recount::Run(const QString& file, bool keepZones, const DXCC::Ta
                 return failed(QStringLiteral("The log kept changing during the recount."));
             statusState = seenNow(db);
             if (std::optional<Result> ended = recountStatuses()) return *ended;
-            giveWay();
-            if (stop.load()) return stopped();
         }
-        // The recount's own rewrites are not changes for Club Log: the change trigger goes for this
-        // transaction only, so that other connections never see the log without it.
-        QByteArray trigger;
-        {
-            RawStatement t(db, "select sql from sqlite_master where type='trigger' and name='QSO_Modified'");
-            if (!t.ok()) throw SQLite::Exception(t.message().toStdString());
-            if (t.step() == SQLITE_ROW) trigger = QByteArray(t.utf8(0).data(), qsizetype(t.utf8(0).size()));
-        }
-        auto run = [&](const char* sql) {
-            RawStatement st(db, sql);
-            if (!st.ok() || !st.run()) throw SQLite::Exception(st.message().toStdString());
-        };
-        if (!trigger.isEmpty()) run("DROP TRIGGER QSO_Modified");
-        // A QSO edited since the read keeps what its edit gave it.
-        RawStatement up(db, "update logbook set dxcc=?, cnt=?, cq=?, itu=?, dxccadif=? "
-                            "where rowid=? and id=? and callsign=? and datetime=?");
-        if (!up.ok()) throw SQLite::Exception(up.message().toStdString());
-        for (std::size_t k = 0; k < rewrite.size(); ++k) {
-            if (stop.load()) throw Given();
-            const RecountRow& r = rows[rewrite[k]];
-            up.bind(1, r.key);
-            up.bind(2, r.cnt);
-            up.bind(3, r.cq);
-            up.bind(4, r.itu);
-            up.bind(5, r.adif);
-            up.bind(6, r.rowid);
-            up.bind(7, r.id);
-            up.bind(8, r.call);
-            up.bind(9, r.dateTime);
-            if (!up.run()) throw SQLite::Exception(up.message().toStdString());
-        }
-        observe(Step::Writing, rows.size(), stop);
         run("delete from dxlist");
         RawStatement ins(db, "insert into dxlist(dxcc, info, dxccadif) values(?, ?, ?)");
         if (!ins.ok()) throw SQLite::Exception(ins.message().toStdString());
         int written = 0;
         for (const QString& key : std::as_const(keys)) {
-            if (stop.load()) throw Given();
+            if (stop.load()) return cutOff();
             const StatusBuilder& b = status[key];
             ins.bind(1, key);
             ins.bind(2, b.IsEmpty() ? QString(QStringLiteral("... ")).repeated(12) : b.Text());
@@ -406,19 +446,18 @@ Recount::Result Recount::Run(const QString& file, bool keepZones, const DXCC::Ta
             if (!ins.run()) throw SQLite::Exception(ins.message().toStdString());
             ++written;
         }
-        if (!trigger.isEmpty()) run(trigger.constData());
-        if (stop.load()) throw Given();
+        if (!detail::ClearStatusCacheMark(db, kRecountMark))
+            throw SQLite::Exception(db.ErrorMessage().toStdString());
+        if (stop.load()) return cutOff();
         if (!db.Commit()) {
             const QString message = db.ErrorMessage();
             db.Rollback();
-            // A stop that came during the commit interrupted it: the log is as it was.
+            // A stop that came during the commit interrupted it: the cache is as it was.
             if (stop.load()) return stopped();
             return failed(message);
         }
+        begun = false;
         result.keys = written;
-    } catch (const Given&) {
-        db.Rollback();
-        return stopped();
     } catch (const SQLite::Exception& e) {
         if (begun) db.Rollback();
         if (stop.load()) return stopped();
@@ -491,11 +530,14 @@ bool Recount::start(bool keepZones, RecountView* view, std::function<void()> don
             });
         };
         auto result = std::make_shared<const Result>(Run(file, keepZones, *tables, job.stopFlag(), progress));
-        return std::function<void()>([this, result] {
+        return std::function<void()>([this, result, file] {
             result_ = result;
             // The log is rewritten: its lists are read again now, not once its changes are listed.
-            if (result->end == Result::End::Written)
+            if (result->end == Result::End::Written || result->rewritten)
                 if (std::function<void()> done = std::move(done_)) done();
+            // Cut off inside its write: the cache is counted again from the QSOs as they are now.
+            if (result->end != Result::End::Written && result->rewritten)
+                StatusRenewal::of(QCoreApplication::instance()).renew(file);
             if (result->end == Result::End::Written && view_) {
                 // Committed: a cancel could undo nothing now, so none is offered while the changes
                 // are listed (a million of them take seconds).

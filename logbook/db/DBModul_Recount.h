@@ -21,20 +21,26 @@ class RecountView;
 // The recount of every QSO's country (Log › Recount DXCCs), off the window's thread on a
 // connection of its own: it reads the log in slices (each a short read, giving way while the
 // window waits for the log), resolves every QSO again by the country tables as they stood at its
-// start, then writes the QSOs whose country changed and the whole status cache in one
-// transaction. A QSO edited meanwhile keeps its edit; the statuses come from the rows read only
-// when nothing was written to the log since the read, otherwise from a read of the log again (in
-// slices too, before the write's transaction begins). What it reports reaches `view` on the
-// owner's thread: its progress once a slice of kSliceRows QSOs is resolved, the list of changes at
-// most kChangesPerTurn rows a turn of the loop. A cancel (the view's BreakSet, or cancel()) or the owner's
-// end (a quit, within kEndMs) leaves the log and the cache as they were: the work gives up at its next row or
-// statement, and a transaction under way is rolled back.
+// start, then writes the QSOs whose country changed in slices (each a short transaction of at most
+// kWriteSliceRows QSOs, committed early once the window waits for the log, so that a save of the
+// window's waits for one row and a commit) and the whole status cache in one last short
+// transaction. From the first slice to that last transaction the cache is marked unsure
+// (RepairStatusCache). A QSO edited meanwhile keeps its edit; the statuses come from the rows read
+// only when no other connection wrote to the log since the read, otherwise from a read of the log
+// again (in slices too, before the cache's transaction begins). What it reports reaches `view` on
+// the owner's thread: its progress once a slice of kSliceRows QSOs is resolved, the list of changes
+// at most kChangesPerTurn rows a turn of the loop. A cancel (the view's BreakSet, or cancel()) or
+// the owner's end (a quit, within kEndMs) gives up at the next row or statement, a transaction
+// under way rolled back: before the write the log and the cache are as they were; during it the
+// QSOs of the slices committed keep their new country and the cache its mark, and a cancel has the
+// program's status renewal count the cache again at once (a quit leaves that to the next opening).
 class Recount final : public QObject {
     Q_OBJECT
 public:
     static constexpr int kEndMs = 1000;
     static constexpr int kChangesPerTurn = 500;
     static constexpr int kSliceRows = 2000;
+    static constexpr int kWriteSliceRows = 500;
 
     // The recount of `owner` (the recount window), made at its first use.
     static Recount& of(QObject* owner);
@@ -54,9 +60,9 @@ public:
 
     // Where a test sees the work on its thread: after each slice is counted (`rows` counted so
     // far), after each slice is resolved (`rows` resolved so far), after each slice of the statuses
-    // read again when the log changed since its read (`rows` resolved), and inside the write's
-    // transaction once the QSOs are written; `stopping` is the work's stop request. Empty unless a
-    // test sets it.
+    // read again when the log changed since its read (`rows` resolved), and inside a slice of the
+    // write's transactions after each QSO written (`rows` written so far); `stopping` is the work's
+    // stop request. Empty unless a test sets it.
     enum class Step { Counted, Resolved, StatusesRead, Writing };
     using Observer = std::function<void(Step step, std::size_t rows, const std::atomic<bool>& stopping)>;
     static void SetObserver(Observer observer);
@@ -69,6 +75,7 @@ public:
         QString error;               // Failed: the database's text
         std::vector<Change> changes; // Written: the QSOs whose key changed, in the log's order
         int keys = 0;                // Written: the countries of the rebuilt cache
+        bool rewritten = false;      // a slice of QSOs was committed (the cache marked until Written)
     };
     // What the work reports while it runs, on its own thread.
     struct Progress {

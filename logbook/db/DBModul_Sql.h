@@ -182,7 +182,7 @@ template <class Work> bool WriteInTransaction(LogDatabase& db, Work&& work) {
         db.Begin();
         failed = !work();
     } catch (const SQLite::Exception& e) {
-        db.SetError(QString::fromUtf8(e.what()));
+        db.SetError(e);
         failed = true;
     }
     if (!failed && !db.Commit()) failed = true;

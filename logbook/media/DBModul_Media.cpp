@@ -12,10 +12,12 @@
 #include "logbook/media/WinMedia.h"
 #include "logbook/texts/Localisations.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 
 #include <sys/stat.h>
@@ -143,15 +145,56 @@ void FillMediaBox(const QString& call) {
     if (m) FillMediaBox(*m->ListTable, call);
 }
 
-void FillMediaBox(FormList& list, const QString& call) {
-    list.removeAllRows();
+namespace {
+
+// A list the log could not be read for (another connection held it beyond the window's wait) is
+// read again this often, for this long, and the operator told when it never could be.
+constexpr int kFillRetryMs = 500;
+constexpr int kFillRetryForMs = 20000;
+const char* const kFillProperty = "talvorMediaFill";
+
+// Fills `list` with the attachments of `log` once it can be read, trying again until `deadline`
+// (steady clock) while it is the open log and the list is shown; a later fill of the same list
+// takes the place of one still waiting.
+void fillWhenReadable(FormList& list, const QString& call, const QString& log, quint64 fill, qint64 deadline) {
+    LogDatabase* db = DBase();
+    if (!db || db->file() != log) return;
+    // A connection refused for the lock is tried again, not told as a log that cannot be opened.
+    const bool connected = db->Connect();
     // All rows are read and the statement ended before the list is filled.
-    const std::optional<std::vector<MediaRow>> rows = MediaRows(call);
-    if (!rows) return;
+    const std::optional<std::vector<MediaRow>> rows =
+        connected ? MediaRows(call) : std::optional<std::vector<MediaRow>>();
+    if (!rows) {
+        if (QDeadlineTimer::current().deadline() >= deadline) {
+            qCWarning(lcMedia()) << "the attachment list of" << log << "could not be read";
+            // It comes while the operator may type elsewhere: a notice, which leaves the keyboard alone.
+            Notice(QStringLiteral("The attachments of %1 could not be read: the log stayed locked. Open the "
+                                  "Multimedia window again to list them.")
+                       .arg(QDir::toNativeSeparators(log)));
+            return;
+        }
+        QTimer::singleShot(kFillRetryMs, &list, [&list, call, log, fill, deadline] {
+            if (list.property(kFillProperty).toULongLong() == fill && list.window()->isVisible())
+                fillWhenReadable(list, call, log, fill, deadline);
+        });
+        return;
+    }
+    list.removeAllRows();
     list.setUpdatesEnabled(false);
     for (const MediaRow& r : *rows)
         list.addRow({QString::number(r.id), r.callsign, r.type, r.name, r.datetime});
     list.setUpdatesEnabled(true);
+}
+
+} // namespace
+
+void FillMediaBox(FormList& list, const QString& call) {
+    list.removeAllRows();
+    static quint64 fills = 0;
+    const quint64 fill = ++fills;
+    list.setProperty(kFillProperty, fill);
+    if (LogDatabase* db = DBase())
+        fillWhenReadable(list, call, db->file(), fill, QDeadlineTimer(kFillRetryForMs).deadline());
 }
 
 QString LoadText(qint64 id) {

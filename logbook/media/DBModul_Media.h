@@ -53,6 +53,9 @@ void RefillOpenMediaWindow();
 // Opens the media window (when closed) and lists the attachments of `call` there.
 void FillMediaBox(const QString& call);
 // Empties `list` and lists the attachments of `call` ("" every call): id, call, type, name, date.
+// When the log cannot be read at that moment (another connection holds it beyond the window's
+// wait), it is read again every half second, for 20 seconds, and the operator told if it never
+// could be; a later fill of the list takes the place of one still waiting.
 void FillMediaBox(FormList& list, const QString& call);
 
 // The stored text of a clip; empty when the row is gone.

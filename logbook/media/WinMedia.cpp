@@ -171,15 +171,18 @@ void WinMedia::PushDelete_Action() {
     const QString question = Localisations::lookup(QStringLiteral("WinMedia.Msg_DoyoureallywantdeletetheselectedData"),
                                                    QStringLiteral("Do you really want delete the selected data?"));
     if (Notifier::current().question(question, {QStringLiteral("OK"), QStringLiteral("Cancel")}, 0, 1) != 0) return;
-    // The ids are taken first, then deleted together; the log gives their pages back afterwards,
-    // off the window's thread, and the title says so meanwhile.
+    // The ids are taken first; their rows leave the list at once, and the log deletes them and
+    // gives their pages back off the window's thread, the title saying so meanwhile. Those a
+    // failure left in the log come back to the list.
     const QList<int> rows = selectedRows();
     std::vector<qint64> ids;
     for (int row : rows)
         ids.push_back(idOf(row));
     connect(&DBModul::Compaction::program(), &DBModul::Compaction::changed, this, &WinMedia::showCompaction,
             Qt::UniqueConnection);
-    DBModul::DeleteMediaRecords(ids);
+    DBModul::DeleteMediaRecords(ids, [](bool deleted) {
+        if (!deleted) DBModul::RefillOpenMediaWindow();
+    });
     for (auto it = rows.crbegin(); it != rows.crend(); ++it)
         ListTable->removeRow(*it);
     Listed();

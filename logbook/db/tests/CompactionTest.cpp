@@ -1,7 +1,8 @@
 // Giving a log's freed pages back off the window's thread: a deleted attachment's bytes are gone
 // from the file at once, the file shrinks once the compaction has ended, the window's loop turns
-// and its saves are stored meanwhile, and a quit cuts the compaction with the log intact. An older
-// log's upgrade, whose passwords' blanking asks for a rebuild of the file, runs the same way.
+// and its saves are stored meanwhile; a log that cannot give pages back piece by piece owes its
+// switch, which a quit cuts with the log intact and the switch owed. An older log's upgrade, whose
+// passwords' blanking asks for a rebuild of the file, runs the same way.
 #include "logbook/db/DBModul_CleanClose.h"
 #include "logbook/db/DBModul_Compaction.h"
 #include "logbook/db/DBModul_ManagerList.h"
@@ -17,6 +18,7 @@
 #include "testing/KeyringInHand.h"
 #include "testing/RunLoop.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -144,9 +146,10 @@ TEST_F(CompactionTest, ADeletedAttachmentIsGoneAtOnceAndItsPagesGoBackWhileTheWi
         const char* call;
     };
     const Round rounds[] = {
-        // The first compaction of a log made before: one rebuild, after which it gives pages back
-        // piece by piece.
-        {"a log compacted whole", {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}, 0, "DL1SAVE"},
+        // A log made before: the deletion zeroes the attachments, and the log owes its switch (one
+        // rebuild, run here as its next opening runs it), after which it gives pages back piece by
+        // piece.
+        {"a log that owes its switch", {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}, 0, "DL1SAVE"},
         {"a log compacted piecewise", {20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33}, 2, "DL2SAVE"},
     };
     for (const Round& r : rounds) {
@@ -157,14 +160,15 @@ TEST_F(CompactionTest, ADeletedAttachmentIsGoneAtOnceAndItsPagesGoBackWhileTheWi
         const qint64 qsos = 3000 + (&r - rounds);
         EXPECT_EQ(DBModul::QSOCount(log, [] { return qint64(3000); }), qsos);
         hold = slow = true;
-        holdAt = r.autoVacuumBefore == 0 ? 50 : 2; // a slice is short
+        // Inside the deletion's first statement, or a slice of the compaction after it (a slice is
+        // short).
+        holdAt = r.autoVacuumBefore == 0 ? 0 : 2;
         const int heldBefore = held.load();
+        const std::size_t listed = DBModul::MediaRows(QString())->size();
         ASSERT_TRUE(DBModul::DeleteMediaRecords(r.ids));
-        // At once: the rows gone, and nothing of their bytes left in the file.
-        const QByteArray bytes = migtest::readAll(log);
-        for (qint64 id : r.ids)
-            EXPECT_FALSE(bytes.contains(pattern(int(id)))) << "attachment " << id << " still readable";
-        EXPECT_TRUE(bytes.contains(pattern(40))) << "a kept attachment lost";
+        // At once: the rows gone from the list, the deletion and the compaction under way.
+        EXPECT_EQ(DBModul::MediaRows(QString())->size(), listed - r.ids.size());
+        EXPECT_FALSE(DBModul::MediaDataAvailable(QStringLiteral("DL1ABC")) && listed == r.ids.size());
         EXPECT_TRUE(DBModul::Compaction::program().running(log));
 
         // The compaction holds the file, the window's loop turning; a QSO saved meanwhile is stored.
@@ -178,6 +182,21 @@ TEST_F(CompactionTest, ADeletedAttachmentIsGoneAtOnceAndItsPagesGoBackWhileTheWi
         hold = slow = false;
 
         ASSERT_TRUE(compactionEnded()) << "the compaction never ended";
+        const QByteArray bytes = migtest::readAll(log);
+        for (qint64 id : r.ids)
+            EXPECT_FALSE(bytes.contains(pattern(int(id)))) << "attachment " << id << " still readable";
+        EXPECT_EQ(DBModul::Compaction::SwitchOwed(log), r.autoVacuumBefore == 0);
+        if (r.autoVacuumBefore == 0) {
+            // Not rebuilt while the log is open for logging.
+            EXPECT_EQ(migtest::scalar(log, "PRAGMA auto_vacuum"), "0");
+            EXPECT_GE(sizeOf(log), before);
+            EXPECT_EQ(DBModul::KnownQSOCount(log), qsos + 1) << "the count was lost with the record";
+            DBModul::Compaction::program().compact(log, DBModul::Compaction::Kind::Switch);
+            ASSERT_TRUE(compactionEnded()) << "the switch never ended";
+            EXPECT_FALSE(DBModul::Compaction::SwitchOwed(log)) << "owed after the switch";
+        }
+        EXPECT_TRUE(bytes.contains(pattern(40))) << "a kept attachment lost";
+        EXPECT_EQ(DBModul::MediaRows(QString())->size(), listed - r.ids.size());
         EXPECT_LT(sizeOf(log), before - qint64(r.ids.size()) * 200 * 1024) << "the file kept the freed pages";
         EXPECT_EQ(migtest::scalar(log, "PRAGMA freelist_count"), "0");
         EXPECT_EQ(migtest::scalar(log, "PRAGMA auto_vacuum"), "2");
@@ -194,22 +213,82 @@ TEST_F(CompactionTest, ADeletedAttachmentIsGoneAtOnceAndItsPagesGoBackWhileTheWi
     EXPECT_EQ(migtest::scalar(log, "select count(*) from data"), "10");
 }
 
-TEST_F(CompactionTest, AQuitCutsTheCompactionAndLeavesTheLogAsItWas) {
+// An attachment larger than one slice: it is overwritten a slice at a time, each its own
+// transaction; a QSO saved while a slice holds the log is stored within a short wait, the window's
+// loop turning, and nothing of the attachment is readable in the file once the deletion has
+// ended.
+TEST_F(CompactionTest, ALargeAttachmentIsOverwrittenInSlicesThatGiveWayToTheWindowsSave) {
+    constexpr int kShortWaitPauses = 50; // 250 ms of the window's wait
+    {
+        SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READWRITE);
+        SQLite::Statement q(db, "insert into data(id, callsign, name, type, datetime, data) "
+                                "values(41, 'DL1ABC', 'clip.mp4', 'Movie', '2026-12-19 10:00:00', ?)");
+        const QByteArray blob = pattern(41).repeated(10 * 1024 * 1024 / pattern(41).size());
+        q.bind(1, blob.constData(), int(blob.size()));
+        q.exec();
+    }
+    hold = true;
+    holdAt = DBModul::Compaction::kSliceStep;
+    int heldBefore = held.load();
+    ASSERT_TRUE(DBModul::DeleteMediaRecords({41}));
+    ASSERT_TRUE(heldInside(heldBefore)) << "no slice of the deletion";
+    DBModul::LogDatabase::ResetThreadWaits();
+    EXPECT_TRUE(DBModul::SaveQSOtoLog(makeQso(QStringLiteral("DL9BIG"), QStringLiteral("DL"), "20m", "CW")));
+    const DBModul::LogDatabase::Waits waits = DBModul::LogDatabase::ThreadWaits();
+    EXPECT_GE(waits.begun, 1) << "the save met no slice's lock";
+    EXPECT_LT(waits.longestPauses, kShortWaitPauses);
+    const int ticksHeld = ticks;
+    ASSERT_TRUE(RunLoop::until([&] { return ticks >= ticksHeld + 10; }, 20000)) << "the loop stood still";
+
+    // The log is not rebuilt while it is open for logging: the attachment is zeros in the file,
+    // and the log owes its switch.
+    hold = false;
+    ASSERT_TRUE(compactionEnded()) << "the compaction never ended";
+    const QByteArray bytes = migtest::readAll(log);
+    EXPECT_FALSE(bytes.contains(pattern(41))) << "the attachment still readable";
+    EXPECT_TRUE(bytes.contains(pattern(40).repeated(8))) << "a kept attachment changed";
+    EXPECT_TRUE(DBModul::Compaction::SwitchOwed(log));
+    EXPECT_EQ(migtest::scalar(log, "PRAGMA auto_vacuum"), "0");
+    EXPECT_EQ(migtest::scalar(log, "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(migtest::scalar(log, "select count(*) from data"), "40");
+    EXPECT_EQ(migtest::scalar(log, "select count(*) from logbook where callsign='DL9BIG'"), "1");
+}
+
+// The switch a deletion left owed, cut by the quit inside its rebuild: the log as it was, the switch
+// owed still, and ended by the next run of it.
+TEST_F(CompactionTest, AQuitCutsTheSwitchAndLeavesTheLogAsItWasAndTheSwitchOwed) {
+    ASSERT_TRUE(DBModul::DeleteMediaRecords({1, 2, 3, 4, 5, 6, 7, 8}));
+    ASSERT_TRUE(compactionEnded()) << "the deletion never ended";
+    ASSERT_TRUE(DBModul::Compaction::SwitchOwed(log));
+    const qint64 before = sizeOf(log);
     hold = true;
     const int heldBefore = held.load();
-    ASSERT_TRUE(DBModul::DeleteMediaRecords({1, 2, 3, 4, 5, 6, 7, 8}));
-    const qint64 before = sizeOf(log);
+    bool ended = false;
+    DBModul::Compaction::program().compact(log, DBModul::Compaction::Kind::Switch, {}, [&] { ended = true; });
     ASSERT_TRUE(heldInside(heldBefore));
     // What the quit does: the compaction ends within its bound, its rebuild rolled back.
     DBModul::Compaction::program().end();
     EXPECT_FALSE(DBModul::Compaction::program().running());
     hold = false;
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ended) << "a cut switch said it ended";
     EXPECT_EQ(sizeOf(log), before);
     EXPECT_FALSE(QFileInfo::exists(log + "-journal"));
     EXPECT_EQ(migtest::scalar(log, "PRAGMA integrity_check"), "ok");
     EXPECT_EQ(migtest::scalar(log, "PRAGMA auto_vacuum"), "0");
     EXPECT_EQ(migtest::scalar(log, "select count(*) from data"), "32");
+    EXPECT_TRUE(migtest::readAll(log).contains(pattern(40).repeated(8))) << "a kept attachment changed";
     EXPECT_EQ(migtest::scalar(log, "select count(*) from logbook"), "3000");
+    EXPECT_TRUE(DBModul::Compaction::SwitchOwed(log)) << "the cut switch is owed no more";
+
+    DBModul::Compaction::program().compact(log, DBModul::Compaction::Kind::Switch, {}, [&] { ended = true; });
+    ASSERT_TRUE(compactionEnded()) << "the switch never ended";
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(DBModul::Compaction::SwitchOwed(log));
+    EXPECT_EQ(migtest::scalar(log, "PRAGMA auto_vacuum"), "2");
+    EXPECT_EQ(migtest::scalar(log, "PRAGMA freelist_count"), "0");
+    EXPECT_LT(sizeOf(log), before - 8 * 200 * 1024);
+    EXPECT_EQ(migtest::scalar(log, "select count(*) from data"), "32");
 }
 
 // An older log with its passwords in its rows and a backup beside it: the rows are blanked in the

@@ -463,6 +463,79 @@ TEST_F(StatusTest, ACancelledRecountLeavesLogAndCacheAsTheyWere) {
     }
 }
 
+// A QSO saved while the recount writes, its first slice holding the log's write lock: the slice
+// commits as soon as the window waits, so the save is stored within a short wait and the window's
+// loop turns while the write goes on. Then either the recount ends (the cache a count of the rows,
+// its mark gone), or a cancel inside its next slice cuts it: the slice committed keeps its QSO's
+// new country, the one cut off is rolled back, and the program's renewal counts the cache again
+// at once, the mark left for the next opening to count every status again.
+TEST_F(StatusTest, AQSOSavedDuringTheRecountsWriteIsStoredAtOnce) {
+    constexpr int kShortWaitPauses = 50; // 250 ms of the window's wait
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancelled in its next slice" : "ended");
+        makeLog(cancel ? "Cancelled" : "Ended");
+        std::vector<QSO> qsos;
+        fillWrongly(qsos);
+        ASSERT_TRUE(DBModul::SaveAllQSOsToLog(qsos));
+        std::atomic<bool> saved{false}, inNext{false};
+        reached = 0;
+        DBModul::Recount::SetObserver(
+            [&](DBModul::Recount::Step s, std::size_t written, const std::atomic<bool>& stopping) {
+                if (s != DBModul::Recount::Step::Writing) return;
+                if (written == 1) {
+                    ++reached;
+                    for (int ms = 0; ms < 10000 && !stopping && !DBModul::LogDatabase::SomeoneWaited(50); ++ms)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                } else if (cancel && saved && !inNext.exchange(true)) {
+                    for (int ms = 0; ms < 10000 && !stopping; ms += 2)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                }
+            });
+        int ticks = 0;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+        ticker.start(5);
+        Sheet sheet;
+        bool ended = false;
+        ASSERT_TRUE(DBModul::ReCalcAllDXCCs(false, &sheet, &owner, [&] { ended = true; }));
+        ASSERT_TRUE(RunLoop::until([&] { return reached.load() > 0; }, 60000)) << "no write began";
+        DBModul::LogDatabase::ResetThreadWaits();
+        const bool stored = DBModul::SaveQSOtoLog(makeQso("VK2ZZZ", "DL", "20m", "SSB"));
+        const DBModul::LogDatabase::Waits waits = DBModul::LogDatabase::ThreadWaits();
+        saved = true;
+        EXPECT_TRUE(stored);
+        EXPECT_GE(waits.begun, 1) << "the save met no lock of the write's";
+        EXPECT_LT(waits.longestPauses, kShortWaitPauses);
+        const int before = ticks;
+        EXPECT_TRUE(RunLoop::until([&] { return ticks >= before + 3; }, 20000))
+            << "the window's loop stood still while the recount wrote";
+        if (cancel) {
+            ASSERT_TRUE(RunLoop::until([&] { return inNext.load(); }, 60000)) << "no next slice";
+            DBModul::Recount::of(&owner).cancel();
+        }
+        ASSERT_TRUE(RunLoop::until([&] { return ended && !DBModul::Recount::of(&owner).running(); }, 60000));
+        ASSERT_TRUE(RunLoop::until(
+            [] { return !DBModul::StatusRenewal::of(QCoreApplication::instance()).running(); }, 60000));
+        EXPECT_EQ(scalar("select count(*) from logbook where callsign='VK2ZZZ'"), "1");
+        EXPECT_EQ(scalar("select dxcc from logbook where id=1"), "DL"); // the first slice's QSO
+        EXPECT_EQ(rows("select name from sqlite_master where name='QSO_Modified'"), QStringList{"QSO_Modified"});
+        EXPECT_EQ(cache(), rebuiltCache());
+        if (!cancel) {
+            EXPECT_EQ(sheet.labels.last(), "Done");
+            EXPECT_EQ(marks(), "0");
+            EXPECT_EQ(scalar("select count(*) from logbook where callsign='W1AW' and dxcc<>'K'"), "0");
+            continue;
+        }
+        EXPECT_EQ(sheet.labels.last(), "Terminated");
+        EXPECT_NE(scalar("select count(*) from logbook where callsign='W1AW' and dxcc<>'K'"), "0")
+            << "the slice cut off was kept";
+        EXPECT_EQ(marks(), "1");
+        EXPECT_TRUE(DBModul::RepairStatusCache());
+        EXPECT_EQ(marks(), "0");
+        EXPECT_EQ(cache(), rebuiltCache());
+    }
+}
+
 TEST_F(StatusTest, WritesWhileTheRecountRunsAreNotUndone) {
     save("DL1AAA", "F", "20m", "CW");
     save("DL2BBB", "F", "40m", "CW");

@@ -1,10 +1,12 @@
-// Deleting attachments in the media window: the rows go at once, the window's title tells while the
-// log gives their pages back off the window's thread, a QSO typed and saved in the main window
-// meanwhile is stored, and the log is smaller once that has ended.
+// Deleting attachments in the media window: the rows go at once and stay gone from the list, the
+// window's title tells while the log deletes them and gives their pages back off the window's
+// thread, a QSO typed and saved in the main window meanwhile (the deletion holding the log) is
+// stored within a short wait, and the log is smaller once that has ended.
 #include "logbook/media/tests/MediaWindowFixture.h"
 
 #include "logbook/db/DBModul.h"
 #include "logbook/db/DBModul_Compaction.h"
+#include "logbook/media/DBModul_Media.h"
 #include "logbook/texts/Localisations.h"
 #include "testing/TickGapWatch.h"
 #include "testing/WindowDriver.h"
@@ -65,6 +67,10 @@ TEST_F(MediaDeleteTest, TheRowsGoAtOnceAndTheLogShrinksWhileTheWindowAnswersAndS
             q.reset();
         }
         t.commit();
+        // A log that gives its pages back piece by piece while open (an older one owes its switch
+        // to its next opening instead, and keeps its size until then).
+        db.exec("PRAGMA auto_vacuum=INCREMENTAL");
+        db.exec("VACUUM");
     }
     const qint64 before = QFileInfo(log).size();
     WinMedia* m = open();
@@ -86,7 +92,10 @@ TEST_F(MediaDeleteTest, TheRowsGoAtOnceAndTheLogShrinksWhileTheWindowAnswersAndS
                QStringLiteral(" \u2013 giving the deleted attachments' space back \u2026"))
                   .toStdString());
     ASSERT_TRUE(WindowDriver::waitTurning([&] { return held.load() > heldBefore; }, 60000))
-        << "the compaction never began";
+        << "the deletion never began";
+    // Listed again while the deletion runs (an attachment stored elsewhere): the rows stay gone.
+    DBModul::RefillOpenMediaWindow();
+    EXPECT_EQ(m->ListTable->rowCount(), 12);
 
     // The operator goes on logging meanwhile.
     w->show();
@@ -94,7 +103,9 @@ TEST_F(MediaDeleteTest, TheRowsGoAtOnceAndTheLogShrinksWhileTheWindowAnswersAndS
     fillFormButCall();
     WindowDriver driver(w.get());
     ASSERT_TRUE(driver.type(QStringLiteral("EditCall"), QStringLiteral("DL1DEL")));
+    DBModul::LogDatabase::ResetThreadWaits();
     ASSERT_TRUE(driver.click(QStringLiteral("PushSaveQSO")));
+    EXPECT_LT(DBModul::LogDatabase::ThreadWaits().longestPauses, 50) << "the save waited past 250 ms";
     EXPECT_TRUE(notes->messages.isEmpty()) << notes->messages.join(" | ").toStdString();
     hold = false;
 
