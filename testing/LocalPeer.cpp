@@ -13,6 +13,7 @@ LocalPeer::LocalPeer(const QString& path, QObject* parent)
         while (QLocalSocket* s = server_.nextPendingConnection()) {
             if (socket_) socket_->disconnectFromServer();
             socket_ = s;
+            ++taken_;
             connect(s, &QLocalSocket::readyRead, this, [this, s] {
                 const QByteArray bytes = s->readAll();
                 received_ += bytes;

@@ -25,6 +25,8 @@ public:
     // Processing events until the program has connected; false on timeout.
     bool waitForConnection(int timeoutMs = 5000);
     bool isConnected() const { return socket_ && socket_->state() == QLocalSocket::ConnectedState; }
+    // Every connection taken since it listens, the ones closed again included.
+    int connectionsTaken() const { return taken_; }
     // Processing events until at least `count` bytes were received.
     bool waitForBytes(qsizetype count, int timeoutMs = 5000);
 
@@ -41,4 +43,5 @@ private:
     QLocalServer server_;
     QPointer<QLocalSocket> socket_;
     QByteArray received_;
+    int taken_ = 0;
 };

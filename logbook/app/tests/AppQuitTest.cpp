@@ -18,8 +18,6 @@
 #include "testing/LocalPeer.h"
 #include "testing/RunLoop.h"
 
-#include <QElapsedTimer>
-
 #include <QAction>
 #include <QComboBox>
 #include <QFileInfo>
@@ -305,22 +303,22 @@ TEST(AppQuit, AnUpgradeAtStartUpQuitsWithTheSettingsFileAsItWas) {
         program.networkAvailable = [] { return true; };
         program.Event_Open();
         program.OpenMainWindow();
-        // The upgrade runs off the window's thread; its restart request comes when it has ended,
-        // and the quit it starts may end the wait's loop first.
-        RunLoop::until([&] { return f.notifier->messages.contains(Localisations::Msg_PleaserestartTalvor()); },
-                       60000);
-        ASSERT_TRUE(f.notifier->messages.contains(Localisations::Msg_PleaserestartTalvor()))
+        // The upgrade runs off the window's thread; its restart request comes when it has ended.
+        ASSERT_TRUE(RunLoop::until(
+            [&] { return f.notifier->messages.contains(Localisations::Msg_PleaserestartTalvor()); }, 60000))
             << f.notifier->messages.join(" | ").toStdString();
+        // The quit it starts ends at once, or, when the log's passwords went to the keyring during
+        // the step, once the keyring has them; the closed main window may be gone meanwhile.
         ASSERT_TRUE(RunLoop::until([] { return ProgramQuit::isFinished(); }, 10000)) << "the quit's end";
         // Start-up went no further: no window of the last run, no link, no download.
         const std::string asked = askedCalls().join(' ').toStdString();
         EXPECT_FALSE(askedCalls().contains("show:WinSunData")) << asked;
         EXPECT_FALSE(askedCalls().contains("show:WinMap")) << asked;
         EXPECT_TRUE(askedCalls().filter(QRegularExpression("^UCSDB\\.Init")).isEmpty()) << asked;
-        ASSERT_TRUE(program.mainWindow());
-        EXPECT_EQ(MainWindowKit::Control<LocalLink>(*MainWindowKit::Widget(program.mainWindow()), "IPCRouter")
-                      ->state(),
-                  LocalLink::State::Closed);
+        // A connection made is waiting at the router's socket: one turn of the events takes it.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(router.connectionsTaken(), 0) << "the router was connected to";
+        EXPECT_EQ(router.received().toStdString(), "");
         // As the program's run ends then: what start-up showed closes, and the closed windows go.
         for (QWindow* window : QGuiApplication::topLevelWindows())
             if (window->isVisible()) window->close();
@@ -344,12 +342,7 @@ TEST(AppQuit, AnUpgradeAtStartUpQuitsWithTheSettingsFileAsItWas) {
     QMainWindow* w = MainWindowKit::Widget(next.OpenMainWindow());
     ASSERT_TRUE(w);
     // Its step from version 5 runs off the window's thread; the log is open once it has ended.
-    // (The last run's quit has told every event loop to end: the wait turns the loop by hand.)
-    QElapsedTimer waited;
-    waited.start();
-    while (!DBModul::DBase() && waited.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    ASSERT_TRUE(DBModul::DBase()) << "the log never opened";
+    ASSERT_TRUE(RunLoop::until([] { return DBModul::DBase() != nullptr; }, 60000)) << "the log never opened";
     EXPECT_EQ(DBModul::DBase()->file(), log);
     EXPECT_FALSE(f.notifier->messages.contains(Localisations::Msg_PleaserestartTalvor()));
     EXPECT_EQ(MainWindowKit::Control<QComboBox>(*w, "PopLog")->currentIndex(), 2);
