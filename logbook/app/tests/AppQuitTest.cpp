@@ -366,45 +366,69 @@ TEST(AppQuit, AnUpgradeAtStartUpQuitsWithTheSettingsFileAsItWas) {
 }
 
 // The remembered log is of a version whose step needs no restart: start-up runs the step off the
-// window's thread and reopens the windows of the last run meanwhile, but not the terminals and the
-// TNC window, which need the log. The quit after the log has opened keeps what is remembered of
-// them, as the next start is to reopen them, and records the other windows as they are.
-TEST(AppQuit, AStartThatUpgradesTheLogKeepsTheFlagsOfTheTerminalsItDidNotReopen) {
-    AppFixture f;
-    QDir().mkpath(f.xdg.dataFolder());
-    migtest::buildFromScript("countries.sql", f.xdg.dataFolder() + "/DXCC.rsd");
-    const QString log = f.xdg.path("older.rsd");
-    migtest::makeOldLog(6, log);
-    const char* const logWindows[] = {"WinTerminalIsOpen", "WinTerminalIsOpen_3", "WinTNCIsOpen"};
-    {
+// window's thread and reopens the windows of the last run meanwhile, but not the terminals, which
+// need the log. They wait for the log: once it has opened they are reopened (numbered as they were),
+// and the quit records them as open. A quit that comes before the log has opened opens none and
+// keeps what is remembered of them for the next start. Either way the other windows are recorded as
+// they are.
+TEST(AppQuit, TheTerminalsOfTheLastRunReopenWhenTheStartsLogOpensAfterItsUpgrade) {
+    struct Case {
+        const char* what;
+        bool quitBeforeTheLogOpens;
+    };
+    for (const Case c : {Case{"the log opens", false}, Case{"a quit before the log opens", true}}) {
+        SCOPED_TRACE(c.what);
+        AppFixture f;
+        QDir().mkpath(f.xdg.dataFolder());
+        migtest::buildFromScript("countries.sql", f.xdg.dataFolder() + "/DXCC.rsd");
+        const QString log = f.xdg.path("older.rsd");
+        migtest::makeOldLog(6, log);
+        const char* const logWindows[] = {"WinTerminalIsOpen", "WinTerminalIsOpen_3"};
+        {
+            plist p(f.prefsPath());
+            p.root->SetString("LogName", log);
+            for (const char* key : logWindows)
+                p.root->SetBoolean(key, true);
+            p.Save();
+        }
+        App program;
+        program.linkPaths = f.app.linkPaths;
+        program.networkAvailable = [] { return true; };
+        program.Event_Open();
+        QMainWindow* w = MainWindowKit::Widget(program.OpenMainWindow());
+        ASSERT_TRUE(w);
+        WinMain& main = *program.mainWindow();
+        ASSERT_TRUE(main.LogUpgrading) << "the log opened at once";
+        EXPECT_TRUE(WinTerminal::Open().isEmpty());
+        // A window the operator opens meanwhile is recorded as open.
+        program.menuAction("WindowsGrayline", -1);
+        if (c.quitBeforeTheLogOpens) program.RunQuitSequence([] {});
+        ASSERT_TRUE(RunLoop::until([&] { return !main.LogUpgrading; }, 60000)) << "the upgrade never ended";
+        EXPECT_EQ(migtest::scalar(log, "select value from prefs where entry='dbversion'"), "8");
+        QList<int> numbers;
+        for (const WinTerminal* t : WinTerminal::Open())
+            numbers << t->myindex;
+        std::sort(numbers.begin(), numbers.end());
+        if (c.quitBeforeTheLogOpens) {
+            EXPECT_TRUE(numbers.isEmpty());
+        } else {
+            ASSERT_TRUE(DBModul::DBase()) << "the log never opened";
+            EXPECT_EQ(DBModul::DBase()->file(), log);
+            EXPECT_EQ(numbers, QList<int>({1, 3}));
+            program.RunQuitSequence([] {});
+        }
+        plist::WriteDeferredSaves();
         plist p(f.prefsPath());
-        p.root->SetString("LogName", log);
         for (const char* key : logWindows)
-            p.root->SetBoolean(key, true);
-        p.Save();
+            EXPECT_TRUE(p.root->GetBoolean(key, false)) << key;
+        EXPECT_TRUE(p.root->GetBoolean("WinGraylineIsOpen", false));
+        for (WinTerminal* t : WinTerminal::Open())
+            delete t;
+        program.AdoptMainWindow(nullptr);
+        w->removeEventFilter(&program);
+        delete w;
+        DBModul::ClearDBase();
     }
-    App program;
-    program.linkPaths = f.app.linkPaths;
-    program.networkAvailable = [] { return true; };
-    program.Event_Open();
-    QMainWindow* w = MainWindowKit::Widget(program.OpenMainWindow());
-    ASSERT_TRUE(w);
-    ASSERT_TRUE(RunLoop::until([] { return DBModul::DBase() != nullptr; }, 60000)) << "the log never opened";
-    EXPECT_EQ(DBModul::DBase()->file(), log);
-    EXPECT_EQ(migtest::scalar(log, "select value from prefs where entry='dbversion'"), "8");
-    EXPECT_TRUE(WinTerminal::Open().isEmpty());
-    // A window the operator opens meanwhile is recorded as open.
-    program.menuAction("WindowsGrayline", -1);
-    program.RunQuitSequence([] {});
-    plist::WriteDeferredSaves();
-    plist p(f.prefsPath());
-    for (const char* key : logWindows)
-        EXPECT_TRUE(p.root->GetBoolean(key, false)) << key;
-    EXPECT_TRUE(p.root->GetBoolean("WinGraylineIsOpen", false));
-    program.AdoptMainWindow(nullptr);
-    w->removeEventFilter(&program);
-    delete w;
-    DBModul::ClearDBase();
 }
 
 // A quit signal while start-up reopens the windows of the last run (the first of them is opening):
