@@ -7,6 +7,7 @@
 #include "common/prefs/plist.h"
 #include "common/prefs/plistDict.h"
 #include "common/platform/Paths.h"
+#include "common/platform/ProgramQuit.h"
 #include "common/ui/FormControls.h"
 #include "logbook/app/App.h"
 #include "logbook/app/LogListModel.h"
@@ -36,6 +37,7 @@
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <atomic>
@@ -497,6 +499,46 @@ TEST_F(AwardWindowsTest, TheProgressSheetFollowsTheFillsReadingOfTheMarks) {
         w->close();
     }
     EXPECT_TRUE(s.notifier.messages.isEmpty()) << s.notifier.messages.join('\n').toStdString();
+}
+
+// The operator's Quit (Ctrl+Q) while a fill reads the marks under its progress sheet: the quit goes
+// on to its end, which closes the window, and the fill ends with it; nothing of the fill stays
+// (the sheet, the wait cursor).
+TEST_F(AwardWindowsTest, AQuitDuringAFillEndsTheFillAndGoesOn) {
+    // The main window's menu bar is the one the sheet leaves unblocked.
+    const std::unique_ptr<QMainWindow> main = MainWindowKit::Open();
+    app.AdoptMainWindow(MainWindowKit::Whole(main.get()));
+    const auto adopted = qScopeGuard([this] { app.AdoptMainWindow(nullptr); });
+    main->show();
+    int quits = 0;
+    app.quitProgram = [&quits] {
+        ++quits;
+        QApplication::closeAllWindows();
+    };
+    WinDOK* w = open<WinDOK>();
+    ASSERT_TRUE(w);
+    settle(w);
+    QPointer<WinDOK> window = w;
+    // The fill's thread waits inside its reading until the quit has begun.
+    std::atomic<bool> reached{false};
+    AwardWindow::SetRowObserver([&](int) {
+        reached = true;
+        for (int i = 0; i < 30000 && !ProgramQuit::hasBegun(); ++i)
+            QThread::msleep(1);
+    });
+    const auto letGo = qScopeGuard([] { AwardWindow::SetRowObserver({}); });
+    w->PopQSL->setCurrentIndex(1);
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return reached.load(); }, 30000)) << "the fill held";
+    WinProgress* sheet = WinProgress::existing();
+    ASSERT_TRUE(sheet) << "the progress sheet";
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : sheet, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(ProgramQuit::hasBegun()) << "the quit was dropped";
+    EXPECT_TRUE(WindowDriver::waitUntil([&] { return quits == 1 && window.isNull(); }, 30000))
+        << "the quit's end, and the window's close";
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(WinProgress::existing(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 // A row's search lists what its marks count: on every band column, the row is marked exactly when
