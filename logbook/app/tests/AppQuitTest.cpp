@@ -17,6 +17,8 @@
 #include "logbook/texts/Localisations.h"
 #include "testing/LocalPeer.h"
 #include "testing/RunLoop.h"
+#include "testing/WindowDriver.h"
+#include "testing/XDisplay.h"
 
 #include <QElapsedTimer>
 
@@ -26,8 +28,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -429,6 +433,53 @@ TEST(AppQuit, TheTerminalsOfTheLastRunReopenWhenTheStartsLogOpensAfterItsUpgrade
         delete w;
         DBModul::ClearDBase();
     }
+}
+
+// The terminals reopened once the start's log has opened come up in sight while the operator types
+// in the main window, and take none of the keys: on a desktop (the keyboard is the window
+// manager's to give), the keys typed after they are on the screen still reach the call field.
+TEST(AppQuit, TheTerminalsReopenedWhenTheLogOpensLeaveTheKeyboardInTheMainWindow) {
+    if (XDisplay::RunTestThere()) return;
+    AppFixture f;
+    QDir().mkpath(f.xdg.dataFolder());
+    migtest::buildFromScript("countries.sql", f.xdg.dataFolder() + "/DXCC.rsd");
+    const QString log = f.xdg.path("older.rsd");
+    migtest::makeOldLog(6, log);
+    {
+        plist p(f.prefsPath());
+        p.root->SetString("LogName", log);
+        p.root->SetBoolean("WinTerminalIsOpen", true);
+        p.Save();
+    }
+    App program;
+    program.linkPaths = f.app.linkPaths;
+    program.networkAvailable = [] { return true; };
+    program.Event_Open();
+    QMainWindow* w = MainWindowKit::Widget(program.OpenMainWindow());
+    ASSERT_TRUE(w);
+    const auto gone = qScopeGuard([&] {
+        for (WinTerminal* t : WinTerminal::Open())
+            delete t;
+        program.AdoptMainWindow(nullptr);
+        w->removeEventFilter(&program);
+        delete w;
+        DBModul::ClearDBase();
+    });
+    auto* call = MainWindowKit::Control<QLineEdit>(*w, "EditCall");
+    ASSERT_TRUE(call);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w)) << "the main window active";
+    ASSERT_TRUE(program.mainWindow()->LogUpgrading) << "the log opened at once";
+    call->setFocus();
+    ASSERT_TRUE(WindowDriver::typeAtKeyboard(QStringLiteral("DL")));
+    ASSERT_TRUE(RunLoop::until([] { return WinTerminal::Default() != nullptr; }, 60000)) << "the terminal reopened";
+    WinTerminal* t = WinTerminal::Default();
+    ASSERT_TRUE(WindowDriver::waitUntil([t] { return t->windowHandle() && t->windowHandle()->isExposed(); }))
+        << "the terminal on the screen";
+    XDisplay::Sync();
+    ASSERT_TRUE(WindowDriver::typeAtKeyboard(QStringLiteral("7AB")));
+    EXPECT_EQ(call->text(), "DL7AB");
+    EXPECT_EQ(XDisplay::ActiveWindow(), w->winId());
+    EXPECT_TRUE(t->isVisible());
 }
 
 // A quit signal while start-up reopens the windows of the last run (the first of them is opening):
