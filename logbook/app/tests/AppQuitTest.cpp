@@ -9,12 +9,14 @@
 #include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/cluster/WinAddBandMap.h"
 #include "logbook/cluster/WinBandMap.h"
+#include "logbook/cluster/WinTNC.h"
 #include "logbook/cluster/WinTerminal.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/db/tests/MigrationTestSupport.h"
 #include "logbook/online/HamQTH.h"
 #include "logbook/online/QRZ.h"
 #include "logbook/texts/Localisations.h"
+#include "testing/FakeTnc.h"
 #include "testing/LocalPeer.h"
 #include "testing/RunLoop.h"
 #include "testing/WindowDriver.h"
@@ -370,11 +372,11 @@ TEST(AppQuit, AnUpgradeAtStartUpQuitsWithTheSettingsFileAsItWas) {
 }
 
 // The remembered log is of a version whose step needs no restart: start-up runs the step off the
-// window's thread and reopens the windows of the last run meanwhile, but not the terminals, which
-// need the log. They wait for the log: once it has opened they are reopened (numbered as they were),
-// and the quit records them as open. A quit that comes before the log has opened opens none and
-// keeps what is remembered of them for the next start. Either way the other windows are recorded as
-// they are.
+// window's thread and reopens the windows of the last run meanwhile, but not the terminals and the
+// packet-radio window, which need the log. They wait for the log: once it has opened they are
+// reopened (the terminals numbered as they were), and the quit records them as open. A quit that
+// comes before the log has opened opens none and keeps what is remembered of them for the next
+// start. Either way the other windows are recorded as they are.
 TEST(AppQuit, TheTerminalsOfTheLastRunReopenWhenTheStartsLogOpensAfterItsUpgrade) {
     struct Case {
         const char* what;
@@ -387,10 +389,13 @@ TEST(AppQuit, TheTerminalsOfTheLastRunReopenWhenTheStartsLogOpensAfterItsUpgrade
         migtest::buildFromScript("countries.sql", f.xdg.dataFolder() + "/DXCC.rsd");
         const QString log = f.xdg.path("older.rsd");
         migtest::makeOldLog(6, log);
-        const char* const logWindows[] = {"WinTerminalIsOpen", "WinTerminalIsOpen_3"};
+        const char* const logWindows[] = {"WinTerminalIsOpen", "WinTerminalIsOpen_3", "WinTNCIsOpen"};
+        FakeTnc tnc;
+        ASSERT_TRUE(tnc.isOpen());
         {
             plist p(f.prefsPath());
             p.root->SetString("LogName", log);
+            p.root->SetString("TNCPort", tnc.slavePath());
             for (const char* key : logWindows)
                 p.root->SetBoolean(key, true);
             p.Save();
@@ -404,6 +409,7 @@ TEST(AppQuit, TheTerminalsOfTheLastRunReopenWhenTheStartsLogOpensAfterItsUpgrade
         WinMain& main = *program.mainWindow();
         ASSERT_TRUE(main.LogUpgrading) << "the log opened at once";
         EXPECT_TRUE(WinTerminal::Open().isEmpty());
+        EXPECT_EQ(WinTNC::IfOpen(), nullptr);
         // A window the operator opens meanwhile is recorded as open.
         program.menuAction("WindowsGrayline", -1);
         if (c.quitBeforeTheLogOpens) program.RunQuitSequence([] {});
@@ -415,7 +421,9 @@ TEST(AppQuit, TheTerminalsOfTheLastRunReopenWhenTheStartsLogOpensAfterItsUpgrade
         std::sort(numbers.begin(), numbers.end());
         if (c.quitBeforeTheLogOpens) {
             EXPECT_TRUE(numbers.isEmpty());
+            EXPECT_EQ(WinTNC::IfOpen(), nullptr);
         } else {
+            EXPECT_NE(WinTNC::IfOpen(), nullptr) << "the packet-radio window";
             ASSERT_TRUE(DBModul::DBase()) << "the log never opened";
             EXPECT_EQ(DBModul::DBase()->file(), log);
             EXPECT_EQ(numbers, QList<int>({1, 3}));
@@ -428,6 +436,7 @@ TEST(AppQuit, TheTerminalsOfTheLastRunReopenWhenTheStartsLogOpensAfterItsUpgrade
         EXPECT_TRUE(p.root->GetBoolean("WinGraylineIsOpen", false));
         for (WinTerminal* t : WinTerminal::Open())
             delete t;
+        delete WinTNC::IfOpen();
         program.AdoptMainWindow(nullptr);
         w->removeEventFilter(&program);
         delete w;
