@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
+
 // MenuBar1_Captions.cpp: the operator's language, and an item's caption in it.
 QString menuLanguage();
 QString menuCaption(const char* key, const QString& english, const QString& language);
@@ -25,14 +27,24 @@ namespace {
 // The width a bar of all twelve menus takes, measured when it is attached.
 constexpr const char* kFullWidth = "talvorFullWidth";
 
+// Whether a window has a control that takes the keyboard (a field, a button) shown in it.
+bool takesKeys(const QWidget* window) {
+    const QList<QWidget*> controls = window->findChildren<QWidget*>();
+    return std::any_of(controls.begin(), controls.end(), [window](const QWidget* w) {
+        return w->focusPolicy() != Qt::NoFocus && w->isEnabled() && w->isVisibleTo(window);
+    });
+}
+
 // The operator works in a modal dialog without the menu bar (a message, a macro editor over its
 // panel): its keys are its own, and the windows behind it take no shortcut. Window-modal dialogs
-// leave the other windows unblocked, so Qt would still fire their application-wide shortcuts.
+// leave the other windows unblocked, so Qt would still fire their application-wide shortcuts. A
+// modal window with nothing to type or press (a progress sheet without a Cancel) has no keys of
+// its own: the shortcuts, the Quit among them, stay the windows'.
 bool inModalDialog() {
     QWidget* active = QApplication::activeWindow();
     if (!active) active = QApplication::activeModalWidget();
     if (!active || !(active->isModal() || active == QApplication::activeModalWidget())) return false;
-    return !active->findChild<QMenuBar*>(QStringLiteral("MenuBar1"));
+    return !active->findChild<QMenuBar*>(QStringLiteral("MenuBar1")) && takesKeys(active);
 }
 QPointer<MenuBar1>& currentBar() {
     static QPointer<MenuBar1> bar;

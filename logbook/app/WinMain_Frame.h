@@ -53,9 +53,12 @@ public:
     // reopened, the quit leaves what is remembered of them as it was.
     bool WindowsReopened() const { return windowsReopened_; }
     // The windows that need the log (the terminals, the TNC window) are reopened only with a log
-    // open; a start whose log was not open yet (checked or upgraded off the window's thread, or not
-    // to be opened) left them closed, and the quit then keeps what is remembered of them.
+    // open; a start whose log was not open yet (checked, counted or upgraded off the window's
+    // thread, or not to be opened) left them closed until its first log opens, which reopens them
+    // (ReopenLogWindowsLeftClosed, from the opening's last step); a quit before that keeps what is
+    // remembered of them.
     bool LogWindowsLeftClosed() const { return logWindowsLeftClosed_; }
+    void ReopenLogWindowsLeftClosed();
     // While the country tables load, the entry form takes what the operator types as typed, but a
     // QSO logged then would get no country: its Save waits for the tables and is made once they are
     // in, with the call's analysis (EntryWaitsForCountryData).
@@ -146,6 +149,9 @@ private:
     WinMain& w();
     const WinMain& w() const;
     std::vector<std::function<void()>> afterFirstPaint_;
+    // The terminals and the TNC window the settings `d` remember as open; `byItself`: without the
+    // keyboard.
+    void reopenLogWindows(plistDict& d, bool byItself);
     // The window's own settings, written back at its close.
     void SaveWindowSettings();
     bool windowSettingsUnread_ = false;

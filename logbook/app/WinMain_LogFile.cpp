@@ -368,6 +368,8 @@ void WinMain_LogFile::LogInitChecked(const QString& path, ListAfterOpening list,
     DBModul::CalcAllMissingPrefixes();
     // The QSOs saved while this log was checked or upgraded, now that it is open.
     StoreHeldSaves();
+    // The terminals of the last run that the start-up could not reopen without a log.
+    w().ReopenLogWindowsLeftClosed();
 }
 
 // ---- The window during a log's opening work ----------------------------------------------------------

@@ -34,7 +34,8 @@ class WinTNC : public ToolWindow<WinTNC> {
     Q_OBJECT
 public:
     // Opens the window (or brings it to the front); null when it could not open (no log, no port).
-    static WinTNC* Show();
+    // `byItself`: the program reopens it on its own, so it comes up without the keyboard.
+    static WinTNC* Show(bool byItself = false);
     // The open window, or null; asking never opens it.
     static WinTNC* IfOpen();
     // Channel areas keep their newest lines, the Monitor its newest characters.

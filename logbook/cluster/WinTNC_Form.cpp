@@ -5,6 +5,7 @@
 #include "common/platform/Resets.h"
 #include "common/ui/FormBuilder.h"
 #include "common/ui/FormControls.h"
+#include "common/ui/QuietShow.h"
 #include "logbook/app/App.h"
 #include "logbook/app/Windows.h"
 #include "logbook/cluster/ClusterWindows.h"
@@ -117,7 +118,7 @@ WinTNC* WinTNC::IfOpen() {
     return gWindow && gWindow->opened_ && !gWindow->closing_ ? gWindow.data() : nullptr;
 }
 
-WinTNC* WinTNC::Show() {
+WinTNC* WinTNC::Show(bool byItself) {
     if (WinTNC* open = IfOpen()) {
         open->show();
         open->raise();
@@ -126,8 +127,12 @@ WinTNC* WinTNC::Show() {
     auto* w = new WinTNC();
     gWindow = w;
     if (!w->Event_Open()) return nullptr;
-    w->show();
-    w->raise();
+    if (byItself) {
+        QuietShow::Show(w);
+    } else {
+        w->show();
+        w->raise();
+    }
     w->EditOut(0)->setFocus();
     return w;
 }

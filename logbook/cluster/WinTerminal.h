@@ -55,12 +55,13 @@ public:
     // ---- Opening (the application's window commands and the main window's start-up) ----------
     // Shows the default terminal (creating it), then, with a log open, gives it number 1, its node
     // row and bounds, and presses Connect when auto-connect is on. Null when it could not open.
-    static WinTerminal* OpenDefault(plistDict* settings = nullptr);
+    // `byItself`: the program reopens it on its own, so it comes up without the keyboard.
+    static WinTerminal* OpenDefault(plistDict* settings = nullptr, bool byItself = false);
     // A further terminal with the lowest free number from 2 to 100; null when all are taken.
     static WinTerminal* OpenNew();
     // Number `n` as the start-up reopens it; `settings` is the settings tree the start-up reads the
     // node rows and bounds from (none: the settings file).
-    static WinTerminal* OpenNumbered(int n, plistDict* settings = nullptr);
+    static WinTerminal* OpenNumbered(int n, plistDict* settings = nullptr, bool byItself = false);
     // The open terminal windows, and the default one (number 1) when it is open. Asking never opens
     // a window.
     static QList<WinTerminal*> Open();

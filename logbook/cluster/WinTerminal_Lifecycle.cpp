@@ -7,6 +7,7 @@
 #include "common/platform/CredentialStore.h"
 #include "common/platform/Paths.h"
 #include "common/prefs/plist.h"
+#include "common/ui/QuietShow.h"
 #include "common/ui/WindowPlacement.h"
 #include "common/prefs/plistDict.h"
 #include "logbook/app/App.h"
@@ -40,7 +41,7 @@ const bool kMenuItems = WinTerminal::AddMenuItems(
 // The opener's steps once the window is made: number, node row and bounds, given before it is
 // shown (a window mapped at one place and then moved stands unpainted meanwhile), then shown, then
 // Connect.
-WinTerminal* openNumbered(int n, plistDict* settings) {
+WinTerminal* openNumbered(int n, plistDict* settings, bool byItself) {
     auto* t = new WinTerminal();
     if (!t->Event_Open()) return nullptr;
     t->myindex = n;
@@ -55,7 +56,10 @@ WinTerminal* openNumbered(int n, plistDict* settings) {
     const bool storedBounds = settings->Exists(QStringLiteral("WinTerminal") + suffix);
     settings->GetWindow(QStringLiteral("WinTerminal") + suffix, t);
     if (!storedBounds) WindowPlacement::PlaceNew(t);
-    t->show();
+    if (byItself)
+        QuietShow::Show(t);
+    else
+        t->show();
     t->ConnectAtOpen();
     return t;
 }
@@ -68,7 +72,7 @@ QString WinTerminal::CrLfLineEnds(const QString& text) {
     return t;
 }
 
-WinTerminal* WinTerminal::OpenDefault(plistDict* settings) {
+WinTerminal* WinTerminal::OpenDefault(plistDict* settings, bool byItself) {
     for (WinTerminal* t : Open())
         t->raise();
     if (WinTerminal* d = Default()) {
@@ -76,7 +80,7 @@ WinTerminal* WinTerminal::OpenDefault(plistDict* settings) {
         d->raise();
         return d;
     }
-    return openNumbered(1, settings);
+    return openNumbered(1, settings, byItself);
 }
 
 WinTerminal* WinTerminal::OpenNew() {
@@ -92,9 +96,9 @@ WinTerminal* WinTerminal::OpenNew() {
     return OpenNumbered(n);
 }
 
-WinTerminal* WinTerminal::OpenNumbered(int n, plistDict* settings) {
-    if (n == 1) return OpenDefault(settings);
-    return openNumbered(n, settings);
+WinTerminal* WinTerminal::OpenNumbered(int n, plistDict* settings, bool byItself) {
+    if (n == 1) return OpenDefault(settings, byItself);
+    return openNumbered(n, settings, byItself);
 }
 
 QString WinTerminal::suffix() const {

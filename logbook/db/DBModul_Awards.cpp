@@ -13,6 +13,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <charconv>
+
 namespace DBModul::Awards {
 
 namespace {
@@ -37,21 +40,56 @@ BandMask bandBit(const QString& name, int first, int last) {
 thread_local LogDatabase* tOwn = nullptr;
 thread_local QString* tError = nullptr;
 
-// One select on the log. A failure that is not the missing log's (already shown by Query) is
-// shown once here, with the database's message; on a fill's own connection it is handed back.
+// A statement failed: on a fill's own connection its message is handed back (the first one);
+// on the window's, a failure that is not the missing log's (already shown by Query) is shown once
+// here, with the database's message.
+void failed() {
+    if (tOwn) {
+        if (tError && tError->isEmpty())
+            *tError = tOwn->ErrorMessage().isEmpty() ? QStringLiteral("the log could not be read") : tOwn->ErrorMessage();
+    } else if (LogDatabase* db = DBase(); db && db->IsConnected() && db->Error()) {
+        Error(*db);
+    }
+}
+
+// One select on the log, on the fill's own connection when there is one.
 std::optional<RecordSet> select(const QString& sql, const Values& values = {}) {
     qCDebug(lcDb()).noquote() << "award marks:" << sql;
-    if (tOwn) {
-        std::optional<RecordSet> rs = tOwn->SQLSelect(sql, values);
-        if (!rs && tError && tError->isEmpty())
-            *tError = tOwn->ErrorMessage().isEmpty() ? QStringLiteral("the log could not be read") : tOwn->ErrorMessage();
-        return rs;
-    }
-    std::optional<RecordSet> rs = Query(sql, values);
-    if (!rs) {
-        if (LogDatabase* db = DBase(); db && db->IsConnected() && db->Error()) Error(*db);
-    }
+    std::optional<RecordSet> rs = tOwn ? tOwn->SQLSelect(sql, values) : Query(sql, values);
+    if (!rs) failed();
     return rs;
+}
+
+// Steps through "select <columns> from logbook where <condition>" row by row in the table's own
+// order, without grouping (a grouping would sort every QSO before giving its first row), handing
+// each row to `take` (its column 0 is the row id, the columns follow from 1), and `progress` how
+// far through the log's row ids the reading is, at every kProgressSteps-th part. A failure goes
+// where select's goes. False when the statement failed.
+bool forEachRow(const QString& columns, const QString& condition, const std::function<void(const RowView&)>& take,
+                const ReadProgress& progress) {
+    const auto bounds = select(QStringLiteral("select min(rowid), max(rowid) from logbook"));
+    if (!bounds) return false;
+    const qint64 first = bounds->integer(0, 0), span = bounds->integer(0, 1) - first + 1;
+    LogDatabase* db = tOwn ? tOwn : DBase();
+    if (!db || (!tOwn && !OpenDB())) return false;
+    const QString sql =
+        QStringLiteral("select rowid, %1 from logbook where %2 order by rowid").arg(columns, condition);
+    qCDebug(lcDb()).noquote() << "award marks:" << sql;
+    int told = 0;
+    const bool read = ForEachRowOf(*db, sql, [&](const RowView& row) {
+        take(row);
+        if (!progress || bounds->isNull(0, 0)) return;
+        qint64 id = 0;
+        if (const auto text = row.utf8(0)) std::from_chars(text->data(), text->data() + text->size(), id);
+        const int part = int(std::clamp<qint64>((id - first + 1) * kProgressSteps / span, 0, kProgressSteps));
+        if (part > told) progress(told = part, kProgressSteps);
+    });
+    if (!read) {
+        failed();
+        return false;
+    }
+    if (progress && told < kProgressSteps) progress(kProgressSteps, kProgressSteps);
+    return true;
 }
 
 // A reference file of the data folder, read only; nothing when it does not exist.
@@ -350,44 +388,47 @@ std::optional<QStringList> DokRows() {
     return doks;
 }
 
-std::optional<QHash<QString, BandMask>> DokMarks(const Filter& f) {
-    const auto rs = select(QStringLiteral("select upper(state), band from logbook where dxccadif=230 and "
-                                          "%1%2%3 group by upper(state), band")
-                               .arg(bandsIn(1, 12), ModeClause(f), QSLClause(f)));
-    if (!rs) return std::nullopt;
+std::optional<QHash<QString, BandMask>> DokMarks(const Filter& f, const ReadProgress& progress) {
     QHash<QString, BandMask> marks;
-    for (int r = 0; r < rs->rowCount(); ++r)
-        marks[rs->text(r, 0)] |= bandBit(rs->text(r, 1), 1, 12);
+    const bool read = forEachRow(
+        QStringLiteral("upper(state), band"),
+        QStringLiteral("dxccadif=230 and %1%2%3").arg(bandsIn(1, 12), ModeClause(f), QSLClause(f)),
+        [&marks](const RowView& row) { marks[row.text(1)] |= bandBit(row.text(2), 1, 12); }, progress);
+    if (!read) return std::nullopt;
     return marks;
 }
 
-std::optional<RegionMarks> RegionMarksOf(Region region, const Filter& f) {
+std::optional<RegionMarks> RegionMarksOf(Region region, const Filter& f, const ReadProgress& progress) {
     const RegionTable& t = table(region);
     const QString filters = ModeClause(f) + QSLClause(f);
     RegionMarks marks;
+    bool read = false;
     if (t.byBand) {
-        const auto rs = select(QStringLiteral("select upper(state), band from logbook where %1 and %2%3 group by "
-                                              "upper(state), band")
-                                   .arg(QLatin1String(t.entities), bandsIn(1, 10), filters));
-        if (!rs) return std::nullopt;
-        for (int r = 0; r < rs->rowCount(); ++r)
-            marks.byCode[rs->text(r, 0)] |= bandBit(rs->text(r, 1), 1, 10);
-        if (region == Region::FrenchDepartments) {
-            const auto overseas =
-                select(QStringLiteral("select dxccadif, band from logbook where (dxccadif=79 or dxccadif=84 or "
-                                      "dxccadif=63 or dxccadif=453) and %1%2 group by dxccadif, band")
-                           .arg(bandsIn(1, 10), filters));
-            if (!overseas) return std::nullopt;
-            for (int r = 0; r < overseas->rowCount(); ++r)
-                marks.byEntity[int(overseas->integer(r, 0))] |= bandBit(overseas->text(r, 1), 1, 10);
-        }
+        // The overseas departments count by their entities, read in the same pass.
+        const bool overseas = region == Region::FrenchDepartments;
+        const QString entities =
+            overseas ? QStringLiteral("(%1 or dxccadif=79 or dxccadif=84 or dxccadif=63 or dxccadif=453)")
+                           .arg(QLatin1String(t.entities))
+                     : QLatin1String(t.entities);
+        read = forEachRow(
+            QStringLiteral("upper(state), band, dxccadif"),
+            QStringLiteral("%1 and %2%3").arg(entities, bandsIn(1, 10), filters),
+            [&marks, overseas](const RowView& row) {
+                const BandMask b = bandBit(row.text(2), 1, 10);
+                const int entity = overseas ? row.text(3).toInt() : 0;
+                if (std::any_of(std::begin(kOverseas), std::end(kOverseas),
+                                [entity](const EntityRow& e) { return e.entity == entity; }))
+                    marks.byEntity[entity] |= b;
+                else
+                    marks.byCode[row.text(1)] |= b;
+            },
+            progress);
     } else {
-        const auto rs = select(QStringLiteral("select upper(state) from logbook where %1%2 group by upper(state)")
-                                   .arg(QLatin1String(t.entities), filters));
-        if (!rs) return std::nullopt;
-        for (int r = 0; r < rs->rowCount(); ++r)
-            marks.byCode[rs->text(r, 0)] |= bit(0);
+        read = forEachRow(
+            QStringLiteral("upper(state)"), QLatin1String(t.entities) + filters,
+            [&marks](const RowView& row) { marks.byCode[row.text(1)] |= bit(0); }, progress);
     }
+    if (!read) return std::nullopt;
     return marks;
 }
 
@@ -414,19 +455,21 @@ std::optional<QStringList> GridRows() {
     return squares;
 }
 
-std::optional<GridMarks> GridMarksOf(const Filter& f) {
-    const auto rs = select(QStringLiteral("select lower(substr(locator,1,4)), band, max(%1), max(%2) from logbook "
-                                          "where (%3 or %2)%4 group by lower(substr(locator,1,4)), band")
-                               .arg(QLatin1String(kNoSatellite), QLatin1String(kSatellite), bandsIn(9, 12),
-                                    QSLClause(f)));
-    if (!rs) return std::nullopt;
+std::optional<GridMarks> GridMarksOf(const Filter& f, const ReadProgress& progress) {
     GridMarks marks;
-    for (int r = 0; r < rs->rowCount(); ++r) {
-        if (rs->isNull(r, 0)) continue;
-        GridMark& m = marks[rs->text(r, 0)];
-        if (rs->integer(r, 2) == 1) m.bands |= bandBit(rs->text(r, 1), 9, 12);
-        if (rs->integer(r, 3) == 1) m.sat = true;
-    }
+    const bool read = forEachRow(
+        QStringLiteral("lower(substr(locator,1,4)), band, %1, %2")
+            .arg(QLatin1String(kNoSatellite), QLatin1String(kSatellite)),
+        QStringLiteral("(%1 or %2)%3").arg(bandsIn(9, 12), QLatin1String(kSatellite), QSLClause(f)),
+        [&marks](const RowView& row) {
+            const QString square = row.text(1);
+            if (square.isEmpty()) return;
+            GridMark& m = marks[square];
+            if (row.text(3) == QLatin1String("1")) m.bands |= bandBit(row.text(2), 9, 12);
+            if (row.text(4) == QLatin1String("1")) m.sat = true;
+        },
+        progress);
+    if (!read) return std::nullopt;
     return marks;
 }
 

@@ -6,6 +6,11 @@
 // one QSO of the reference on that band passes the window's mode and confirmation filters. Every
 // value that comes from the log or a reference file is a bound parameter, in the marks and in the
 // searches. The reference files (DXCC.rsd, IOTA.rsd) are read on connections of their own.
+//
+// The marks of the windows with a progress sheet (DOKs, regions, grid squares) are read from one
+// statement stepped through row by row in the table's own order, merged as they come, so that the
+// sheet can follow the reading: a grouped statement spends its time before its first result row
+// (its grouping sorts every QSO first), and the sheet would stand still until the marks were in.
 #include "logbook/db/LogDatabase.h"
 
 #include <QHash>
@@ -83,6 +88,12 @@ std::vector<RegionRow> RegionRows(Region region);
 // ---- Marks ---------------------------------------------------------------------------------------
 // Each gives nothing when a statement failed; the failure has been shown once.
 
+// How far such a read of the marks is: `done` of `total` parts of the log's row ids read, told as
+// the reading passes each of kProgressSteps parts (the last once it has ended), on the reading
+// thread.
+using ReadProgress = std::function<void(int done, int total)>;
+constexpr int kProgressSteps = 100;
+
 // Per zone as the log's `cq` or `itu` text holds it, bands 1 to 10.
 std::optional<QHash<QString, BandMask>> ZoneMarks(Zone zone, const Filter& f);
 
@@ -107,7 +118,7 @@ std::optional<QHash<QString, BandMask>> StateMarks(const Filter& f);
 // The upper-cased DOKs of the German QSOs (by country key), ascending, of two characters or more.
 std::optional<QStringList> DokRows();
 // Per upper-cased DOK (by entity number 230), bands 1 to 12.
-std::optional<QHash<QString, BandMask>> DokMarks(const Filter& f);
+std::optional<QHash<QString, BandMask>> DokMarks(const Filter& f, const ReadProgress& progress = {});
 
 // Per region code (the upper-cased `state`), bands 1 to 10; for the two district tables bit 0 says
 // "on any band". The French overseas departments count by entity: `byEntity`.
@@ -115,7 +126,7 @@ struct RegionMarks {
     QHash<QString, BandMask> byCode;
     QHash<int, BandMask> byEntity;
 };
-std::optional<RegionMarks> RegionMarksOf(Region region, const Filter& f);
+std::optional<RegionMarks> RegionMarksOf(Region region, const Filter& f, const ReadProgress& progress = {});
 // The entity number a French overseas department's row counts by ("971" Guadeloupe ...), else 0.
 int RegionEntity(Region region, const QString& code);
 // A row's marks out of RegionMarksOf.
@@ -131,7 +142,7 @@ struct GridMark {
 // Grouped by the first four characters of the locator, letters in lower case; a square's mark is
 // that of every locator beginning with it, letters compared without regard to case.
 using GridMarks = std::map<QString, GridMark>;
-std::optional<GridMarks> GridMarksOf(const Filter& f);
+std::optional<GridMarks> GridMarksOf(const Filter& f, const ReadProgress& progress = {});
 GridMark GridMarkOf(const GridMarks& marks, const QString& square);
 
 // ---- Searches for the main log list --------------------------------------------------------------

@@ -46,8 +46,11 @@ void AwardWindow::SetRowObserver(std::function<void(int)> observer) {
     rowObserver() = std::move(observer);
 }
 
-void AwardWindow::FillRows::working(int row) {
-    if (row % 5 == 0) at_.store(row);
+void AwardWindow::FillRows::through(int done, int total) {
+    const int rows = count();
+    if (rows <= 0 || total <= 0) return;
+    const int row = int(qint64(rows - 1) * qBound(0, done, total) / total);
+    at_.store(row - row % 5);
     if (const auto& observer = rowObserver()) observer(row);
 }
 

@@ -32,8 +32,10 @@ class OwnedThread;
 // writes them into its rows: the window answers meanwhile. One fill at a time: a pop-up change or
 // the timer during a fill runs one more fill after it, with the choices then current; closing the
 // window, or the quit, during a fill ends it within kFillEndMs (a statement under way gives up).
-// The windows with the progress sheet have their fill walk its rows one by one on its thread and
-// count them (FillRows); the sheet shows that count every kProgressMs.
+// The windows with the progress sheet have their fill count how far its reading of the marks has
+// got through the rows (FillRows): the marks are read through the log slice by slice, and after
+// each slice the fill is as far through the rows as through the log; the sheet shows that count
+// every kProgressMs.
 class AwardWindow : public ToolWindow<AwardWindow> {
     Q_OBJECT
 public:
@@ -68,8 +70,10 @@ public:
     class FillRows {
     public:
         void setCount(int rows) { count_.store(rows); }
-        // Row `row` (from 0) is worked now; the sheet's value moves at every fifth row.
-        void working(int row);
+        // The marks are read `done` of `total` parts through the log: the fill is at the row as
+        // far through the rows (a DBModul::Awards::ReadProgress). The sheet's value moves in steps
+        // of five rows.
+        void through(int done, int total);
         int count() const { return count_.load(); }
         int at() const { return at_.load(); }
 
@@ -79,8 +83,8 @@ public:
     };
     // How often the progress sheet reads the fill's count.
     static constexpr int kProgressMs = 100;
-    // Runs on a fill's thread at every row it works; none unless a test sets one (to hold a fill
-    // at a row).
+    // Runs on a fill's thread at every row it reaches, while it reads the marks; none unless a test
+    // sets one (to hold a fill at a row).
     static void SetRowObserver(std::function<void(int row)> observer);
 
     // ---- The frame's controls (those a window's form has) ----------------------------------------

@@ -57,14 +57,12 @@ AwardWindow::Read WinDOK::Fill() {
             count->setCount(int(doks.size()));
             names = Doks();
         }
-        const auto marks = DokMarks(f);
+        const auto marks = DokMarks(f, [count](int done, int total) { count->through(done, total); });
         if (!marks) return nullptr;
-        // Row by row, as the sheet counts them: each DOK's cells from its "Any" column on, and on
-        // the first fill its whole row.
+        // Each DOK's cells from its "Any" column on, and on the first fill its whole row.
         QHash<QString, QStringList> texts;
         QList<QStringList> cells;
         for (int i = 0; i < doks.size(); ++i) {
-            count->working(i);
             const QString& dok = doks.at(i);
             const QStringList marked = BandMarkTexts(marks->value(dok), 12);
             texts.insert(dok, marked);

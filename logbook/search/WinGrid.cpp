@@ -43,12 +43,10 @@ AwardWindow::Read WinGrid::Fill() {
         const auto squares = GridRows();
         if (!squares) return nullptr;
         count->setCount(int(squares->size()));
-        const auto marks = GridMarksOf(f);
+        const auto marks = GridMarksOf(f, [count](int done, int total) { count->through(done, total); });
         if (!marks) return nullptr;
-        // Row by row, as the sheet counts them.
         QList<QStringList> cells;
         for (int i = 0; i < squares->size(); ++i) {
-            count->working(i);
             const QString& s = squares->at(i);
             QStringList row(6);
             row[0] = s;

@@ -114,12 +114,12 @@ AwardWindow::Read RegionWindow::Fill() {
     const std::shared_ptr<FillRows> count = fillRows();
     count->setCount(int(codes.size()));
     return [this, region = region_, banded = byBand(), codes = std::move(codes), count, f = filter()]() -> Write {
-        const auto marks = RegionMarksOf(region, f);
+        const auto marks =
+            RegionMarksOf(region, f, [count](int done, int total) { count->through(done, total); });
         if (!marks) return nullptr;
-        // Row by row, as the sheet counts them: each code's cells from its first mark column on.
+        // Each code's cells from its first mark column on.
         QHash<QString, QStringList> texts;
         for (int i = 0; i < codes.size(); ++i) {
-            count->working(i);
             const BandMask m = RegionMark(*marks, region, codes.at(i));
             texts.insert(codes.at(i), banded ? BandMarkTexts(m, 10) : QStringList{m ? QStringLiteral("X") : QString()});
         }

@@ -9,14 +9,18 @@
 #include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/cluster/WinAddBandMap.h"
 #include "logbook/cluster/WinBandMap.h"
+#include "logbook/cluster/WinTNC.h"
 #include "logbook/cluster/WinTerminal.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/db/tests/MigrationTestSupport.h"
 #include "logbook/online/HamQTH.h"
 #include "logbook/online/QRZ.h"
 #include "logbook/texts/Localisations.h"
+#include "testing/FakeTnc.h"
 #include "testing/LocalPeer.h"
 #include "testing/RunLoop.h"
+#include "testing/WindowDriver.h"
+#include "testing/XDisplay.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -24,8 +28,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -360,20 +366,91 @@ TEST(AppQuit, AnUpgradeAtStartUpQuitsWithTheSettingsFileAsItWas) {
 
 // The remembered log is of a version whose step needs no restart: start-up runs the step off the
 // window's thread and reopens the windows of the last run meanwhile, but not the terminals and the
-// TNC window, which need the log. The quit after the log has opened keeps what is remembered of
-// them, as the next start is to reopen them, and records the other windows as they are.
-TEST(AppQuit, AStartThatUpgradesTheLogKeepsTheFlagsOfTheTerminalsItDidNotReopen) {
+// packet-radio window, which need the log. They wait for the log: once it has opened they are
+// reopened (the terminals numbered as they were), and the quit records them as open. A quit that
+// comes before the log has opened opens none and keeps what is remembered of them for the next
+// start. Either way the other windows are recorded as they are.
+TEST(AppQuit, TheTerminalsOfTheLastRunReopenWhenTheStartsLogOpensAfterItsUpgrade) {
+    struct Case {
+        const char* what;
+        bool quitBeforeTheLogOpens;
+    };
+    for (const Case c : {Case{"the log opens", false}, Case{"a quit before the log opens", true}}) {
+        SCOPED_TRACE(c.what);
+        AppFixture f;
+        QDir().mkpath(f.xdg.dataFolder());
+        migtest::buildFromScript("countries.sql", f.xdg.dataFolder() + "/DXCC.rsd");
+        const QString log = f.xdg.path("older.rsd");
+        migtest::makeOldLog(6, log);
+        const char* const logWindows[] = {"WinTerminalIsOpen", "WinTerminalIsOpen_3", "WinTNCIsOpen"};
+        FakeTnc tnc;
+        ASSERT_TRUE(tnc.isOpen());
+        {
+            plist p(f.prefsPath());
+            p.root->SetString("LogName", log);
+            p.root->SetString("TNCPort", tnc.slavePath());
+            for (const char* key : logWindows)
+                p.root->SetBoolean(key, true);
+            p.Save();
+        }
+        App program;
+        program.linkPaths = f.app.linkPaths;
+        program.networkAvailable = [] { return true; };
+        program.Event_Open();
+        QMainWindow* w = MainWindowKit::Widget(program.OpenMainWindow());
+        ASSERT_TRUE(w);
+        WinMain& main = *program.mainWindow();
+        ASSERT_TRUE(main.LogUpgrading) << "the log opened at once";
+        EXPECT_TRUE(WinTerminal::Open().isEmpty());
+        EXPECT_EQ(WinTNC::IfOpen(), nullptr);
+        // A window the operator opens meanwhile is recorded as open.
+        program.menuAction("WindowsGrayline", -1);
+        if (c.quitBeforeTheLogOpens) program.RunQuitSequence([] {});
+        ASSERT_TRUE(RunLoop::until([&] { return !main.LogUpgrading; }, 60000)) << "the upgrade never ended";
+        EXPECT_EQ(migtest::scalar(log, "select value from prefs where entry='dbversion'"), "8");
+        QList<int> numbers;
+        for (const WinTerminal* t : WinTerminal::Open())
+            numbers << t->myindex;
+        std::sort(numbers.begin(), numbers.end());
+        if (c.quitBeforeTheLogOpens) {
+            EXPECT_TRUE(numbers.isEmpty());
+            EXPECT_EQ(WinTNC::IfOpen(), nullptr);
+        } else {
+            EXPECT_NE(WinTNC::IfOpen(), nullptr) << "the packet-radio window";
+            ASSERT_TRUE(DBModul::DBase()) << "the log never opened";
+            EXPECT_EQ(DBModul::DBase()->file(), log);
+            EXPECT_EQ(numbers, QList<int>({1, 3}));
+            program.RunQuitSequence([] {});
+        }
+        plist::WriteDeferredSaves();
+        plist p(f.prefsPath());
+        for (const char* key : logWindows)
+            EXPECT_TRUE(p.root->GetBoolean(key, false)) << key;
+        EXPECT_TRUE(p.root->GetBoolean("WinGraylineIsOpen", false));
+        for (WinTerminal* t : WinTerminal::Open())
+            delete t;
+        delete WinTNC::IfOpen();
+        program.AdoptMainWindow(nullptr);
+        w->removeEventFilter(&program);
+        delete w;
+        DBModul::ClearDBase();
+    }
+}
+
+// The terminals reopened once the start's log has opened come up in sight while the operator types
+// in the main window, and take none of the keys: on a desktop (the keyboard is the window
+// manager's to give), the keys typed after they are on the screen still reach the call field.
+TEST(AppQuit, TheTerminalsReopenedWhenTheLogOpensLeaveTheKeyboardInTheMainWindow) {
+    if (XDisplay::RunTestThere()) return;
     AppFixture f;
     QDir().mkpath(f.xdg.dataFolder());
     migtest::buildFromScript("countries.sql", f.xdg.dataFolder() + "/DXCC.rsd");
     const QString log = f.xdg.path("older.rsd");
     migtest::makeOldLog(6, log);
-    const char* const logWindows[] = {"WinTerminalIsOpen", "WinTerminalIsOpen_3", "WinTNCIsOpen"};
     {
         plist p(f.prefsPath());
         p.root->SetString("LogName", log);
-        for (const char* key : logWindows)
-            p.root->SetBoolean(key, true);
+        p.root->SetBoolean("WinTerminalIsOpen", true);
         p.Save();
     }
     App program;
@@ -382,22 +459,29 @@ TEST(AppQuit, AStartThatUpgradesTheLogKeepsTheFlagsOfTheTerminalsItDidNotReopen)
     program.Event_Open();
     QMainWindow* w = MainWindowKit::Widget(program.OpenMainWindow());
     ASSERT_TRUE(w);
-    ASSERT_TRUE(RunLoop::until([] { return DBModul::DBase() != nullptr; }, 60000)) << "the log never opened";
-    EXPECT_EQ(DBModul::DBase()->file(), log);
-    EXPECT_EQ(migtest::scalar(log, "select value from prefs where entry='dbversion'"), "8");
-    EXPECT_TRUE(WinTerminal::Open().isEmpty());
-    // A window the operator opens meanwhile is recorded as open.
-    program.menuAction("WindowsGrayline", -1);
-    program.RunQuitSequence([] {});
-    plist::WriteDeferredSaves();
-    plist p(f.prefsPath());
-    for (const char* key : logWindows)
-        EXPECT_TRUE(p.root->GetBoolean(key, false)) << key;
-    EXPECT_TRUE(p.root->GetBoolean("WinGraylineIsOpen", false));
-    program.AdoptMainWindow(nullptr);
-    w->removeEventFilter(&program);
-    delete w;
-    DBModul::ClearDBase();
+    const auto gone = qScopeGuard([&] {
+        for (WinTerminal* t : WinTerminal::Open())
+            delete t;
+        program.AdoptMainWindow(nullptr);
+        w->removeEventFilter(&program);
+        delete w;
+        DBModul::ClearDBase();
+    });
+    auto* call = MainWindowKit::Control<QLineEdit>(*w, "EditCall");
+    ASSERT_TRUE(call);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w)) << "the main window active";
+    ASSERT_TRUE(program.mainWindow()->LogUpgrading) << "the log opened at once";
+    call->setFocus();
+    ASSERT_TRUE(WindowDriver::typeAtKeyboard(QStringLiteral("DL")));
+    ASSERT_TRUE(RunLoop::until([] { return WinTerminal::Default() != nullptr; }, 60000)) << "the terminal reopened";
+    WinTerminal* t = WinTerminal::Default();
+    ASSERT_TRUE(WindowDriver::waitUntil([t] { return t->windowHandle() && t->windowHandle()->isExposed(); }))
+        << "the terminal on the screen";
+    XDisplay::Sync();
+    ASSERT_TRUE(WindowDriver::typeAtKeyboard(QStringLiteral("7AB")));
+    EXPECT_EQ(call->text(), "DL7AB");
+    EXPECT_EQ(XDisplay::ActiveWindow(), w->winId());
+    EXPECT_TRUE(t->isVisible());
 }
 
 // A quit signal while start-up reopens the windows of the last run (the first of them is opening):

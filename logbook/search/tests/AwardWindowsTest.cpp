@@ -7,6 +7,7 @@
 #include "common/prefs/plist.h"
 #include "common/prefs/plistDict.h"
 #include "common/platform/Paths.h"
+#include "common/platform/ProgramQuit.h"
 #include "common/ui/FormControls.h"
 #include "logbook/app/App.h"
 #include "logbook/app/LogListModel.h"
@@ -28,6 +29,7 @@
 #include "testing/WindowDriver.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QDir>
 #include <QMainWindow>
@@ -35,6 +37,7 @@
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <atomic>
@@ -415,24 +418,31 @@ TEST_F(AwardWindowsTest, APopUpChangeOrACloseDuringAFillEndCleanly) {
     EXPECT_TRUE(WindowDriver::waitUntil([ua] { return ua->fillsDone() == 2; }));
 }
 
-// The progress sheet of the DOK, grid-square and region windows counts the rows the fill works:
-// with the fill held at its first row and again at its last fifth, the sheet's maximum is the
-// number of rows less one and its value the row the fill is at, rising before the fill ends.
-TEST_F(AwardWindowsTest, TheProgressSheetShowsTheRowTheFillWorks) {
+// The progress sheet of the DOK, grid-square and region windows follows the fill's reading of the
+// marks: with the fill held at a row inside that reading, the sheet's maximum is the number of rows
+// less one and its value above 0 and below it. That the fill is held inside its reading shows in the
+// log's lock: its read is under way (another connection cannot take the log for itself).
+TEST_F(AwardWindowsTest, TheProgressSheetFollowsTheFillsReadingOfTheMarks) {
+    const std::string logFile = QFile::encodeName(DBModul::DBase()->file()).toStdString();
     {
         // More rows than one step of five: DOKs and squares of their own.
-        SQLite::Database db(QFile::encodeName(DBModul::DBase()->file()).toStdString(), SQLite::OPEN_READWRITE,
-                            30000);
+        SQLite::Database db(logFile, SQLite::OPEN_READWRITE, 30000);
         SQLite::Transaction t(db);
         for (int i = 0; i < 20; ++i)
-            db.exec(QStringLiteral("insert into logbook (callsign, band, mode, dxcc, dxccadif, state, locator, "
-                                   "datetime) values ('DL%1XY', '2m', 'CW', 'DL', 230, 'Z%2', 'PK%2aa', "
-                                   "'2023-06-01 10:00:00')")
+            db.exec(QStringLiteral("insert into logbook (callsign, band, mode, dxcc, dxccadif, state, locator, qsl, "
+                                   "lotwqsl, datetime) values ('DL%1XY', '2m', 'CW', 'DL', 230, 'Z%2', 'PK%2aa', "
+                                   "'X', 'X', '2023-06-01 10:00:00')")
                         .arg(i)
                         .arg(i, 2, 10, QLatin1Char('0'))
                         .toStdString());
         t.commit();
     }
+    const auto logIsRead = [&logFile] {
+        SQLite::Database probe(logFile, SQLite::OPEN_READWRITE);
+        const int rc = probe.tryExec("BEGIN EXCLUSIVE");
+        if (rc == SQLITE_OK) probe.exec("ROLLBACK");
+        return rc == SQLITE_BUSY;
+    };
     struct Case {
         const char* what;
         AwardWindow* (*open)(AwardWindowsTest&);
@@ -447,45 +457,88 @@ TEST_F(AwardWindowsTest, TheProgressSheetShowsTheRowTheFillWorks) {
         AwardWindow* w = c.open(*this);
         ASSERT_TRUE(w);
         settle(w);
-        const int rows = w->ListCQ->rowCount();
+        const Table before = table(w->ListCQ);
+        const int rows = int(before.size());
         ASSERT_GT(rows, 10);
-        const QList<int> holds{0, (rows - 1) / 5 * 5};
+        ASSERT_FALSE(logIsRead());
 
-        // The fill's thread waits at each of those rows until the test has seen the sheet there.
+        // The fill's thread waits at the first row past the first step of five that it reaches
+        // before its last one, until the test has seen the sheet there.
         std::atomic<int> reached{-1};
         QSemaphore go;
         AwardWindow::SetRowObserver([&](int row) {
-            if (!holds.contains(row)) return;
+            if (row < 5 || row > rows - 2 || reached >= 0) return;
             reached = row;
             go.tryAcquire(1, 30000);
         });
         const auto letGo = qScopeGuard([&] {
-            go.release(int(holds.size()));
+            go.release();
             WindowDriver::waitUntil([w] { return !w->isFilling(); }, 30000);
             AwardWindow::SetRowObserver({});
         });
+        // Both confirmations hold every QSO added above; the fill gives the same rows again.
         w->PopQSL->setCurrentIndex(w->PopQSL->currentIndex() == 1 ? 2 : 1);
-        QList<int> values;
-        for (int row : holds) {
-            ASSERT_TRUE(WindowDriver::waitUntil([&] { return reached == row; }, 30000)) << "the fill at row " << row;
-            WinProgress* sheet = WinProgress::existing();
-            ASSERT_TRUE(sheet) << "the progress sheet";
-            // The sheet reads the fill's count at its next turn.
-            EXPECT_TRUE(WindowDriver::waitUntil(
-                [&] { return sheet->ProgBar->value() == row && sheet->ProgBar->maximum() == rows - 1; }))
-                << "the sheet shows " << sheet->ProgBar->value() << " of " << sheet->ProgBar->maximum() << " at row "
-                << row;
-            EXPECT_TRUE(w->isFilling());
-            values << sheet->ProgBar->value();
-            go.release();
-        }
+        ASSERT_TRUE(WindowDriver::waitUntil([&] { return reached >= 0; }, 30000)) << "the fill held";
+        EXPECT_TRUE(logIsRead()) << "the fill is held outside its reading of the log";
+        WinProgress* sheet = WinProgress::existing();
+        ASSERT_TRUE(sheet) << "the progress sheet";
+        const int at = reached - reached % 5;
+        // The sheet reads the fill's count at its next turn.
+        EXPECT_TRUE(WindowDriver::waitUntil(
+            [&] { return sheet->ProgBar->value() == at && sheet->ProgBar->maximum() == rows - 1; }))
+            << "the sheet shows " << sheet->ProgBar->value() << " of " << sheet->ProgBar->maximum() << " at row "
+            << reached;
+        EXPECT_GT(sheet->ProgBar->value(), 0);
+        EXPECT_LT(sheet->ProgBar->value(), sheet->ProgBar->maximum());
+        EXPECT_TRUE(w->isFilling());
+        go.release();
         settle(w);
-        EXPECT_EQ(values, holds);
         EXPECT_EQ(WinProgress::existing(), nullptr);
         EXPECT_EQ(w->ListCQ->rowCount(), rows);
+        EXPECT_FALSE(logIsRead());
         w->close();
     }
     EXPECT_TRUE(s.notifier.messages.isEmpty()) << s.notifier.messages.join('\n').toStdString();
+}
+
+// The operator's Quit (Ctrl+Q) while a fill reads the marks under its progress sheet: the quit goes
+// on to its end, which closes the window, and the fill ends with it; nothing of the fill stays
+// (the sheet, the wait cursor).
+TEST_F(AwardWindowsTest, AQuitDuringAFillEndsTheFillAndGoesOn) {
+    // The main window's menu bar is the one the sheet leaves unblocked.
+    const std::unique_ptr<QMainWindow> main = MainWindowKit::Open();
+    app.AdoptMainWindow(MainWindowKit::Whole(main.get()));
+    const auto adopted = qScopeGuard([this] { app.AdoptMainWindow(nullptr); });
+    main->show();
+    int quits = 0;
+    app.quitProgram = [&quits] {
+        ++quits;
+        QApplication::closeAllWindows();
+    };
+    WinDOK* w = open<WinDOK>();
+    ASSERT_TRUE(w);
+    settle(w);
+    QPointer<WinDOK> window = w;
+    // The fill's thread waits inside its reading until the quit has begun.
+    std::atomic<bool> reached{false};
+    AwardWindow::SetRowObserver([&](int) {
+        reached = true;
+        for (int i = 0; i < 30000 && !ProgramQuit::hasBegun(); ++i)
+            QThread::msleep(1);
+    });
+    const auto letGo = qScopeGuard([] { AwardWindow::SetRowObserver({}); });
+    w->PopQSL->setCurrentIndex(1);
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return reached.load(); }, 30000)) << "the fill held";
+    WinProgress* sheet = WinProgress::existing();
+    ASSERT_TRUE(sheet) << "the progress sheet";
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : sheet, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(ProgramQuit::hasBegun()) << "the quit was dropped";
+    EXPECT_TRUE(WindowDriver::waitUntil([&] { return quits == 1 && window.isNull(); }, 30000))
+        << "the quit's end, and the window's close";
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(WinProgress::existing(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 // A row's search lists what its marks count: on every band column, the row is marked exactly when
