@@ -181,8 +181,14 @@ QSet<QString>& toldStayInFile() {
     static QSet<QString> told;
     return told;
 }
+// Logs whose passwords the store did not give in this run: told once.
+QSet<QString>& toldNotRead() {
+    static QSet<QString> told;
+    return told;
+}
 const Resets::Registration kReset(QStringLiteral("DBModul.MyInfo.StayInFile"), [] {
     toldStayInFile().clear();
+    toldNotRead().clear();
     resuming().clear();
 });
 
@@ -470,9 +476,12 @@ std::optional<QStringList> ReadMyInfo(MyInfoPart part) {
         ReportDatabaseError(*log, QString::fromUtf8(e.what()));
     }
     CloseLog();
-    // Told already, with what became of the rows, when they could not move.
-    if (!storeError.isEmpty() && !toldStayInFile().contains(file))
+    // Told once per log and run (each read of the station data comes here), and not at all when
+    // told already, with what became of the rows, that they could not move.
+    if (!storeError.isEmpty() && !toldStayInFile().contains(file) && !toldNotRead().contains(file)) {
+        toldNotRead().insert(file);
         MsgBox(Localisations::Msg_Passwordsnotreadfromstore().arg(storeError));
+    }
     return values;
 }
 

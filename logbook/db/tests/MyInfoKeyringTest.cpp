@@ -9,6 +9,7 @@
 
 #include "common/platform/CredentialStore.h"
 #include "common/platform/ProgramQuit.h"
+#include "testing/KeyringInHand.h"
 #include "testing/RecordingNotifier.h"
 #include "testing/SlowKeyring.h"
 
@@ -186,6 +187,27 @@ TEST(MyInfoKeyring, ChildAgainstAKeyringThatHoldsOrRefuses) {
         EXPECT_FALSE(keyring.stored.contains(CredentialStore::logItemName(log, QStringLiteral("lotwpassword"))));
         ASSERT_EQ(rec->messages.size(), 1) << rec->messages.join('|').toStdString();
         EXPECT_TRUE(rec->messages[0].contains("before the program quit")) << rec->messages[0].toStdString();
+        DBModul::Reset();
+        rec->messages.clear();
+    }
+    {
+        SCOPED_TRACE("passwords the keyring does not give are not read: told once, read again later");
+        const std::optional<QString> log = DBModul::CreateDBFile(xdg.path("unread"));
+        ASSERT_TRUE(log.has_value());
+        DBModul::SetDBase(*log);
+        const QStringList keys = DBModul::MyInfoPasswordKeys(*log);
+        keyring.setRefusing(true);
+        QStringList read;
+        for (int again = 0; again < 2; ++again)
+            ASSERT_TRUE(InHandOf(keys, [&read] { read = DBModul::ReadMyInfo().value_or(QStringList()); }));
+        ASSERT_EQ(rec->messages.size(), 1) << rec->messages.join('|').toStdString();
+        EXPECT_TRUE(rec->messages[0].contains("passwords of this log could not be read from the credential store"))
+            << rec->messages[0].toStdString();
+        keyring.setRefusing(false);
+        ASSERT_TRUE(KeyringInHand::Write(keys[0], QStringLiteral("lotw-given")));
+        ASSERT_TRUE(InHandOf(keys, [&read] { read = DBModul::ReadMyInfo().value_or(QStringList()); }));
+        EXPECT_EQ(read.value(LotWPassword), "lotw-given");
+        EXPECT_EQ(rec->messages.size(), 1);
         DBModul::Reset();
     }
 }
