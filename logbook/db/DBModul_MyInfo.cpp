@@ -221,6 +221,7 @@ bool blankRows(SQLite::Database& db, Blanking& b) {
         rows = b.rows;
     }
     KeptPasswords kept;
+    bool blanked = false;
     {
         SecureDelete wipe(db);
         SQLite::Transaction tx(db, SQLite::TransactionBehavior::IMMEDIATE);
@@ -230,6 +231,7 @@ bool blankRows(SQLite::Database& db, Blanking& b) {
             if (decodeStoredPassword(value) != it.value()) continue;
             setPrefsRow(db, it.key(), QString(), true);
             if (!it.value().isEmpty()) kept[it.key()] << it.value();
+            blanked = true;
         }
         tx.commit();
     }
@@ -238,8 +240,10 @@ bool blankRows(SQLite::Database& db, Blanking& b) {
         if (b.rows.value(it.key()) == it.value()) b.rows.remove(it.key());
     for (auto it = kept.cbegin(); it != kept.cend(); ++it)
         b.kept[it.key()] << it.value();
-    // The file is rebuilt after a blanking, and also after one whose rebuild a quit cut.
-    return true;
+    // The row's own bytes are overwritten already; older copies that earlier writes left in the
+    // file's free space go with its rebuild. Nothing blanked, nothing to rebuild (a rebuild a quit
+    // cut before is owed on its own).
+    return blanked;
 }
 
 // Blanks the password rows of `file` that still hold what the store has confirmed holding now (by
