@@ -32,6 +32,32 @@ QVariant paths(const QStringList& list) {
     return QVariant::fromValue(out);
 }
 
+// A secret as the Secret Service hands it over: (session, parameters, value, content type).
+struct SecretValue {
+    QDBusObjectPath session;
+    QByteArray parameters, value;
+    QString contentType;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(SecretValue)
+
+namespace {
+
+QDBusArgument& operator<<(QDBusArgument& a, const SecretValue& v) {
+    a.beginStructure();
+    a << v.session << v.parameters << v.value << v.contentType;
+    a.endStructure();
+    return a;
+}
+const QDBusArgument& operator>>(const QDBusArgument& a, SecretValue& v) {
+    a.beginStructure();
+    a >> v.session >> v.parameters >> v.value >> v.contentType;
+    a.endStructure();
+    return a;
+}
+
 QMap<QString, QString> stringMap(const QVariant& v) {
     QMap<QString, QString> out;
     if (v.canConvert<QDBusArgument>()) v.value<QDBusArgument>() >> out;
@@ -46,6 +72,8 @@ SlowKeyring::SlowKeyring(int promptDelayMs, QObject* parent)
     , bus_(QDBusConnection::sessionBus()) {
     qDBusRegisterMetaType<QMap<QString, QString>>();
     qDBusRegisterMetaType<QList<QDBusObjectPath>>();
+    qDBusRegisterMetaType<SecretValue>();
+    qDBusRegisterMetaType<QMap<QDBusObjectPath, SecretValue>>();
 }
 
 SlowKeyring::~SlowKeyring() {
@@ -118,6 +146,22 @@ bool SlowKeyring::handleMessage(const QDBusMessage& m, const QDBusConnection& co
         }
         return reply({paths(found), paths({})});
     }
+    // What the completed prompts stored is handed back, so that a write can be read again.
+    if (m.interface() == kService && m.member() == QLatin1String("GetSecrets")) {
+        QList<QDBusObjectPath> wanted;
+        if (args.value(0).canConvert<QDBusArgument>()) args.value(0).value<QDBusArgument>() >> wanted;
+        QMap<QDBusObjectPath, SecretValue> out;
+        for (const QDBusObjectPath& p : std::as_const(wanted))
+            if (const auto it = items_.constFind(p.path()); it != items_.cend())
+                out.insert(p, {QDBusObjectPath(QString::fromLatin1(kSession)), {}, it->secret, QStringLiteral("text/plain")});
+        return reply({QVariant::fromValue(out)});
+    }
+    if (m.interface() == kItemIface && m.member() == QLatin1String("GetSecret")) {
+        const auto it = items_.constFind(m.path());
+        if (it == items_.cend()) return refuse("org.freedesktop.Secret.Error.NoSuchObject");
+        return reply({QVariant::fromValue(SecretValue{QDBusObjectPath(QString::fromLatin1(kSession)), {}, it->secret,
+                                                      QStringLiteral("text/plain")})});
+    }
     if (m.interface() == kService && m.member() == QLatin1String("Unlock"))
         return reply({args.value(0), QVariant::fromValue(QDBusObjectPath(QStringLiteral("/")))});
     if (m.interface() == kCollectionIface && m.member() == QLatin1String("CreateItem")) {
@@ -142,7 +186,9 @@ bool SlowKeyring::handleMessage(const QDBusMessage& m, const QDBusConnection& co
     }
     if (m.interface() == kPromptIface && m.member() == QLatin1String("Prompt")) {
         const QString prompt = m.path();
-        if (holdingPrompts_)
+        if (dismissing_)
+            QTimer::singleShot(0, this, [this, prompt] { dismissPrompt(prompt); });
+        else if (holdingPrompts_)
             heldPrompts_ << prompt;
         else
             QTimer::singleShot(delayMs_, this, [this, prompt] { completePrompt(prompt); });
@@ -167,6 +213,21 @@ void SlowKeyring::releasePrompts() {
     holdingPrompts_ = false;
     for (const QString& prompt : std::exchange(heldPrompts_, {}))
         completePrompt(prompt);
+}
+
+void SlowKeyring::setDismissing(bool dismissing) {
+    dismissing_ = dismissing;
+    if (!dismissing) return;
+    holdingPrompts_ = false;
+    for (const QString& prompt : std::exchange(heldPrompts_, {}))
+        dismissPrompt(prompt);
+}
+
+void SlowKeyring::dismissPrompt(const QString& promptPath) {
+    if (!pending_.remove(promptPath)) return;
+    QDBusMessage done = QDBusMessage::createSignal(promptPath, kPromptIface, QStringLiteral("Completed"));
+    done << true << QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusObjectPath(QStringLiteral("/")))));
+    bus_.send(done);
 }
 
 void SlowKeyring::completePrompt(const QString& promptPath) {

@@ -40,6 +40,9 @@ public:
     void holdPrompts() { holdingPrompts_ = true; }
     void releasePrompts();
     int promptsWaiting() const { return int(heldPrompts_.size()); }
+    // From now on every write's prompt, those waiting now too, ends dismissed (nothing stored), as
+    // the operator who cancels it; false again: they complete.
+    void setDismissing(bool dismissing);
     // How many searches wait now for their answer.
     int searchesWaiting() const { return int(held_.size()); }
     // Every call is refused (an error reply), as a keyring that cannot be used refuses: the
@@ -90,6 +93,8 @@ private:
     bool refusing_ = false;
     bool holding_ = false;
     bool holdingPrompts_ = false;
+    bool dismissing_ = false;
+    void dismissPrompt(const QString& promptPath);
     QStringList heldPrompts_;
     QList<std::pair<QDBusMessage, QDBusConnection>> held_;
     int nextPrompt_ = 0;

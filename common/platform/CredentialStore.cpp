@@ -34,6 +34,7 @@ namespace {
 // After this long a note tells the operator what the program waits for.
 constexpr int kNoteAfterMs = 700;
 
+const QString kNotKeptText = QStringLiteral("The keyring did not keep it (its prompt was cancelled, or it is locked)");
 const QString kQuitText = QStringLiteral("The credential store did not answer before the program quit");
 
 std::function<void(bool)> gWaitNote;
@@ -291,6 +292,7 @@ const ReadResult* handed(const QString& key) {
     const auto it = gHanded.constFind(key);
     if (it == gHanded.cend() || it->out == 0) return nullptr;
     r = it->value ? ReadResult{Status::Ok, *it->value, {}} : ReadResult{Status::NotFound, {}, {}};
+    r.handedOver = true;
     return &r;
 }
 
@@ -407,8 +409,15 @@ void hand(const QString& key, std::optional<QString> value, QObject* context, Do
             const auto writeNow = [key, value, finish] {
                 startCall(Keyring::Operation::Write, key, *value, true, nullptr, [key, value, finish](const Keyring::Reply& r) {
                     if (r.result != Keyring::Reply::Result::Ok) return finish(false, describe(r));
-                    stood(key, ReadResult{Status::Ok, *value, {}});
-                    finish(true, {});
+                    // A write whose prompt the operator cancelled answers as done and keeps
+                    // nothing: the store holds the text only once a read of it gives it back.
+                    startCall(Keyring::Operation::Read, key, {}, true, nullptr, [key, value, finish](const Keyring::Reply& back) {
+                        const ReadResult held = readResult(back);
+                        if (held.status == Status::Failed) return finish(false, held.error);
+                        if (held.status != Status::Ok || held.text != *value) return finish(false, kNotKeptText);
+                        stood(key, ReadResult{Status::Ok, *value, {}});
+                        finish(true, {});
+                    });
                 });
             };
             // Writing a text secret over a binary one would leave two items; start from none.

@@ -59,6 +59,10 @@ struct ReadResult {
     Status status = Status::Failed;
     QString text;  // the secret when status is Ok
     QString error; // the store's message when status is Failed
+    // The value is one a write handed over holds for the program meanwhile: the store has not
+    // confirmed it yet (it may still refuse, or never answer). Whoever takes a copy out of a file
+    // waits for that write's own answer instead.
+    bool handedOver = false;
 };
 
 // The service name every item of the programs is stored under: "Talvor", or what the environment
@@ -74,7 +78,7 @@ QString logItemName(const QString& logFile, const QString& entry);
 // passed), and never once `context` is gone (null: no context to outlive).
 void read(const QString& key, QObject* context, std::function<void(const ReadResult& result)> done);
 // What the program has in hand for `key` without asking the store: the value a write handed over
-// meanwhile, else what the store answered for one of the keys of the readThen whose handler runs
+// meanwhile (marked handedOver), else what the store answered for one of the keys of the readThen whose handler runs
 // now; nothing otherwise. What code in a readThen handler reads its keys with.
 std::optional<ReadResult> known(const QString& key);
 // Reads every one of `keys` without waiting and then runs `then`, once, as read(key, context, ...)
@@ -84,7 +88,9 @@ void readThen(const QStringList& keys, QObject* context, std::function<void()> t
 
 // Stores `text` as a text secret under `key`, replacing whatever the item held (a binary item of
 // the same key is removed first: text and binary secrets are separate items; an item that holds
-// the text already is left as it is), or removes the item (a missing one counts as removed). The
+// the text already is left as it is; a write counts as done once a read gives the text back, since
+// a keyring whose prompt was cancelled answers the write as done and keeps nothing), or removes the
+// item (a missing one counts as removed). The
 // store's asynchronous jobs do the work and `done` gets the outcome once, on the window's thread
 // from the event loop (false and the store's message on failure), bounded as above; never once
 // `context` is gone (null: no context), though the write itself goes on. Until the store has

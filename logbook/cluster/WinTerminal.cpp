@@ -259,6 +259,9 @@ void WinTerminal::Send(const QByteArray& bytes) {
 }
 
 void WinTerminal::connectTo() {
+    // A password the keyring did not give (locked, its unlock cancelled) is asked for again at the
+    // next connect: the keyring may have been unlocked meanwhile.
+    if (passwordsRead_ && !passwordsJustRead_ && !passwordsUnread_.isEmpty()) passwordsRead_ = false;
     // The log-in needs the node's password: the attempt waits until the keyring has answered.
     if (!passwordsRead_) {
         connectWaiting_ = true;

@@ -269,6 +269,7 @@ private:
     bool passwordsRead_ = false;
     bool loadingPasswords_ = false;
     bool connectWaiting_ = false; // a connect asked for before the passwords were in
+    bool passwordsJustRead_ = false; // the connect running now is the one the read was for
     // The nodes whose passwords the keyring did not give (their keys, with its reason), and those
     // of them the operator has been told of.
     QHash<QString, QString> passwordsUnread_;

@@ -217,7 +217,12 @@ void WinTerminal::loadPasswords() {
                 DXCluster[i].Password = c.Password;
         }
         passwordsRead_ = true;
-        if (std::exchange(connectWaiting_, false)) connectTo();
+        if (std::exchange(connectWaiting_, false)) {
+            // This read is the connect's own: not read again until the next one.
+            const bool was = std::exchange(passwordsJustRead_, true);
+            connectTo();
+            passwordsJustRead_ = was;
+        }
     });
 }
 

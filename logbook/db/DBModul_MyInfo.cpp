@@ -23,17 +23,16 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QHash>
 #include <QMap>
 #include <QSet>
 #include <QTimeZone>
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
+#include <mutex>
 #include <optional>
-#include <thread>
 
-#include <sqlite3.h>
 
 namespace DBModul {
 
@@ -215,8 +214,14 @@ QSet<QString>& toldStayInFile() {
     static QSet<QString> told;
     return told;
 }
+// Logs whose passwords the store did not give in this run: told once.
+QSet<QString>& toldNotRead() {
+    static QSet<QString> told;
+    return told;
+}
 const Resets::Registration kReset(QStringLiteral("DBModul.MyInfo.StayInFile"), [] {
     toldStayInFile().clear();
+    toldNotRead().clear();
     resuming().clear();
 });
 
@@ -224,59 +229,109 @@ const Resets::Registration kReset(QStringLiteral("DBModul.MyInfo.StayInFile"), [
 
 namespace {
 
-// The blanking's wait on the window's thread: 50 ms at most, a compaction of the file giving way
-// meanwhile.
-int waitBriefly(void*, int count) {
-    Compaction::Wanted();
-    if (count >= 10) return 0;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return 1;
+// The rows of a log still to blank, each with the password the store has confirmed holding, and
+// what the blanking took out of it (what its backups may hold too). Shared with the compaction's
+// thread: a blanking waiting for its turn takes the rows the store confirmed meanwhile.
+struct Blanking {
+    std::mutex m;
+    QMap<QString, QString> rows; // entry: password
+    KeptPasswords kept;
+    qint64 owed = 0;
+};
+// The log's blanking asked of the compaction and not ended yet, by file (the window's thread).
+QHash<QString, std::shared_ptr<Blanking>>& blankings() {
+    static QHash<QString, std::shared_ptr<Blanking>> under;
+    return under;
 }
+const Resets::Registration kBlankingsReset(QStringLiteral("DBModul.MyInfo.Blankings"), [] { blankings().clear(); });
 
-// Blanks the password rows of `file` that still hold what the store has taken now (by position,
-// the password in the clear), on a connection of its own, and then the backups' rows that hold
-// the same. A log another writer holds (a migration step under way) is not waited for: its rows
-// stay, and the next read of its passwords finds them in the store and blanks them then.
-void blankTakenRows(const QString& file, const QMap<int, QString>& taken) {
-    if (taken.isEmpty()) return;
+// Blanks, on the compaction's connection, the rows of `b` that still hold what the store took; a
+// row changed meanwhile holds another password than the one the store took, and stays.
+bool blankRows(SQLite::Database& db, Blanking& b) {
+    QMap<QString, QString> rows;
+    {
+        const std::lock_guard<std::mutex> hold(b.m);
+        rows = b.rows;
+    }
     KeptPasswords kept;
     bool blanked = false;
-    qint64 owed = 0;
-    try {
-        SQLite::Database db(QFile::encodeName(file).toStdString(), SQLite::OPEN_READWRITE);
-        sqlite3_busy_handler(db.getHandle(), waitBriefly, nullptr);
-        {
-            SecureDelete wipe(db);
-            SQLite::Transaction tx(db, SQLite::TransactionBehavior::IMMEDIATE);
-            for (auto it = taken.cbegin(); it != taken.cend(); ++it) {
-                const QString& entry = MyInfoEntries()[it.key()];
-                QString value;
-                if (!selectPrefsRow(db, entry, &value) || value.isEmpty()) continue;
-                // A row changed meanwhile holds another password than the one the store took.
-                if (decodeStoredPassword(value) != it.value()) continue;
-                setPrefsRow(db, entry, QString(), true);
-                if (!it.value().isEmpty()) kept[entry] << it.value();
-                blanked = true;
-            }
-            // Owed before the commit: a kill right after it still leaves the rebuild asked for.
-            if (blanked) owed = rememberOwed(file, QString(), {});
-            tx.commit();
+    {
+        SecureDelete wipe(db);
+        SQLite::Transaction tx(db, SQLite::TransactionBehavior::IMMEDIATE);
+        for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+            QString value;
+            if (!selectPrefsRow(db, it.key(), &value) || value.isEmpty()) continue;
+            if (decodeStoredPassword(value) != it.value()) continue;
+            setPrefsRow(db, it.key(), QString(), true);
+            if (!it.value().isEmpty()) kept[it.key()] << it.value();
+            blanked = true;
         }
-    } catch (const std::exception&) {
-        // A debt remembered for a commit that failed stays: an earlier one of the file's may be
-        // under it, and a rebuild too many costs only time.
-        return;
+        tx.commit();
     }
+    const std::lock_guard<std::mutex> hold(b.m);
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it)
+        if (b.rows.value(it.key()) == it.value()) b.rows.remove(it.key());
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+        b.kept[it.key()] << it.value();
     // The row's own bytes are overwritten already; older copies that earlier writes left in the
-    // file's free space go with its rebuild, off the window's thread.
-    if (blanked)
-        Compaction::program().compact(
-            file, Compaction::Kind::Whole, {}, [file, owed] { forgetOwed(file, owed); },
-            [file](const QString& why) { tellGivenUp(file, why); });
-    // Only with the log itself clean: until then the backups are the second copy.
-    if (!kept.isEmpty())
-        for (const QString& backup : BackupFiles())
-            forgetPasswordsIn(backup, file, kept);
+    // file's free space go with its rebuild. Nothing blanked, nothing to rebuild (a rebuild a quit
+    // cut before is owed on its own).
+    return blanked;
+}
+
+// Blanks the password rows of `file` that still hold what the store has confirmed holding now (by
+// position, the password in the clear), and then the backups' rows that hold the same. The
+// blanking and the rebuild after it run on the compaction's thread and connection, in its order,
+// giving way to the window's own writes (Compaction): the window never waits for a lock a migration
+// step or a compaction holds. Owed from the moment the store confirmed: a quit or a kill before the
+// blanking has ended leaves it in YourLogRebuilds.json, by file and entry, and the next opening of
+// a log matches the rows with the store again.
+void blankTakenRows(const QString& file, const QMap<int, QString>& taken) {
+    if (taken.isEmpty()) return;
+    QStringList entries;
+    for (auto it = taken.cbegin(); it != taken.cend(); ++it)
+        entries << MyInfoEntries()[it.key()];
+    std::shared_ptr<Blanking>& under = blankings()[file];
+    // One the quit cut (the compaction ended, its jobs dropped) is no blanking to join any more.
+    const bool asked = under && Compaction::program().running(file);
+    if (!asked) under = std::make_shared<Blanking>();
+    const std::shared_ptr<Blanking> b = under;
+    const qint64 n = rememberOwed(file, file, entries);
+    // The backups' blanking comes after the log's, and is owed from now as well.
+    for (const QString& backup : BackupFiles())
+        rememberOwed(backup, file, entries);
+    {
+        const std::lock_guard<std::mutex> hold(b->m);
+        for (auto it = taken.cbegin(); it != taken.cend(); ++it)
+            b->rows.insert(MyInfoEntries()[it.key()], it.value());
+        b->owed = n;
+    }
+    if (asked) return;
+    Compaction::program().compact(
+        file, Compaction::Kind::Whole, [b](SQLite::Database& db) { return blankRows(db, *b); },
+        [file, b] {
+            if (blankings().value(file) == b) blankings().remove(file);
+            QMap<int, QString> left;
+            KeptPasswords kept;
+            qint64 owed = 0;
+            {
+                const std::lock_guard<std::mutex> hold(b->m);
+                for (auto it = b->rows.cbegin(); it != b->rows.cend(); ++it)
+                    left.insert(int(MyInfoEntries().indexOf(it.key())), it.value());
+                kept = b->kept;
+                owed = b->owed;
+            }
+            // Rows the store confirmed after this blanking had read them: a blanking of their own.
+            if (!left.isEmpty())
+                blankTakenRows(file, left);
+            else
+                forgetOwed(file, owed);
+            // Only with the log itself clean: until then the backups are the second copy. Each is
+            // owed already; one whose rows hold nothing of what the store keeps is only let go.
+            for (const QString& backup : BackupFiles())
+                forgetPasswordsIn(backup, file, kept);
+        },
+        [file](const QString& why) { tellGivenUp(file, why); });
 }
 
 void tellStayInFile(const QString& file, const QString& storeError) {
@@ -291,6 +346,9 @@ void moveWithAnswers(const QString& file, const QMap<int, QString>& inRows) {
     for (auto it = inRows.cbegin(); it != inRows.cend(); ++it) {
         const std::optional<CredentialStore::ReadResult> r =
             CredentialStore::known(CredentialStore::logItemName(file, MyInfoEntries()[it.key()]));
+        // A write of the entry is still out (an earlier read of this file handed it over): the
+        // store has not confirmed it, and that write's own answer blanks the row or tells why not.
+        if (r && r->handedOver) continue;
         if (!r || r->status == CredentialStore::Status::Failed) {
             // Nothing is blanked then: losing a password is worse than keeping it where it was.
             tellStayInFile(file, r ? r->error : QStringLiteral("The credential store did not answer"));
@@ -332,7 +390,7 @@ void ResumeOwedRebuilds() {
         // Only the log being opened, and the backups the program made of it, are rebuilt: a debt
         // names a file, and no file is rewritten on a name's word. The others wait for their log.
         if (opened.isEmpty() || (log.isEmpty() ? file != opened : log != opened)) continue;
-        if (!log.isEmpty()) {
+        if (!log.isEmpty() && file != opened) {
             if (!backups) backups = BackupFiles();
             if (!backups->contains(file)) continue;
         }
@@ -361,7 +419,7 @@ void ResumeOwedRebuilds() {
             for (qsizetype i = 0; i < keys.size(); ++i) {
                 const std::optional<CredentialStore::ReadResult> r = CredentialStore::known(keys[i]);
                 // Without the store's answer its rows cannot be told from the user's own: owed still.
-                if (!r || r->status == CredentialStore::Status::Failed) return;
+                if (!r || r->status == CredentialStore::Status::Failed || r->handedOver) return;
                 if (r->status == CredentialStore::Status::Ok) kept[entries[i]] << r->text;
             }
             forgetPasswordsIn(file, log, kept, true); // owed anew, in place of the old debt
@@ -468,9 +526,12 @@ std::optional<QStringList> ReadMyInfo(MyInfoPart part) {
         ReportDatabaseError(*log, e);
     }
     CloseLog();
-    // Told already, with what became of the rows, when they could not move.
-    if (!storeError.isEmpty() && !toldStayInFile().contains(file))
+    // Told once per log and run (each read of the station data comes here), and not at all when
+    // told already, with what became of the rows, that they could not move.
+    if (!storeError.isEmpty() && !toldStayInFile().contains(file) && !toldNotRead().contains(file)) {
+        toldNotRead().insert(file);
         MsgBox(Localisations::Msg_Passwordsnotreadfromstore().arg(storeError));
+    }
     return values;
 }
 

@@ -66,12 +66,14 @@ bool IsPasswordPosition(int position);
 bool FlagIsOn(const QString& text);
 
 // Moves the passwords that the rows of `file` still hold (older versions kept them there as Base64)
-// into the store without waiting, and blanks each row once the store has taken its value, in the
-// file (its freed space overwritten) and in every migration backup that holds the same password.
-// Run at the first read of a file: before a migration step copies it into a backup, and by
-// ReadMyInfo. When the store cannot take them the user is told once per file and the rows stay.
-// Called in a handler of MyInfoPasswordKeys' readThen it goes on with the answers in hand; else it
-// asks the store first. A log busy with another writer keeps its rows until the next read.
+// into the store without waiting, and blanks each row once the store has confirmed holding its
+// value (a write only handed over is not that), in the file (its freed space overwritten) and in
+// every migration backup that holds the same password. Run at the first read of a file: before a
+// migration step copies it into a backup, and by ReadMyInfo; a read while the file's writes are
+// still out leaves them to their own answers. When the store cannot take them the user is told once
+// per file and the rows stay. Called in a handler of MyInfoPasswordKeys' readThen it goes on with
+// the answers in hand; else it asks the store first. The blanking runs on the compaction's thread
+// (a log busy with a migration step or a compaction is blanked after it), owed until it has ended.
 void MoveLogPasswordsToStore(const QString& file);
 // The credential-store keys of a log's passwords: what a reader of them reads with readThen.
 QStringList MyInfoPasswordKeys(const QString& file);

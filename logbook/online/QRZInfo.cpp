@@ -6,6 +6,7 @@
 #include "common/platform/Logging.h"
 #include "common/platform/OwnedThread.h"
 #include "common/platform/Paths.h"
+#include "common/platform/Resets.h"
 #include "common/prefs/plist.h"
 #include "common/ui/PictureReader.h"
 #include "logbook/app/App.h"
@@ -15,6 +16,7 @@
 #include "logbook/online/LookupViews.h"
 #include "logbook/online/WinMain_Online.h"
 
+#include <QMap>
 #include <QPainter>
 #include <QPointer>
 #include <QRegularExpression>
@@ -450,6 +452,15 @@ struct Older {
     const char* key;
     bool base64;
 };
+// What each secret held as this run read it or last handed it to the store: a quit writes back
+// only what changed since, so a key the keyring did not give (locked, its prompt cancelled) is
+// never written over as empty, and an unchanged one costs the keyring no call.
+QMap<Item, QString>& asRead() {
+    static QMap<Item, QString> values;
+    return values;
+}
+const Resets::Registration kAsReadReset(QStringLiteral("LookupSecrets.AsRead"), [] { asRead().clear(); });
+
 Older olderKey(Item item) {
     switch (item) {
     case Item::QRZPassword: return {"QRZPassword", true};
@@ -476,13 +487,13 @@ QString Load(Item item) {
     // From the answer in hand (the look-ups read their secrets in a readThen's handler): nothing
     // here waits for the keyring. With none in hand the store counts as not there.
     const std::optional<CredentialStore::ReadResult> stored = CredentialStore::known(ItemName(item));
-    if (stored && stored->status == CredentialStore::Status::Ok) return stored->text;
+    if (stored && stored->status == CredentialStore::Status::Ok) return asRead()[item] = stored->text;
     const Older older = olderKey(item);
     const QString key = QLatin1String(older.key);
     plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
-    if (!p.root->Exists(key)) return {};
+    if (!p.root->Exists(key)) return asRead()[item] = QString();
     const QString raw = p.root->GetString(key, QString());
-    const QString value =
+    const QString value = asRead()[item] =
         older.base64 ? QString::fromUtf8(QByteArray::fromBase64(raw.toLatin1())) : raw;
     // Moved only once the store has taken it: a store that is not there, refuses or never answers
     // leaves the older copy in place.
@@ -506,6 +517,9 @@ QString Load(Item item) {
 }
 
 void Store(Item item, const QString& text) {
+    // Unchanged since it was read (or, never read, still empty): nothing to write.
+    if (const auto it = asRead().constFind(item); it != asRead().cend() ? *it == text : text.isEmpty()) return;
+    asRead()[item] = text;
     // No session yet (or no password) is nothing to keep: a write would make an empty item, and on
     // a fresh keyring ask through its prompt at every quit. Handed over without waiting; the quit
     // waits for it within its bound (CredentialStore::afterWrites).

@@ -112,7 +112,8 @@ QString ItemName(Item item);
 // The secret: from the store; when the store holds none, from the older preferences key (Base64
 // for a password), which is then moved into the store and removed from the file.
 QString Load(Item item);
-// Stores the secret (also an empty one).
+// Stores the secret (an empty one removes the item) when it changed since Load read it or Store
+// last stored it; a secret never read is stored only when it is not empty.
 void Store(Item item, const QString& text);
 
 } // namespace LookupSecrets

@@ -15,6 +15,7 @@
 #include "logbook/app/Windows.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/db/DBModul_MyInfo.h"
+#include "logbook/online/Clublog.h"
 #include "logbook/texts/Localisations.h"
 
 #include <QFileInfo>
@@ -87,6 +88,7 @@ WinMain_Online::~WinMain_Online() {
 
 void WinMain_Online::AwaitLogPasswords(std::function<std::function<void()>()> read) {
     ++passwordsOpening_;
+    passwordsRetry_ = false;
     passwordsRead_ = std::move(read);
     afterPasswords_.clear();
 }
@@ -112,17 +114,44 @@ void WinMain_Online::NeedLogPasswords() {
     // well (and reads them itself), or open another log. Only the first answer for the log still
     // open is put in place, so a later one never brings back what was changed after it.
     const quint64 opening = passwordsOpening_;
-    const std::function<void()> put = std::function(passwordsRead_)();
+    const auto read = passwordsRead_;
+    // A read again after the keyring did not give some of them: only what it gives now replaces
+    // what the program holds (a password typed meanwhile stays).
+    QString* const held[] = {&LotWPassWord, &eQSLPassWord, &Clublog::Password, &LoTWSigningPW};
+    QStringList before;
+    if (passwordsRetry_)
+        for (const QString* p : held)
+            before << *p;
+    const std::function<void()> put = std::function(read)();
     if (opening != passwordsOpening_ || !passwordsRead_) return;
-    passwordsRead_ = nullptr;
+    const auto given = [&keys](qsizetype i) {
+        const std::optional<CredentialStore::ReadResult> r = CredentialStore::known(keys.value(i));
+        return r && r->status != CredentialStore::Status::Failed;
+    };
+    bool unread = false;
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        unread = unread || !given(i);
+    // Not read (a keyring locked, its unlock cancelled) is not empty: asked again at the next need
+    // of them, as the keyring may be open by then; until then what needs them goes on without.
+    passwordsRead_ = unread ? read : nullptr;
+    if (unread) passwordsAskedFor_ = 0;
     if (put) put();
+    if (std::exchange(passwordsRetry_, unread))
+        for (qsizetype i = 0; i < keys.size() && i < qsizetype(std::size(held)); ++i)
+            if (!given(i)) *held[i] = before.value(i);
     for (const std::function<void()>& task : std::exchange(afterPasswords_, {}))
         task();
 }
 
+bool WinMain_Online::logPasswordsAwaited() const {
+    // Once the keyring has answered, a read again of what it did not give is waited for only while
+    // it is out.
+    return passwordsRead_ && (!passwordsRetry_ || passwordsAskedFor_ == passwordsOpening_);
+}
+
 bool WinMain_Online::WithLogPasswords(QObject* context, std::function<void()> task) {
     NeedLogPasswords();
-    if (!passwordsRead_) return true;
+    if (!logPasswordsAwaited()) return true;
     afterPasswords_.push_back([alive = QPointer<QObject>(context), hasContext = context != nullptr,
                                task = std::move(task)] {
         if (!hasContext || alive) task();
@@ -131,7 +160,7 @@ bool WinMain_Online::WithLogPasswords(QObject* context, std::function<void()> ta
 }
 
 void WinMain_Online::AfterLogPasswords(std::function<void()> task) {
-    if (passwordsRead_)
+    if (logPasswordsAwaited())
         afterPasswords_.push_back(std::move(task));
     else
         task();

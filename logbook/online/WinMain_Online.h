@@ -44,7 +44,9 @@ public:
     // keyring without waiting, and they are put in place in the answer's handler. AfterLogPasswords
     // runs a task once they are in (at once when they are); WithLogPasswords is true when they are
     // in now, and otherwise keeps `task` for then (dropped once `context` is gone) and asks for them.
-    // A log opened meanwhile replaces the read and drops the tasks of the one before.
+    // A log opened meanwhile replaces the read and drops the tasks of the one before. Those the
+    // keyring did not give (locked, its unlock cancelled) are not empty: they are read again at the
+    // next need (Preferences opening, an upload), and only what it gives then replaces them.
     void AwaitLogPasswords(std::function<std::function<void()>()> read);
     void NeedLogPasswords();
     void AfterLogPasswords(std::function<void()> task);
@@ -183,6 +185,8 @@ private:
     std::function<std::function<void()>()> passwordsRead_;
     quint64 passwordsOpening_ = 0;
     quint64 passwordsAskedFor_ = 0; // the opening whose passwords the keyring was asked for
+    bool passwordsRetry_ = false;   // some of them the keyring did not give: read again when needed
+    bool logPasswordsAwaited() const;
     std::vector<std::function<void()>> afterPasswords_;
     SMTPsecure* smtp_ = nullptr;
     std::unique_ptr<HttpSocket> sockets_[9];

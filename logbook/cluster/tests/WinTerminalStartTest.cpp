@@ -7,10 +7,12 @@
 #include "logbook/app/App.h"
 #include "logbook/app/MenuBar1.h"
 #include "logbook/app/tests/kit/MainWindowKit.h"
+#include "logbook/cluster/Cluster.h"
 #include "logbook/cluster/WinTerminal.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/db/LogDatabase.h"
 #include "logbook/texts/Localisations.h"
+#include "testing/KeyringInHand.h"
 #include "testing/SlowKeyring.h"
 #include "testing/TelnetNode.h"
 #include "testing/TestSession.h"
@@ -133,6 +135,21 @@ TEST(TerminalAtStart, ChildACancelledUnlock) {
         EXPECT_TRUE(told[0].startsWith(Localisations::Msg_Nodepasswordnotread_().section(QStringLiteral("%1"), 0, 0)))
             << told[0].toStdString();
         EXPECT_TRUE(told[0].contains(QLatin1String("Test"))) << told[0].toStdString();
+
+        // The keyring unlocked meanwhile: the operator's next connect reads the password again,
+        // and the node's prompt gets it; nothing is told again.
+        keyring.setRefusing(false);
+        ASSERT_TRUE(KeyringInHand::Write(Cluster::CredentialKey(QStringLiteral("127.0.0.1"), node.port(),
+                                                                QStringLiteral("DL1ABC")),
+                                         QStringLiteral("node-pw")));
+        WinTerminal* t = WinTerminal::Default();
+        ASSERT_NE(t, nullptr);
+        WindowDriver terminal(t);
+        ASSERT_TRUE(terminal.click(QStringLiteral("PushConnect"))) << "the disconnect";
+        ASSERT_TRUE(WindowDriver::waitUntil([&] { return terminal.text(QStringLiteral("PushConnect")) == "Connect"; }));
+        ASSERT_TRUE(terminal.click(QStringLiteral("PushConnect"))) << "the connect";
+        EXPECT_TRUE(node.waitForReceived("node-pw", 30000)) << node.received().constData();
+        EXPECT_EQ(s.notifier.notices.filter(QStringLiteral("could not be read from the credential store")).size(), 1);
     }
     Resets::all();
     DBModul::Reset();

@@ -3,11 +3,13 @@
 // and a row leaves the log only once the store holds its value; a save's refusals are told in one
 // message; a quit while the store has not answered loses nothing.
 #include "logbook/db/DBModul.h"
+#include "logbook/db/DBModul_Compaction.h"
 #include "logbook/db/DBModul_MyInfo.h"
 #include "logbook/db/tests/MigrationTestSupport.h"
 
 #include "common/platform/CredentialStore.h"
 #include "common/platform/ProgramQuit.h"
+#include "testing/KeyringInHand.h"
 #include "testing/RecordingNotifier.h"
 #include "testing/SlowKeyring.h"
 
@@ -15,6 +17,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace migtest;
 using namespace DBModul::MyInfoPos;
@@ -24,6 +28,11 @@ namespace {
 constexpr const char* kChildVar = "TALVOR_MYINFO_KEYRING_CHILD";
 const char* const kPasswordRows = "select entry, value from prefs where entry in ('lotwpassword', 'eqslpassword', "
                                   "'ClublogPassword', 'LoTWSigningPW') and value != '' order by entry";
+
+// The rows go on the compaction's thread once the keyring has confirmed them.
+bool blankedInTime(const QString& log) {
+    return QTest::qWaitFor([&] { return rows(log, kPasswordRows).isEmpty(); }, 60000);
+}
 
 bool writesAnswered() {
     return QTest::qWaitFor([] { return CredentialStore::writesOut() == 0; }, 40000);
@@ -62,11 +71,62 @@ TEST(MyInfoKeyring, ChildAgainstAKeyringThatHoldsOrRefuses) {
         keyring.releasePrompts();
         ASSERT_TRUE(QTest::qWaitFor([&] { return keyring.stored.size() == 4; }, 40000)) << "the move's writes";
         ASSERT_TRUE(writesAnswered()) << "the keyring's answers to the writes";
-        EXPECT_TRUE(rows(log, kPasswordRows).isEmpty()) << rows(log, kPasswordRows).join(' ').toStdString();
+        EXPECT_TRUE(blankedInTime(log)) << rows(log, kPasswordRows).join(' ').toStdString();
         EXPECT_EQ(keyring.stored.value(CredentialStore::logItemName(log, QStringLiteral("lotwpassword"))),
                   "lotw-Secret!1");
         EXPECT_TRUE(rec->messages.isEmpty()) << rec->messages.join('|').toStdString();
         keyring.clearItems();
+    }
+    {
+        // Read again while its writes wait at their prompts (as the upgrade's step and the station
+        // data read the log after the opening did): a write handed over is no answer of the
+        // store's. Each password ends in the keyring or still in the file, and what is told is true.
+        struct Case {
+            const char* what;
+            bool quit; // else the operator cancels the prompts
+            const char* told;
+        };
+        const Case cases[] = {
+            {"the prompts cancelled", false, "They stay where they are"},
+            {"the prompts unanswered at the quit", true, "They stay where they are"},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            const QString log = xdg.path(QStringLiteral("again-%1.rsd").arg(int(c.quit)));
+            makeOldLog(7, log);
+            const QStringList before = rows(log, kPasswordRows);
+            ASSERT_EQ(before.size(), 4);
+            keyring.holdPrompts();
+            DBModul::MoveLogPasswordsToStore(log);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return keyring.promptsWaiting() >= 1; }, 20000)) << "a write's prompt";
+            for (int again = 0; again < 2; ++again)
+                DBModul::MoveLogPasswordsToStore(log);
+            ASSERT_TRUE(QTest::qWaitFor([] { return !DBModul::Compaction::program().running(); }, 60000));
+            EXPECT_EQ(rows(log, kPasswordRows), before) << "a row left while its write was still out";
+            if (c.quit)
+                ASSERT_TRUE(ProgramQuit::begin());
+            else
+                keyring.setDismissing(true);
+            const bool ended = QTest::qWaitFor([] { return CredentialStore::writesOut() == 0; },
+                                               c.quit ? CredentialStore::kQuitKeepWaitMs : 40000);
+            ProgramQuit::reset();
+            keyring.setDismissing(false);
+            keyring.releasePrompts();
+            ASSERT_TRUE(ended) << "the writes never ended";
+            ASSERT_TRUE(QTest::qWaitFor([] { return !DBModul::Compaction::program().running(); }, 60000));
+            const QStringList after = rows(log, kPasswordRows);
+            for (const char* entry : {"lotwpassword", "eqslpassword", "ClublogPassword", "LoTWSigningPW"}) {
+                const bool inFile = std::any_of(after.cbegin(), after.cend(), [entry](const QString& r) {
+                    return r.startsWith(QLatin1String(entry) + QLatin1Char('|'));
+                });
+                const bool inKeyring = keyring.stored.contains(CredentialStore::logItemName(log, QLatin1String(entry)));
+                EXPECT_TRUE(inFile || inKeyring) << entry << " is in neither";
+            }
+            ASSERT_EQ(rec->messages.size(), 1) << rec->messages.join('|').toStdString();
+            EXPECT_TRUE(rec->messages[0].contains(QLatin1String(c.told))) << rec->messages[0].toStdString();
+            rec->messages.clear();
+            keyring.clearItems();
+        }
     }
     {
         SCOPED_TRACE("a refused move keeps the rows, told once");
@@ -127,6 +187,27 @@ TEST(MyInfoKeyring, ChildAgainstAKeyringThatHoldsOrRefuses) {
         EXPECT_FALSE(keyring.stored.contains(CredentialStore::logItemName(log, QStringLiteral("lotwpassword"))));
         ASSERT_EQ(rec->messages.size(), 1) << rec->messages.join('|').toStdString();
         EXPECT_TRUE(rec->messages[0].contains("before the program quit")) << rec->messages[0].toStdString();
+        DBModul::Reset();
+        rec->messages.clear();
+    }
+    {
+        SCOPED_TRACE("passwords the keyring does not give are not read: told once, read again later");
+        const std::optional<QString> log = DBModul::CreateDBFile(xdg.path("unread"));
+        ASSERT_TRUE(log.has_value());
+        DBModul::SetDBase(*log);
+        const QStringList keys = DBModul::MyInfoPasswordKeys(*log);
+        keyring.setRefusing(true);
+        QStringList read;
+        for (int again = 0; again < 2; ++again)
+            ASSERT_TRUE(InHandOf(keys, [&read] { read = DBModul::ReadMyInfo().value_or(QStringList()); }));
+        ASSERT_EQ(rec->messages.size(), 1) << rec->messages.join('|').toStdString();
+        EXPECT_TRUE(rec->messages[0].contains("passwords of this log could not be read from the credential store"))
+            << rec->messages[0].toStdString();
+        keyring.setRefusing(false);
+        ASSERT_TRUE(KeyringInHand::Write(keys[0], QStringLiteral("lotw-given")));
+        ASSERT_TRUE(InHandOf(keys, [&read] { read = DBModul::ReadMyInfo().value_or(QStringList()); }));
+        EXPECT_EQ(read.value(LotWPassword), "lotw-given");
+        EXPECT_EQ(rec->messages.size(), 1);
         DBModul::Reset();
     }
 }

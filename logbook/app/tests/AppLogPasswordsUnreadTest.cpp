@@ -1,0 +1,87 @@
+// The open log's passwords at a start where the keyring does not give them (locked, its unlock
+// cancelled: here a keyring on a bus of the test's own that refuses): not read is not empty. The
+// operator is told once, and the next need of them (the settings window's opening asks so) reads
+// them again once the keyring gives them.
+#include "logbook/app/tests/AppTest.h"
+
+#include "common/platform/CredentialStore.h"
+#include "common/prefs/plist.h"
+#include "logbook/app/MainWindow.h"
+#include "logbook/app/tests/kit/MainWindowKit.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/db/DBModul_MyInfo.h"
+#include "logbook/db/LogDatabase.h"
+#include "logbook/online/Clublog.h"
+#include "logbook/online/WinMain_Online.h"
+#include "testing/RunLoop.h"
+#include "testing/SlowKeyring.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace P = DBModul::MyInfoPos;
+
+constexpr const char* kChildVar = "TALVOR_LOG_PASSWORDS_UNREAD_CHILD";
+const QStringList kStored{"lotw-secret", "eqsl-secret", "clublog-secret", "signing-secret"};
+
+QStringList passwords() {
+    const WinMain_Online& o = *MainWindow::Get<WinMain_Online>();
+    return {o.LotWPassWord, o.eQSLPassWord, Clublog::Password, o.LoTWSigningPW};
+}
+
+} // namespace
+
+TEST(LogPasswordsUnread, ChildWithAKeyringThatRefusesAtTheStart) {
+    if (qEnvironmentVariableIsEmpty(kChildVar)) GTEST_SKIP() << "only run as the child of LogPasswordsUnread.NotRead...";
+    SlowKeyring keyring(0);
+    ASSERT_TRUE(keyring.start()) << "the bus name is taken";
+    AppFixture f;
+    ASSERT_TRUE(DBModul::CreateDBFile(f.xdg.path("Station")).has_value());
+    const QString log = DBModul::DBase()->file();
+    QStringList v(DBModul::kMyInfoSize);
+    v[P::MyCall] = "DL1ABC";
+    v[P::LotWPassword] = kStored[0];
+    v[P::EQSLPassword] = kStored[1];
+    v[P::ClublogPassword] = kStored[2];
+    v[P::LoTWSigningPW] = kStored[3];
+    DBModul::SaveMyInfo(v);
+    ASSERT_TRUE(RunLoop::until([] { return CredentialStore::writesOut() == 0; }, 40000));
+    ASSERT_EQ(keyring.stored.size(), 4);
+    ASSERT_TRUE(f.notifier->messages.isEmpty()) << f.notifier->messages.join('\n').toStdString();
+    DBModul::ClearDBase();
+    {
+        plist p(f.prefsPath());
+        p.root->SetString("LogName", log);
+        p.root->SetString("ClublogURL", "https://127.0.0.1:1");
+        p.Save();
+    }
+    keyring.setRefusing(true);
+    f.app.Event_Open();
+    QPointer<QMainWindow> w = MainWindowKit::Widget(f.app.OpenMainWindow());
+    ASSERT_TRUE(w);
+    MainWindowKit::SetNetworkAvailable(*w, [] { return false; });
+    const auto told = [&f] { return f.notifier->messages.filter("could not be read from the credential store").size(); };
+    ASSERT_TRUE(RunLoop::until([&] { return told() >= 1; }, 40000)) << "the start's read of the passwords";
+    EXPECT_EQ(passwords(), QStringList(4));
+
+    // The keyring given again: the next need of them reads them, and nothing is told again.
+    keyring.setRefusing(false);
+    MainWindow::Get<WinMain_Online>()->NeedLogPasswords();
+    EXPECT_TRUE(RunLoop::until([] { return passwords() == kStored; }, 40000)) << passwords().join(' ').toStdString();
+    EXPECT_FALSE(MainWindow::Get<WinMain_Online>()->LogPasswordsPending());
+    EXPECT_EQ(told(), 1) << f.notifier->messages.join('\n').toStdString();
+    EXPECT_TRUE(RunLoop::until([] { return !Clublog::UploadRunning(); }, 10000));
+    f.app.AdoptMainWindow(nullptr);
+    w->removeEventFilter(&f.app);
+    delete w.data();
+    DBModul::ClearDBase();
+}
+
+TEST(LogPasswordsUnread, NotReadAtTheStartIsToldOnceAndReadAgainWhenNeeded) {
+    SlowKeyring::ExpectChildPasses(QStringLiteral("LogPasswordsUnread.ChildWithAKeyringThatRefusesAtTheStart"), kChildVar,
+                                   150000);
+}
