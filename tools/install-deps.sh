@@ -31,6 +31,8 @@ test_packages=(
   gstreamer1.0-tools
   # xdotool: the operator's keys and clicks on the X display of the tests (testing/XDisplay).
   xdotool
+  # xwininfo: where the X server has a window's frame, which the keyboard tests click on.
+  x11-utils
   # qt6-gtk-platformtheme: GTK's own file dialogs in Qt programs, as a GNOME-like desktop gives them
   # (QT_QPA_PLATFORMTHEME=gtk3), for the tests of the keyboard after such a dialog.
   qt6-gtk-platformtheme
