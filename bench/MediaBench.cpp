@@ -101,6 +101,14 @@ void BM_StoreAndLoad20MB(benchmark::State& state) {
 }
 BENCHMARK(BM_StoreAndLoad20MB)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
 
+// The list asked for and its rows taken in: they are read off the window's thread and come by the
+// event loop.
+void fillAndWait(FormList& list) {
+    DBModul::FillMediaBox(list, QString());
+    while (DBModul::FillingMediaBox(list))
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+}
+
 void BM_FillMediaBox(benchmark::State& state) {
     freshLog(QStringLiteral("list"));
     {
@@ -118,8 +126,9 @@ void BM_FillMediaBox(benchmark::State& state) {
     }
     FormList list;
     list.setDesign({.columns = 5});
+    list.show();
     for (auto _ : state)
-        DBModul::FillMediaBox(list, QString());
+        fillAndWait(list);
     state.counters["rows"] = list.rowCount();
 }
 BENCHMARK(BM_FillMediaBox)->Iterations(10)->Unit(benchmark::kMillisecond);
@@ -142,8 +151,9 @@ void BM_FillMediaBoxOver2GB(benchmark::State& state) {
     }
     FormList list;
     list.setDesign({.columns = 5});
+    list.show();
     for (auto _ : state)
-        DBModul::FillMediaBox(list, QString());
+        fillAndWait(list);
     state.counters["rows"] = list.rowCount();
 }
 BENCHMARK(BM_FillMediaBoxOver2GB)->Iterations(5)->Unit(benchmark::kMillisecond);

@@ -7,6 +7,7 @@
 #include "logbook/db/DBModul_CleanClose.h"
 #include "logbook/db/DBModul_Compaction.h"
 #include "logbook/db/DBModul_IndexTry.h"
+#include "logbook/db/DBModul_StopHandlers.h"
 #include "logbook/texts/Localisations.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -165,21 +166,57 @@ IndexMade AddMediaListIndex(const QString& logFile) {
     return BuildIndexGivingWay(logFile, MediaListIndexSpec(), progress, {});
 }
 
-std::optional<std::vector<MediaRow>> MediaRows(const QString& call) {
-    LogDatabase* db = connect();
-    if (!db) return std::nullopt;
-    const std::optional<RecordSet> rs = call.isEmpty() ? db->SQLSelect(MediaListStatement(false))
-                                                       : db->SQLSelect(MediaListStatement(true), Values{call});
-    db->Close();
-    if (!rs) return std::nullopt;
+namespace {
+
+// The listed rows of `rs` but those `hidden` says of, in the order they were stored.
+template <class Hidden> std::vector<MediaRow> listedRows(const RecordSet& rs, Hidden hidden) {
     std::vector<MediaRow> rows;
-    rows.reserve(std::size_t(rs->rowCount()));
-    for (int r = 0; r < rs->rowCount(); ++r)
-        if (!pending(db->file(), rs->integer(r, 0)))
-            rows.push_back({rs->integer(r, 0), rs->text(r, 1), rs->text(r, 2), rs->text(r, 3), rs->text(r, 4)});
+    rows.reserve(std::size_t(rs.rowCount()));
+    for (int r = 0; r < rs.rowCount(); ++r)
+        if (!hidden(rs.integer(r, 0)))
+            rows.push_back({rs.integer(r, 0), rs.text(r, 1), rs.text(r, 2), rs.text(r, 3), rs.text(r, 4)});
     // The index gives them by call, type and name: the list shows them in the order they were stored.
     std::sort(rows.begin(), rows.end(), [](const MediaRow& a, const MediaRow& b) { return a.id < b.id; });
     return rows;
+}
+
+std::optional<RecordSet> selectListed(LogDatabase& db, const QString& call) {
+    return call.isEmpty() ? db.SQLSelect(MediaListStatement(false))
+                          : db.SQLSelect(MediaListStatement(true), Values{call});
+}
+
+} // namespace
+
+std::optional<std::vector<MediaRow>> MediaRows(const QString& call) {
+    LogDatabase* db = connect();
+    if (!db) return std::nullopt;
+    const std::optional<RecordSet> rs = selectListed(*db, call);
+    db->Close();
+    if (!rs) return std::nullopt;
+    return listedRows(*rs, [db](qint64 id) { return pending(db->file(), id); });
+}
+
+std::optional<std::vector<MediaRow>> MediaRowsOfLog(const QString& logFile, const QString& call,
+                                                    const QSet<qint64>& hidden, const std::atomic<bool>& stop) {
+    if (stop.load()) return std::nullopt;
+    LogDatabase db(logFile);
+    auto* stopFlag = const_cast<std::atomic<bool>*>(&stop);
+    db.SetBusyHandler(WaitUnlessStopped, stopFlag);
+    if (!db.ConnectToRead()) {
+        qCDebug(lcDb()) << "the attachment list of" << logFile << "not read now:" << db.ErrorMessage();
+        return std::nullopt;
+    }
+    sqlite3* h = db.handle()->getHandle();
+    sqlite3_progress_handler(h, 1000, InterruptWhenStopped, stopFlag);
+    const std::optional<RecordSet> rs = selectListed(db, call);
+    sqlite3_progress_handler(h, 0, nullptr, nullptr);
+    db.Close();
+    if (!rs) return std::nullopt;
+    return listedRows(*rs, [&hidden](qint64 id) { return hidden.contains(id); });
+}
+
+QSet<qint64> PendingMediaDeletions(const QString& logFile) {
+    return pendingDeletions().value(logFile);
 }
 
 bool MediaDataAvailable(const QString& call) {

@@ -4,8 +4,10 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -32,6 +34,16 @@ IndexMade AddMediaListIndex(const QString& logFile);
 // The attachments of `call` (exact letter case), or of every call when it is empty, in the order
 // they were stored (ascending id). Nothing when no log is open or it cannot be read.
 std::optional<std::vector<MediaRow>> MediaRows(const QString& call);
+// The same rows of the log `logFile`, for a work off the window's thread: read on a connection of
+// the work's own, which waits for another connection's lock at most as long as the window's would
+// (and not at all once `stop` is set, which also ends the select under way), so that nothing the
+// window's connection waits for is waited for here. `hidden` are left out: the attachments pending
+// deletion when the list was asked for (PendingMediaDeletions). Nothing when it cannot be read.
+std::optional<std::vector<MediaRow>> MediaRowsOfLog(const QString& logFile, const QString& call,
+                                                    const QSet<qint64>& hidden, const std::atomic<bool>& stop);
+// The attachments of `logFile` asked to be deleted and not deleted yet, which the lists leave out
+// (window's thread).
+QSet<qint64> PendingMediaDeletions(const QString& logFile);
 // Whether `call` has an attachment (the index Call2Idx answers); false for an empty call.
 bool MediaDataAvailable(const QString& call);
 // The most bytes one attachment may hold (SQLite's length limit of the log's connection); 0 when

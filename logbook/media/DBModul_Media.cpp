@@ -1,8 +1,10 @@
 #include "logbook/media/DBModul_Media.h"
 
+#include "common/platform/EndWithTheLoop.h"
 #include "common/platform/ExternalActions.h"
 #include "common/platform/Logging.h"
 #include "common/platform/Notifier.h"
+#include "common/platform/OwnedThread.h"
 #include "common/ui/FormList.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
@@ -16,11 +18,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 
 #include <sys/stat.h>
+
+#include <chrono>
+#include <thread>
 
 namespace DBModul {
 namespace {
@@ -45,8 +51,10 @@ void RefillOpenMediaWindow() {
     App* app = App::instance();
     if (app && app->WinMediaIsOpen)
         if (WinMedia* m = WinMedia::instance()) {
-            FillMediaBox(*m->ListTable, QString());
-            m->Listed();
+            const QPointer<WinMedia> window(m);
+            FillMediaBox(*m->ListTable, QString(), [window] {
+                if (window) window->Listed();
+            });
         }
 }
 
@@ -147,54 +155,97 @@ void FillMediaBox(const QString& call) {
 
 namespace {
 
-// A list the log could not be read for (another connection held it beyond the window's wait) is
+// A list the log could not be read for (another connection held it beyond the reader's wait) is
 // read again this often, for this long, and the operator told when it never could be.
 constexpr int kFillRetryMs = 500;
 constexpr int kFillRetryForMs = 20000;
-const char* const kFillProperty = "talvorMediaFill";
+// The read's steps (a lock's wait, the select, a pause before the next try) each see the stop
+// within a few milliseconds.
+constexpr int kFillEndMs = 1000;
+constexpr int kFillPauseSliceMs = 10;
+const char* const kFillName = "talvorMediaFill";
 
-// Fills `list` with the attachments of `log` once it can be read, trying again until `deadline`
-// (steady clock) while it is the open log and the list is shown; a later fill of the same list
-// takes the place of one still waiting.
-void fillWhenReadable(FormList& list, const QString& call, const QString& log, quint64 fill, qint64 deadline) {
+// The reading of one list's rows, off the window's thread: a child of the list, one read at a time,
+// the newest fill winning; it ends with the list, or with the loop at a quit.
+class ListFill final : public QObject {
+public:
+    explicit ListFill(FormList& list)
+        : QObject(&list)
+        , reader(this, kFillEndMs) {
+        setObjectName(QLatin1String(kFillName));
+        EndWithTheLoop(this, [this] { reader.end(kFillEndMs); });
+    }
+    OwnedThread reader;
+    // The newest fill asked for, and the last one whose rows (or failure) have come.
+    quint64 asked = 0, came = 0;
+};
+
+ListFill* fillOf(const FormList& list) {
+    return static_cast<ListFill*>(list.findChild<QObject*>(QLatin1String(kFillName), Qt::FindDirectChildrenOnly));
+}
+
+// On the window's thread, when the read of fill `fill` has ended: the list filled with its rows
+// (those asked to be deleted meanwhile left out), or the operator told that it never could be read,
+// unless a newer fill was asked for, another log was opened or the window was closed meanwhile.
+void filled(ListFill& f, quint64 fill, const QString& log, const std::optional<std::vector<MediaRow>>& rows,
+            const std::function<void()>& then) {
+    if (fill != f.asked) return;
+    f.came = fill;
+    auto& list = *static_cast<FormList*>(f.parent());
     LogDatabase* db = DBase();
-    if (!db || db->file() != log) return;
-    // A connection refused for the lock is tried again, not told as a log that cannot be opened.
-    const bool connected = db->Connect();
-    // All rows are read and the statement ended before the list is filled.
-    const std::optional<std::vector<MediaRow>> rows =
-        connected ? MediaRows(call) : std::optional<std::vector<MediaRow>>();
+    if (!db || db->file() != log || !list.window()->isVisible()) return;
     if (!rows) {
-        if (QDeadlineTimer::current().deadline() >= deadline) {
-            qCWarning(lcMedia()) << "the attachment list of" << log << "could not be read";
-            // It comes while the operator may type elsewhere: a notice, which leaves the keyboard alone.
-            Notice(QStringLiteral("The attachments of %1 could not be read: the log stayed locked. Open the "
-                                  "Multimedia window again to list them.")
-                       .arg(QDir::toNativeSeparators(log)));
-            return;
-        }
-        QTimer::singleShot(kFillRetryMs, &list, [&list, call, log, fill, deadline] {
-            if (list.property(kFillProperty).toULongLong() == fill && list.window()->isVisible())
-                fillWhenReadable(list, call, log, fill, deadline);
-        });
+        qCWarning(lcMedia()) << "the attachment list of" << log << "could not be read";
+        // It comes while the operator may type elsewhere: a notice, which leaves the keyboard alone.
+        Notice(QStringLiteral("The attachments of %1 could not be read: the log stayed locked. Open the "
+                              "Multimedia window again to list them.")
+                   .arg(QDir::toNativeSeparators(log)));
         return;
     }
+    const QSet<qint64> hidden = PendingMediaDeletions(log);
     list.removeAllRows();
     list.setUpdatesEnabled(false);
     for (const MediaRow& r : *rows)
-        list.addRow({QString::number(r.id), r.callsign, r.type, r.name, r.datetime});
+        if (!hidden.contains(r.id)) list.addRow({QString::number(r.id), r.callsign, r.type, r.name, r.datetime});
     list.setUpdatesEnabled(true);
+    if (then) then();
 }
 
 } // namespace
 
-void FillMediaBox(FormList& list, const QString& call) {
+void FillMediaBox(FormList& list, const QString& call, std::function<void()> then) {
     list.removeAllRows();
-    static quint64 fills = 0;
-    const quint64 fill = ++fills;
-    list.setProperty(kFillProperty, fill);
-    if (LogDatabase* db = DBase())
-        fillWhenReadable(list, call, db->file(), fill, QDeadlineTimer(kFillRetryForMs).deadline());
+    ListFill* f = fillOf(list);
+    if (!f) f = new ListFill(list);
+    const quint64 fill = ++f->asked;
+    LogDatabase* db = DBase();
+    if (!db) {
+        f->came = fill;
+        f->reader.stop();
+        return;
+    }
+    const QString log = db->file();
+    // Those asked to be deleted before the read are left out however late it reads; those asked
+    // for while it reads, when its rows come.
+    const QSet<qint64> hidden = PendingMediaDeletions(log);
+    const qint64 deadline = QDeadlineTimer(kFillRetryForMs).deadline();
+    f->reader.startNewest([f, fill, log, call, hidden, deadline,
+                           then = std::move(then)](const OwnedThread::Job& job) -> std::function<void()> {
+        std::optional<std::vector<MediaRow>> rows;
+        for (;;) {
+            rows = MediaRowsOfLog(log, call, hidden, job.stopFlag());
+            if (rows || job.stopping() || QDeadlineTimer::current().deadline() >= deadline) break;
+            for (int paused = 0; paused < kFillRetryMs && !job.stopping(); paused += kFillPauseSliceMs)
+                std::this_thread::sleep_for(std::chrono::milliseconds(kFillPauseSliceMs));
+        }
+        if (job.stopping()) return {};
+        return [f, fill, log, rows = std::move(rows), then] { filled(*f, fill, log, rows, then); };
+    });
+}
+
+bool FillingMediaBox(const FormList& list) {
+    const ListFill* f = fillOf(list);
+    return f && f->came != f->asked;
 }
 
 QString LoadText(qint64 id) {

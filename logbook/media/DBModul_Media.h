@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class FormList;
@@ -52,11 +53,15 @@ QString RefusalText(PrivateCopy::Failure failure, const QString& why, qint64 lim
 void RefillOpenMediaWindow();
 // Opens the media window (when closed) and lists the attachments of `call` there.
 void FillMediaBox(const QString& call);
-// Empties `list` and lists the attachments of `call` ("" every call): id, call, type, name, date.
-// When the log cannot be read at that moment (another connection holds it beyond the window's
-// wait), it is read again every half second, for 20 seconds, and the operator told if it never
-// could be; a later fill of the list takes the place of one still waiting.
-void FillMediaBox(FormList& list, const QString& call);
+// Empties `list` and lists the attachments of `call` ("" every call): id, call, type, name, date,
+// then runs `then`. The rows are read off the window's thread, on a connection of their own, and
+// the list filled when they come, so the window answers meanwhile whatever the log weighs or
+// another connection holds. When the log cannot be read (another connection holds it beyond the
+// read's wait), it is read again every half second, for 20 seconds, and the operator told if it
+// never could be; a later fill of the list takes the place of one still under way.
+void FillMediaBox(FormList& list, const QString& call, std::function<void()> then = {});
+// Whether the rows of the last fill of `list` are still to come.
+bool FillingMediaBox(const FormList& list);
 
 // The stored text of a clip; empty when the row is gone.
 QString LoadText(qint64 id);

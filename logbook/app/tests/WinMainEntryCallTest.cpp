@@ -228,6 +228,8 @@ TEST_F(WinMainEntryTest, InformationLabelsListTheCallsAndTheCountrysQsos) {
     w->StaticData->setText("Data");
     w->StaticData_MouseDown();
     ASSERT_NE(WinMedia::instance(), nullptr);
+    ASSERT_TRUE(WindowDriver::waitTurning([] { return !DBModul::FillingMediaBox(*WinMedia::instance()->ListTable); }))
+        << "the attachment list was never filled";
     ASSERT_EQ(WinMedia::instance()->ListTable->rowCount(), 1);
     EXPECT_EQ(WinMedia::instance()->ListTable->cell(0, WinMedia::ColCall), "DL1ABC");
 }

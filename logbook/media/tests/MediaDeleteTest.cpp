@@ -95,6 +95,7 @@ TEST_F(MediaDeleteTest, TheRowsGoAtOnceAndTheLogShrinksWhileTheWindowAnswersAndS
         << "the deletion never began";
     // Listed again while the deletion runs (an attachment stored elsewhere): the rows stay gone.
     DBModul::RefillOpenMediaWindow();
+    listed(m);
     EXPECT_EQ(m->ListTable->rowCount(), 12);
 
     // The operator goes on logging meanwhile.

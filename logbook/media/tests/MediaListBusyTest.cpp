@@ -1,6 +1,7 @@
 // The Multimedia window opened while another program holds the log: its list is filled once the log
 // can be read, and the operator is told when it never can be within the bound, never left with a
-// silently empty list.
+// silently empty list. Meanwhile the window answers: the list is read on a connection of its own,
+// off the window's thread, so none of the window's connections waits for the lock.
 #include "logbook/media/tests/MediaWindowFixture.h"
 
 #include "logbook/db/DBModul.h"
@@ -38,9 +39,11 @@ TEST_F(MediaListBusyTest, TheListIsFilledOnceTheLogCanBeReadAndToldWhenItNeverCa
         auto other =
             std::make_unique<SQLite::Database>(QFile::encodeName(log).toStdString(), SQLite::OPEN_READWRITE);
         other->exec("BEGIN EXCLUSIVE");
-        WinMedia* m = open();
-        ASSERT_NE(m, nullptr);
+        DBModul::LogDatabase::ResetThreadWaits();
+        WinMedia* m = WinMedia::Show();
+        ASSERT_TRUE(m && QTest::qWaitForWindowExposed(m));
         EXPECT_EQ(m->ListTable->rowCount(), 0);
+        EXPECT_TRUE(DBModul::FillingMediaBox(*m->ListTable));
         if (c.released) {
             other->exec("COMMIT");
             other.reset();
@@ -53,6 +56,10 @@ TEST_F(MediaListBusyTest, TheListIsFilledOnceTheLogCanBeReadAndToldWhenItNeverCa
             other.reset();
         }
         EXPECT_EQ(m->ListTable->rowCount(), c.rows);
+        // Every turn of the window's loop meanwhile was its own: not one began a wait for the lock.
+        EXPECT_EQ(DBModul::LogDatabase::ThreadWaits().begun, 0)
+            << "the window's connection waited up to " << DBModul::LogDatabase::ThreadWaits().longestPauses
+            << " pauses for the lock";
         ASSERT_EQ(notes->notices.size(), c.told ? 1 : 0) << notes->notices.join(" | ").toStdString();
         if (c.told) {
             EXPECT_EQ(notes->notices.first().toStdString(),

@@ -63,6 +63,7 @@ protected:
             s.grewAtTheDrop = dropped.stop();
         }
         s.told = notes->messages.join(" | ").toStdString();
+        listed(m);
         const auto rows = DBModul::MediaRows(QString());
         if (!rows || rows->size() != std::size_t(row + 1) || m->ListTable->rowCount() != row + 1) return s;
         s.storedAs = rows->back().type.toStdString();
@@ -269,6 +270,7 @@ TEST_F(MediaPictureBoundTest, ASelectionIsShownWhileEarlierDrawingsAreStillDrawn
     DBModul::SaveMedia("DL1ABC", "Picture", xdg.path("card.png"), QString());
     WinMedia* m = WinMedia::Show();
     ASSERT_TRUE(m && QTest::qWaitForWindowExposed(m));
+    listed(m);
     ASSERT_EQ(m->ListTable->rowCount(), 5);
     const auto rowOf = [m](const char* name) {
         for (int r = 0; r < m->ListTable->rowCount(); ++r)

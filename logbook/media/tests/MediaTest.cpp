@@ -241,6 +241,7 @@ TEST_F(MediaTest, EveryKindIsStoredByteForByteAndShownInItsViewer) {
         EXPECT_EQ((*rows)[i].datetime, "2024-06-01 12:00:00");
     }
     // The open window shows every attachment after each store.
+    listed(m);
     ASSERT_EQ(m->ListTable->rowCount(), 6);
     EXPECT_EQ(m->ListTable->cell(5, WinMedia::ColName), "TextClip");
     EXPECT_TRUE(DBModul::MediaDataAvailable("G4XYZ"));
@@ -796,6 +797,7 @@ TEST_F(MediaTest, APictureTooLargeToBeHeldWholeIsShownReduced) {
         const auto rows = DBModul::MediaRows(QString());
         ASSERT_TRUE(rows && rows->size() == std::size_t(row + 1));
         EXPECT_EQ(rows->back().type, "Picture");
+        listed(m);
         ASSERT_EQ(m->ListTable->rowCount(), row + 1);
         clickRow(m, row);
         EXPECT_TRUE(m->ImagePicture->pixmap().isNull()) << "read inside the click";
@@ -845,6 +847,8 @@ TEST_F(MediaTest, APictureClaimingMoreThanItsFileOrTheMachineHoldsIsStoredAndRef
         EXPECT_EQ(rows->back().type, "Picture");
         EXPECT_LT(atTheDrop, kBound) << "the drop held " << atTheDrop / 1048576 << " MiB more";
 
+
+        listed(m);
         ASSERT_EQ(m->ListTable->rowCount(), row + 1);
         ProcessMemory::Growth shown;
         clickRow(m, row);
@@ -895,6 +899,7 @@ TEST_F(MediaTest, APictureOfAFormatNoReaderTakesIsToldAsSuchAtOnce) {
             EXPECT_EQ(told, std::string("File was added: ") + c.name);
             ASSERT_EQ(stored->size(), std::size_t(rows + 1));
             EXPECT_EQ(stored->back().type, "Picture");
+            listed(m);
             clickRow(m, rows);
             ASSERT_TRUE(WindowDriver::waitTurning([&] { return !m->pic.isNull() || !m->ImagePicture->text().isEmpty(); }, 60000));
             EXPECT_EQ(m->ImagePicture->text(), QString());

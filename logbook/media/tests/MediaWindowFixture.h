@@ -4,7 +4,9 @@
 #include "logbook/app/App.h"
 #include "logbook/app/tests/kit/EntryFormFixture.h"
 #include "logbook/app/tests/kit/MainWindowKit.h"
+#include "logbook/media/DBModul_Media.h"
 #include "logbook/media/WinMedia.h"
+#include "testing/WindowDriver.h"
 
 #include <QFile>
 #include <QHeaderView>
@@ -31,10 +33,17 @@ protected:
         f.write(bytes);
         return path;
     }
+    // Opens the window and waits until its list is filled.
     static WinMedia* open() {
         WinMedia* m = WinMedia::Show();
         EXPECT_TRUE(m && QTest::qWaitForWindowExposed(m));
+        if (m) listed(m);
         return m;
+    }
+    // Waits until the rows of the list's last fill have come (they are read off the window's thread).
+    static void listed(WinMedia* m) {
+        EXPECT_TRUE(WindowDriver::waitTurning([m] { return !DBModul::FillingMediaBox(*m->ListTable); }, 30000))
+            << "the attachment list was never filled";
     }
     // Selects one row with a real click on its name cell, scrolled into sight first as the
     // operator would.
