@@ -70,45 +70,33 @@ TEST(HttpTransfer, BodiesOfEveryFramingRedirectsAndRefusalsPlainAndOverTls) {
         chunked.chunked = true;
         chunked.chunkSize = 7;
         server.route("GET", "/chunked", chunked);
-        Reply extensions;
-        extensions.raw = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
-                         "4;name=value\r\nWiki\r\n5\r\npedia\r\n0\r\nX-Trailer: 1\r\n\r\n";
-        server.route("GET", "/extensions", extensions);
+        // These bytes for the answer, then the connection closed.
+        const auto routeRaw = [&server](const char* path, QByteArray raw) {
+            Reply reply;
+            reply.raw = std::move(raw);
+            server.route("GET", path, reply);
+        };
+        routeRaw("/extensions", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                                "4;name=value\r\nWiki\r\n5\r\npedia\r\n0\r\nX-Trailer: 1\r\n\r\n");
         // Size lines whose ends hold a byte before the line feed (a carriage return and a
         // backspace): curl takes the bytes up to the line feed as an extension, the body as sent.
-        Reply backspace;
-        backspace.raw = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\x08\nWiki\r\n0\r\x08\r\n\r\n";
-        server.route("GET", "/backspace", backspace);
-        Reply backspaceCut;
-        backspaceCut.raw = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nWiki\r\n0\r\x08";
-        server.route("GET", "/backspace-cut", backspaceCut);
-        Reply untilClose;
-        untilClose.raw = "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\nto the end";
-        server.route("GET", "/until-close", untilClose);
-        Reply interim;
-        interim.raw = "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
-        server.route("GET", "/interim", interim);
+        routeRaw("/backspace",
+                 "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\x08\nWiki\r\n0\r\x08\r\n\r\n");
+        routeRaw("/backspace-cut",
+                 "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nWiki\r\n0\r\x08");
+        routeRaw("/until-close", "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\nto the end");
+        routeRaw("/interim", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
         server.route("GET", "/empty", Reply::text(204, ""));
-        Reply cut;
-        cut.raw = "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nDL1";
-        server.route("GET", "/cut", cut);
+        routeRaw("/cut", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nDL1");
         // Cut within the headers: a status line and the connection closed, or a header unended.
-        Reply statusOnly;
-        statusOnly.raw = "HTTP/1.1 200 OK\r\n";
-        server.route("GET", "/status-only", statusOnly);
-        Reply headerCut;
-        headerCut.raw = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Ty";
-        server.route("GET", "/header-cut", headerCut);
+        routeRaw("/status-only", "HTTP/1.1 200 OK\r\n");
+        routeRaw("/header-cut", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Ty");
         // Header lines holding a NUL byte: one curl refuses, and one after which it hands on neither
         // the end of the headers nor the body, yet calls the answer whole.
-        Reply nulHeader;
         static const char nul[] = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nX-Note: a\0b\r\n\r\nok";
-        nulHeader.raw = QByteArray(nul, sizeof nul - 1);
-        server.route("GET", "/nul-header", nulHeader);
-        Reply nulLine;
+        routeRaw("/nul-header", QByteArray(nul, sizeof nul - 1));
         static const char nulAlone[] = "HTTP/1.1 200 OK\r\n\0\r\n\r\nok";
-        nulLine.raw = QByteArray(nulAlone, sizeof nulAlone - 1);
-        server.route("GET", "/nul-line", nulLine);
+        routeRaw("/nul-line", QByteArray(nulAlone, sizeof nulAlone - 1));
         Reply hop1 = Reply::text(301, "moved");
         hop1.headers = {{"Location", "hop2?x=1"}};
         server.route("GET", "/hop1", hop1);
@@ -124,25 +112,19 @@ TEST(HttpTransfer, BodiesOfEveryFramingRedirectsAndRefusalsPlainAndOverTls) {
         Reply down = Reply::text(302, "down");
         down.headers = {{"Location", plain.url("/length").toUtf8()}};
         server.route("GET", "/down", down);
-        Reply longHeader;
-        longHeader.raw = "HTTP/1.1 200 OK\r\nX-Long: " + QByteArray(100 * 1024, 'a') + "\r\n\r\n";
-        server.route("GET", "/long-header", longHeader);
+        routeRaw("/long-header", "HTTP/1.1 200 OK\r\nX-Long: " + QByteArray(100 * 1024, 'a') + "\r\n\r\n");
         Reply late = Reply::text(200, "late");
         late.delayMs = 3000;
         server.route("GET", "/late", late);
-        Reply notHttp;
-        notHttp.raw = "SSH-2.0-OpenSSH\r\n\r\n";
-        server.route("GET", "/not-http", notHttp);
+        routeRaw("/not-http", "SSH-2.0-OpenSSH\r\n\r\n");
         // Two lengths: which of them holds is anybody's guess.
-        Reply twoLengths;
-        twoLengths.raw = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nContent-Length: 50\r\n\r\n" + QByteArray(50, 'b');
-        server.route("GET", "/two-lengths", twoLengths);
+        routeRaw("/two-lengths",
+                 "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nContent-Length: 50\r\n\r\n" + QByteArray(50, 'b'));
         // A transfer coding beside chunked that curl does not undo: the body would stay coded.
-        Reply codedChunks;
         const QByteArray coded = qCompress(QByteArray("the page")).mid(4);
-        codedChunks.raw = "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n" +
-                          QByteArray::number(coded.size(), 16) + "\r\n" + coded + "\r\n0\r\n\r\n";
-        server.route("GET", "/coded-chunks", codedChunks);
+        routeRaw("/coded-chunks", "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n" +
+                                      QByteArray::number(coded.size(), 16) + "\r\n" + coded +
+                                      "\r\n0\r\n\r\n");
         // A page that sets a cookie and sends the browser back to itself: it loads with the cookie.
         server.route("GET", "/cookie", [](const LocalHttpServer::Request& r) {
             if (r.header("cookie") == "seen=1") return Reply::text(200, "welcome back");

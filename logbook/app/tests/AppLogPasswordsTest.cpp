@@ -1,6 +1,6 @@
 // The open log's passwords at start-up, against the test session's keyring: out of the store only
 // after the main window's first paint, and read there and then by whatever needs one before.
-#include "logbook/app/tests/AppTest.h"
+#include "logbook/app/tests/LogPasswordsTestSupport.h"
 
 #include "common/platform/CredentialStore.h"
 #include "common/prefs/plist.h"
@@ -25,37 +25,17 @@ namespace {
 
 namespace P = DBModul::MyInfoPos;
 
-const QStringList kStored{"lotw-secret", "eqsl-secret", "clublog-secret", "signing-secret"};
+using logpasswords::kStored;
 
 class LogPasswords : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(DBModul::CreateDBFile(f.xdg.path("Station")).has_value());
-        log = DBModul::DBase()->file();
-        QStringList v(DBModul::kMyInfoSize);
-        v[P::MyCall] = "DL1ABC";
-        v[P::LotWUser] = "dl1abc";
-        v[P::LotWPassword] = kStored[0];
-        v[P::EQSLUser] = "DL1ABC";
-        v[P::EQSLPassword] = kStored[1];
-        v[P::ClublogUser] = "op@example.org";
-        v[P::ClublogPassword] = kStored[2];
-        v[P::ClublogCallsign] = "DL1ABC";
-        v[P::ClublogRealTime] = "True";
-        v[P::LoTWSigningPW] = kStored[3];
-        DBModul::SaveMyInfo(v);
-        // The passwords are handed to the keyring without waiting.
-        ASSERT_TRUE(RunLoop::until([] { return CredentialStore::writesOut() == 0; }, 40000))
-            << "the keyring's answers to the writes";
-        ASSERT_TRUE(f.notifier->messages.isEmpty()) << f.notifier->messages.join('\n').toStdString();
-        DBModul::ClearDBase();
-        {
-            plist p(f.prefsPath());
-            p.root->SetString("LogName", log);
-            // Nothing may leave this machine: the service is a closed port, and the network is down.
-            p.root->SetString("ClublogURL", "https://127.0.0.1:1");
-            p.Save();
-        }
+        ASSERT_NO_FATAL_FAILURE(logpasswords::makeRememberedLog(f, log,
+                                                                {{P::LotWUser, "dl1abc"},
+                                                                 {P::EQSLUser, "DL1ABC"},
+                                                                 {P::ClublogUser, "op@example.org"},
+                                                                 {P::ClublogCallsign, "DL1ABC"},
+                                                                 {P::ClublogRealTime, "True"}}));
         Clublog::asked.install([this](const QString& s) {
             if (s.startsWith("Clublog.DeletedUploadInit")) passwordAtUpload << Clublog::Password;
         });

@@ -2,7 +2,7 @@
 // cancelled: here a keyring on a bus of the test's own that refuses): not read is not empty. The
 // operator is told once, and the next need of them (the settings window's opening asks so) reads
 // them again once the keyring gives them.
-#include "logbook/app/tests/AppTest.h"
+#include "logbook/app/tests/LogPasswordsTestSupport.h"
 
 #include "common/platform/CredentialStore.h"
 #include "common/prefs/plist.h"
@@ -23,10 +23,8 @@
 
 namespace {
 
-namespace P = DBModul::MyInfoPos;
-
 constexpr const char* kChildVar = "TALVOR_LOG_PASSWORDS_UNREAD_CHILD";
-const QStringList kStored{"lotw-secret", "eqsl-secret", "clublog-secret", "signing-secret"};
+using logpasswords::kStored;
 
 QStringList passwords() {
     const WinMain_Online& o = *MainWindow::Get<WinMain_Online>();
@@ -40,25 +38,9 @@ TEST(LogPasswordsUnread, ChildWithAKeyringThatRefusesAtTheStart) {
     SlowKeyring keyring(0);
     ASSERT_TRUE(keyring.start()) << "the bus name is taken";
     AppFixture f;
-    ASSERT_TRUE(DBModul::CreateDBFile(f.xdg.path("Station")).has_value());
-    const QString log = DBModul::DBase()->file();
-    QStringList v(DBModul::kMyInfoSize);
-    v[P::MyCall] = "DL1ABC";
-    v[P::LotWPassword] = kStored[0];
-    v[P::EQSLPassword] = kStored[1];
-    v[P::ClublogPassword] = kStored[2];
-    v[P::LoTWSigningPW] = kStored[3];
-    DBModul::SaveMyInfo(v);
-    ASSERT_TRUE(RunLoop::until([] { return CredentialStore::writesOut() == 0; }, 40000));
+    QString log;
+    ASSERT_NO_FATAL_FAILURE(logpasswords::makeRememberedLog(f, log));
     ASSERT_EQ(keyring.stored.size(), 4);
-    ASSERT_TRUE(f.notifier->messages.isEmpty()) << f.notifier->messages.join('\n').toStdString();
-    DBModul::ClearDBase();
-    {
-        plist p(f.prefsPath());
-        p.root->SetString("LogName", log);
-        p.root->SetString("ClublogURL", "https://127.0.0.1:1");
-        p.Save();
-    }
     keyring.setRefusing(true);
     f.app.Event_Open();
     QPointer<QMainWindow> w = MainWindowKit::Widget(f.app.OpenMainWindow());

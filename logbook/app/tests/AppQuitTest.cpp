@@ -45,6 +45,28 @@
 static_assert(std::is_same_v<decltype(ProgramQuit::begunFlag()), const bool&>);
 static_assert(std::is_same_v<decltype(App::appquitt), const bool&>);
 
+namespace {
+
+// A program's application object as the operator starts it, its links in the fixture's folders;
+// the main window is the caller's to open.
+void startProgram(App& program, const AppFixture& f) {
+    program.linkPaths = f.app.linkPaths;
+    program.networkAvailable = [] { return true; };
+    program.Event_Open();
+}
+
+// A log of an older version in the fixture's folder; its upgrade resolves the log's calls, so the
+// program's country data is where it reads it.
+QString olderLog(const AppFixture& f, int version) {
+    QDir().mkpath(f.xdg.dataFolder());
+    migtest::buildFromScript("countries.sql", f.xdg.dataFolder() + "/DXCC.rsd");
+    const QString log = f.xdg.path("older.rsd");
+    migtest::makeOldLog(version, log);
+    return log;
+}
+
+} // namespace
+
 TEST(AppQuit, RouterHearsQuitBeforeTheSettingsAreSavedAndTheFlagsAreStored) {
     AppFixture f;
     // A private path: the real programs that other tests of the suite start use the usual one.
@@ -266,11 +288,7 @@ TEST(AppQuit, AQuitBeforeStartUpReopenedTheWindowsLeavesWhatIsRememberedOfThem) 
 // window; the next start opens the upgraded log with the settings as the operator left them.
 TEST(AppQuit, AnUpgradeAtStartUpQuitsWithTheSettingsFileAsItWas) {
     AppFixture f;
-    // The upgrade resolves the log's calls: the program's country data, where it reads it.
-    QDir().mkpath(f.xdg.dataFolder());
-    migtest::buildFromScript("countries.sql", f.xdg.dataFolder() + "/DXCC.rsd");
-    const QString log = f.xdg.path("older.rsd");
-    migtest::makeOldLog(4, log);
+    const QString log = olderLog(f, 4);
     const QStringList modes{"FT8", "CW", "PSK31", "SSB"};
     {
         plist p(f.prefsPath());
@@ -305,9 +323,7 @@ TEST(AppQuit, AnUpgradeAtStartUpQuitsWithTheSettingsFileAsItWas) {
     {
         // The program's own application object, which ends the program at the quit's end.
         App program;
-        program.linkPaths = f.app.linkPaths;
-        program.networkAvailable = [] { return true; };
-        program.Event_Open();
+        startProgram(program, f);
         program.OpenMainWindow();
         // The upgrade runs off the window's thread; its restart request comes when it has ended.
         ASSERT_TRUE(RunLoop::until(
@@ -342,9 +358,7 @@ TEST(AppQuit, AnUpgradeAtStartUpQuitsWithTheSettingsFileAsItWas) {
     Notifier::install(&f.notifier.notifier);
     f.notifier->clear();
     App next;
-    next.linkPaths = f.app.linkPaths;
-    next.networkAvailable = [] { return true; };
-    next.Event_Open();
+    startProgram(next, f);
     QMainWindow* w = MainWindowKit::Widget(next.OpenMainWindow());
     ASSERT_TRUE(w);
     // Its step from version 5 runs off the window's thread; the log is open once it has ended.
@@ -378,10 +392,7 @@ TEST(AppQuit, TheTerminalsOfTheLastRunReopenWhenTheStartsLogOpensAfterItsUpgrade
     for (const Case c : {Case{"the log opens", false}, Case{"a quit before the log opens", true}}) {
         SCOPED_TRACE(c.what);
         AppFixture f;
-        QDir().mkpath(f.xdg.dataFolder());
-        migtest::buildFromScript("countries.sql", f.xdg.dataFolder() + "/DXCC.rsd");
-        const QString log = f.xdg.path("older.rsd");
-        migtest::makeOldLog(6, log);
+        const QString log = olderLog(f, 6);
         const char* const logWindows[] = {"WinTerminalIsOpen", "WinTerminalIsOpen_3", "WinTNCIsOpen"};
         FakeTnc tnc;
         ASSERT_TRUE(tnc.isOpen());
@@ -394,9 +405,7 @@ TEST(AppQuit, TheTerminalsOfTheLastRunReopenWhenTheStartsLogOpensAfterItsUpgrade
             p.Save();
         }
         App program;
-        program.linkPaths = f.app.linkPaths;
-        program.networkAvailable = [] { return true; };
-        program.Event_Open();
+        startProgram(program, f);
         QMainWindow* w = MainWindowKit::Widget(program.OpenMainWindow());
         ASSERT_TRUE(w);
         WinMain& main = *program.mainWindow();
@@ -443,10 +452,7 @@ TEST(AppQuit, TheTerminalsOfTheLastRunReopenWhenTheStartsLogOpensAfterItsUpgrade
 TEST(AppQuit, TheTerminalsReopenedWhenTheLogOpensLeaveTheKeyboardInTheMainWindow) {
     if (XDisplay::RunTestThere()) return;
     AppFixture f;
-    QDir().mkpath(f.xdg.dataFolder());
-    migtest::buildFromScript("countries.sql", f.xdg.dataFolder() + "/DXCC.rsd");
-    const QString log = f.xdg.path("older.rsd");
-    migtest::makeOldLog(6, log);
+    const QString log = olderLog(f, 6);
     {
         plist p(f.prefsPath());
         p.root->SetString("LogName", log);
@@ -454,9 +460,7 @@ TEST(AppQuit, TheTerminalsReopenedWhenTheLogOpensLeaveTheKeyboardInTheMainWindow
         p.Save();
     }
     App program;
-    program.linkPaths = f.app.linkPaths;
-    program.networkAvailable = [] { return true; };
-    program.Event_Open();
+    startProgram(program, f);
     QMainWindow* w = MainWindowKit::Widget(program.OpenMainWindow());
     ASSERT_TRUE(w);
     const auto gone = qScopeGuard([&] {
@@ -508,9 +512,7 @@ TEST(AppQuit, ASignalWhileTheWindowsOfTheLastRunReopenOpensNoFurtherOneAndForget
     });
 
     App program;
-    program.linkPaths = f.app.linkPaths;
-    program.networkAvailable = [] { return true; };
-    program.Event_Open();
+    startProgram(program, f);
     EXPECT_EQ(program.OpenMainWindow(), nullptr) << "a main window shown for a program that is ending";
     EXPECT_EQ(shown.filter("show:").join(" ").toStdString(), "show:WinSunData");
     // The held quit, as the event loop's first turn runs it.
@@ -539,9 +541,7 @@ TEST(AppQuit, AQuitWithTheMainWindowHiddenStoresItsSettings) {
         p.Save();
     }
     App program;
-    program.linkPaths = f.app.linkPaths;
-    program.networkAvailable = [] { return true; };
-    program.Event_Open();
+    startProgram(program, f);
     QMainWindow* w = MainWindowKit::Widget(program.OpenMainWindow());
     ASSERT_TRUE(w);
     w->activateWindow();

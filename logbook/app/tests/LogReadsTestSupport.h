@@ -71,6 +71,20 @@ protected:
         ASSERT_TRUE(WindowDriver::waitTurning([&] { return !w->LogChecking; }, 60000))
             << "the check for damage never ended";
     }
+    // QSOs for K1ABC and K2XYZ saved as the operator saves them (the call typed into the valid
+    // form, Save clicked) while the log is not open yet; with `formFreed`, the form is checked
+    // empty again after each Save.
+    void saveTwoQSOsAtTheForm(bool formFreed) {
+        WindowDriver driver(w.get());
+        for (const char* call : {"K1ABC", "K2XYZ"}) {
+            fillFormButCall();
+            ASSERT_TRUE(driver.type(QStringLiteral("EditCall"), QString::fromLatin1(call)));
+            ASSERT_TRUE(driver.click(QStringLiteral("PushSaveQSO")));
+            if (formFreed) {
+                EXPECT_TRUE(w->EditCall->text().isEmpty()) << "the form was kept for " << call;
+            }
+        }
+    }
     bool buildsRunning() {
         return DBModul::StatusIndex::of(w.get()).building() || MediaListIndex::of(w.get()).building() ||
                DBModul::DeletionQueueIndex::of(w.get()).building();

@@ -186,13 +186,7 @@ TEST_F(WinMainDamageCheckReadsTest, QSOsSavedWhileTheOnlyLogIsCheckedAreEachStor
                   QStringLiteral("Checking %1 for damage...").arg(log).toStdString());
         EXPECT_EQ(w->StaticStatistic->text().toStdString(), "Checking the log for damage...");
         // Typed and clicked before the loop turns again, so before the verdict can arrive.
-        WindowDriver driver(w.get());
-        for (const char* call : {"K1ABC", "K2XYZ"}) {
-            fillFormButCall();
-            ASSERT_TRUE(driver.type(QStringLiteral("EditCall"), QString::fromLatin1(call)));
-            ASSERT_TRUE(driver.click(QStringLiteral("PushSaveQSO")));
-            EXPECT_TRUE(w->EditCall->text().isEmpty()) << "the form was kept for " << call;
-        }
+        ASSERT_NO_FATAL_FAILURE(saveTwoQSOsAtTheForm(true));
         ASSERT_TRUE(w->LogChecking) << "the check ended before the second Save";
         EXPECT_EQ(w->StaticStatistic->text().toStdString(), "Checking the log for damage...");
 
@@ -357,12 +351,7 @@ TEST_F(WinMainDamageCheckReadsTest, QSOsHeldAtAQuitAreStoredAtTheLogsNextOpening
     notes->clear();
     w->LogInit(log);
     ASSERT_TRUE(w->LogChecking) << "checked on the window's thread";
-    WindowDriver driver(w.get());
-    for (const char* call : {"K1ABC", "K2XYZ"}) {
-        fillFormButCall();
-        ASSERT_TRUE(driver.type(QStringLiteral("EditCall"), QString::fromLatin1(call)));
-        ASSERT_TRUE(driver.click(QStringLiteral("PushSaveQSO")));
-    }
+    ASSERT_NO_FATAL_FAILURE(saveTwoQSOsAtTheForm(false));
     ASSERT_EQ(w->HeldSaves.size(), 2);
     // The quit's first step, then the end of its loop, which ends the check.
     w->KeepHeldSaves();
@@ -464,12 +453,7 @@ TEST_F(WinMainDamageCheckReadsTest, ChildHoldsTwoQSOsUntilKilled) {
     showForTyping();
     w->LogInit(log);
     ASSERT_TRUE(w->LogChecking) << "checked on the window's thread";
-    WindowDriver driver(w.get());
-    for (const char* call : {"K1ABC", "K2XYZ"}) {
-        fillFormButCall();
-        ASSERT_TRUE(driver.type(QStringLiteral("EditCall"), QString::fromLatin1(call)));
-        ASSERT_TRUE(driver.click(QStringLiteral("PushSaveQSO")));
-    }
+    ASSERT_NO_FATAL_FAILURE(saveTwoQSOsAtTheForm(false));
     ASSERT_EQ(w->HeldSaves.size(), 2);
     std::printf("held\n");
     std::fflush(stdout);

@@ -105,18 +105,7 @@ TEST_F(WinMainEntryTest, KeysPostedTogetherInOneTurnOfTheLoopAreStoredAsTyped) {
                 QCoreApplication::postEvent(window, keyEvent(QEvent::KeyRelease, k));
             }
         }
-        const auto count = [&] { return text("select count(*) from logbook where callsign=?", {call}); };
-        EXPECT_TRUE(WindowDriver::waitUntil([&] { return count() == QLatin1String("1"); }, 5000))
-            << "nothing stored; the form holds time " << w->EditTime->text().toStdString() << ", frequency "
-            << w->EditQRG->text().toStdString() << ", reports " << w->EditRSTTX->text().toStdString() << '/'
-            << w->EditRSTRX->text().toStdString() << ", power " << w->ComboPower->currentText().toStdString()
-            << ", CQ zone " << w->EditCQ->text().toStdString();
-        EXPECT_EQ(text("select time || '/' || qrg || '/' || rsttx || '/' || rstrx || '/' || power || '/' || cq "
-                       "from logbook where callsign=?",
-                       {call})
-                      .toStdString(),
-                  c.stored);
-        EXPECT_EQ(notes->beeps, c.beeps);
+        expectStoredAsTyped(call, c.stored, c.beeps);
         // The form is free for the next call, its field empty.
         EXPECT_EQ(w->EditCall->text().toStdString(), "");
     }
@@ -176,17 +165,6 @@ TEST_F(WinMainEntryTest, KeysTypedWhileTheProgramIsHeldAreStoredAsTyped) {
         }
         ASSERT_TRUE(XDisplay::TypedWhileHeld(c.held));
 
-        const auto count = [&] { return text("select count(*) from logbook where callsign=?", {call}); };
-        EXPECT_TRUE(WindowDriver::waitUntil([&] { return count() == QLatin1String("1"); }, 5000))
-            << "nothing stored; the form holds time " << w->EditTime->text().toStdString() << ", frequency "
-            << w->EditQRG->text().toStdString() << ", reports " << w->EditRSTTX->text().toStdString() << '/'
-            << w->EditRSTRX->text().toStdString() << ", power " << w->ComboPower->currentText().toStdString()
-            << ", CQ zone " << w->EditCQ->text().toStdString();
-        EXPECT_EQ(text("select time || '/' || qrg || '/' || rsttx || '/' || rstrx || '/' || power || '/' || cq "
-                       "from logbook where callsign=?",
-                       {call})
-                      .toStdString(),
-                  c.stored);
-        EXPECT_EQ(notes->beeps, c.beeps);
+        expectStoredAsTyped(call, c.stored, c.beeps);
     }
 }

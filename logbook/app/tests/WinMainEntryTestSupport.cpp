@@ -1,5 +1,7 @@
 #include "logbook/app/tests/WinMainEntryTestSupport.h"
 
+#include "testing/WindowDriver.h"
+
 #include <QComboBox>
 
 void WinMainEntryTest::SetUp() {
@@ -64,4 +66,22 @@ void WinMainEntryTest::typeCall(const QString& call) {
     QLineEdit* field = control<QLineEdit>(QStringLiteral("EditCall"));
     field->setFocus();
     QTest::keyClicks(field, call);
+}
+
+void WinMainEntryTest::expectStoredAsTyped(const QString& call, const std::string& stored, int beeps) {
+    const auto field = [this](const char* name) {
+        return control<QLineEdit>(QString::fromLatin1(name))->text().toStdString();
+    };
+    const auto count = [&] { return text("select count(*) from logbook where callsign=?", {call}); };
+    EXPECT_TRUE(WindowDriver::waitUntil([&] { return count() == QLatin1String("1"); }, 5000))
+        << "nothing stored; the form holds time " << field("EditTime") << ", frequency " << field("EditQRG")
+        << ", reports " << field("EditRSTTX") << '/' << field("EditRSTRX") << ", power "
+        << control<QComboBox>(QStringLiteral("ComboPower"))->currentText().toStdString() << ", CQ zone "
+        << field("EditCQ");
+    EXPECT_EQ(text("select time || '/' || qrg || '/' || rsttx || '/' || rstrx || '/' || power || '/' || cq "
+                   "from logbook where callsign=?",
+                   {call})
+                  .toStdString(),
+              stored);
+    EXPECT_EQ(notes->beeps, beeps);
 }

@@ -52,6 +52,10 @@ protected:
     // Typed into the shown window, one key at a time.
     void typeCall(const QString& call);
 
+    // After a QSO typed at the form: one row for the call, stored as `stored` says (time,
+    // frequency, reports, power, CQ zone), with `beeps` refusals heard on the way.
+    void expectStoredAsTyped(const QString& call, const std::string& stored, int beeps);
+
     static QString bg(QWidget* field) { return field->palette().color(QPalette::Base).name(); }
     static QString fg(QLabel* label) { return label->palette().color(QPalette::WindowText).name(); }
     QStringList entryCalls(const QString& prefix) const { return askedCalls().filter(prefix); }

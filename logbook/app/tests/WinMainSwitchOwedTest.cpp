@@ -126,13 +126,7 @@ protected:
         EXPECT_EQ(w->windowTitle().toStdString(),
                   QStringLiteral("Giving the deleted attachments' space back in %1...").arg(log).toStdString());
         EXPECT_EQ(w->StaticStatistic->text().toStdString(), "Giving the deleted attachments' space back...");
-        WindowDriver driver(w.get());
-        for (const char* call : {"K1ABC", "K2XYZ"}) {
-            fillFormButCall();
-            ASSERT_TRUE(driver.type(QStringLiteral("EditCall"), QString::fromLatin1(call)));
-            ASSERT_TRUE(driver.click(QStringLiteral("PushSaveQSO")));
-            EXPECT_TRUE(w->EditCall->text().isEmpty()) << "the form was kept for " << call;
-        }
+        ASSERT_NO_FATAL_FAILURE(saveTwoQSOsAtTheForm(true));
         ASSERT_TRUE(w->LogChecking) << "the switch ended before the Saves";
         ASSERT_EQ(w->HeldSaves.size(), 2);
         EXPECT_EQ(DBModul::DBase(), nullptr) << "the log opened before the switch ended";

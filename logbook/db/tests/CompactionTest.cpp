@@ -10,6 +10,7 @@
 #include "logbook/db/DBModul_MigrationRun.h"
 #include "logbook/db/DBModul_MyInfo.h"
 #include "logbook/db/LogDatabase.h"
+#include "logbook/db/tests/CompactionHold.h"
 #include "logbook/db/tests/DbTestSupport.h"
 #include "logbook/db/tests/MigrationTestSupport.h"
 
@@ -31,24 +32,6 @@ using namespace dbtest;
 
 namespace {
 
-// The compaction held at one step of its statements (`holdAt`: the file held by it) while `hold` is
-// set, until the window's connection waits for the file, an upgrade step begins, or the work is
-// stopped; and while `slow` is set, each other step takes a while, as in a large log, so that a
-// compaction that did not give way would keep a save waiting beyond its bound.
-std::atomic<bool> hold{false}, slow{false};
-std::atomic<int> held{0};
-std::atomic<int> holdAt{50}; // past a rebuild's first statements, inside its copy
-void holdInside(const QString&, const std::atomic<bool>& stop, int step) {
-    if (step != holdAt.load()) {
-        if (slow.load()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        return;
-    }
-    if (!hold.load()) return;
-    ++held;
-    for (int ms = 0; ms < 30000 && hold.load() && !stop.load() && !DBModul::Compaction::GivesWay(); ++ms)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
-
 qint64 sizeOf(const QString& file) {
     return QFileInfo(file).size();
 }
@@ -58,19 +41,12 @@ QByteArray pattern(int n) {
     return QStringLiteral("attachment-%1-bytes;").arg(n, 4, 10, QLatin1Char('0')).toLatin1();
 }
 
-class CompactionTest : public DbTest {
+class CompactionTest : public CompactionHeldTest {
 protected:
     QString log;
-    // The window's loop: turns of a timer of its own.
-    int ticks = 0;
-    QTimer ticker;
 
     void SetUp() override {
-        DbTest::SetUp();
-        DBModul::Compaction::SetObserver(holdInside);
-        ticker.setInterval(5);
-        QObject::connect(&ticker, &QTimer::timeout, [this] { ++ticks; });
-        ticker.start();
+        CompactionHeldTest::SetUp();
         log = makeLog(QStringLiteral("media"));
         // 40 attachments of 256 KB (10 MB), each its own pattern, and some QSOs.
         SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READWRITE);
@@ -88,14 +64,6 @@ protected:
                 "INSERT INTO logbook(callsign, band, mode, datetime) "
                 "SELECT 'DL' || i || 'AB', '20m', 'CW', '2006-01-01 00:00:00' FROM n");
         t.commit();
-    }
-    void TearDown() override {
-        hold = slow = false;
-        holdAt = 50;
-        DBModul::Compaction::program().end();
-        DBModul::Compaction::SetObserver(nullptr);
-        ticker.stop();
-        DbTest::TearDown();
     }
     // A version-7 log with `qsos` more QSOs, and the backup its step from version 6 left: the two
     // files an upgrade's rebuilds work through.

@@ -6,6 +6,7 @@
 #include "logbook/db/DBModul_Compaction.h"
 #include "logbook/db/DBModul_Migrations.h"
 #include "logbook/db/DBModul_MyInfo.h"
+#include "logbook/db/tests/CompactionHold.h"
 #include "logbook/db/tests/DbTestSupport.h"
 #include "logbook/db/tests/MigrationTestSupport.h"
 
@@ -34,17 +35,6 @@ const char* const kPasswordRows = "select entry from prefs where entry in ('lotw
                                   "'ClublogPassword', 'LoTWSigningPW') and value != '' order by entry";
 const char* const kSecrets[] = {"bG90dy1TZWNyZXQhMQ==", "Y2x1YiNsb2c=", "ZXFzbCBww6Rzcw==", "YS12ZXJ5LWxvbmct"};
 
-// The compaction held inside its rebuild's copy (its 50th step, the file held) while `hold` is set,
-// until the window's connection waits for the file.
-std::atomic<bool> hold{false};
-std::atomic<int> held{0};
-void holdInside(const QString&, const std::atomic<bool>& stop, int step) {
-    if (step != 50 || !hold.load()) return;
-    ++held;
-    for (int ms = 0; ms < 30000 && hold.load() && !stop.load() && !DBModul::Compaction::GivesWay(); ++ms)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
-
 // The entries the rebuilds owed name for `file`.
 QStringList owedFor(const QString& file) {
     QFile f(Paths::preferencesFile(QStringLiteral("YourLogRebuilds.json")));
@@ -58,25 +48,7 @@ QStringList owedFor(const QString& file) {
     return entries;
 }
 
-class MyInfoBlanking : public DbTest {
-protected:
-    int ticks = 0;
-    QTimer ticker;
-    void SetUp() override {
-        DbTest::SetUp();
-        DBModul::Compaction::SetObserver(holdInside);
-        ticker.setInterval(5);
-        QObject::connect(&ticker, &QTimer::timeout, [this] { ++ticks; });
-        ticker.start();
-    }
-    void TearDown() override {
-        hold = false;
-        DBModul::Compaction::program().end();
-        DBModul::Compaction::SetObserver(nullptr);
-        ticker.stop();
-        DbTest::TearDown();
-    }
-};
+using MyInfoBlanking = CompactionHeldTest;
 
 } // namespace
 

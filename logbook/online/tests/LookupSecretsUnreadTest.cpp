@@ -5,6 +5,7 @@
 #include "logbook/online/HamQTH.h"
 #include "logbook/online/QRZ.h"
 #include "logbook/online/QRZInfo.h"
+#include "logbook/online/tests/LookupSecretsInHand.h"
 
 #include "common/platform/CredentialStore.h"
 #include "common/platform/Resets.h"
@@ -29,14 +30,7 @@ TEST(LookupSecretsUnread, ChildWithARefusingKeyring) {
     ASSERT_TRUE(keyring.start()) << "the bus name is taken";
     TempXdg xdg;
     keyring.setRefusing(true);
-    QStringList keys;
-    for (const auto item : {LookupSecrets::Item::QRZPassword, LookupSecrets::Item::QRZSessionKey,
-                            LookupSecrets::Item::HamQTHPassword, LookupSecrets::Item::HamQTHSessionKey})
-        keys << LookupSecrets::ItemName(item);
-    ASSERT_TRUE(InHandOf(keys, [] {
-        QRZ::QRZInit();
-        HamQTH::QTHInit();
-    })) << "the keyring's answers";
+    ASSERT_TRUE(lookupsStartedInHand()) << "the keyring's answers";
     EXPECT_TRUE(QRZ::SessionKey.isEmpty());
     keyring.setRefusing(false);
     keyring.calls.clear();

@@ -9,6 +9,7 @@
 #include "logbook/online/LookupViews.h"
 #include "logbook/online/QRZInfo.h"
 #include "logbook/online/WinHamQTH.h"
+#include "logbook/online/tests/LookupSecretsInHand.h"
 #include "logbook/online/views/WinDrawer.h"
 #include "testing/KeyringInHand.h"
 #include "testing/LocalHttpServerThread.h"
@@ -471,22 +472,14 @@ TEST_F(Lookups2, SecretsLiveInTheCredentialStoreOnly) {
         d.SetString("QRZPassword", QString::fromLatin1(QByteArray("older-pw").toBase64()));
         d.SetString("QTHSessionKey", "older-key");
     });
-    for (const auto item : {LookupSecrets::Item::QRZPassword, LookupSecrets::Item::QRZSessionKey,
-                            LookupSecrets::Item::HamQTHPassword, LookupSecrets::Item::HamQTHSessionKey})
-        KeyringInHand::Remove(LookupSecrets::ItemName(item));
+    for (const QString& name : lookupSecretNames())
+        KeyringInHand::Remove(name);
     logLines().clear();
     const QtMessageHandler before =
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { logLines() << m; });
     QLoggingCategory::setFilterRules("*.debug=true");
     // As the main window reads them: in the handler of the keyring's answers.
-    QStringList keys;
-    for (const auto item : {LookupSecrets::Item::QRZPassword, LookupSecrets::Item::QRZSessionKey,
-                            LookupSecrets::Item::HamQTHPassword, LookupSecrets::Item::HamQTHSessionKey})
-        keys << LookupSecrets::ItemName(item);
-    ASSERT_TRUE(InHandOf(keys, [] {
-        QRZ::QRZInit();
-        HamQTH::QTHInit();
-    })) << "the keyring's answers";
+    ASSERT_TRUE(lookupsStartedInHand()) << "the keyring's answers";
     EXPECT_EQ(QRZ::Password, "older-pw");
     EXPECT_EQ(HamQTH::SessionKey, "older-key");
     xml.setSessionKey(Lookup::QRZ, "");
