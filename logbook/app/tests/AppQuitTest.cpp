@@ -471,10 +471,13 @@ TEST(AppQuit, TheTerminalsReopenedWhenTheLogOpensLeaveTheKeyboardInTheMainWindow
         delete w;
         DBModul::ClearDBase();
     });
+    // Asked before the loop turns: a small log's upgrade may end while the window manager
+    // activates the main window, and the terminal then opens before the first key. A terminal
+    // shown as the operator's own windows are would take the keyboard then as well.
+    ASSERT_TRUE(program.mainWindow()->LogUpgrading) << "the log opened at once";
     auto* call = MainWindowKit::Control<QLineEdit>(*w, "EditCall");
     ASSERT_TRUE(call);
     ASSERT_TRUE(QTest::qWaitForWindowActive(w)) << "the main window active";
-    ASSERT_TRUE(program.mainWindow()->LogUpgrading) << "the log opened at once";
     call->setFocus();
     ASSERT_TRUE(WindowDriver::typeAtKeyboard(QStringLiteral("DL")));
     ASSERT_TRUE(RunLoop::until([] { return WinTerminal::Default() != nullptr; }, 60000)) << "the terminal reopened";
