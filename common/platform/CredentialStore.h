@@ -113,7 +113,11 @@ void afterWrites(QObject* context, std::function<void()> then);
 // next start says them. takeWordsOfLastRun reads them once: the record goes as it is read (empty
 // when there is none).
 void keepWordForNextStart(const QStringList& lines);
-QStringList takeWordsOfLastRun();
+// A whole message of the keyring's that a quit signal closed unread (one text, never a secret in
+// it), kept in the same record and said by itself at the next start.
+void keepMessageForNextStart(const QString& text);
+// The lines of what was not kept; `messages`, when given, gets the whole messages kept (each once).
+QStringList takeWordsOfLastRun(QStringList* messages = nullptr);
 // The record's file (for the tests).
 QString wordsFile();
 
