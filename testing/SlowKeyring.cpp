@@ -82,6 +82,14 @@ SlowKeyring::~SlowKeyring() {
     bus_.unregisterService(QStringLiteral("org.freedesktop.secrets"));
 }
 
+void SlowKeyring::announceUnlock() {
+    QDBusMessage changed = QDBusMessage::createSignal(QLatin1String(kCollection), kProperties,
+                                                      QStringLiteral("PropertiesChanged"));
+    changed << kCollectionIface << QVariant::fromValue(QVariantMap{{QStringLiteral("Locked"), false}})
+            << QStringList();
+    bus_.send(changed);
+}
+
 bool SlowKeyring::start() {
     if (!bus_.isConnected()) return false;
     if (!bus_.registerVirtualObject(QString::fromLatin1(kRoot), this, QDBusConnection::SubPath)) return false;

@@ -43,6 +43,9 @@ public:
     // From now on every write's prompt, those waiting now too, ends dismissed (nothing stored), as
     // the operator who cancels it; false again: they complete.
     void setDismissing(bool dismissing);
+    // Announces that the login collection is unlocked now (its Locked property false), as a keyring
+    // does when the operator unlocks it; what it holds is given as before.
+    void announceUnlock();
     // How many searches wait now for their answer.
     int searchesWaiting() const { return int(held_.size()); }
     // Every call is refused (an error reply), as a keyring that cannot be used refuses: the

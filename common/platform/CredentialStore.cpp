@@ -458,6 +458,9 @@ QStringList linesOf(const QByteArray& bytes) {
     return QString::fromUtf8(bytes).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+// A whole message is one line that starts with a tab: no name of what was not kept does.
+constexpr QChar kMessageMark = QLatin1Char('\t');
+
 } // namespace
 
 QString wordsFile() {
@@ -485,7 +488,12 @@ void keepWordForNextStart(const QStringList& lines) {
         qCWarning(lcPlatform) << "the keyring's word for the next start cannot be written:" << why;
 }
 
-QStringList takeWordsOfLastRun() {
+void keepMessageForNextStart(const QString& text) {
+    const QString line = text.simplified();
+    if (!line.isEmpty()) keepWordForNextStart({kMessageMark + line});
+}
+
+QStringList takeWordsOfLastRun(QStringList* messages) {
     const SideFile::Contents record = SideFile::read(wordsName(), kWordsLimit);
     if (record.absent()) return {};
     if (record.refused()) {
@@ -500,7 +508,14 @@ QStringList takeWordsOfLastRun() {
     QString why;
     if (!SideFile::write(wordsName(), {}, &why))
         qCWarning(lcPlatform) << "the keyring's word of the last run cannot be removed:" << why;
-    return linesOf(record.bytes);
+    QStringList lines;
+    for (const QString& line : linesOf(record.bytes)) {
+        if (!line.startsWith(kMessageMark))
+            lines << line;
+        else if (messages && !messages->contains(line.mid(1)))
+            *messages << line.mid(1);
+    }
+    return lines;
 }
 
 void afterWrites(QObject* context, std::function<void()> then) {

@@ -113,9 +113,22 @@ void afterWrites(QObject* context, std::function<void()> then);
 // next start says them. takeWordsOfLastRun reads them once: the record goes as it is read (empty
 // when there is none).
 void keepWordForNextStart(const QStringList& lines);
-QStringList takeWordsOfLastRun();
+// A whole message of the keyring's that a quit signal closed unread (one text, never a secret in
+// it), kept in the same record and said by itself at the next start.
+void keepMessageForNextStart(const QString& text);
+// The lines of what was not kept; `messages`, when given, gets the whole messages kept (each once).
+QStringList takeWordsOfLastRun(QStringList* messages = nullptr);
 // The record's file (for the tests).
 QString wordsFile();
+
+// Runs `then` once, on the window's thread, when the keyring says one of its collections is
+// unlocked now (the operator opened it after a read it did not give); never once `context` is
+// gone (null: no context). For what was not read: the reader asks again then, once. The watch on
+// the Secret Service starts with the first such wish and ends with the unlock that runs them (or
+// the program's end); a lock, or a change that leaves the collection locked, runs nothing.
+void afterUnlock(QObject* context, std::function<void()> then);
+// Whether the watch is on now (for the tests).
+bool watchingForUnlock();
 
 // Called with true when a call has been out for a while (the program shows a
 // note: "waiting for the keyring") and with false when none is out any more. Empty: nothing is

@@ -163,8 +163,11 @@ void App::Event_Open() {
     WinConfigSources::moveOlderSecretsAtStart(prefs);
     // What the keyring did not keep at the last quit, when nobody was there to be told (a quit
     // signal): said now, once.
-    if (const QStringList unkept = CredentialStore::takeWordsOfLastRun(); !unkept.isEmpty())
+    QStringList unreadMessages;
+    if (const QStringList unkept = CredentialStore::takeWordsOfLastRun(&unreadMessages); !unkept.isEmpty())
         Notice(Localisations::Msg_Passwordsnotkeptatlastquit() + unkept.join(QLatin1Char('\n')));
+    for (const QString& text : std::as_const(unreadMessages))
+        Notice(text);
     plistDict& d = *prefs.root;
     for (const ColourKey& row : colourScheme()) {
         const QString key = QString::fromLatin1(row.key);

@@ -274,4 +274,5 @@ private:
     // of them the operator has been told of.
     QHash<QString, QString> passwordsUnread_;
     QSet<QString> toldUnread_;
+    bool unlockWatched_ = false; // those unread are read again at the keyring's unlock
 };

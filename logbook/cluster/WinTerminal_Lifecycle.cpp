@@ -217,6 +217,14 @@ void WinTerminal::loadPasswords() {
                 DXCluster[i].Password = c.Password;
         }
         passwordsRead_ = true;
+        // The operator may unlock the keyring later: what it did not give is read then, once.
+        if (!passwordsUnread_.isEmpty() && !std::exchange(unlockWatched_, true))
+            CredentialStore::afterUnlock(this, [this] {
+                unlockWatched_ = false;
+                if (closing_ || passwordsUnread_.isEmpty()) return;
+                passwordsRead_ = false;
+                loadPasswords();
+            });
         if (std::exchange(connectWaiting_, false)) {
             // This read is the connect's own: not read again until the next one.
             const bool was = std::exchange(passwordsJustRead_, true);

@@ -14,6 +14,7 @@
 #include "common/platform/ProgramQuit.h"
 #include "common/platform/Resets.h"
 #include "common/platform/SideFile.h"
+#include "common/platform/SignalQuit.h"
 #include "logbook/texts/Localisations.h"
 
 #include <QCoreApplication>
@@ -337,7 +338,17 @@ void blankTakenRows(const QString& file, const QMap<int, QString>& taken) {
 void tellStayInFile(const QString& file, const QString& storeError) {
     if (toldStayInFile().contains(file)) return;
     toldStayInFile().insert(file);
-    MsgBox(Localisations::Msg_Passwordsstayinfile_().arg(file, storeError));
+    const QString text = Localisations::Msg_Passwordsstayinfile_().arg(file, storeError);
+    {
+        // Nobody may be there to answer once a quit signal has come: it closes the box.
+        const ProgramQuit::Watch closeOnSignal([] {
+            if (ProgramQuit::isSignalled()) SignalQuit::closeBoxes();
+        });
+        MsgBox(text);
+    }
+    // A quit signal before the box or while it was up: nobody may have read it, so the next start
+    // says it. It names the log and the store's words, never a password.
+    if (ProgramQuit::isSignalled()) CredentialStore::keepMessageForNextStart(text);
 }
 
 // The move once the store's answers for the rows' keys are in hand.

@@ -135,6 +135,13 @@ void WinMain_Online::NeedLogPasswords() {
     // of them, as the keyring may be open by then; until then what needs them goes on without.
     passwordsRead_ = unread ? read : nullptr;
     if (unread) passwordsAskedFor_ = 0;
+    // The operator may unlock the keyring later: that is a need of them too, once per opening.
+    if (unread && std::exchange(passwordsUnlockWatched_, opening) != opening)
+        CredentialStore::afterUnlock(&self(), [this, opening] {
+            if (opening != passwordsOpening_ || !passwordsRead_) return;
+            passwordsUnlockWatched_ = 0;
+            NeedLogPasswords();
+        });
     if (put) put();
     if (std::exchange(passwordsRetry_, unread))
         for (qsizetype i = 0; i < keys.size() && i < qsizetype(std::size(held)); ++i)

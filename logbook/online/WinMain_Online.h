@@ -46,7 +46,8 @@ public:
     // in now, and otherwise keeps `task` for then (dropped once `context` is gone) and asks for them.
     // A log opened meanwhile replaces the read and drops the tasks of the one before. Those the
     // keyring did not give (locked, its unlock cancelled) are not empty: they are read again at the
-    // next need (Preferences opening, an upload), and only what it gives then replaces them.
+    // next need (Preferences opening, an upload) or at the keyring's unlock, whichever comes first,
+    // and only what it gives then replaces them.
     void AwaitLogPasswords(std::function<std::function<void()>()> read);
     void NeedLogPasswords();
     void AfterLogPasswords(std::function<void()> task);
@@ -186,6 +187,7 @@ private:
     quint64 passwordsOpening_ = 0;
     quint64 passwordsAskedFor_ = 0; // the opening whose passwords the keyring was asked for
     bool passwordsRetry_ = false;   // some of them the keyring did not give: read again when needed
+    quint64 passwordsUnlockWatched_ = 0; // the opening whose unread passwords wait for the keyring's unlock
     bool logPasswordsAwaited() const;
     std::vector<std::function<void()>> afterPasswords_;
     SMTPsecure* smtp_ = nullptr;

@@ -11,6 +11,7 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
 #include <QDBusReply>
 #include <QDBusVariant>
 #include <QDir>
@@ -18,6 +19,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +53,44 @@ bool loginLocked() {
     get << QStringLiteral("org.freedesktop.Secret.Collection") << QStringLiteral("Locked");
     const QDBusReply<QDBusVariant> reply = QDBusConnection::sessionBus().call(get, QDBus::Block, 10000);
     return reply.isValid() && reply.value().variant().toBool();
+}
+
+void lockLogin() {
+    QDBusMessage lock = serviceCall(QStringLiteral("Lock"));
+    lock << QVariant::fromValue(QList<QDBusObjectPath>{QDBusObjectPath(kLogin)});
+    QDBusConnection::sessionBus().call(lock, QDBus::Block, 10000);
+}
+
+// The operator's unlock of the login collection, with its password and without a prompt, as
+// gnome-keyring offers it to its own tools.
+bool unlockLogin(const QByteArray& password) {
+    QDBusMessage open = serviceCall(QStringLiteral("OpenSession"));
+    open << QStringLiteral("plain") << QVariant::fromValue(QDBusVariant(QString()));
+    const QDBusMessage opened = QDBusConnection::sessionBus().call(open, QDBus::Block, 10000);
+    if (opened.type() != QDBusMessage::ReplyMessage || opened.arguments().size() < 2) return false;
+    const QDBusObjectPath session = opened.arguments().at(1).value<QDBusObjectPath>();
+    QDBusArgument secret;
+    secret.beginStructure();
+    secret << session << QByteArray() << password << QStringLiteral("text/plain");
+    secret.endStructure();
+    QDBusMessage unlock = QDBusMessage::createMethodCall(
+        kSecrets, kRoot, QStringLiteral("org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface"),
+        QStringLiteral("UnlockWithMasterPassword"));
+    unlock << QVariant::fromValue(QDBusObjectPath(kLogin)) << QVariant::fromValue(secret);
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(unlock, QDBus::Block, 10000);
+    return reply.type() == QDBusMessage::ReplyMessage;
+}
+
+// A call to the keyring and its answer through the event loop: what the keyring announced before
+// it answered has reached every receiver by then.
+bool roundTrip() {
+    QDBusMessage get = QDBusMessage::createMethodCall(kSecrets, kLogin, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                      QStringLiteral("Get"));
+    get << QStringLiteral("org.freedesktop.Secret.Collection") << QStringLiteral("Locked");
+    QDBusPendingCallWatcher answer(QDBusConnection::sessionBus().asyncCall(get, 10000));
+    bool answered = false;
+    QObject::connect(&answer, &QDBusPendingCallWatcher::finished, [&answered] { answered = true; });
+    return QTest::qWaitFor([&answered] { return answered; }, 20000);
 }
 
 } // namespace
@@ -106,6 +147,51 @@ TEST(CredentialStoreLocked, ChildWithALockedKeyring) {
         EXPECT_FALSE(KeyringInHand::Remove(key, &error));
         EXPECT_FALSE(error.isEmpty());
         EXPECT_EQ(lockedItems(key), 1) << "the locked item went";
+    }
+    {
+        SCOPED_TRACE("what was not read is read again once the operator unlocks the keyring, once");
+        ASSERT_FALSE(CredentialStore::watchingForUnlock()) << "a watch before anything was not read";
+        std::optional<CredentialStore::ReadResult> again;
+        int runs = 0;
+        CredentialStore::afterUnlock(nullptr, [&] {
+            ++runs;
+            CredentialStore::read(key, nullptr, [&again](const CredentialStore::ReadResult& r) { again = r; });
+        });
+        QObject gone;
+        int runsOfGone = 0;
+        auto* context = new QObject(&gone);
+        CredentialStore::afterUnlock(context, [&runsOfGone] { ++runsOfGone; });
+        delete context;
+        EXPECT_TRUE(CredentialStore::watchingForUnlock());
+        // A lock again (the collection stays locked) runs nothing.
+        lockLogin();
+        ASSERT_TRUE(loginLocked());
+        ASSERT_TRUE(unlockLogin("talvor-locked")) << "the test's unlock of the keyring";
+        ASSERT_FALSE(loginLocked());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return again.has_value(); }, 20000)) << "no read again at the unlock";
+        EXPECT_EQ(again->status, CredentialStore::Status::Ok) << again->error.toStdString();
+        EXPECT_EQ(again->text, "kept-secret");
+        EXPECT_EQ(runsOfGone, 0) << "run for a context that is gone";
+        EXPECT_FALSE(CredentialStore::watchingForUnlock()) << "the watch outlived the unlock";
+
+        // A wish made now: the lock that comes next is a change of the collection that leaves it
+        // locked and runs nothing; the unlock after it runs the wish, once, and not the first again.
+        int runsNow = 0;
+        CredentialStore::afterUnlock(nullptr, [&runsNow] { ++runsNow; });
+        lockLogin();
+        ASSERT_TRUE(loginLocked());
+        ASSERT_TRUE(roundTrip());
+        EXPECT_EQ(runsNow, 0) << "run at the lock";
+        EXPECT_TRUE(CredentialStore::watchingForUnlock());
+        ASSERT_TRUE(unlockLogin("talvor-locked"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return runsNow > 0; }, 20000)) << "no run at the second unlock";
+        ASSERT_TRUE(roundTrip());
+        EXPECT_EQ(runsNow, 1);
+        EXPECT_FALSE(CredentialStore::watchingForUnlock());
+        EXPECT_EQ(runs, 1);
+        // Nothing was written back: the item holds what it held.
+        EXPECT_EQ(KeyringInHand::Read(key).text, "kept-secret");
+        EXPECT_EQ(lockedItems(key), 0);
     }
 }
 

@@ -5,7 +5,12 @@
 #include "logbook/app/tests/LogbookProcess.h"
 
 #include "common/platform/CredentialStore.h"
+#include "common/platform/SignalQuit.h"
 #include "common/ui/KeyringWait.h"
+#include "common/ui/WidgetNotifier.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/db/DBModul_MyInfo.h"
+#include "logbook/db/LogDatabase.h"
 #include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/texts/Localisations.h"
 #include "testing/SlowKeyring.h"
@@ -15,9 +20,12 @@
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QFile>
+#include <QApplication>
 #include <QMainWindow>
 #include <QTest>
 #include <QTimer>
+
+#include <SQLiteCpp/SQLiteCpp.h>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +37,7 @@ namespace {
 constexpr const char* kReadChildVar = "TALVOR_APP_QUIT_ASYNC_READ_CHILD";
 constexpr const char* kWriteChildVar = "TALVOR_APP_QUIT_HELD_WRITE_CHILD";
 constexpr const char* kKeptChildVar = "TALVOR_APP_QUIT_KEPT_WRITE_CHILD";
+constexpr const char* kStayChildVar = "TALVOR_APP_QUIT_STAY_IN_FILE_CHILD";
 
 // The operator's Quit, as the desktop's quit request or a script sends it to the running logbook.
 void askTheLogbookToQuit() {
@@ -154,4 +163,88 @@ TEST(AppQuitKeyring, TheNextStartSaysWhatTheKeyringDidNotKeep) {
     ASSERT_EQ(told.size(), 1) << f.notifier->messages.join('|').toStdString();
     EXPECT_TRUE(told[0].endsWith(QLatin1String("Mail password: The credential store did not answer")));
     EXPECT_FALSE(QFile::exists(CredentialStore::wordsFile())) << "the word stays for a second start";
+}
+
+// The child: an older log whose password row the keyring cannot take (it refuses); the box that
+// says the passwords stay in the file is up, waiting for the operator, when the desktop's SIGTERM
+// comes. Then the next start.
+TEST(AppQuitKeyring, ChildASignalWhileTheStayInFileBoxIsUp) {
+    if (qEnvironmentVariableIsEmpty(kStayChildVar)) GTEST_SKIP() << "only run as the child of ASignalWhileTheStay...";
+    SlowKeyring keyring(0);
+    ASSERT_TRUE(keyring.start()) << "the bus name is taken";
+    AppFixture f;
+    ASSERT_TRUE(DBModul::CreateDBFile(f.xdg.path("Older")).has_value());
+    const QString log = DBModul::DBase()->file();
+    DBModul::ClearDBase();
+    {
+        // As an older version kept it: the password as a Base64 row of the log.
+        SQLite::Database db(log.toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("delete from prefs where entry='lotwpassword'");
+        db.exec("insert into prefs(entry, value) values('lotwpassword', 'c3RheS1TZWNyZXQhMQ==')");
+    }
+    QFile::remove(CredentialStore::wordsFile());
+    WidgetNotifier boxes; // real boxes, as the program shows them
+    Notifier::install(&boxes);
+    SignalQuit quitSignals([](int) {});
+    ASSERT_TRUE(quitSignals.installed());
+    keyring.setRefusing(true);
+    DBModul::MoveLogPasswordsToStore(log);
+    bool boxSeen = false, closedByTheTest = false;
+    QString boxText;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (boxSeen || !box) return;
+        boxSeen = true;
+        for (const QWidget* shown : box->findChildren<QWidget*>())
+            if (const QString t = shown->property("text").toString(); t.contains(QLatin1String("stay where they are")))
+                boxText = t;
+        ::raise(SIGTERM);
+        // A box the signal left up is closed here, so the child reports instead of hanging.
+        QTimer::singleShot(20000, [&] {
+            if (!QApplication::activeModalWidget()) return;
+            closedByTheTest = true;
+            SignalQuit::closeBoxes();
+        });
+    });
+    look.start(50);
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return boxSeen && !QApplication::activeModalWidget(); }, 60000))
+        << "no box that says the passwords stay in the file";
+    look.stop();
+    EXPECT_FALSE(closedByTheTest) << "the signal left the box up";
+    EXPECT_FALSE(boxText.isEmpty()) << "the box up was another one";
+    // Nobody may have read it: it is kept for the next start, naming the log, never the password.
+    QFile words(CredentialStore::wordsFile());
+    ASSERT_TRUE(words.open(QIODevice::ReadOnly)) << "no word for the next start";
+    const QByteArray kept = words.readAll();
+    words.close();
+    EXPECT_TRUE(kept.contains("stay where they are")) << kept.constData();
+    EXPECT_TRUE(kept.contains(log.toUtf8())) << kept.constData();
+    EXPECT_FALSE(kept.contains("stay-Secret!1")) << "the password went into a file";
+    EXPECT_FALSE(kept.contains("c3RheS1TZWNyZXQhMQ")) << "the password went into a file";
+    Notifier::install(&f.notifier.notifier);
+    ProgramQuit::reset();
+    keyring.setRefusing(false);
+
+    // The next start says it once, by itself; the start after it no more.
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start == 0 ? "the next start" : "the start after it");
+        f.notifier->notices.clear();
+        f.app.Event_Open();
+        const QStringList told = f.notifier->notices.filter(QStringLiteral("stay where they are"));
+        ASSERT_EQ(told.size(), start == 0 ? 1 : 0) << f.notifier->notices.join('|').toStdString();
+        if (start == 0) {
+            EXPECT_TRUE(told[0].contains(log)) << told[0].toStdString();
+            EXPECT_EQ(f.notifier->notices.filter(Localisations::Msg_Passwordsnotkeptatlastquit()).size(), 0)
+                << "the box's word was told as a password not kept";
+        }
+        EXPECT_FALSE(QFile::exists(CredentialStore::wordsFile()));
+    }
+}
+
+// A quit signal while the box that says the log's passwords stay in the file is up: the box
+// closes, and the next start says it once.
+TEST(AppQuitKeyring, ASignalWhileTheStayInFileBoxIsUpLeavesItForTheNextStart) {
+    SlowKeyring::ExpectChildPasses(
+        QStringLiteral("AppQuitKeyring.ChildASignalWhileTheStayInFileBoxIsUp"), kStayChildVar, 120000);
 }

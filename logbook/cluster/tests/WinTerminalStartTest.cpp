@@ -109,10 +109,14 @@ TEST(TerminalAtStart, TheReopenedTerminalConnectsByItselfWhenTheKeyringAnswersLa
 
 constexpr const char* kRefusedChildVar = "TALVOR_TERMINAL_REFUSED_CHILD";
 
-// The child: the keyring is locked and its unlock cancelled, so it refuses every read; the
-// terminal reopened at the start logs in to a node on 127.0.0.1 that asks for its password.
-TEST(TerminalAtStart, ChildACancelledUnlock) {
-    if (qEnvironmentVariableIsEmpty(kRefusedChildVar)) GTEST_SKIP() << "only run as the child of ANodeAsking...";
+// How the keyring comes to give the password after it refused: at the operator's next connect,
+// or at its unlock, which the program hears of on the bus and reads the password at, once, before
+// any connect; the keyring may be locked again by the next connect then.
+enum class GivenAt { NextConnect, Unlock };
+
+// The keyring is locked and its unlock cancelled, so it refuses every read; the terminal reopened
+// at the start logs in to a node on 127.0.0.1 that asks for its password.
+void aCancelledUnlock(GivenAt at) {
     SlowKeyring keyring(0);
     keyring.setRefusing(true);
     ASSERT_TRUE(keyring.start()) << "the bus name is taken";
@@ -136,12 +140,23 @@ TEST(TerminalAtStart, ChildACancelledUnlock) {
             << told[0].toStdString();
         EXPECT_TRUE(told[0].contains(QLatin1String("Test"))) << told[0].toStdString();
 
-        // The keyring unlocked meanwhile: the operator's next connect reads the password again,
-        // and the node's prompt gets it; nothing is told again.
+        // The keyring unlocked meanwhile: the password is read again, and the node's prompt gets
+        // it at the operator's next connect; nothing is told again, nothing written back.
         keyring.setRefusing(false);
         ASSERT_TRUE(KeyringInHand::Write(Cluster::CredentialKey(QStringLiteral("127.0.0.1"), node.port(),
                                                                 QStringLiteral("DL1ABC")),
                                          QStringLiteral("node-pw")));
+        const qsizetype writes = keyring.calls.filter(QStringLiteral("CreateItem")).size();
+        if (at == GivenAt::Unlock) {
+            const qsizetype secrets = keyring.calls.filter(QStringLiteral("GetSecret")).size();
+            keyring.announceUnlock();
+            // The keyring answers a call as it comes: once it has been asked for the secret, the
+            // answer is on its way, and a lock after it changes nothing of that read.
+            ASSERT_TRUE(WindowDriver::waitUntil(
+                [&] { return keyring.calls.filter(QStringLiteral("GetSecret")).size() > secrets; }, 30000))
+                << "no read at the unlock";
+            keyring.setRefusing(true);
+        }
         WinTerminal* t = WinTerminal::Default();
         ASSERT_NE(t, nullptr);
         WindowDriver terminal(t);
@@ -150,9 +165,18 @@ TEST(TerminalAtStart, ChildACancelledUnlock) {
         ASSERT_TRUE(terminal.click(QStringLiteral("PushConnect"))) << "the connect";
         EXPECT_TRUE(node.waitForReceived("node-pw", 30000)) << node.received().constData();
         EXPECT_EQ(s.notifier.notices.filter(QStringLiteral("could not be read from the credential store")).size(), 1);
+        EXPECT_EQ(keyring.calls.filter(QStringLiteral("CreateItem")).size(), writes) << "the program wrote to the keyring";
     }
     Resets::all();
     DBModul::Reset();
+}
+
+TEST(TerminalAtStart, ChildACancelledUnlock) {
+    if (qEnvironmentVariableIsEmpty(kRefusedChildVar)) GTEST_SKIP() << "only run as the child of ANodeAsking...";
+    for (const GivenAt at : {GivenAt::NextConnect, GivenAt::Unlock}) {
+        SCOPED_TRACE(at == GivenAt::NextConnect ? "given at the next connect" : "given at the unlock");
+        aCancelledUnlock(at);
+    }
 }
 
 // A node asks for its password while the keyring refuses to give it: its prompt gets nothing, never

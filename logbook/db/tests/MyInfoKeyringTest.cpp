@@ -9,6 +9,7 @@
 
 #include "common/platform/CredentialStore.h"
 #include "common/platform/ProgramQuit.h"
+#include "common/platform/SignalQuit.h"
 #include "testing/KeyringInHand.h"
 #include "testing/RecordingNotifier.h"
 #include "testing/SlowKeyring.h"
@@ -18,7 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <algorithm>
+#include <csignal>
 
 using namespace migtest;
 using namespace DBModul::MyInfoPos;
@@ -37,6 +41,25 @@ bool blankedInTime(const QString& log) {
 bool writesAnswered() {
     return QTest::qWaitFor([] { return CredentialStore::writesOut() == 0; }, 40000);
 }
+
+// A box that waits for the operator as the program's does, until a quit signal closes it: here
+// the signal comes while it is up, and the box ends as the signal's closing of boxes ends one.
+class SignalWhileUp final : public Notifier {
+public:
+    void message(const QString& text) override {
+        messages << text;
+        ::raise(SIGTERM);
+        closedBySignal = QTest::qWaitFor([] { return ProgramQuit::isSignalled(); }, 20000);
+    }
+    int question(const QString&, const QStringList&, int defaultButton, int) override { return defaultButton; }
+    void beep() override {}
+    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString folderName(const QString&, const QString&) override { return {}; }
+
+    QStringList messages;
+    bool closedBySignal = false;
+};
 
 } // namespace
 
@@ -141,6 +164,67 @@ TEST(MyInfoKeyring, ChildAgainstAKeyringThatHoldsOrRefuses) {
         EXPECT_EQ(rec->messages.size(), 1) << rec->messages.join('|').toStdString();
         EXPECT_TRUE(rec->messages.value(0).contains("They stay where they are")) << rec->messages.join('|').toStdString();
         rec->messages.clear();
+        keyring.setRefusing(false);
+    }
+    {
+        // The box that says the passwords stay in the file: one a quit signal closes unread, or
+        // one nobody is shown after it, is kept for the next start, which takes it once; one the
+        // operator was shown is not.
+        enum class Signal { None, WhileUp, Before };
+        struct Case {
+            const char* what;
+            Signal signal;
+        };
+        const Case cases[] = {
+            {"no quit signal", Signal::None},
+            {"a quit signal while the box is up", Signal::WhileUp},
+            {"a quit signal before the box", Signal::Before},
+        };
+        SignalQuit quitSignals([](int) {});
+        ASSERT_TRUE(quitSignals.installed());
+        keyring.setRefusing(true);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            const QString log = xdg.path(QStringLiteral("signalled-%1.rsd").arg(int(c.signal)));
+            makeOldLog(7, log);
+            QFile::remove(CredentialStore::wordsFile());
+            SignalWhileUp box;
+            if (c.signal == Signal::WhileUp) Notifier::install(&box);
+            const QStringList& shown = c.signal == Signal::WhileUp ? box.messages : rec->messages;
+            if (c.signal == Signal::Before) {
+                ::raise(SIGTERM);
+                ASSERT_TRUE(QTest::qWaitFor([] { return ProgramQuit::isSignalled(); }, 20000));
+            }
+            DBModul::MoveLogPasswordsToStore(log);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty() || QFile::exists(CredentialStore::wordsFile()); }, 40000))
+                << "the box never came";
+            ASSERT_TRUE(writesAnswered());
+            Notifier::install(&rec.notifier);
+            ProgramQuit::reset();
+            if (c.signal == Signal::WhileUp) {
+                EXPECT_TRUE(box.closedBySignal);
+            }
+            // Shown to the operator only while no signal had come; said by itself at the next start.
+            EXPECT_EQ(shown.size(), c.signal == Signal::Before ? 0 : 1) << shown.join('|').toStdString();
+            QFile words(CredentialStore::wordsFile());
+            const QByteArray kept = words.open(QIODevice::ReadOnly) ? words.readAll() : QByteArray();
+            EXPECT_FALSE(kept.contains("lotw-Secret!1")) << "a password went into a file";
+            EXPECT_FALSE(kept.contains("bG90dy1TZWNyZXQhMQ")) << "a password went into a file";
+            QStringList messages;
+            const QStringList notKept = CredentialStore::takeWordsOfLastRun(&messages);
+            EXPECT_TRUE(notKept.isEmpty()) << notKept.join('|').toStdString();
+            if (c.signal == Signal::None) {
+                EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+            } else {
+                ASSERT_EQ(messages.size(), 1) << kept.constData();
+                EXPECT_TRUE(messages[0].contains("They stay where they are")) << messages[0].toStdString();
+                EXPECT_TRUE(messages[0].contains(log)) << messages[0].toStdString();
+            }
+            messages.clear();
+            EXPECT_TRUE(CredentialStore::takeWordsOfLastRun(&messages).isEmpty());
+            EXPECT_TRUE(messages.isEmpty()) << "said a second time";
+            rec->messages.clear();
+        }
         keyring.setRefusing(false);
     }
     {
