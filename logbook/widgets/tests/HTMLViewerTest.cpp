@@ -386,6 +386,8 @@ TEST(HTMLViewer, APagesPictureIsDecodedOffTheWindowsThread) {
         ASSERT_TRUE(waitUntil([&] { return shown() == QSize(4096, 4096); }, 120000)) << "the picture never came";
         ASSERT_NE(decodedOn.load(), nullptr);
         EXPECT_NE(decodedOn.load(), qApp->thread()) << "decoded on the window's thread";
-        EXPECT_EQ(view.picturesUnderWay(), 0);
+        // The picture is shown as it is decoded; the decode's end is told after it, on a later turn.
+        EXPECT_TRUE(waitUntil([&] { return view.picturesUnderWay() == 0; }, 20000))
+            << view.picturesUnderWay() << " pictures still under way";
     }
 }
