@@ -13,6 +13,7 @@
 #include "logbook/db/LogDatabase.h"
 #include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/texts/Localisations.h"
+#include "testing/SignalAtFirstBox.h"
 #include "testing/SlowKeyring.h"
 #include "testing/WindowDriver.h"
 
@@ -189,29 +190,16 @@ TEST(AppQuitKeyring, ChildASignalWhileTheStayInFileBoxIsUp) {
     ASSERT_TRUE(quitSignals.installed());
     keyring.setRefusing(true);
     DBModul::MoveLogPasswordsToStore(log);
-    bool boxSeen = false, closedByTheTest = false;
     QString boxText;
-    QTimer look;
-    QObject::connect(&look, &QTimer::timeout, [&] {
-        QWidget* box = QApplication::activeModalWidget();
-        if (boxSeen || !box) return;
-        boxSeen = true;
+    SignalAtFirstBox quitAtBox([&boxText](QWidget* box) {
         for (const QWidget* shown : box->findChildren<QWidget*>())
             if (const QString t = shown->property("text").toString(); t.contains(QLatin1String("stay where they are")))
                 boxText = t;
-        ::raise(SIGTERM);
-        // A box the signal left up is closed here, so the child reports instead of hanging.
-        QTimer::singleShot(20000, [&] {
-            if (!QApplication::activeModalWidget()) return;
-            closedByTheTest = true;
-            SignalQuit::closeBoxes();
-        });
     });
-    look.start(50);
-    ASSERT_TRUE(WindowDriver::waitUntil([&] { return boxSeen && !QApplication::activeModalWidget(); }, 60000))
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return quitAtBox.boxSeen && !QApplication::activeModalWidget(); }, 60000))
         << "no box that says the passwords stay in the file";
-    look.stop();
-    EXPECT_FALSE(closedByTheTest) << "the signal left the box up";
+    quitAtBox.stop();
+    EXPECT_FALSE(quitAtBox.closedByTheTest) << "the signal left the box up";
     EXPECT_FALSE(boxText.isEmpty()) << "the box up was another one";
     // Nobody may have read it: it is kept for the next start, naming the log, never the password.
     QFile words(CredentialStore::wordsFile());

@@ -13,6 +13,7 @@
 #include "logbook/online/Clublog.h"
 #include "logbook/online/QRZInfo.h"
 #include "logbook/settings/WinConfig_Sources.h"
+#include "testing/SignalAtFirstBox.h"
 #include "testing/SlowKeyring.h"
 
 #include <QApplication>
@@ -167,25 +168,13 @@ TEST_F(ConfigFixture, ChildASignalWhileTheQuitsRefusalBoxIsUp) {
     QTest::mouseClick(ctl(w, "PushSave"), Qt::LeftButton);
     // The quit's end, as the program's: once the keyring has answered for every password.
     ASSERT_TRUE(ProgramQuit::begin());
-    bool ended = false, boxSeen = false, closedByTheTest = false;
+    bool ended = false;
     CredentialStore::afterWrites(nullptr, [&] { ended = true; });
-    QTimer look;
-    QObject::connect(&look, &QTimer::timeout, [&] {
-        if (boxSeen || !QApplication::activeModalWidget()) return;
-        boxSeen = true;
-        ::raise(SIGTERM);
-        // A box the signal left up is closed here, so the child reports instead of hanging.
-        QTimer::singleShot(20000, [&] {
-            if (!QApplication::activeModalWidget()) return;
-            closedByTheTest = true;
-            SignalQuit::closeBoxes();
-        });
-    });
-    look.start(50);
+    SignalAtFirstBox quitAtBox;
     EXPECT_TRUE(WindowDriver::waitUntil([&] { return ended; }, 60000)) << "the quit's end";
-    look.stop();
-    EXPECT_TRUE(boxSeen) << "no refusal box at the quit";
-    EXPECT_FALSE(closedByTheTest) << "the signal left the refusal's box up";
+    quitAtBox.stop();
+    EXPECT_TRUE(quitAtBox.boxSeen) << "no refusal box at the quit";
+    EXPECT_FALSE(quitAtBox.closedByTheTest) << "the signal left the refusal's box up";
     // Nobody may have read it: the next start says it, naming what and why, never the password.
     QFile words(CredentialStore::wordsFile());
     ASSERT_TRUE(words.open(QIODevice::ReadOnly)) << "no word for the next start";
