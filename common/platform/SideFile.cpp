@@ -2,6 +2,7 @@
 
 #include "common/platform/Notifier.h"
 #include "common/platform/Paths.h"
+#include "common/platform/Logging.h"
 #include "common/platform/Resets.h"
 #include "common/platform/WholeFile.h"
 
@@ -25,6 +26,23 @@ QSet<QString>& told() {
 }
 const Resets::Registration kReset(QStringLiteral("SideFile.Told"), [] { forgetTold(); });
 
+// Side files whose leftovers this run has looked for.
+QSet<QString>& cleaned() {
+    static QSet<QString> names;
+    return names;
+}
+const Resets::Registration kCleanedReset(QStringLiteral("SideFile.Cleaned"), [] { cleaned().clear(); });
+
+// A save killed between its work file and the rename leaves that work file: a copy of the side
+// file's content (held QSOs, a rebuild's debt) that nothing reads again. Looked for once a run, at
+// the file's first use, while nothing of this run writes it yet.
+void removeLeftovers(const QString& name, const QString& file) {
+    if (cleaned().contains(name)) return;
+    cleaned().insert(name);
+    if (const int n = SaveFile::removeStaleWorkFiles(file))
+        qCInfo(lcPlatform).noquote() << "removed" << n << "work file(s) of an interrupted save of" << file;
+}
+
 } // namespace
 
 QString path(const QString& name) {
@@ -34,6 +52,7 @@ QString path(const QString& name) {
 Contents read(const QString& name, qint64 limit) {
     Contents out;
     const QString file = path(name);
+    removeLeftovers(name, file);
     struct stat st {};
     if (::lstat(QFile::encodeName(file).constData(), &st) != 0 && errno == ENOENT) return out;
     const WholeFile::Opened opened = WholeFile::OpenOwn(file, limit);
@@ -60,6 +79,7 @@ QString setAside(const QString& name) {
 
 bool write(const QString& name, const QByteArray& bytes, QString* why, SaveFile::Writer::Sync sync) {
     const QString file = path(name);
+    removeLeftovers(name, file);
     const QByteArray encoded = QFile::encodeName(file);
     const auto fail = [why](const QString& reason) {
         if (why) *why = reason;

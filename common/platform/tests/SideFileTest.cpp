@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -138,4 +140,31 @@ TEST(SideFile, AFailedWriteKeepsTheOldFile) {
     EXPECT_FALSE(written);
     EXPECT_FALSE(why.isEmpty());
     EXPECT_EQ(contentOf(SideFile::path(kName)), "[1]");
+}
+
+// A save killed before its rename leaves its work file beside the side file: the file's first use
+// in a run removes it, and nothing a running save writes or that is another file's.
+TEST(SideFile, TheWorkFileAKilledSaveLeftGoesAtTheFilesFirstUse) {
+    for (const bool byRead : {true, false}) {
+        SCOPED_TRACE(byRead ? "first used by a read" : "first used by a write");
+        TestSession s;
+        QProcess gone;
+        gone.start(QStringLiteral("true"));
+        ASSERT_TRUE(gone.waitForFinished(10000));
+        const QString dead = QString::number(gone.processId() ? gone.processId() : 999999);
+        const QDir folder(Paths::preferencesFolder());
+        const QString left = folder.filePath(QStringLiteral(".") + kName + QStringLiteral(".new-") + dead + "-1a2b");
+        const QString running = folder.filePath(QStringLiteral(".") + kName + QStringLiteral(".new-") +
+                                                QString::number(QCoreApplication::applicationPid()) + "-9");
+        const QString other = folder.filePath(QStringLiteral(".Other.json.new-") + dead + "-1a2b");
+        for (const QString& f : {left, running, other})
+            put(f, "[\"a held QSO\"]");
+        if (byRead)
+            EXPECT_TRUE(SideFile::read(kName, 4096).absent());
+        else
+            ASSERT_TRUE(SideFile::write(kName, "[2]"));
+        EXPECT_FALSE(QFileInfo::exists(left));
+        EXPECT_TRUE(QFileInfo::exists(running));
+        EXPECT_TRUE(QFileInfo::exists(other));
+    }
 }
