@@ -3,6 +3,8 @@
 // itself stays free of window code.
 #include "common/prefs/plistDict.h"
 
+#include "common/ui/WindowPlacement.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,23 +37,6 @@ int controlIndex(const QObject* o) {
 
 plistWindow windowOf(const QWidget* w) {
     return {w->windowTitle(), w->x(), w->y(), w->width(), w->height()};
-}
-
-// The frame the window manager draws around `w`: its own once it has been shown, else that of a
-// window of the program on the screen (one manager draws them all alike), else a title bar's
-// height and a thin border, as desktops draw them.
-QMargins frameOf(const QWidget* w) {
-    const auto margins = [](const QWidget* x) {
-        const QRect inner = x->geometry(), outer = x->frameGeometry();
-        return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                        outer.bottom() - inner.bottom());
-    };
-    if (!margins(w).isNull()) return margins(w);
-    for (const QWidget* other : QApplication::topLevelWidgets())
-        if (other != w && other->isVisible() && other->isWindow() && !margins(other).isNull()) return margins(other);
-    // Offscreen there is no window manager and no frame.
-    if (QGuiApplication::platformName() == QLatin1String("offscreen")) return {};
-    return {2, 28, 2, 2};
 }
 
 void restore(QWidget* w, const plistWindow& r, bool title) {
@@ -179,7 +164,7 @@ void plistDict::SetWindow(const QString& key, QWidget* window) {
 
 void plistDict::GetWindow(const QString& key, QWidget* window, plistWindowRestore how) {
     plistWindow r = windowOf(window);
-    GetWindow(key, r, how, {}, frameOf(window), window->minimumSize(), window->maximumSize());
+    GetWindow(key, r, how, {}, WindowPlacement::FrameOf(window), window->minimumSize(), window->maximumSize());
     restore(window, r, how == plistWindowRestore::TitleAndBounds);
 }
 

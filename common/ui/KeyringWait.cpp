@@ -2,6 +2,7 @@
 
 #include "common/platform/CredentialStore.h"
 #include "common/ui/QuietShow.h"
+#include "common/ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -95,8 +96,7 @@ void KeyringWait::place() {
     if (!screen) return;
     const QRect area = screen->availableGeometry();
     const QRect window = at ? at->frameGeometry() : area;
-    // The frame the window manager will draw, once it has drawn one.
-    const QSize size = note_->frameGeometry().size().expandedTo(note_->size() + QSize(0, 24));
+    const QSize size = note_->size().grownBy(WindowPlacement::FrameOf(note_));
     QPoint p = window.center() - QPoint(size.width() / 2, size.height() / 2);
     p.setX(std::clamp(p.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width())));
     p.setY(std::clamp(p.y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height())));

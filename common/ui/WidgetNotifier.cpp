@@ -2,6 +2,7 @@
 
 #include "common/ui/KeyboardReturn.h"
 #include "common/ui/QuietShow.h"
+#include "common/ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -106,14 +107,8 @@ void place(QDialog* box, const QList<QPointer<QDialog>>& shown) {
     if (!screen) return;
     const QRect area = screen->availableGeometry();
     const QPoint middle = at ? at->frameGeometry().center() : area.center();
-    // The frame the window manager will draw around it, as around the notices shown.
-    QMargins frame(0, 24, 0, 0);
-    for (const QPointer<QDialog>& other : shown)
-        if (other && other->isVisible())
-            frame = QMargins(other->geometry().left() - other->frameGeometry().left(),
-                             other->geometry().top() - other->frameGeometry().top(),
-                             other->frameGeometry().right() - other->geometry().right(),
-                             other->frameGeometry().bottom() - other->geometry().bottom());
+    // The frame the window manager will draw around it, as around the windows shown.
+    const QMargins frame = WindowPlacement::FrameOf(box);
     const QSize size = box->size().grownBy(frame);
     const auto clamped = [&](QPoint p) {
         p.setX(qBound(area.left(), p.x(), qMax(area.left(), area.right() + 1 - size.width())));

@@ -31,6 +31,20 @@ void WindowPlacement::PlaceNew(QWidget* window, const QWidget* over) {
     window->move(at);
 }
 
+QMargins WindowPlacement::FrameOf(const QWidget* window) {
+    const auto margins = [](const QWidget* x) {
+        const QRect inner = x->geometry(), outer = x->frameGeometry();
+        return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                        outer.bottom() - inner.bottom());
+    };
+    if (window && !margins(window).isNull()) return margins(window);
+    for (const QWidget* other : QApplication::topLevelWidgets())
+        if (other != window && other->isVisible() && other->isWindow() && !margins(other).isNull())
+            return margins(other);
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) return {};
+    return {2, 28, 2, 2};
+}
+
 void WindowPlacement::Reset() {
     placed = 0;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMargins>
+
 class QWidget;
 
 // Where a window opens that has no stored bounds yet (its first opening): centred on `over` (by
@@ -9,6 +11,11 @@ class QWidget;
 namespace WindowPlacement {
 
 void PlaceNew(QWidget* window, const QWidget* over = nullptr);
+
+// The frame the window manager draws around `window`: its own once it has been shown, else that of
+// a window of the program on the screen (one manager draws them all alike), else a title bar's
+// height and a thin border, as desktops draw them; none offscreen, where no manager draws one.
+QMargins FrameOf(const QWidget* window);
 
 // Forgets the cascade (a test, or the main window's new start).
 void Reset();
