@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -34,6 +35,13 @@ constexpr int kPauseMs = 10;
 constexpr int kSlicePages = 256;
 // How often (in the engine's steps) a statement asks whether it must give way.
 constexpr int kProgressSteps = 100;
+// The free pages one slice of a rebuild overwrites, or gives back to the free list again: a write
+// short enough that a save of the window's that meets it is stored within its bound.
+constexpr int kFillPages = 1024;
+// The rebuild's own table, whose rows of zeros take the file's free pages while they are
+// overwritten; only a rebuild creates it, and every compaction of the file drops one a cut rebuild
+// left.
+constexpr const char* kScratchTable = "rebuildzeros";
 
 std::atomic<Compaction::Observer> observer{nullptr};
 // On the compaction's thread while it works on a file: the work's stop, which a step before the
@@ -136,6 +144,100 @@ void writeSwitchOwed(SQLite::Database& db, const QString& file, bool owed, QStri
 // its QSOs known before stays known after it, so that no list counts a large log again.
 using Carry = std::function<void(const QString& from, const QString& to)>;
 
+// One slice of a rebuild, a transaction of its own between the file's fingerprints: rolled back and
+// begun again where it stopped when the window waits for the file by the time it is written, so
+// that a save of the window's waits for one slice at most.
+template <class F> bool slice(Work& w, SQLite::Database& db, const char* what, const Carry& carry, F&& write) {
+    QString from, to;
+    if (!untilDone(w, what, [&] {
+            SQLite::Transaction t(db, SQLite::TransactionBehavior::IMMEDIATE);
+            from = Fingerprint(w.file);
+            write();
+            Compaction::SliceWritten();
+            if (Compaction::GivesWay()) throw SQLite::Exception("the window waits for the file", SQLITE_BUSY);
+            t.commit();
+            to = Fingerprint(w.file);
+        }))
+        return false;
+    carry(from, to);
+    return true;
+}
+
+bool hasTable(SQLite::Database& db, const char* name) {
+    SQLite::Statement q(db, "select 1 from sqlite_master where type='table' and name=?");
+    q.bind(1, name);
+    return q.executeStep();
+}
+
+// The rows of zeros go a slice at a time, and then their table; what they freed is zeros, and so
+// is what their pages held before (a page they only partly filled is overwritten as it is freed).
+bool dropScratch(Work& w, SQLite::Database& db, const Carry& carry) {
+    for (bool left = true; left;) {
+        if (!slice(w, db, "a slice of the rebuild's end", carry, [&] {
+                left = false;
+                if (!hasTable(db, kScratchTable)) return;
+                SecureDelete wipe(db);
+                SQLite::Statement q(db, std::string("select rowid from ") + kScratchTable + " limit 1");
+                if (!q.executeStep()) {
+                    db.exec(std::string("drop table ") + kScratchTable);
+                    return;
+                }
+                SQLite::Statement del(db, std::string("delete from ") + kScratchTable + " where rowid=?");
+                del.bind(1, q.getColumn(0).getInt64());
+                del.exec();
+                left = true;
+            }))
+            return false;
+    }
+    return true;
+}
+
+// Leaves nothing readable of what the file freed (a password's older copies), in slices of its own
+// in place of a VACUUM, whose last copy into the file no wait of the window's could cut: the
+// settings rows are written anew with what is freed zeroed (the older copies that their own pages
+// keep in their free space go with those pages), then rows of zeros take every free page, and go
+// again. The file keeps its size: a log whose pages go back piece by piece gives them back after.
+bool rebuildInSlices(Work& w, SQLite::Database& db, const Carry& carry) {
+    int pageSize = 0;
+    if (!untilDone(w, "the rebuild's look", [&] {
+            pageSize = db.execAndGet("PRAGMA page_size").getInt();
+            // A slice's pages stay in the cache until its commit: a spill would take the whole file,
+            // keeping even the window's reads out.
+            db.exec("PRAGMA cache_size=" + std::to_string(2 * kFillPages + 64));
+            // The settings' copy while they are written anew stays off the disk: a row the blanking
+            // left (the keyring refused it) is no file's more than it was.
+            db.exec("PRAGMA temp_store=MEMORY");
+        }))
+        return false;
+    if (!slice(w, db, "the rewrite of the settings", carry, [&] {
+            if (!hasTable(db, "prefs")) return;
+            SecureDelete wipe(db);
+            // Emptied at once, every page of the table and its index is overwritten with zeros.
+            db.exec("create temp table rebuildprefs as select rowid as rebuildrow, entry, value from main.prefs");
+            db.exec("delete from main.prefs");
+            db.exec("insert into main.prefs(rowid, entry, value) "
+                    "select rebuildrow, entry, value from temp.rebuildprefs order by rebuildrow");
+            db.exec("drop table temp.rebuildprefs");
+        }))
+        return false;
+    // A row of zeros a slice, each as large as the free pages still left (to one slice's bound):
+    // the free list gives its pages first, so that it ends empty with the file grown by a page or
+    // two at most.
+    for (bool left = true; left;) {
+        if (!slice(w, db, "a slice of the rebuild", carry, [&] {
+                const int free = db.execAndGet("PRAGMA freelist_count").getInt();
+                left = free > 0;
+                if (!left) return;
+                db.exec(std::string("create table if not exists ") + kScratchTable + "(z blob)");
+                SQLite::Statement ins(db, std::string("insert into ") + kScratchTable + "(z) values(zeroblob(?))");
+                ins.bind(1, static_cast<int64_t>(std::min(free, kFillPages)) * (pageSize - 4));
+                ins.exec();
+            }))
+            return false;
+    }
+    return dropScratch(w, db, carry);
+}
+
 // False only when the stop cut it: what it was asked for is still owed.
 bool compactFile(const QString& file, Compaction::Kind kind, const Compaction::Before& before,
                  const std::atomic<bool>& stop, const Carry& carry, QString* gaveUp) {
@@ -169,9 +271,15 @@ bool compactFile(const QString& file, Compaction::Kind kind, const Compaction::B
         if (!wanted) return true;
     }
     int autoVacuum = 0;
-    if (!untilDone(w, "the compaction's look",
-                   [&] { autoVacuum = db->execAndGet("PRAGMA auto_vacuum").getInt(); }))
+    bool scratchLeft = false;
+    if (!untilDone(w, "the compaction's look", [&] {
+            autoVacuum = db->execAndGet("PRAGMA auto_vacuum").getInt();
+            scratchLeft = hasTable(*db, kScratchTable);
+        }))
         return !stop.load();
+    // A rebuild a quit cut left its rows of zeros: they go first, whatever comes after (a VACUUM
+    // would copy them). A rebuild goes on with them.
+    if (scratchLeft && kind != Compaction::Kind::Whole && !dropScratch(w, *db, carry)) return !stop.load();
     if (kind == Compaction::Kind::LogFreePages && autoVacuum == 0) {
         // The log is open for logging: its switch waits for its next opening.
         QString from, to;
@@ -182,7 +290,10 @@ bool compactFile(const QString& file, Compaction::Kind kind, const Compaction::B
         return true;
     }
     bool done = false;
-    if (kind != Compaction::Kind::Whole && autoVacuum != 0) {
+    if (kind == Compaction::Kind::Whole && !rebuildInSlices(w, *db, carry)) return !stop.load();
+    if (kind == Compaction::Kind::Whole && autoVacuum == 0) {
+        done = true;
+    } else if (autoVacuum != 0) {
         for (;;) {
             int free = 0;
             if (!untilDone(w, "the compaction's look",
@@ -206,7 +317,7 @@ bool compactFile(const QString& file, Compaction::Kind kind, const Compaction::B
         QString from, to;
         if (untilDone(w, "the compaction", [&] {
                 // The mode is the connection's until the VACUUM has used it, so it is asked each time.
-                if (kind != Compaction::Kind::Whole) db->exec("PRAGMA auto_vacuum=INCREMENTAL");
+                db->exec("PRAGMA auto_vacuum=INCREMENTAL");
                 // A write of another connection's before the VACUUM takes the file moves the
                 // fingerprint on: the count known then is not this one's to carry.
                 from = Fingerprint(file);

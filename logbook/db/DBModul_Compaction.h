@@ -24,11 +24,13 @@ class Database;
 //   in short slices, each a transaction of its own; one that cannot yet gets one VACUUM that makes
 //   it so, and every later compaction of it is sliced (an open log's VACUUM waits for the log's
 //   next opening: Kind::LogFreePages);
+// - a rebuild (Kind::Whole) is made of such slices too, on every file it is asked for: a log open
+//   for logging, one about to be opened (an upgrade's) and the backups alike;
 // - the window comes first: while its connection waits for the file (or an upgrade step runs), the
 //   statement under way gives up (SQLite rolls it back, the file as it was) and the compaction holds
 //   until the window has not waited for a second, then begins that statement again (only a
 //   VACUUM's last copy into the file cannot be cut: a wait of the window's that comes then waits for
-//   it, within its bound, once per log);
+//   it, within its bound, once per log at its switch);
 // - no QSO changes: a count of the log's QSOs the window knows stays known across it;
 // - the quit ends it within kEndMs: the statement under way is cut, the file as it was before it
 //   (a VACUUM in its last copy, which SQLite cannot cut, is left to end on its own; a kill then
@@ -47,7 +49,10 @@ public:
         // The free pages of a file that is no log go back to the disk (after a deletion).
         FreePages,
         // The whole file is rebuilt, so that older copies of rows left in its free space go too
-        // (after a password was blanked).
+        // (after a password was blanked): the settings rows written anew, every free page
+        // overwritten with zeros, each a slice of its own, and the pages given back after when the
+        // file gives them back piece by piece. A quit between two slices leaves the file sound,
+        // the rebuild owed, and its next run (or any compaction of the file) ends what it left.
         Whole,
         // A log's free pages go back (after its attachments were deleted) while it is open for
         // logging: piece by piece. A log that cannot yet (auto_vacuum 0, as every older log) is not

@@ -83,11 +83,12 @@ protected:
         add.exec();
         return {old, backup};
     }
-    // Moves `log`'s passwords to the keyring with the compaction held inside its first statement,
-    // and waits for every row's blanking to be asked for (each once the keyring holds its
+    // Moves `log`'s passwords to the keyring with the compaction held inside its rebuild's first
+    // slice, and waits for every row's blanking to be asked for (each once the keyring holds its
     // password): the rebuild under way gave way to each.
     void moveThePasswordsWithTheRebuildHeld(const QString& log) {
         hold = true;
+        holdAt = DBModul::Compaction::kSliceStep;
         const int heldBefore = held.load();
         DBModul::MoveLogPasswordsToStore(log);
         ASSERT_TRUE(heldInside(heldBefore))
