@@ -540,9 +540,15 @@ TEST_F(MediaMovieTest, WhatMoviesOfEveryCodecHeldIsLetGoWhenTheWindowCloses) {
     WinMedia* m = open();
     ASSERT_EQ(m->ListTable->rowCount(), int(std::size(movies)));
     const qint64 before = ProcessMemory::resident(), anonBefore = ProcessMemory::statusBytes("RssAnon:");
+    // A short movie may be over between two looks of a busy machine's: shown to its end is played.
+    const auto played = [&] {
+        const Multimedia::Player* p = player(m);
+        return (plays(m) && p->position() > 300) ||
+               (p && p->mediaStatus() == Multimedia::MediaStatus::EndOfMedia && !m->MoviePlayer1->frame().isNull());
+    };
     for (int row = 0; row < m->ListTable->rowCount(); ++row) {
         clickRow(m, row);
-        ASSERT_TRUE(WindowDriver::waitTurning([&] { return plays(m) && player(m)->position() > 300; }, 60000))
+        ASSERT_TRUE(WindowDriver::waitTurning(played, 60000))
             << m->ListTable->cell(row, WinMedia::ColName).toStdString() << " never played: "
             << m->MoviePlayer1->unavailableText().toStdString();
     }
