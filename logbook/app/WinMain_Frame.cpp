@@ -3,7 +3,6 @@
 
 #include "logbook/formats/ADIF.h"
 
-#include "common/platform/CredentialStore.h"
 #include "common/platform/LocalLink.h"
 #include "common/platform/Notifier.h"
 #include "common/platform/Paths.h"
@@ -18,8 +17,6 @@
 #include "logbook/db/DBModul_Check.h"
 #include "logbook/db/DBModul_Links.h"
 #include "logbook/formats/AdifSettings.h"
-#include "logbook/online/HamQTH.h"
-#include "logbook/online/QRZ.h"
 #include "logbook/online/QRZInfo.h"
 #include "logbook/online/UCSDB.h"
 #include "logbook/operating/FLdigi.h"
@@ -360,17 +357,9 @@ void WinMain_Frame::ReadMapLookupCWSettings(plistDict& d) {
         // keyring reads would only hold the quit (and one given up would store an empty key).
         if (ProgramQuit::isComing()) return;
         // The keyring answers through the event loop while the operator types on; the look-ups
-        // take their secrets from the answers in hand.
-        using LookupSecrets::Item;
-        QStringList keys;
-        for (Item item : {Item::QRZPassword, Item::QRZSessionKey, Item::HamQTHPassword, Item::HamQTHSessionKey})
-            keys << LookupSecrets::ItemName(item);
-        CredentialStore::readThen(keys, &w(), [this] {
-            if (ProgramQuit::isComing()) return;
-            QRZ::QRZInit();
-            HamQTH::QTHInit();
-            lookupsUnread_ = false;
-        });
+        // take their secrets from the answers in hand, and what it did not give at its unlock.
+        LookupSecrets::ReadThenInit({LookupSecrets::Service::QRZ, LookupSecrets::Service::HamQTH}, &w(),
+                                    [this] { lookupsUnread_ = false; });
     });
     for (int n = 1; n <= 8; ++n)
         w().CW_Text[n] = d.GetString(QStringLiteral("CWText%1").arg(n), QString());

@@ -88,8 +88,8 @@ void QTHInit() {
     plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
     UserName = p.root->GetString(QStringLiteral("QTHUser"), QString());
     HideWarning = p.root->GetBoolean(QStringLiteral("CheckQthWarnings"), false);
-    Password = LookupSecrets::Load(LookupSecrets::Item::HamQTHPassword);
-    SessionKey = LookupSecrets::Load(LookupSecrets::Item::HamQTHSessionKey);
+    Password = LookupSecrets::Load(LookupSecrets::Item::HamQTHPassword, Password);
+    SessionKey = LookupSecrets::Load(LookupSecrets::Item::HamQTHSessionKey, SessionKey);
 }
 
 void QTHDeInit() {

@@ -70,8 +70,8 @@ void QRZInit() {
     plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
     UserName = p.root->GetString(QStringLiteral("QRZUser"), QString());
     HideWarning = p.root->GetBoolean(QStringLiteral("CheckQrzWarnings"), false);
-    Password = LookupSecrets::Load(LookupSecrets::Item::QRZPassword);
-    SessionKey = LookupSecrets::Load(LookupSecrets::Item::QRZSessionKey);
+    Password = LookupSecrets::Load(LookupSecrets::Item::QRZPassword, Password);
+    SessionKey = LookupSecrets::Load(LookupSecrets::Item::QRZSessionKey, SessionKey);
 }
 
 void QRZDeInit() {

@@ -4,8 +4,10 @@
 #include "common/platform/CredentialStore.h"
 #include "common/platform/HttpTransfer.h"
 #include "common/platform/Logging.h"
+#include "common/platform/Notifier.h"
 #include "common/platform/OwnedThread.h"
 #include "common/platform/Paths.h"
+#include "common/platform/ProgramQuit.h"
 #include "common/platform/Resets.h"
 #include "common/prefs/plist.h"
 #include "common/ui/PictureReader.h"
@@ -13,8 +15,11 @@
 #include "logbook/app/MainWindow.h"
 #include "logbook/online/WinMain_Online.h"
 #include "logbook/app/Windows.h"
+#include "logbook/online/HamQTH.h"
 #include "logbook/online/LookupViews.h"
+#include "logbook/online/QRZ.h"
 #include "logbook/online/WinMain_Online.h"
+#include "logbook/texts/Localisations.h"
 
 #include <QMap>
 #include <QPainter>
@@ -23,6 +28,7 @@
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
+#include <tuple>
 #include <utility>
 
 const QString QRZResultTitle = QStringLiteral("QRZ.com Data");
@@ -459,7 +465,25 @@ QMap<Item, QString>& asRead() {
     static QMap<Item, QString> values;
     return values;
 }
-const Resets::Registration kAsReadReset(QStringLiteral("LookupSecrets.AsRead"), [] { asRead().clear(); });
+// The items the store did not give (and no older copy held): what the program held for each when
+// it was not read, and the store's words why. Not read is not empty: nothing claims it was "".
+struct NotRead {
+    QString held, why;
+};
+QMap<Item, NotRead>& notRead() {
+    static QMap<Item, NotRead> items;
+    return items;
+}
+// Told once per run, however many reads the store refuses.
+bool toldNotRead = false;
+// An unlock of the keyring is awaited for what it did not give.
+bool unlockAwaited = false;
+const Resets::Registration kAsReadReset(QStringLiteral("LookupSecrets.AsRead"), [] {
+    asRead().clear();
+    notRead().clear();
+    toldNotRead = false;
+    unlockAwaited = false;
+});
 
 Older olderKey(Item item) {
     switch (item) {
@@ -483,26 +507,46 @@ QString ItemName(Item item) {
     return {};
 }
 
-QString Load(Item item) {
+QString Load(Item item, const QString& held) {
     // From the answer in hand (the look-ups read their secrets in a readThen's handler): nothing
     // here waits for the keyring. With none in hand the store counts as not there.
     const std::optional<CredentialStore::ReadResult> stored = CredentialStore::known(ItemName(item));
-    if (stored && stored->status == CredentialStore::Status::Ok) return asRead()[item] = stored->text;
+    // What the last Load (or Store) left the program holding: a value changed since is the run's
+    // own, newer than the store's.
+    std::optional<QString> left;
+    if (const auto it = asRead().constFind(item); it != asRead().cend())
+        left = *it;
+    else if (const auto unread = notRead().constFind(item); unread != notRead().cend())
+        left = unread->held;
+    const auto taken = [&](const QString& value) {
+        notRead().remove(item);
+        asRead()[item] = value;
+        return left && held != *left ? held : value;
+    };
+    if (stored && stored->status == CredentialStore::Status::Ok) return taken(stored->text);
     const Older older = olderKey(item);
     const QString key = QLatin1String(older.key);
     plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
-    if (!p.root->Exists(key)) return asRead()[item] = QString();
+    if (!p.root->Exists(key)) {
+        if (stored && stored->status == CredentialStore::Status::NotFound) return taken(QString());
+        // Not given (locked, its prompt cancelled, no answer): what the program holds stays, and
+        // one read before this one still counts as read.
+        if (!asRead().contains(item) && !notRead().contains(item))
+            notRead().insert(item,
+                             {held, stored ? stored->error : QStringLiteral("The credential store did not answer")});
+        return held;
+    }
     const QString raw = p.root->GetString(key, QString());
-    const QString value = asRead()[item] =
-        older.base64 ? QString::fromUtf8(QByteArray::fromBase64(raw.toLatin1())) : raw;
+    const QString copy = older.base64 ? QString::fromUtf8(QByteArray::fromBase64(raw.toLatin1())) : raw;
+    const QString value = taken(copy);
     // Moved only once the store has taken it: a store that is not there, refuses or never answers
     // leaves the older copy in place.
     // An empty copy holds nothing to lose: it goes at once.
-    if (stored && stored->status == CredentialStore::Status::NotFound && value.isEmpty()) {
+    if (stored && stored->status == CredentialStore::Status::NotFound && copy.isEmpty()) {
         p.root->Remove(key);
         p.Save();
     } else if (stored && stored->status == CredentialStore::Status::NotFound)
-        CredentialStore::writeLater(ItemName(item), value, nullptr, [key, raw, item](bool ok, const QString& error) {
+        CredentialStore::writeLater(ItemName(item), copy, nullptr, [key, raw, item](bool ok, const QString& error) {
             if (!ok) {
                 qCWarning(lcOnline) << "credential store refused" << ItemName(item) << error;
                 return;
@@ -516,15 +560,93 @@ QString Load(Item item) {
     return value;
 }
 
+bool Unread(Item item) {
+    return notRead().contains(item);
+}
+
 void Store(Item item, const QString& text) {
-    // Unchanged since it was read (or, never read, still empty): nothing to write.
-    if (const auto it = asRead().constFind(item); it != asRead().cend() ? *it == text : text.isEmpty()) return;
+    // Unchanged since it was read (or, never read, still empty or what the program held then):
+    // nothing to write.
+    if (const auto it = asRead().constFind(item); it != asRead().cend()) {
+        if (*it == text) return;
+    } else if (const auto unread = notRead().constFind(item);
+               text.isEmpty() || (unread != notRead().cend() && unread->held == text)) {
+        return;
+    }
     asRead()[item] = text;
+    notRead().remove(item);
     // No session yet (or no password) is nothing to keep: a write would make an empty item, and on
     // a fresh keyring ask through its prompt at every quit. Handed over without waiting; the quit
     // waits for it within its bound (CredentialStore::afterWrites).
     CredentialStore::writeLater(ItemName(item), text, nullptr, [item](bool ok, const QString& error) {
         if (!ok) qCWarning(lcOnline) << "credential store refused" << ItemName(item) << error;
+    });
+}
+
+namespace {
+
+struct Held {
+    Item item;
+    QString* value;
+    Service service;
+};
+// Where each secret is put in place: the look-ups take them from there.
+const Held kHeld[] = {{Item::QRZPassword, &QRZ::Password, Service::QRZ},
+                      {Item::QRZSessionKey, &QRZ::SessionKey, Service::QRZ},
+                      {Item::HamQTHPassword, &HamQTH::Password, Service::HamQTH},
+                      {Item::HamQTHSessionKey, &HamQTH::SessionKey, Service::HamQTH}};
+
+void awaitUnlock(QObject* context);
+
+// What the store did not give: the operator hears of a password once, and the keyring's unlock
+// reads them again.
+void afterRead(QObject* context) {
+    if (notRead().isEmpty()) return;
+    // A service without a user name logs in nowhere: no password of its is missed.
+    QStringList services;
+    QString why;
+    for (const auto& [item, name, user] : {std::tuple{Item::QRZPassword, "QRZ", &QRZ::UserName},
+                                           std::tuple{Item::HamQTHPassword, "HamQTH", &HamQTH::UserName}})
+        if (const auto unread = notRead().constFind(item); unread != notRead().cend() && !user->isEmpty()) {
+            services << QLatin1String(name);
+            if (why.isEmpty()) why = unread->why;
+        }
+    if (!services.isEmpty() && !std::exchange(toldNotRead, true))
+        Notice(Localisations::Msg_Lookuppasswordsnotread_().arg(why, services.join(QStringLiteral(", "))));
+    awaitUnlock(context);
+}
+
+void awaitUnlock(QObject* context) {
+    if (std::exchange(unlockAwaited, true)) return;
+    CredentialStore::afterUnlock(context, [alive = QPointer<QObject>(context)] {
+        unlockAwaited = false;
+        if (ProgramQuit::isComing() || notRead().isEmpty()) return;
+        QStringList keys;
+        for (const Held& h : kHeld)
+            if (Unread(h.item)) keys << ItemName(h.item);
+        // Only what was not read is put in place again: a secret read before, or changed by the
+        // run meanwhile, stays as the program holds it.
+        CredentialStore::readThen(keys, alive, [alive] {
+            if (ProgramQuit::isComing()) return;
+            for (const Held& h : kHeld)
+                if (Unread(h.item)) *h.value = Load(h.item, *h.value);
+            afterRead(alive);
+        });
+    });
+}
+
+} // namespace
+
+void ReadThenInit(const QList<Service>& services, QObject* context, std::function<void()> then) {
+    QStringList keys;
+    for (const Held& h : kHeld)
+        if (services.contains(h.service)) keys << ItemName(h.item);
+    CredentialStore::readThen(keys, context, [services, alive = QPointer<QObject>(context), then = std::move(then)] {
+        if (ProgramQuit::isComing()) return;
+        if (services.contains(Service::QRZ)) QRZ::QRZInit();
+        if (services.contains(Service::HamQTH)) HamQTH::QTHInit();
+        afterRead(alive);
+        if (then) then();
     });
 }
 

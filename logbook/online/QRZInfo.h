@@ -15,6 +15,8 @@
 #include <functional>
 #include <optional>
 
+class QObject;
+
 struct QRZInfo {
     QString callsign, fname, name, addr1, addr2, state, zip, country;
     double lat = 0, lon = 0;
@@ -110,10 +112,25 @@ namespace LookupSecrets {
 enum class Item { QRZPassword, QRZSessionKey, HamQTHPassword, HamQTHSessionKey };
 QString ItemName(Item item);
 // The secret: from the store; when the store holds none, from the older preferences key (Base64
-// for a password), which is then moved into the store and removed from the file.
-QString Load(Item item);
+// for a password), which is then moved into the store and removed from the file. When neither
+// gives it (the store locked, its prompt cancelled, no answer) it is not read, which is not empty:
+// `held`, what the program holds for it, stays. A value the program changed since the last Load
+// (a session key a log-in got meanwhile) is newer than what the store gives later, and stays too.
+QString Load(Item item, const QString& held);
+// Whether the item is not read: the store did not give it, and no Load or Store has given it a
+// value since.
+bool Unread(Item item);
 // Stores the secret (an empty one removes the item) when it changed since Load read it or Store
-// last stored it; a secret never read is stored only when it is not empty.
+// last stored it; a secret never read is stored only when it is not empty and not what the
+// program was left holding when it was not read.
 void Store(Item item, const QString& text);
+
+enum class Service { QRZ, HamQTH };
+// Reads the services' secrets without waiting and puts them in place in the handler of the
+// answers (QRZ::QRZInit, HamQTH::QTHInit), then runs `then`; once the program's quit has come,
+// neither runs (never once `context` is gone). A password the store did not give, of a service
+// that has a user name, is told once per run, one notice for every such service; what the store
+// did not give is read again when the keyring is unlocked, and put in place.
+void ReadThenInit(const QList<Service>& services, QObject* context, std::function<void()> then = {});
 
 } // namespace LookupSecrets

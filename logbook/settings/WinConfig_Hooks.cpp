@@ -1,14 +1,10 @@
 #include "logbook/settings/WinConfig_Hooks.h"
 
-#include "common/platform/CredentialStore.h"
-#include "common/platform/ProgramQuit.h"
 #include "common/platform/Resets.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
 #include "logbook/app/WinMain_Frame.h"
 #include "logbook/db/DBModul.h"
-#include "logbook/online/HamQTH.h"
-#include "logbook/online/QRZ.h"
 #include "logbook/online/QRZInfo.h"
 #include "logbook/operating/FLdigi.h"
 #include "logbook/operating/WinCW.h"
@@ -42,22 +38,8 @@ WinConfigHooks WinConfigHooks::program() {
         if (auto* part = MainWindow::Get<WinMain_RigPorts>()) part->TXPortInit2();
     };
     // The look-ups read their secrets again from the keyring's answer, while the operator types on.
-    const auto lookupKeys = [](LookupSecrets::Item password, LookupSecrets::Item session) {
-        return QStringList{LookupSecrets::ItemName(password), LookupSecrets::ItemName(session)};
-    };
-    h.QRZInit = [lookupKeys] {
-        CredentialStore::readThen(lookupKeys(LookupSecrets::Item::QRZPassword, LookupSecrets::Item::QRZSessionKey),
-                                  nullptr, [] {
-                                      if (!ProgramQuit::isComing()) QRZ::QRZInit();
-                                  });
-    };
-    h.QTHInit = [lookupKeys] {
-        CredentialStore::readThen(
-            lookupKeys(LookupSecrets::Item::HamQTHPassword, LookupSecrets::Item::HamQTHSessionKey), nullptr,
-            [] {
-                if (!ProgramQuit::isComing()) HamQTH::QTHInit();
-            });
-    };
+    h.QRZInit = [] { LookupSecrets::ReadThenInit({LookupSecrets::Service::QRZ}, nullptr); };
+    h.QTHInit = [] { LookupSecrets::ReadThenInit({LookupSecrets::Service::HamQTH}, nullptr); };
     h.RestartCW = [](int cwInterface) {
         MainWindowFace* w = MainWindow::Face();
         if (!w) return;
