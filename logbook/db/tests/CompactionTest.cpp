@@ -330,7 +330,11 @@ TEST_F(CompactionTest, ARebuildTheQuitCutIsFinishedAtTheNextOpeningAndNotRedoneO
     DBModul::SetDBase(old);
     ASSERT_TRUE(RunLoop::until([] { return DBModul::Compaction::program().running(); }, 40000))
         << "the rebuilds were not asked for again";
-    ASSERT_TRUE(compactionEnded()) << "the rebuilds never ended";
+    // The backup's comes after the keyring has answered for its rows, which a log's rebuild in
+    // slices may not outlast: the debt's end is the rebuilds' end.
+    ASSERT_TRUE(RunLoop::until([&] { return !QFile::exists(owed) && !DBModul::Compaction::program().running(); },
+                               120000))
+        << "the rebuilds never ended, or an ended one stays owed";
     EXPECT_GT(ticks, ticksBefore);
     for (const QString& f : {old, backup}) {
         EXPECT_EQ(secretsIn(f), QStringList()) << f.toStdString();
