@@ -1,6 +1,7 @@
 #include "logbook/db/DBModul.h"
 
 #include "logbook/db/DBModul_CleanClose.h"
+#include "logbook/db/DBModul_MediaStore.h"
 #include "logbook/db/DBModul_MyInfo.h"
 #include "logbook/db/DBModul_Sql.h"
 
@@ -66,6 +67,7 @@ void SetDBase(const QString& file) {
     state().dbase->CountOwnQSOChanges();
     // What a cut quit of the last run left owed goes on off the window's thread.
     ResumeOwedRebuilds();
+    ResumeOwedMediaDeletions();
 }
 
 void ClearDBase() {

@@ -12,6 +12,8 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <deque>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
@@ -94,6 +96,100 @@ void RecordCleanClose(const QString& file) {
     p.Save();
 }
 
+namespace {
+
+// The fingerprint's parts: the file (path, device, inode) and the database header's change
+// counter, which SQLite moves by one at every commit that writes the file.
+QString identityOf(const QString& fingerprint) {
+    return fingerprint.section(QLatin1Char('|'), 0, 2);
+}
+std::optional<quint32> changeCounterOf(const QString& fingerprint) {
+    const QString header = fingerprint.section(QLatin1Char('|'), -1);
+    if (header.size() != 200) return std::nullopt;
+    bool ok = false;
+    const quint32 n = header.mid(24 * 2, 8).toUInt(&ok, 16);
+    return ok ? std::optional<quint32>(n) : std::nullopt;
+}
+
+// One commit of the file as the window's thread is told of it: the fingerprints under its write
+// lock and after it, and the QSOs it added (nullopt: an unknown number).
+struct Commit {
+    QString from, to;
+    std::optional<qint64> delta;
+};
+// Commits told before the one that leads to them: the compaction's are handed over through the
+// window's loop, so that a save of the window's, counted at once, may come before the compaction's
+// commit that it followed. They wait for the count to reach them, a few at most, and go when the
+// count is taken anew or is of another file: a gap that never closes (another program's write)
+// leaves the count where it was, which is then no fingerprint the file has.
+constexpr std::size_t kMostEarly = 8;
+std::deque<Commit>& early() {
+    static std::deque<Commit> commits;
+    return commits;
+}
+
+// Whether the commit from `from` may still come after the count's: the same file, its change
+// counter further on (the counter wraps around).
+bool ahead(const QString& from, const QString& counted) {
+    const std::optional<quint32> a = changeCounterOf(from), b = changeCounterOf(counted);
+    if (!a || !b || identityOf(from) != identityOf(counted)) return false;
+    const quint32 further = *a - *b;
+    return further != 0 && further < 0x80000000u;
+}
+
+// A new count of the file (or of another): the commits told before it are no longer this one's to
+// chain, since the count may have read some of them already.
+void setCounted(Counted c) {
+    early().clear();
+    counted() = std::move(c);
+}
+
+// `commit` moves the count on, which stands at its `from`: kept when the file went through that
+// commit alone (its change counter moved by one at most, the file itself the same one), unknown
+// otherwise.
+void apply(Counted& c, const Commit& commit) {
+    const std::optional<quint32> from = changeCounterOf(commit.from), to = changeCounterOf(commit.to);
+    // Another writer after the commit, before its fingerprint was taken, moved the counter on once
+    // more: what it did to the QSOs is not known.
+    const bool alone = !commit.to.isEmpty() && identityOf(commit.to) == identityOf(commit.from) && from &&
+                       to && (*to == *from || *to == *from + 1) && (*to != *from || commit.to == commit.from);
+    if (!alone || !commit.delta) {
+        c.qsos = -1;
+        early().clear();
+        return;
+    }
+    c.fingerprint = commit.to;
+    c.qsos += *commit.delta;
+}
+
+// A commit of `file` told on the window's thread: applied when the count stands at its start, and
+// then those told early that follow it; kept when it may follow a commit not told yet.
+void told(const QString& file, Commit commit) {
+    Counted& c = counted();
+    if (c.file != QFileInfo(file).absoluteFilePath() || c.qsos < 0 || commit.from.isEmpty()) return;
+    std::deque<Commit>& waiting = early();
+    if (c.fingerprint != commit.from) {
+        if (!ahead(commit.from, c.fingerprint)) return;
+        waiting.push_back(std::move(commit));
+        if (waiting.size() > kMostEarly) waiting.pop_front();
+        return;
+    }
+    apply(c, commit);
+    for (;;) {
+        std::erase_if(waiting, [&c](const Commit& e) {
+            return e.from != c.fingerprint && !ahead(e.from, c.fingerprint);
+        });
+        const auto next = std::find_if(waiting.begin(), waiting.end(),
+                                       [&c](const Commit& e) { return e.from == c.fingerprint; });
+        if (c.qsos < 0 || next == waiting.end()) return;
+        const Commit then = std::move(*next);
+        waiting.erase(next);
+        apply(c, then);
+    }
+}
+
+} // namespace
+
 qint64 KnownQSOCount(const QString& file) {
     const QString path = QFileInfo(file).absoluteFilePath();
     Counted& kept = counted();
@@ -109,7 +205,7 @@ qint64 KnownQSOCount(const QString& file) {
         if (other.fingerprint.isEmpty()) other.qsos = -1;
         // A count known of another file (the log being opened, counted off the window's thread,
         // while the one before is let go) is kept.
-        if (kept.qsos < 0) kept = other;
+        if (kept.qsos < 0) setCounted(other);
     }
     const Counted& c = kept.file == path ? kept : other;
     if (c.qsos < 0) return -1;
@@ -118,53 +214,21 @@ qint64 KnownQSOCount(const QString& file) {
 }
 
 void CarryKnownQSOCountPastLayoutChange(const QString& file, const QString& from, const QString& to) {
-    Counted& c = counted();
-    if (c.file == QFileInfo(file).absoluteFilePath() && c.qsos >= 0 && !from.isEmpty() && c.fingerprint == from)
-        c.fingerprint = to;
+    told(file, {from, to, qint64(0)});
 }
-
-namespace {
-
-// The fingerprint's parts: the file (path, device, inode) and the database header's change
-// counter, which SQLite moves by one at every commit that writes the file.
-QString identityOf(const QString& fingerprint) {
-    return fingerprint.section(QLatin1Char('|'), 0, 3);
-}
-std::optional<quint32> changeCounterOf(const QString& fingerprint) {
-    const QString header = fingerprint.section(QLatin1Char('|'), -1);
-    if (header.size() != 200) return std::nullopt;
-    bool ok = false;
-    const quint32 n = header.mid(24 * 2, 8).toUInt(&ok, 16);
-    return ok ? std::optional<quint32>(n) : std::nullopt;
-}
-
-} // namespace
 
 void CarryKnownQSOCountPastOwnCommit(const QString& file, const QString& before, const QString& after,
                                      std::optional<qint64> delta) {
-    Counted& c = counted();
-    if (c.file != QFileInfo(file).absoluteFilePath() || c.qsos < 0 || before.isEmpty() || c.fingerprint != before)
-        return;
-    const std::optional<quint32> from = changeCounterOf(before), to = changeCounterOf(after);
-    // Another writer between the fingerprint and the lock, or after the commit, moved the counter
-    // on once more: what it did to the QSOs is not known.
-    const bool alone = !after.isEmpty() && identityOf(after) == identityOf(before) && from && to &&
-                       (*to == *from || *to == *from + 1);
-    if (!alone || !delta || (*to == *from && after != before)) {
-        c.qsos = -1;
-        return;
-    }
-    c.fingerprint = after;
-    c.qsos += *delta;
+    told(file, {before, after, delta});
 }
 
 void SetKnownQSOCount(const QString& file, const QString& fingerprint, qint64 qsos) {
     if (fingerprint.isEmpty() || qsos < 0) return;
-    counted() = {QFileInfo(file).absoluteFilePath(), fingerprint, qsos};
+    setCounted({QFileInfo(file).absoluteFilePath(), fingerprint, qsos});
 }
 
 void ForgetKnownQSOCount() {
-    counted() = {};
+    setCounted({});
 }
 
 qint64 QSOCount(const QString& file, const std::function<qint64()>& count) {
@@ -172,7 +236,7 @@ qint64 QSOCount(const QString& file, const std::function<qint64()>& count) {
     // Taken first: a change while counting leaves the count unknown, never wrong.
     const QString before = Fingerprint(file);
     const qint64 n = count();
-    if (n >= 0) counted() = {QFileInfo(file).absoluteFilePath(), before, before.isEmpty() ? -1 : n};
+    if (n >= 0) setCounted({QFileInfo(file).absoluteFilePath(), before, before.isEmpty() ? -1 : n});
     return n;
 }
 

@@ -27,15 +27,21 @@ qint64 KnownQSOCount(const QString& file);
 // The number of QSOs in `file`'s logbook: the known count, or else `count`'s (-1 when it fails),
 // kept with the fingerprint the file had before it counted.
 qint64 QSOCount(const QString& file, const std::function<qint64()>& count);
-// A change of `file` from the fingerprint `from` to `to` that moved pages but changed no QSO (an
-// index made, a compaction): a count known for `from` is kept for `to`. On the thread that counts (the
-// window's).
+// A commit of `file` from the fingerprint `from` (under its write lock) to `to` (after it) that moved
+// pages but changed no QSO (an index made, a compaction's slice): a count known for `from` is kept
+// for `to`. On the thread that counts (the window's).
 void CarryKnownQSOCountPastLayoutChange(const QString& file, const QString& from, const QString& to);
 // A transaction of the window's own connection committed on `file` (CountOwnQSOChanges), which held
-// the fingerprint `before` just before it took the write lock and `after` once it was done, and
+// the fingerprint `before` once it had taken the write lock and `after` once it was done, and
 // added `delta` QSOs (nullopt: an unknown number): a count known for `before` is kept for `after`,
-// changed by `delta`, when the file went through that one commit alone (its change counter moved
-// by one at most, the file itself the same one). On the thread that counts (the window's).
+// changed by `delta`. On the thread that counts (the window's).
+//
+// Both carries chain by the header's change counter: a commit is carried only when the file went
+// through it alone (the counter moved by one at most, the file itself the same one), and one told
+// before the commit that leads to it (a save of the window's that followed a compaction's slice
+// whose carry is still on its way through the window's loop) waits, a few at most, until the count
+// reaches it. A commit the count never reaches (another program's write between) leaves the count
+// unknown, never wrong.
 void CarryKnownQSOCountPastOwnCommit(const QString& file, const QString& before, const QString& after,
                                      std::optional<qint64> delta);
 // A count of `file`'s QSOs taken elsewhere (off the window's thread) while the file had the

@@ -16,11 +16,14 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QHash>
+#include <QScopeGuard>
 #include <QSet>
+#include <QStringList>
 
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -47,19 +50,117 @@ bool pending(const QString& file, qint64 id) {
     return it != pendingDeletions().cend() && it->contains(id);
 }
 
+// The row of the log's settings table that records the attachments asked to be deleted and not
+// deleted yet, so that a deletion the quit (or a kill) cut goes on at the log's next opening and
+// they stay out of the lists meanwhile: their ids, runs of neighbours as "first-last", a bounded
+// number of them (those beyond wait in this run's memory until the record has room).
+constexpr const char* kOwedEntry = "mediadeletionsowed";
+constexpr std::size_t kMostOwed = 2048;
+
+// The ids a record names; nothing when it is no such list (written by something else), which
+// names none then.
+std::optional<std::set<qint64>> owedIn(const QString& text) {
+    std::set<qint64> ids;
+    if (text.isEmpty()) return ids;
+    for (const QString& part : text.split(QLatin1Char(','))) {
+        const qsizetype dash = part.indexOf(QLatin1Char('-'));
+        bool firstOk = false, lastOk = false;
+        const qint64 first = part.left(dash < 0 ? part.size() : dash).toLongLong(&firstOk);
+        const qint64 last = dash < 0 ? first : part.mid(dash + 1).toLongLong(&lastOk);
+        if (!firstOk || (dash >= 0 && !lastOk) || first <= 0 || last < first ||
+            ids.size() + std::size_t(last - first) >= kMostOwed)
+            return std::nullopt;
+        for (qint64 id = first; id <= last; ++id)
+            ids.insert(id);
+    }
+    return ids;
+}
+
+QString owedText(const std::set<qint64>& ids) {
+    QStringList runs;
+    std::size_t taken = 0;
+    for (auto it = ids.begin(); it != ids.end() && taken < kMostOwed;) {
+        const qint64 first = *it;
+        qint64 last = first;
+        for (++it, ++taken; it != ids.end() && *it == last + 1 && taken < kMostOwed; ++it, ++taken)
+            last = *it;
+        runs << (last == first ? QString::number(first) : QStringLiteral("%1-%2").arg(first).arg(last));
+    }
+    return runs.join(QLatin1Char(','));
+}
+
+// The record's text; nothing when the log has none (or no settings table).
+std::optional<QString> owedRecord(SQLite::Database& db) {
+    SQLite::Statement q(db, "select value from prefs where entry=?");
+    q.bind(1, kOwedEntry);
+    if (!q.executeStep()) return std::nullopt;
+    return QString::fromUtf8(q.getColumn(0).getText());
+}
+
+// Whether a failure of the record's statements passes (the log held, the read or the step cut):
+// read again later, the step run again. Any other means the log cannot hold the record.
+bool givesWay(const SQLite::Exception& e) {
+    const int code = e.getErrorCode() & 0xff;
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED || code == SQLITE_INTERRUPT;
+}
+
+// The ids the log records as owed, read on `db`: none when it records none (a log without the
+// settings table, a record that is no list); nothing when the log is held or the read was cut,
+// and the list is not read then either, so that no owed row shows.
+std::optional<std::set<qint64>> owedOf(SQLite::Database& db) {
+    try {
+        const std::optional<QString> text = owedRecord(db);
+        return text ? owedIn(*text).value_or(std::set<qint64>()) : std::set<qint64>();
+    } catch (const SQLite::Exception& e) {
+        if (givesWay(e)) return std::nullopt;
+        return std::set<qint64>();
+    }
+}
+
+// Inside a transaction of the caller's: the record says `ids` (none: the row goes).
+void writeOwed(SQLite::Database& db, const std::set<qint64>& ids) {
+    SQLite::Statement del(db, "delete from prefs where entry=?");
+    del.bind(1, kOwedEntry);
+    del.exec();
+    if (ids.empty()) return;
+    SQLite::Statement ins(db, "insert into prefs(entry, value) values(?, ?)");
+    ins.bind(1, kOwedEntry);
+    ins.bind(2, owedText(ids).toStdString());
+    ins.exec();
+}
+
+// Inside a transaction of the caller's: the record with `add` in and `done` out; a record that is
+// no list is dropped for what is written now.
+void changeOwed(SQLite::Database& db, const std::vector<qint64>& add, const std::vector<qint64>& done) {
+    const std::optional<QString> text = owedRecord(db);
+    const std::optional<std::set<qint64>> before = text ? owedIn(*text) : std::set<qint64>();
+    std::set<qint64> ids = before.value_or(std::set<qint64>());
+    ids.insert(add.begin(), add.end());
+    for (qint64 id : done)
+        ids.erase(id);
+    if (before && ids == *before) return;
+    writeOwed(db, ids);
+}
+
 // The bytes one transaction of a deletion overwrites or frees at most, and the time it holds the
 // log at most besides: a save of the window's waits for no more than one such transaction.
 constexpr qint64 kSliceBytes = qint64(4) << 20;
 constexpr std::chrono::milliseconds kSliceTime{25};
 
 // A deletion under way: the attachments left (from `next` on), how much of the one at `next` is
-// overwritten already, and why it stopped when it failed.
+// overwritten already, and why it stopped when it failed; whether the log records them as owed
+// (`recorded`: the window's connection wrote it, or the first step did; `unrecorded`: the log
+// cannot take the record), and whether the last run left it owed (`resumed`: its ids come from the
+// record at its first step).
 struct Deletion {
     QString file;
     std::vector<qint64> ids;
     std::size_t next = 0;
     qint64 wiped = 0;
     QString why;
+    bool recorded = false;
+    bool unrecorded = false;
+    bool resumed = false;
 };
 
 // One transaction of a deletion, on the compaction's connection; throws to give way to the window
@@ -81,6 +182,52 @@ void commitKeepingTheCount(SQLite::Transaction& t, const QString& file, const QS
             app, [file, from, to] { CarryKnownQSOCountPastLayoutChange(file, from, to); }, Qt::QueuedConnection);
 }
 
+// Before the first slice: a resumed deletion takes its ids from the record (one that names none,
+// or is no list, is dropped, told to nobody: it names nothing this program asked for), and one
+// whose record the window could not write (the log was held) writes it now, in a short
+// transaction of its own.
+void recordFirst(SQLite::Database& db, Deletion& d) {
+    try {
+        if (d.resumed) {
+            const std::optional<QString> text = owedRecord(db);
+            const std::optional<std::set<qint64>> ids = text ? owedIn(*text) : std::nullopt;
+            if (ids) d.ids.assign(ids->begin(), ids->end());
+            if (text && (!ids || ids->empty())) {
+                qCDebug(lcDb()) << "the record of the attachments owed in" << d.file << "names none: dropped";
+                if (Compaction::GivesWay())
+                    throw SQLite::Exception("the window waits for the log", SQLITE_BUSY);
+                SQLite::Transaction t(db, SQLite::TransactionBehavior::IMMEDIATE);
+                const QString from = Fingerprint(d.file);
+                writeOwed(db, {});
+                commitKeepingTheCount(t, d.file, from);
+            }
+        } else if (!d.ids.empty()) {
+            if (Compaction::GivesWay()) throw SQLite::Exception("the window waits for the log", SQLITE_BUSY);
+            SQLite::Transaction t(db, SQLite::TransactionBehavior::IMMEDIATE);
+            const QString from = Fingerprint(d.file);
+            changeOwed(db, d.ids, {});
+            commitKeepingTheCount(t, d.file, from);
+        }
+        d.recorded = true;
+    } catch (const SQLite::Exception& e) {
+        if (givesWay(e)) throw;
+        qCWarning(lcDb()) << "the attachments owed in" << d.file << "not recorded:" << e.what();
+        d.recorded = true;
+        d.unrecorded = true;
+    }
+}
+
+// Inside a slice's transaction, which deleted those of `d` before `taken`: they go out of the
+// record with it, and those still owed go in as far as it has room.
+void takeOutOfTheRecord(SQLite::Database& db, Deletion& d, std::size_t taken) {
+    if (d.unrecorded) return;
+    const auto begin = d.ids.begin();
+    const std::vector<qint64> done(begin + std::ptrdiff_t(d.next), begin + std::ptrdiff_t(taken));
+    const std::vector<qint64> left(begin + std::ptrdiff_t(taken),
+                                   begin + std::ptrdiff_t(std::min(d.ids.size(), taken + kMostOwed)));
+    changeOwed(db, left, done);
+}
+
 // Deletes what is left of `d` in short transactions, each attachment's bytes overwritten with
 // zeros before its pages are freed, so that nothing of it is readable in the file from its
 // deletion on. A large attachment is overwritten a slice at a time (incremental blob I/O) and then
@@ -93,6 +240,7 @@ bool deleteSome(SQLite::Database& db, Deletion& d) {
     static const QByteArray zeros(int(kSliceBytes), '\0');
     bool deleted = false;
     try {
+        if (!d.recorded) recordFirst(db, d);
         while (d.next < d.ids.size()) {
             if (Compaction::GivesWay()) throw SQLite::Exception("the window waits for the log", SQLITE_BUSY);
             SQLite::Transaction t(db, SQLite::TransactionBehavior::IMMEDIATE);
@@ -114,6 +262,7 @@ bool deleteSome(SQLite::Database& db, Deletion& d) {
                 // Its bytes are zeros already: only the row's own page is overwritten as it goes.
                 db.exec("PRAGMA secure_delete=FAST");
                 db.exec("delete from data where id=" + std::to_string(d.ids[d.next]));
+                takeOutOfTheRecord(db, d, d.next + 1);
                 commitKeepingTheCount(t, d.file, from);
                 ++d.next;
                 d.wiped = 0;
@@ -140,6 +289,7 @@ bool deleteSome(SQLite::Database& db, Deletion& d) {
                 deleted = true;
                 if (taken == d.next) Compaction::SliceWritten();
             }
+            takeOutOfTheRecord(db, d, taken);
             commitKeepingTheCount(t, d.file, from);
             d.next = taken;
         }
@@ -190,10 +340,13 @@ std::optional<RecordSet> selectListed(LogDatabase& db, const QString& call) {
 std::optional<std::vector<MediaRow>> MediaRows(const QString& call) {
     LogDatabase* db = connect();
     if (!db) return std::nullopt;
-    const std::optional<RecordSet> rs = selectListed(*db, call);
+    // The record first: a slice of the deletion that commits between the two reads takes its rows
+    // out of both.
+    const std::optional<std::set<qint64>> owed = owedOf(*db->handle());
+    const std::optional<RecordSet> rs = owed ? selectListed(*db, call) : std::nullopt;
     db->Close();
     if (!rs) return std::nullopt;
-    return listedRows(*rs, [db](qint64 id) { return pending(db->file(), id); });
+    return listedRows(*rs, [db, &owed](qint64 id) { return owed->contains(id) || pending(db->file(), id); });
 }
 
 std::optional<std::vector<MediaRow>> MediaRowsOfLog(const QString& logFile, const QString& call,
@@ -208,11 +361,12 @@ std::optional<std::vector<MediaRow>> MediaRowsOfLog(const QString& logFile, cons
     }
     sqlite3* h = db.handle()->getHandle();
     sqlite3_progress_handler(h, 1000, InterruptWhenStopped, stopFlag);
-    const std::optional<RecordSet> rs = selectListed(db, call);
+    const std::optional<std::set<qint64>> owed = owedOf(*db.handle());
+    const std::optional<RecordSet> rs = owed ? selectListed(db, call) : std::nullopt;
     sqlite3_progress_handler(h, 0, nullptr, nullptr);
     db.Close();
     if (!rs) return std::nullopt;
-    return listedRows(*rs, [&hidden](qint64 id) { return hidden.contains(id); });
+    return listedRows(*rs, [&hidden, &owed](qint64 id) { return hidden.contains(id) || owed->contains(id); });
 }
 
 QSet<qint64> PendingMediaDeletions(const QString& logFile) {
@@ -223,12 +377,14 @@ bool MediaDataAvailable(const QString& call) {
     if (call.isEmpty() || !DBase()) return false;
     LogDatabase* db = connect();
     if (!db) return false;
+    const std::optional<std::set<qint64>> owed = owedOf(*db->handle());
     const std::optional<RecordSet> rs =
-        db->SQLSelect(QStringLiteral("select id from data where callsign=?"), Values{call});
+        owed ? db->SQLSelect(QStringLiteral("select id from data where callsign=?"), Values{call})
+             : std::nullopt;
     db->Close();
     if (!rs) return false;
     for (int r = 0; r < rs->rowCount(); ++r)
-        if (!pending(db->file(), rs->integer(r, 0))) return true;
+        if (!owed->contains(rs->integer(r, 0)) && !pending(db->file(), rs->integer(r, 0))) return true;
     return false;
 }
 
@@ -293,18 +449,34 @@ void UpdateFieldInData(const QString& column, qint64 id, const QString& value) {
     db->Close();
 }
 
-bool DeleteMediaRecords(const std::vector<qint64>& ids, std::function<void(bool deleted)> done) {
-    if (ids.empty()) return true;
-    LogDatabase* db = connect();
-    if (!db) return false;
-    const QString file = db->file();
-    db->Close();
-    QSet<qint64>& hidden = pendingDeletions()[file];
-    for (qint64 id : ids)
-        hidden.insert(id);
-    auto deletion = std::make_shared<Deletion>();
-    deletion->file = file;
-    deletion->ids = ids;
+namespace {
+
+// Records `ids` as owed in the log on the window's connection, in one short transaction that waits
+// for nobody: false when the log is held (or the window's connection has a transaction of its own
+// open), and the deletion's first step records them instead.
+bool recordAtOnce(LogDatabase& db, const std::vector<qint64>& ids) {
+    if (db.InTransaction() || !db.handle()) return false;
+    db.WaitForLocks(false);
+    const auto again = qScopeGuard([&db] { db.WaitForLocks(true); });
+    try {
+        db.Begin();
+        changeOwed(*db.handle(), ids, {});
+    } catch (const SQLite::Exception& e) {
+        qCDebug(lcDb()) << "the attachments owed in" << db.file() << "recorded later:" << e.what();
+        db.Rollback();
+        db.ClearError();
+        return false;
+    }
+    if (db.Commit()) return true;
+    qCDebug(lcDb()) << "the attachments owed in" << db.file() << "recorded later:" << db.ErrorMessage();
+    db.Rollback();
+    db.ClearError();
+    return false;
+}
+
+// Hands `deletion` to the compaction; `done` as DeleteMediaRecords says.
+void deleteOffTheWindow(const std::shared_ptr<Deletion>& deletion, std::function<void(bool deleted)> done) {
+    const QString file = deletion->file;
     // On the compaction's thread, before the pages go back: it may give way and be run again,
     // going on where it stopped.
     Compaction::Before remove = [deletion](SQLite::Database& c) { return deleteSome(c, *deletion); };
@@ -318,13 +490,54 @@ bool DeleteMediaRecords(const std::vector<qint64>& ids, std::function<void(bool 
         const bool all = deletion->next >= deletion->ids.size();
         if (!all) {
             qCWarning(lcDb()) << "attachments of" << file << "not deleted:" << deletion->why;
-            // It comes after the operator went on: a notice, which leaves the keyboard alone.
-            Notice(Localisations::Msg_Databaseerror() + QLatin1Char('\n') + deletion->why);
+            // It comes after the operator went on: a notice, which leaves the keyboard alone. One
+            // the last run asked for stays recorded, for the log's next opening: not told.
+            if (!deletion->resumed)
+                Notice(Localisations::Msg_Databaseerror() + QLatin1Char('\n') + deletion->why);
         }
         if (done) done(all);
     };
     Compaction::program().compact(file, Compaction::Kind::LogFreePages, std::move(remove), std::move(ended));
+}
+
+} // namespace
+
+bool DeleteMediaRecords(const std::vector<qint64>& ids, std::function<void(bool deleted)> done) {
+    if (ids.empty()) return true;
+    LogDatabase* db = connect();
+    if (!db) return false;
+    const QString file = db->file();
+    auto deletion = std::make_shared<Deletion>();
+    deletion->file = file;
+    deletion->ids = ids;
+    // In the log as it is asked, so that a quit (or a kill) before the deletion has ended leaves it
+    // owed to the log's next opening.
+    deletion->recorded = recordAtOnce(*db, ids);
+    db->Close();
+    QSet<qint64>& hidden = pendingDeletions()[file];
+    for (qint64 id : ids)
+        hidden.insert(id);
+    deleteOffTheWindow(deletion, std::move(done));
     return true;
+}
+
+void ResumeOwedMediaDeletions() {
+    LogDatabase* db = DBase();
+    if (!db) return;
+    const QString file = db->file();
+    // A look that waits for nobody (a log another program holds is resumed at a later opening)
+    // and writes nothing: the record's ids are read again, and deleted, on the compaction's thread.
+    try {
+        SQLite::Database look(QFile::encodeName(file).toStdString(), SQLite::OPEN_READONLY);
+        if (!owedRecord(look)) return;
+    } catch (const std::exception& e) {
+        qCDebug(lcDb()) << "the attachments owed in" << file << "not looked at:" << e.what();
+        return;
+    }
+    auto deletion = std::make_shared<Deletion>();
+    deletion->file = file;
+    deletion->resumed = true;
+    deleteOffTheWindow(deletion, {});
 }
 
 } // namespace DBModul

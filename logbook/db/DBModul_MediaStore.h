@@ -38,11 +38,12 @@ std::optional<std::vector<MediaRow>> MediaRows(const QString& call);
 // the work's own, which waits for another connection's lock at most as long as the window's would
 // (and not at all once `stop` is set, which also ends the select under way), so that nothing the
 // window's connection waits for is waited for here. `hidden` are left out: the attachments pending
-// deletion when the list was asked for (PendingMediaDeletions). Nothing when it cannot be read.
+// deletion when the list was asked for (PendingMediaDeletions), and so are those the log records
+// as owed (DeleteMediaRecords). Nothing when it cannot be read.
 std::optional<std::vector<MediaRow>> MediaRowsOfLog(const QString& logFile, const QString& call,
                                                     const QSet<qint64>& hidden, const std::atomic<bool>& stop);
-// The attachments of `logFile` asked to be deleted and not deleted yet, which the lists leave out
-// (window's thread).
+// The attachments of `logFile` asked to be deleted in this run and not deleted yet, which the lists
+// leave out (window's thread); those the log records as owed the lists read from the log itself.
 QSet<qint64> PendingMediaDeletions(const QString& logFile);
 // Whether `call` has an attachment (the index Call2Idx answers); false for an empty call.
 bool MediaDataAvailable(const QString& call);
@@ -68,8 +69,16 @@ void UpdateFieldInData(const QString& column, qint64 id, const QString& value);
 // log's free pages given back: the lists leave them out from the call on; they go in short
 // transactions that give way to the window, each attachment's bytes overwritten with zeros as
 // its pages are freed. `done` runs on the window's thread once that has ended (true: every one
-// deleted; false: a failure, told in a notice, left the rest in the log and in the lists again);
-// neither when the quit cut it (those not deleted yet stay in the log). False when no log is open.
+// deleted; false: a failure, told in a notice, left the rest in the log, still owed); neither when
+// the quit cut it (those not deleted yet stay in the log). False when no log is open.
+//
+// The log records the ids it owes as they are asked (in its settings table, a bounded number of
+// them), each transaction of the deletion taking those it deleted out of the record: a deletion
+// the quit or a kill cut is left owed in the log itself, its rows out of every list meanwhile, and
+// its next opening finishes it (ResumeOwedMediaDeletions).
 bool DeleteMediaRecords(const std::vector<qint64>& ids, std::function<void(bool deleted)> done = {});
+// At a log's opening: the deletion its record owes goes on off the window's thread (the record
+// read again there), without a word to the operator, who asked for it in an earlier run.
+void ResumeOwedMediaDeletions();
 
 } // namespace DBModul

@@ -111,6 +111,14 @@ void LogDatabase::WaitsAsTheWindowDoes(sqlite3* handle) {
     sqlite3_busy_handler(handle, waitAndTell, nullptr);
 }
 
+void LogDatabase::WaitForLocks(bool wait) {
+    if (!db_) return;
+    if (!wait)
+        sqlite3_busy_handler(db_->getHandle(), nullptr, nullptr);
+    else
+        sqlite3_busy_handler(db_->getHandle(), busy_ ? busy_ : waitAndTell, busy_ ? busyContext_ : nullptr);
+}
+
 LogDatabase::Waits LogDatabase::ThreadWaits() {
     return threadWaits;
 }

@@ -126,6 +126,10 @@ public:
         busyContext_ = context;
     }
     bool IsConnected() const { return connected_; }
+    // While false, the connection does not wait for another's lock at all (a short write of the
+    // window's that another connection can make instead when the log is held); true gives it its
+    // wait again.
+    void WaitForLocks(bool wait);
     // Whether a connection without a busy handler of its own (the window's) waited for another's
     // lock within the last `withinMs`: a long write on another thread then ends its transaction.
     static bool SomeoneWaited(int withinMs);
@@ -219,8 +223,8 @@ private:
     bool error_ = false;
     QString errorMessage_;
     bool countsQSOs_ = false;
-    // The QSOs the open transaction added less those it removed, and the file's fingerprint just
-    // before it took the write lock.
+    // The QSOs the open transaction added less those it removed, and the file's fingerprint once
+    // it held the write lock.
     qint64 qsoDelta_ = 0;
     bool qsoDeltaUnknown_ = false;
     QString beforeWrite_;

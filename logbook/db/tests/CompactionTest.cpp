@@ -99,6 +99,27 @@ protected:
     bool compactionEnded() {
         return RunLoop::until([] { return !DBModul::Compaction::program().running(); }, 120000);
     }
+    // The same with only the compaction's own hand-backs delivered, its end among them: what the
+    // deletion's slices hand to the application waits in the window's queue meanwhile.
+    static bool compactionEndedWithTheSlicesCarriesWaiting() {
+        for (int ms = 0; ms < 120000 && DBModul::Compaction::program().running(); ++ms) {
+            QCoreApplication::sendPostedEvents(&DBModul::Compaction::program(), QEvent::MetaCall);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return !DBModul::Compaction::program().running();
+    }
+    // The attachments the log records as owed; "none" without the record.
+    QString owedRecord() const {
+        return migtest::scalar(log,
+                               "select coalesce((select value from prefs where entry='mediadeletionsowed'), "
+                               "'none')");
+    }
+    static std::size_t listedInANewRun(const QString& file) {
+        const std::atomic<bool> stop{false};
+        return DBModul::MediaRowsOfLog(file, QString(), {}, stop)
+            .value_or(std::vector<DBModul::MediaRow>{})
+            .size();
+    }
     // Waits with the loop turning until the compaction is held inside a statement.
     bool heldInside(int before) {
         return RunLoop::until([before] { return held.load() > before; }, 60000);
@@ -390,4 +411,108 @@ TEST_F(CompactionTest, AReplacedManagerListsPagesGoBackWhileTheWindowLooksUp) {
     EXPECT_EQ(migtest::scalar(file, "PRAGMA freelist_count"), "0");
     EXPECT_EQ(migtest::scalar(file, "PRAGMA integrity_check"), "ok");
     EXPECT_EQ(migtest::scalar(file, "select count(*) from data"), "100");
+}
+
+// A save of the window's that commits after the deletion's slices, before their carries of the
+// count have come through the window's loop: the count chains past both, known and right; another
+// connection's commit between them leaves it unknown, never wrong, and the log is counted again.
+TEST_F(CompactionTest, ASaveBeforeTheDeletionsCarriesKeepsTheCountAndAnotherWriterLeavesItUnknown) {
+    struct Round {
+        const char* what;
+        std::vector<qint64> ids;
+        bool anotherWriter;
+        const char* call;
+    };
+    const Round rounds[] = {
+        {"the window's save", {1, 2, 3, 4, 5, 6}, false, "DL1SAVE"},
+        {"another writer before the save", {7, 8, 9, 10, 11, 12}, true, "DL2SAVE"},
+    };
+    for (const Round& r : rounds) {
+        SCOPED_TRACE(r.what);
+        const qint64 qsos = DBModul::CountQSOs();
+        ASSERT_EQ(DBModul::KnownQSOCount(log), qsos);
+        ASSERT_TRUE(DBModul::DeleteMediaRecords(r.ids));
+        ASSERT_TRUE(compactionEndedWithTheSlicesCarriesWaiting()) << "the deletion never ended";
+        ASSERT_EQ(DBModul::KnownQSOCount(log), -1) << "the slices' carries came before the save";
+        if (r.anotherWriter) {
+            SQLite::Database other(QFile::encodeName(log).toStdString(), SQLite::OPEN_READWRITE);
+            other.exec("insert into logbook(callsign, band, mode, datetime) "
+                       "values('DL9OTH', '20m', 'CW', '2006-01-01 00:00:00')");
+        }
+        ASSERT_TRUE(DBModul::SaveQSOtoLog(makeQso(r.call, QStringLiteral("DL"), "20m", "CW")));
+        QCoreApplication::processEvents();
+        const qint64 stored = migtest::scalar(log, "select count(*) from logbook").toLongLong();
+        ASSERT_EQ(stored, qsos + 1 + (r.anotherWriter ? 1 : 0));
+        EXPECT_EQ(DBModul::KnownQSOCount(log), r.anotherWriter ? -1 : stored);
+        EXPECT_EQ(DBModul::CountQSOs(), stored);
+    }
+    EXPECT_EQ(migtest::scalar(log, "select count(*) from data"), "28");
+}
+
+// A deletion the quit cut after its first slice: the log records what it still owes, its rows stay
+// out of the next run's lists, and the next opening deletes them off the window's thread, the
+// record gone at the end.
+TEST_F(CompactionTest, ADeletionTheQuitCutIsFinishedAtTheNextOpeningItsRowsUnlistedMeanwhile) {
+    std::vector<qint64> ids;
+    for (qint64 id = 1; id <= 24; ++id)
+        ids.push_back(id);
+    hold = true;
+    holdAt = DBModul::Compaction::kSliceStep;
+    const int heldBefore = held.load();
+    ASSERT_TRUE(DBModul::DeleteMediaRecords(ids));
+    EXPECT_EQ(owedRecord(), "1-24") << "not recorded as it was asked";
+    ASSERT_TRUE(heldInside(heldBefore)) << "no slice of the deletion";
+    // The window's save: the slice under way commits what it deleted and gives way.
+    EXPECT_TRUE(DBModul::SaveQSOtoLog(makeQso(QStringLiteral("DL1SAVE"), QStringLiteral("DL"), "20m", "CW")));
+    ASSERT_TRUE(heldInside(heldBefore + 1)) << "no second slice";
+    // The quit, inside the second slice.
+    DBModul::Compaction::program().end();
+    hold = false;
+    const QString first = migtest::scalar(log, "select min(id) from data");
+    ASSERT_GT(first.toInt(), 1) << "the first slice deleted nothing";
+    ASSERT_LE(first.toInt(), 24) << "the quit cut nothing";
+    EXPECT_EQ(owedRecord(), first + "-24") << "the record is not what the slices left";
+
+    // The next run knows nothing of this one's deletion: the log's record keeps the rows out.
+    EXPECT_EQ(listedInANewRun(log), 16u);
+    DBModul::ClearDBase();
+    DBModul::SetDBase(log);
+    EXPECT_TRUE(DBModul::Compaction::program().running(log)) << "the deletion was not asked for again";
+    EXPECT_EQ(listedInANewRun(log), 16u);
+    ASSERT_TRUE(compactionEnded()) << "the resumed deletion never ended";
+    EXPECT_EQ(migtest::scalar(log, "select count(*) from data"), "16");
+    EXPECT_EQ(owedRecord(), "none");
+    const QByteArray bytes = migtest::readAll(log);
+    std::vector<qint64> readable;
+    for (qint64 id : ids)
+        if (bytes.contains(pattern(int(id)))) readable.push_back(id);
+    EXPECT_EQ(readable, std::vector<qint64>()) << "attachments still readable";
+    EXPECT_TRUE(bytes.contains(pattern(40).repeated(8))) << "a kept attachment changed";
+    EXPECT_EQ(listedInANewRun(log), 16u);
+    EXPECT_EQ(notes->messages, QStringList());
+    EXPECT_EQ(migtest::scalar(log, "PRAGMA integrity_check"), "ok");
+}
+
+// A record of attachments owed that names none of the log's (gone already, or no list of ids at
+// all) hides nothing that stays, deletes nothing else and is dropped at the opening, without a
+// word.
+TEST_F(CompactionTest, ARecordOfDeletionsOwedThatNamesNothingHereIsDroppedWithoutAWord) {
+    for (const char* record : {"41-45,99", "7x,8", "1-99999999", "-3", "", "5,,6"}) {
+        SCOPED_TRACE(record);
+        {
+            SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READWRITE);
+            db.exec("delete from prefs where entry='mediadeletionsowed'");
+            SQLite::Statement ins(db, "insert into prefs(entry, value) values('mediadeletionsowed', ?)");
+            ins.bind(1, record);
+            ins.exec();
+        }
+        EXPECT_EQ(listedInANewRun(log), 40u);
+        DBModul::ClearDBase();
+        DBModul::SetDBase(log);
+        ASSERT_TRUE(compactionEnded());
+        EXPECT_EQ(owedRecord(), "none");
+        EXPECT_EQ(migtest::scalar(log, "select count(*) from data"), "40");
+        EXPECT_EQ(listedInANewRun(log), 40u);
+    }
+    EXPECT_EQ(notes->messages, QStringList());
 }
