@@ -480,24 +480,32 @@ void deleteOffTheWindow(const std::shared_ptr<Deletion>& deletion, std::function
     // On the compaction's thread, before the pages go back: it may give way and be run again,
     // going on where it stopped.
     Compaction::Before remove = [deletion](SQLite::Database& c) { return deleteSome(c, *deletion); };
-    Compaction::Ended ended = [file, deletion, done = std::move(done)] {
+    // Its end, done or not (the step given up: a full disk, a log that cannot be written): the rows
+    // hidden meanwhile are the list's again, but for those the log still records as owed, whose
+    // deletion its next opening tries again; what was not deleted is told once.
+    const auto finish = [file, deletion, done = std::move(done)](const QString& why, bool gaveUp) {
         auto it = pendingDeletions().find(file);
         if (it != pendingDeletions().end()) {
             for (qint64 id : deletion->ids)
                 it->remove(id);
             if (it->isEmpty()) pendingDeletions().erase(it);
         }
-        const bool all = deletion->next >= deletion->ids.size();
+        const bool all = !gaveUp && deletion->next >= deletion->ids.size();
         if (!all) {
-            qCWarning(lcDb()) << "attachments of" << file << "not deleted:" << deletion->why;
+            qCWarning(lcDb()) << "attachments of" << file << "not deleted:" << why;
             // It comes after the operator went on: a notice, which leaves the keyboard alone. One
-            // the last run asked for stays recorded, for the log's next opening: not told.
-            if (!deletion->resumed)
-                Notice(Localisations::Msg_Databaseerror() + QLatin1Char('\n') + deletion->why);
+            // the last run asked for that only stopped stays recorded for a later opening: not told.
+            const bool owed = deletion->recorded && !deletion->unrecorded;
+            if (gaveUp || !deletion->resumed)
+                Notice(Localisations::Msg_Databaseerror() + QLatin1Char('\n') + why +
+                       (owed ? QLatin1Char('\n') + Localisations::Msg_Attachmentsstayowed() : QString()));
         }
         if (done) done(all);
     };
-    Compaction::program().compact(file, Compaction::Kind::LogFreePages, std::move(remove), std::move(ended));
+    Compaction::Ended ended = [finish, deletion] { finish(deletion->why, false); };
+    Compaction::GaveUp gaveUp = [finish](const QString& why) { finish(why, true); };
+    Compaction::program().compact(file, Compaction::Kind::LogFreePages, std::move(remove), std::move(ended),
+                                  std::move(gaveUp));
 }
 
 } // namespace

@@ -516,3 +516,40 @@ TEST_F(CompactionTest, ARecordOfDeletionsOwedThatNamesNothingHereIsDroppedWithou
     }
     EXPECT_EQ(notes->messages, QStringList());
 }
+
+// A deletion the log refuses (here a trigger's abort, as a full disk refuses one) is told once, in
+// the log's words, and stays owed: its rows are not listed, and the next opening of the log, which
+// can take it then, deletes them.
+TEST_F(CompactionTest, ADeletionTheLogRefusesIsToldOnceAndFinishedAtTheNextOpeningThatCan) {
+    {
+        SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("create trigger refuse before delete on data begin select raise(abort, 'no room left'); end");
+    }
+    int told = 0;
+    bool deleted = true;
+    ASSERT_TRUE(DBModul::DeleteMediaRecords({3, 4, 5}, [&](bool all) {
+        ++told;
+        deleted = all;
+    }));
+    ASSERT_TRUE(RunLoop::until([&] { return told > 0 && !DBModul::Compaction::program().running(); }, 60000))
+        << "the refused deletion never ended";
+    EXPECT_EQ(told, 1);
+    EXPECT_FALSE(deleted);
+    ASSERT_EQ(notes->messages.size(), 1) << notes->messages.join('|').toStdString();
+    EXPECT_TRUE(notes->messages[0].contains("no room left")) << notes->messages[0].toStdString();
+    EXPECT_TRUE(notes->messages[0].contains("tried again")) << notes->messages[0].toStdString();
+    EXPECT_EQ(migtest::scalar(log, "select count(*) from data"), "40");
+    EXPECT_EQ(owedRecord(), "3-5");
+    EXPECT_EQ(listedInANewRun(log), 37u);
+
+    {
+        SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("drop trigger refuse");
+    }
+    DBModul::ClearDBase();
+    DBModul::SetDBase(log);
+    ASSERT_TRUE(compactionEnded()) << "the owed deletion never ended";
+    EXPECT_EQ(migtest::scalar(log, "select count(*) from data where id between 3 and 5"), "0");
+    EXPECT_EQ(owedRecord(), "none");
+    EXPECT_EQ(notes->messages.size(), 1);
+}
