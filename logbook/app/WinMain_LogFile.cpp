@@ -165,13 +165,21 @@ void WinMain_LogFile::LogInitSwitched(const QString& path, ListAfterOpening list
     }
     LogChecking = true;
     ShowLogWork(path, LogWork::GivingSpaceBack);
-    DBModul::Compaction::program().compact(
-        path, DBModul::Compaction::Kind::Switch, {}, [this, path, then = std::move(then)]() mutable {
-            LogChecking = false;
-            EndLogWork();
-            // The start-up's step that reads the list ran before this log was open.
-            LogInitSound(path, ListAfterOpening::Read, std::move(then));
-        });
+    // Ended or given up (a disk too full for the rewrite's copy), the log opens: given up, as it
+    // was, with the switch still owed to a later opening, and the operator told why.
+    auto after = std::make_shared<std::function<void()>>(std::move(then));
+    const auto openLog = [this, path, after] {
+        LogChecking = false;
+        EndLogWork();
+        // The start-up's step that reads the list ran before this log was open.
+        LogInitSound(path, ListAfterOpening::Read, std::move(*after));
+    };
+    DBModul::Compaction::program().compact(path, DBModul::Compaction::Kind::Switch, {}, openLog,
+                                           [openLog, path](const QString& why) {
+                                               Notice(Localisations::Msg_Spacenotgivenback_().arg(
+                                                   QDir::toNativeSeparators(path), why));
+                                               openLog();
+                                           });
 }
 
 void WinMain_LogFile::LogInitSound(const QString& path, ListAfterOpening list, std::function<void()> then) {

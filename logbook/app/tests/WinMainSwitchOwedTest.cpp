@@ -10,6 +10,8 @@
 #include "common/platform/Paths.h"
 #include "logbook/db/DBModul_Compaction.h"
 #include "logbook/db/DBModul_MediaStore.h"
+#include "logbook/texts/Localisations.h"
+#include "testing/ChildTest.h"
 #include "testing/WindowDriver.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -20,8 +22,12 @@
 #include <QTimer>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <thread>
+
+#include <sched.h>
+#include <sys/mount.h>
 
 using LogReads::countOf;
 using LogReads::execOn;
@@ -219,4 +225,40 @@ TEST_F(WinMainSwitchOwedTest, AQuitDuringTheSwitchLeavesTheLogIntactAndTheSwitch
     expectSwitched();
     EXPECT_TRUE(WindowDriver::waitTurning([&] { return !buildsRunning(); }, 20000));
     DBModul::ClearDBase();
+}
+
+constexpr const char* kReadOnlyVar = "TALVOR_SWITCH_GIVEN_UP_CHILD";
+
+// The child, in a mount namespace of its own: the log owing its switch, its folder then mounted
+// read-only where it is (a disk that takes no write, as a full one takes no rewrite's copy).
+TEST_F(WinMainSwitchOwedTest, ChildASwitchGivenUp) {
+    if (qEnvironmentVariableIsEmpty(kReadOnlyVar)) GTEST_SKIP() << "only run as the child of ASwitchGivenUp...";
+    ASSERT_NO_FATAL_FAILURE(logOwingItsSwitch());
+    const QByteArray folder = QFile::encodeName(QFileInfo(log).absolutePath());
+    // The mount is this thread's, and that of the threads it starts from now on (the switch's).
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount(folder.constData(), folder.constData(), nullptr, MS_BIND, nullptr) != 0 ||
+        ::mount(nullptr, folder.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+        GTEST_SKIP() << "no read-only mount could be made: " << qt_error_string(errno).toStdString();
+    notes->clear();
+    w->LogInit(log);
+    ASSERT_TRUE(WindowDriver::waitTurning([&] { return !w->LogChecking; }, 60000))
+        << "the switch given up kept the log from opening";
+    EXPECT_EQ(DBModul::DBase() ? DBModul::DBase()->file() : QString(), log);
+    const QString told = Localisations::Msg_Spacenotgivenback_().arg(log, QString()).section(QLatin1Char('('), 0, 0);
+    EXPECT_EQ(notes->messages.filter(told).size(), 1) << notes->messages.join(" | ").toStdString();
+    EXPECT_TRUE(DBModul::Compaction::SwitchOwed(log)) << "the switch given up is owed no more";
+    EXPECT_EQ(QFileInfo(log).size(), sizeBefore);
+    expectIntact();
+    DBModul::ClearDBase();
+}
+
+// A switch the disk refuses is told, and the log opens as it was, its switch owed to a later
+// opening.
+TEST_F(WinMainSwitchOwedTest, ASwitchGivenUpIsToldAndTheLogOpensAsItWas) {
+    ChildTest child(QStringLiteral("WinMainSwitchOwedTest.ChildASwitchGivenUp"));
+    child.set(kReadOnlyVar, QStringLiteral("1"));
+    ASSERT_TRUE(child.run(180000));
+    if (child.out.contains("no read-only mount could be made")) GTEST_SKIP() << child.out.toStdString();
+    EXPECT_TRUE(child.passed()) << child.out.toStdString() << child.err.toStdString();
 }

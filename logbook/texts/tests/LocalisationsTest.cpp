@@ -163,7 +163,7 @@ TEST_F(LocalisationsTest, ReadsFromSeveralThreadsWhileTheStoreChanges) {
 
 TEST_F(LocalisationsTest, AddedTextsAreFoundByTheirOwnKeys) {
     const auto added = Localisations::addedEntries();
-    ASSERT_EQ(added.size(), 32u);
+    ASSERT_EQ(added.size(), 33u);
     QSet<QString> keys;
     for (const auto& e : Localisations::entries())
         keys.insert(QString::fromLatin1(e.key));
