@@ -12,6 +12,7 @@
 #include "logbook/db/DBModul_MediaStore.h"
 #include "logbook/texts/Localisations.h"
 #include "testing/ChildTest.h"
+#include "testing/ReadOnlyMount.h"
 #include "testing/WindowDriver.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -25,9 +26,6 @@
 #include <cerrno>
 #include <chrono>
 #include <thread>
-
-#include <sched.h>
-#include <sys/mount.h>
 
 using LogReads::countOf;
 using LogReads::execOn;
@@ -234,11 +232,7 @@ constexpr const char* kReadOnlyVar = "TALVOR_SWITCH_GIVEN_UP_CHILD";
 TEST_F(WinMainSwitchOwedTest, ChildASwitchGivenUp) {
     if (qEnvironmentVariableIsEmpty(kReadOnlyVar)) GTEST_SKIP() << "only run as the child of ASwitchGivenUp...";
     ASSERT_NO_FATAL_FAILURE(logOwingItsSwitch());
-    const QByteArray folder = QFile::encodeName(QFileInfo(log).absolutePath());
-    // The mount is this thread's, and that of the threads it starts from now on (the switch's).
-    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        ::mount(folder.constData(), folder.constData(), nullptr, MS_BIND, nullptr) != 0 ||
-        ::mount(nullptr, folder.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+    if (!MountReadOnlyHere(QFileInfo(log).absolutePath()))
         GTEST_SKIP() << "no read-only mount could be made: " << qt_error_string(errno).toStdString();
     notes->clear();
     w->LogInit(log);

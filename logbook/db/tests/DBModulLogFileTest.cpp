@@ -7,14 +7,13 @@
 
 #include "logbook/texts/Localisations.h"
 #include "testing/ChildTest.h"
+#include "testing/ReadOnlyMount.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <cerrno>
 
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 
 using namespace dbtest;
@@ -200,11 +199,7 @@ TEST_F(LogFileTest, ChildOnAReadOnlyMount) {
     const QString file = makeLog();
     ASSERT_TRUE(DBModul::SaveQSOtoLog(makeQso("DL1ABC", "DL", "20m", "CW")));
     DBModul::ClearDBase();
-    const QByteArray folder = QFile::encodeName(QFileInfo(file).absolutePath());
-    // The mount is this thread's alone, and it goes with the process.
-    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        ::mount(folder.constData(), folder.constData(), nullptr, MS_BIND, nullptr) != 0 ||
-        ::mount(nullptr, folder.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+    if (!MountReadOnlyHere(QFileInfo(file).absolutePath()))
         GTEST_SKIP() << "no read-only mount could be made: " << qt_error_string(errno).toStdString();
     notes->clear();
 
