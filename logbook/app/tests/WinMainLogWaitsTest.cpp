@@ -12,6 +12,7 @@
 #include "logbook/db/LogDatabase.h"
 #include "logbook/media/DBModul_Media.h"
 #include "logbook/media/MediaListIndex.h"
+#include "testing/ShortWait.h"
 #include "testing/SqliteLock.h"
 #include "testing/TickGapWatch.h"
 #include "testing/WindowDriver.h"
@@ -37,9 +38,6 @@
 namespace {
 
 using DBModul::LogDatabase;
-
-// The longest a wait of the window's for the build may be, in its pauses: 250 ms.
-constexpr int kShortWaitPauses = 50;
 
 bool hasIndex(const QString& log, const char* name) {
     SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READONLY, 30000);

@@ -18,6 +18,7 @@
 #include "common/platform/Paths.h"
 #include "testing/KeyringInHand.h"
 #include "testing/RunLoop.h"
+#include "testing/ShortWait.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -208,7 +209,6 @@ TEST_F(CompactionTest, ADeletedAttachmentIsGoneAtOnceAndItsPagesGoBackWhileTheWi
 // loop turning, and nothing of the attachment is readable in the file once the deletion has
 // ended.
 TEST_F(CompactionTest, ALargeAttachmentIsOverwrittenInSlicesThatGiveWayToTheWindowsSave) {
-    constexpr int kShortWaitPauses = 50; // 250 ms of the window's wait
     {
         SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READWRITE);
         SQLite::Statement q(db, "insert into data(id, callsign, name, type, datetime, data) "

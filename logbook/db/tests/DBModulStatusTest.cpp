@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "testing/RunLoop.h"
+#include "testing/ShortWait.h"
 #include "testing/TickGapWatch.h"
 
 #include <atomic>
@@ -470,7 +471,6 @@ TEST_F(StatusTest, ACancelledRecountLeavesLogAndCacheAsTheyWere) {
 // new country, the one cut off is rolled back, and the program's renewal counts the cache again
 // at once, the mark left for the next opening to count every status again.
 TEST_F(StatusTest, AQSOSavedDuringTheRecountsWriteIsStoredAtOnce) {
-    constexpr int kShortWaitPauses = 50; // 250 ms of the window's wait
     for (const bool cancel : {false, true}) {
         SCOPED_TRACE(cancel ? "cancelled in its next slice" : "ended");
         makeLog(cancel ? "Cancelled" : "Ended");

@@ -8,6 +8,7 @@
 #include "logbook/db/DBModul_Compaction.h"
 #include "logbook/media/DBModul_Media.h"
 #include "logbook/texts/Localisations.h"
+#include "testing/ShortWait.h"
 #include "testing/TickGapWatch.h"
 #include "testing/WindowDriver.h"
 
@@ -106,7 +107,7 @@ TEST_F(MediaDeleteTest, TheRowsGoAtOnceAndTheLogShrinksWhileTheWindowAnswersAndS
     ASSERT_TRUE(driver.type(QStringLiteral("EditCall"), QStringLiteral("DL1DEL")));
     DBModul::LogDatabase::ResetThreadWaits();
     ASSERT_TRUE(driver.click(QStringLiteral("PushSaveQSO")));
-    EXPECT_LT(DBModul::LogDatabase::ThreadWaits().longestPauses, 50) << "the save waited past 250 ms";
+    EXPECT_LT(DBModul::LogDatabase::ThreadWaits().longestPauses, kShortWaitPauses) << "the save waited past its slice";
     EXPECT_TRUE(notes->messages.isEmpty()) << notes->messages.join(" | ").toStdString();
     hold = false;
 
